@@ -1,0 +1,186 @@
+#include "image/Dib.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "image/MessageSink.h"
+
+namespace ombrel {
+
+const char* const kMemoryFailureMessage = "内存分配失败";
+
+void CDib::FreeDeleter::operator()(uint8_t* p) const { std::free(p); }
+
+CDib::CDib() {
+    m_bValid = false;
+    ResetFields();
+}
+
+CDib::~CDib() { ReleaseBuffers(); }
+
+void CDib::ReleasePixelBlock() {
+    m_hPixels.reset();
+    m_nPixelBytes = 0;
+    m_pPixels = nullptr;
+}
+
+void CDib::ReleaseBuffers() {
+    ReleasePixelBlock();
+    m_pColorTable.reset();
+    m_pInfoHeader = nullptr;
+}
+
+void CDib::ResetFields() {
+    ReleaseBuffers();
+    m_nWidth = 0;
+    m_nHeight = 0;
+    m_nBitCount = 0;
+    m_nColors = 0;
+}
+
+uint32_t CDib::GetColorCount() const {
+    if (m_infoHeader.biClrUsed != 0) return m_infoHeader.biClrUsed;
+    switch (m_infoHeader.biBitCount) {
+        case 1: return 2;
+        case 4: return 16;
+        case 8: return 256;
+        default: return 0;
+    }
+}
+
+int64_t CDib::RowBytes64(int32_t width, uint8_t bitCount) {
+    const int64_t w = width;
+    int64_t bytes;
+    switch (bitCount) {
+        case 1: bytes = (w + 7) / 8; break;
+        case 4: bytes = (w + 1) / 2; break;
+        case 16: bytes = 2 * w; break;
+        case 24: bytes = 3 * w; break;
+        case 32: bytes = 4 * w; break;
+        default: bytes = w; break;
+    }
+    // Round up to a multiple of 4 (for negative widths this rounds toward
+    // zero, as the 32-bit arithmetic of the stride rule does).
+    return (bytes + 3) & ~int64_t{3};
+}
+
+uint32_t CDib::RowBytes(int32_t width, uint8_t bitCount) {
+    return static_cast<uint32_t>(RowBytes64(width, bitCount));
+}
+
+int64_t CDib::PixelBlockBytes() const {
+    const int64_t n = RowBytes64(m_nWidth, m_nBitCount) * m_nHeight;
+    return n < 0 ? -1 : n;
+}
+
+CDib::PixelBlock CDib::AllocatePixels(int64_t bytes, bool zeroFill) {
+    if (bytes < 0 || bytes > kMaxPixelBlockBytes) return PixelBlock();
+    // One byte at least, so that an empty picture still owns a block.
+    const size_t n = bytes == 0 ? 1 : static_cast<size_t>(bytes);
+    void* p = zeroFill ? std::calloc(n, 1) : std::malloc(n);
+    return PixelBlock(static_cast<uint8_t*>(p));
+}
+
+void CDib::SetPixelBlock(PixelBlock block, int64_t bytes) {
+    m_hPixels = std::move(block);
+    m_nPixelBytes = m_hPixels ? bytes : 0;
+    m_pPixels = m_hPixels.get();
+}
+
+void CDib::MakeColorTable(uint32_t count) {
+    m_pColorTable.reset(new RgbQuad[count]());
+}
+
+void CDib::CopyFrom(const CDib* source) {
+    if (source == nullptr) {
+        m_bValid = false;
+        return;
+    }
+    m_fileHeader = source->m_fileHeader;
+    m_infoHeader = source->m_infoHeader;
+    m_pInfoHeader = &m_infoHeader;
+    m_nWidth = source->m_nWidth;
+    m_nHeight = source->m_nHeight;
+    m_nBitCount = source->m_nBitCount;
+    m_nColors = source->m_nColors;
+    m_bValid = source->m_bValid;
+
+    ReleasePixelBlock();
+
+    MakeColorTable(m_nColors);
+    if (source->m_pColorTable && m_nColors > 0)
+        std::memcpy(m_pColorTable.get(), source->m_pColorTable.get(), m_nColors * sizeof(RgbQuad));
+
+    const int64_t n = PixelBlockBytes();
+    PixelBlock block = AllocatePixels(n, /*zeroFill=*/!source->m_hPixels);
+    if (!block) {
+        m_bValid = false;
+        showMessage(kMemoryFailureMessage);
+        return;
+    }
+    // A source without pixels (invalid, or of no size) leaves the copy zeroed;
+    // a source block shorter than the rows (never the case for a valid
+    // record) is copied as far as it goes.
+    if (source->m_hPixels) {
+        const int64_t have = source->m_nPixelBytes;
+        std::memcpy(block.get(), source->m_pPixels, static_cast<size_t>(have < n ? have : n));
+        if (have < n) std::memset(block.get() + have, 0, static_cast<size_t>(n - have));
+    }
+    SetPixelBlock(std::move(block), n);
+}
+
+bool CDib::Reallocate(int32_t width, int32_t height, uint8_t bitCount) {
+    if (width == m_nWidth && height == m_nHeight) return m_bValid;
+
+    ReleasePixelBlock();
+    const int64_t n = RowBytes64(width, bitCount) * height;
+    PixelBlock block = AllocatePixels(n < 0 ? -1 : n, /*zeroFill=*/true);
+    const bool obtained = static_cast<bool>(block);
+    if (obtained)
+        SetPixelBlock(std::move(block), n);
+    else
+        m_bValid = false;
+
+    m_nBitCount = bitCount;
+    m_nHeight = height;
+    m_infoHeader.biHeight = height;
+    m_nWidth = width;
+    m_infoHeader.biWidth = width;
+    return obtained ? m_bValid : false;
+}
+
+bool CDib::CreateBlank(int32_t width, int32_t height, uint8_t bitCount, uint32_t colors) {
+    ResetFields();
+    m_bValid = false;
+    const bool palette = bitCount == 1 || bitCount == 4 || bitCount == 8;
+    m_infoHeader = BitmapInfoHeader{};
+    m_infoHeader.biSize = kInfoHeaderBytes;
+    m_infoHeader.biWidth = width;
+    m_infoHeader.biHeight = height;
+    m_infoHeader.biPlanes = 1;
+    m_infoHeader.biBitCount = bitCount;
+    m_infoHeader.biClrUsed = palette ? colors : 0;
+    m_pInfoHeader = &m_infoHeader;
+    m_nWidth = width;
+    m_nHeight = height;
+    m_nBitCount = bitCount;
+    m_nColors = GetColorCount();
+    m_infoHeader.biClrUsed = m_nColors;
+
+    const int64_t n = PixelBlockBytes();
+    const uint32_t headerBytes = kFileHeaderBytes + kInfoHeaderBytes + 4 * m_nColors;
+    m_fileHeader = BitmapFileHeader{};
+    m_fileHeader.bfType = kBmpSignature;
+    m_fileHeader.bfOffBits = headerBytes;
+    m_fileHeader.bfSize = static_cast<uint32_t>(headerBytes + (n > 0 ? n : 0));
+    m_infoHeader.biSizeImage = static_cast<uint32_t>(n > 0 ? n : 0);
+
+    if (m_nColors > 0) MakeColorTable(m_nColors);
+    PixelBlock block = AllocatePixels(n, /*zeroFill=*/true);
+    if (!block) return false;
+    SetPixelBlock(std::move(block), n);
+    m_bValid = true;
+    return true;
+}
+
+}  // namespace ombrel

@@ -1,0 +1,120 @@
+#pragma once
+// CDib: the one picture record. A device-independent bitmap in memory: a BMP
+// file header, a BMP info header, a colour table and a block of pixel rows.
+//
+// Pixel layout: the block holds m_nHeight rows of RowBytes(m_nWidth,
+// m_nBitCount) bytes each. The first row in memory is the bottom row of the
+// picture. 24-bit pixels are blue, green, red by address; 32-bit pixels add a
+// fourth byte that carries no colour; 16-bit pixels are little-endian 5-6-5
+// words (blue in the low bits); 1-, 4- and 8-bit pixels are colour-table
+// indices packed from the most significant bit. Every row is padded with
+// zero bytes to its stride, a multiple of 4.
+//
+// Operations never throw on a bad picture: success or failure is recorded in
+// the validity flag (IsValid), and a few failures are also shown to the user
+// through the process-wide message sink (image/MessageSink.h).
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "image/BmpHeaders.h"
+#include "jpeg/JpegProperties.h"
+
+namespace ombrel {
+
+// No picture may have a pixel block larger than this. It keeps a tiny file
+// that claims an enormous size from making the process take gigabytes; a
+// 16384 x 16384 colour picture (768 MiB) still fits.
+constexpr int64_t kMaxPixelBlockBytes = int64_t{1} << 30;
+
+// Message shown when a pixel block cannot be obtained.
+extern const char* const kMemoryFailureMessage;  // "内存分配失败"
+
+class CDib {
+public:
+    CDib();
+    virtual ~CDib();
+    CDib(const CDib&) = delete;
+    CDib& operator=(const CDib&) = delete;
+
+    void ReleaseBuffers();
+    void ResetFields();
+
+    int32_t GetWidth() const { return m_nWidth; }
+    int32_t GetHeight() const { return m_nHeight; }
+    uint8_t GetBitCount() const { return m_nBitCount; }
+    uint8_t* GetPixels() { return m_pPixels; }
+    const uint8_t* GetPixels() const { return m_pPixels; }
+    bool IsValid() const { return m_bValid; }
+    uint32_t GetColorCount() const;
+
+    const BitmapFileHeader& GetFileHeader() const { return m_fileHeader; }
+    const BitmapInfoHeader& GetInfoHeader() const { return m_infoHeader; }
+    // The colour table; nullptr when absent. A present table may be empty.
+    const RgbQuad* GetColorTable() const { return m_pColorTable.get(); }
+    uint32_t GetColors() const { return m_nColors; }
+    // Size of the pixel block in bytes (0 when there is none).
+    int64_t GetPixelBytes() const { return m_hPixels ? m_nPixelBytes : 0; }
+
+    // The row stride: the bytes of one row rounded up to a multiple of 4.
+    static uint32_t RowBytes(int32_t width, uint8_t bitCount);
+    // The same rule in 64 bits, for sizes computed before an allocation.
+    static int64_t RowBytes64(int32_t width, uint8_t bitCount);
+
+    void CopyFrom(const CDib* source);
+    bool Reallocate(int32_t width, int32_t height, uint8_t bitCount);
+
+    // Reads a BMP file (image/BmpReader.cpp).
+    void ReadBmpFile(const char* path);
+
+    // Depth normalisation (image/DepthConversion.cpp).
+    void ConvertTo24Bit();
+    uint8_t* ExpandPixelsTo24Bit(uint32_t byteCount, int32_t width, int32_t height);
+
+    // JPEG bridge (jpeg/).
+    void ReadJpegFile(const char* path);
+    void WriteJpegFile(const char* path);
+
+    // Makes the record a valid, zero-filled picture of the given size and
+    // depth with headers as a plain BMP file would have them, and a colour
+    // table of `colors` zeroed entries (for 1, 4 and 8 bits, 0 meaning the
+    // depth's full table). Returns IsValid(). For building pictures in code.
+    bool CreateBlank(int32_t width, int32_t height, uint8_t bitCount, uint32_t colors = 0);
+    // Writable colour table, for pictures built in code.
+    RgbQuad* GetColorTable() { return m_pColorTable.get(); }
+
+private:
+    struct FreeDeleter {
+        void operator()(uint8_t* p) const;
+    };
+    using PixelBlock = std::unique_ptr<uint8_t, FreeDeleter>;
+
+    // Obtains a pixel block of `bytes` bytes (zero-filled when asked); fails
+    // for a negative size or one above kMaxPixelBlockBytes.
+    static PixelBlock AllocatePixels(int64_t bytes, bool zeroFill);
+    void SetPixelBlock(PixelBlock block, int64_t bytes);
+    void ReleasePixelBlock();
+    // Replaces the colour table by one of `count` zeroed entries.
+    void MakeColorTable(uint32_t count);
+    // The pixel-block size its header fields call for; -1 when negative.
+    int64_t PixelBlockBytes() const;
+
+    // Fields, in declared order.
+    int32_t m_nJpegResult = 0;
+    JpegProperties m_jpegProps{};
+    bool m_bValid = false;
+    int32_t m_nWidth = 0;
+    int32_t m_nHeight = 0;
+    uint8_t m_nBitCount = 0;
+    uint32_t m_nColors = 0;
+    BitmapFileHeader m_fileHeader{};
+    BitmapInfoHeader m_infoHeader{};
+    BitmapInfoHeader* m_pInfoHeader = nullptr;  // &m_infoHeader once it describes a picture
+    PixelBlock m_hPixels;                       // owns the pixel rows
+    int64_t m_nPixelBytes = 0;                  // size of m_hPixels
+    uint8_t* m_pPixels = nullptr;               // the rows inside m_hPixels
+    std::unique_ptr<RgbQuad[]> m_pColorTable;   // absent, or m_nColors entries
+};
+
+}  // namespace ombrel
