@@ -107,9 +107,17 @@ void CDib::CopyFrom(const CDib* source) {
 
     ReleasePixelBlock();
 
-    MakeColorTable(m_nColors);
-    if (source->m_pColorTable && m_nColors > 0)
-        std::memcpy(m_pColorTable.get(), source->m_pColorTable.get(), m_nColors * sizeof(RgbQuad));
+    // The copy's table holds what the source's holds. A source refused before
+    // its table was read has none, and its colour count is whatever 32-bit
+    // value the file claimed: making that many entries would let a 100-byte
+    // file take gigabytes. Such a copy has no table, as its source.
+    if (source->m_pColorTable || m_nColors == 0) {
+        MakeColorTable(m_nColors);
+        if (m_nColors > 0)
+            std::memcpy(m_pColorTable.get(), source->m_pColorTable.get(), m_nColors * sizeof(RgbQuad));
+    } else {
+        m_pColorTable.reset();
+    }
 
     const int64_t n = PixelBlockBytes();
     PixelBlock block = AllocatePixels(n, /*zeroFill=*/!source->m_hPixels);
