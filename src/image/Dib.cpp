@@ -68,8 +68,15 @@ uint32_t CDib::RowBytes(int32_t width, uint8_t bitCount) {
     return static_cast<uint32_t>(RowBytes64(width, bitCount));
 }
 
+int64_t CDib::BlockBytes64(int32_t width, uint8_t bitCount, int32_t height) {
+    const int64_t row = RowBytes64(width, bitCount);
+    int64_t bytes;
+    if (!__builtin_mul_overflow(row, int64_t{height}, &bytes)) return bytes;
+    return (row < 0) != (height < 0) ? INT64_MIN : INT64_MAX;
+}
+
 int64_t CDib::PixelBlockBytes() const {
-    const int64_t n = RowBytes64(m_nWidth, m_nBitCount) * m_nHeight;
+    const int64_t n = BlockBytes64(m_nWidth, m_nBitCount, m_nHeight);
     return n < 0 ? -1 : n;
 }
 
@@ -141,7 +148,7 @@ bool CDib::Reallocate(int32_t width, int32_t height, uint8_t bitCount) {
     if (width == m_nWidth && height == m_nHeight) return m_bValid;
 
     ReleasePixelBlock();
-    const int64_t n = RowBytes64(width, bitCount) * height;
+    const int64_t n = BlockBytes64(width, bitCount, height);
     PixelBlock block = AllocatePixels(n < 0 ? -1 : n, /*zeroFill=*/true);
     const bool obtained = static_cast<bool>(block);
     if (obtained)
