@@ -11,7 +11,7 @@ namespace ombrel::fuzz {
 namespace {
 
 int64_t rowBytesOf(const CDib& picture) {
-    return CDib::RowBytes64(picture.GetWidth(), picture.GetBitCount()) * picture.GetHeight();
+    return CDib::BlockBytes64(picture.GetWidth(), picture.GetBitCount(), picture.GetHeight());
 }
 
 void checkHoldsItsRows(const CDib& picture) {
@@ -41,7 +41,17 @@ void checkCopy(const CDib& picture) {
     if (picture.IsValid()) FUZZ_CHECK(sameRows(copy, picture));
 }
 
+// A palette picture without colours (a depth field whose high byte hides the
+// depth from the colour-count rule) has no BMP form: a file of that depth
+// without a colour count means the full table.
+bool hasBmpForm(const CDib& picture) {
+    const uint8_t bits = picture.GetBitCount();
+    const bool palette = bits == 1 || bits == 4 || bits == 8;
+    return !palette || (picture.GetColors() > 0 && picture.GetColorTable() != nullptr);
+}
+
 void checkBmpRoundTrip(const CDib& picture) {
+    if (!hasBmpForm(picture)) return;
     const std::string path = scratchPath("round-trip.bmp");
     if (!writeBmpFile(picture, path.c_str())) return;
     CDib back;
