@@ -72,6 +72,7 @@ int32_t decodeRows(JpegCodecState& s, uint8_t* top, std::ptrdiff_t step) {
     jpeg_decompress_struct& d = s.decoder;
     if (setjmp(s.trap.jump)) return failureOf(s.trap, kJpegCorrupt);
     d.out_color_space = JCS_EXT_BGR;
+    s.multiScan = jpeg_has_multiple_scans(&d);
     jpeg_start_decompress(&d);
     JSAMPROW rows[kRowsPerCall];
     while (d.output_scanline < d.output_height) {
@@ -84,7 +85,7 @@ int32_t decodeRows(JpegCodecState& s, uint8_t* top, std::ptrdiff_t step) {
     jpeg_finish_decompress(&d);
     // A multi-scan file is read whole before the first row comes out; when it
     // ends early, scans are missing and the rows lack detail or colour.
-    if (s.trap.endedEarly && jpeg_has_multiple_scans(&d)) return kJpegCorrupt;
+    if (s.trap.endedEarly && s.multiScan) return kJpegCorrupt;
     return kJpegOk;
 }
 

@@ -2,6 +2,9 @@
 
 #include "jpeg/JpegCodecState.h"
 
+// After jpeglib.h, whose configuration decides which codes exist.
+#include <jerror.h>
+
 namespace ombrel {
 namespace {
 
@@ -18,7 +21,9 @@ JpegErrorTrap& trapOf(j_common_ptr cinfo) {
 // JWRN_HIT_MARKER. The decoder judges an early end of a multi-scan file.
 bool meansDamagedData(int code) {
     switch (code) {
+#if JPEG_LIB_VERSION >= 70 || defined(D_ARITH_CODING_SUPPORTED)
         case JWRN_ARITH_BAD_CODE:
+#endif
         case JWRN_BOGUS_PROGRESSION:
         case JWRN_HIT_MARKER:
         case JWRN_HUFF_BAD_CODE:
