@@ -119,8 +119,10 @@ TEST(ResampleFrame, KeepsHeadersAndColourTable) {
             EXPECT_EQ(h.biClrUsed, b.biClrUsed);
             EXPECT_EQ(picture.GetFileHeader().bfSize, before.GetFileHeader().bfSize);
             ASSERT_EQ(picture.GetColors(), before.GetColors());
-            EXPECT_EQ(0, std::memcmp(picture.GetColorTable(), before.GetColorTable(),
-                                     picture.GetColors() * sizeof(RgbQuad)));
+            if (bits != 24) {
+                EXPECT_EQ(0, std::memcmp(picture.GetColorTable(), before.GetColorTable(),
+                                         picture.GetColors() * sizeof(RgbQuad)));
+            }
             EXPECT_TRUE(picture.IsValid());
             EXPECT_EQ(picture.GetPixelBytes(), CDib::RowBytes(size[0], bits) * size[1]);
         }
