@@ -1,0 +1,199 @@
+#include "JpegFixtures.h"
+
+#include <algorithm>
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+
+#include <jpeglib.h>
+
+#include "image/Dib.h"
+
+namespace ombrel::test {
+namespace {
+
+struct Trap {
+    jpeg_error_mgr manager;
+    std::jmp_buf jump;
+};
+
+void jumpBack(j_common_ptr cinfo) { std::longjmp(reinterpret_cast<Trap*>(cinfo->err)->jump, 1); }
+
+J_COLOR_SPACE colorSpaceOf(int components) {
+    switch (components) {
+        case 1: return JCS_GRAYSCALE;
+        case 4: return JCS_CMYK;
+        default: return JCS_RGB;
+    }
+}
+
+// Plain C-style, as setjmp wants (as is inspect): false when libjpeg failed.
+bool encodeInto(const JpegFixture& f, jpeg_compress_struct& c, Trap& trap, unsigned char** out,
+                unsigned long* size) {
+    c.err = jpeg_std_error(&trap.manager);
+    trap.manager.error_exit = jumpBack;
+    if (setjmp(trap.jump)) return false;
+    jpeg_create_compress(&c);
+    jpeg_mem_dest(&c, out, size);
+    c.image_width = static_cast<JDIMENSION>(f.width);
+    c.image_height = static_cast<JDIMENSION>(f.height);
+    c.input_components = f.components;
+    c.in_color_space = colorSpaceOf(f.components);
+    jpeg_set_defaults(&c);
+    jpeg_set_quality(&c, 90, TRUE);
+    if (f.fullChroma)
+        for (int i = 0; i < c.num_components; ++i) c.comp_info[i].h_samp_factor = c.comp_info[i].v_samp_factor = 1;
+    if (f.progressive) jpeg_simple_progression(&c);
+    jpeg_start_compress(&c, TRUE);
+    const size_t stride = static_cast<size_t>(f.width) * static_cast<size_t>(f.components);
+    while (c.next_scanline < c.image_height) {
+        JSAMPROW row = const_cast<JSAMPROW>(f.samples.data() + c.next_scanline * stride);
+        jpeg_write_scanlines(&c, &row, 1);
+    }
+    jpeg_finish_compress(&c);
+    return true;
+}
+
+bool inspect(std::FILE* in, jpeg_decompress_struct& d, Trap& trap, FileFacts& facts) {
+    d.err = jpeg_std_error(&trap.manager);
+    trap.manager.error_exit = jumpBack;
+    if (setjmp(trap.jump)) return false;
+    jpeg_create_decompress(&d);
+    jpeg_stdio_src(&d, in);
+    jpeg_save_markers(&d, JPEG_COM, 0xFFFF);
+    for (int m = 0; m < 16; ++m) jpeg_save_markers(&d, JPEG_APP0 + m, 0xFFFF);
+    jpeg_read_header(&d, TRUE);
+    facts.components = d.num_components;
+    facts.colorSpace = d.jpeg_color_space;
+    for (int i = 0; i < 3 && i < d.num_components; ++i) {
+        facts.sampling[i][0] = d.comp_info[i].h_samp_factor;
+        facts.sampling[i][1] = d.comp_info[i].v_samp_factor;
+    }
+    facts.jfif = d.saw_JFIF_marker;
+    facts.jfifMajor = d.JFIF_major_version;
+    facts.jfifMinor = d.JFIF_minor_version;
+    facts.adobe = d.saw_Adobe_marker;
+    facts.progressive = d.progressive_mode;
+    facts.arithmetic = d.arith_code;
+    for (jpeg_saved_marker_ptr m = d.marker_list; m != nullptr; m = m->next) ++facts.markers;
+    std::memcpy(facts.luma, d.quant_tbl_ptrs[0]->quantval, sizeof facts.luma);
+    std::memcpy(facts.chroma, d.quant_tbl_ptrs[1]->quantval, sizeof facts.chroma);
+    return true;
+}
+
+}  // namespace
+
+Rgb pixelAt(const CDib& dib, int x, int y) {
+    const uint8_t* row = dib.GetPixels() + int64_t{dib.GetHeight() - 1 - y} * CDib::RowBytes(dib.GetWidth(), 24);
+    return Rgb{row[3 * x + 2], row[3 * x + 1], row[3 * x]};
+}
+
+::testing::AssertionResult near(Rgb actual, Rgb expected, int tolerance) {
+    const int d[] = {actual.r - expected.r, actual.g - expected.g, actual.b - expected.b};
+    for (int v : d)
+        if (v > tolerance || v < -tolerance)
+            return ::testing::AssertionFailure()
+                   << "got (" << int(actual.r) << ", " << int(actual.g) << ", " << int(actual.b) << "), want ("
+                   << int(expected.r) << ", " << int(expected.g) << ", " << int(expected.b) << ") within "
+                   << tolerance;
+    return ::testing::AssertionSuccess();
+}
+
+const Rgb kTopLeft{230, 20, 20}, kTopRight{20, 200, 40}, kBottomLeft{30, 40, 220},
+    kBottomRight{250, 250, 250};
+
+std::vector<uint8_t> JpegFixture::encode() const {
+    if (samples.size() != static_cast<size_t>(width) * height * components) return {};
+    jpeg_compress_struct c{};
+    Trap trap{};
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    const bool ok = encodeInto(*this, c, trap, &out, &size);
+    jpeg_destroy_compress(&c);
+    std::vector<uint8_t> bytes;
+    if (ok) bytes.assign(out, out + size);
+    std::free(out);
+    return bytes;
+}
+
+JpegFixture quadrants(int width, int height) {
+    JpegFixture f{width, height, 3, false, {}};
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const bool left = x < width / 2, top = y < height / 2;
+            const Rgb c = top ? (left ? kTopLeft : kTopRight) : (left ? kBottomLeft : kBottomRight);
+            f.samples.insert(f.samples.end(), {c.r, c.g, c.b});
+        }
+    return f;
+}
+
+JpegFixture noise(int width, int height, bool progressive) {
+    JpegFixture f{width, height, 3, progressive, {}};
+    std::mt19937 random(11);
+    f.samples.resize(static_cast<size_t>(width) * height * 3);
+    for (auto& s : f.samples) s = static_cast<uint8_t>(random());
+    return f;
+}
+
+JpegFixture greyRamp(int width, int height) {
+    JpegFixture f{width, height, 1, false, {}};
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) f.samples.push_back(static_cast<uint8_t>(x * 255 / (width > 1 ? width - 1 : 1)));
+    return f;
+}
+
+namespace {
+
+// The offset of the first segment before the scan data whose marker is
+// wanted; 0 when there is none. Segments follow each other from byte 2, each
+// with its length.
+size_t findSegment(const std::vector<uint8_t>& file, bool (*isWanted)(uint8_t marker)) {
+    size_t i = 2;
+    while (i + 4 <= file.size() && file[i] == 0xFF) {
+        if (isWanted(file[i + 1])) return i;
+        if (file[i + 1] == 0xDA) return 0;
+        i += 2 + ((size_t{file[i + 2]} << 8) | file[i + 3]);
+    }
+    return 0;
+}
+
+}  // namespace
+
+void setFrameSize(std::vector<uint8_t>& file, int width, int height) {
+    // SOF0 to SOF15 but DHT (C4), JPG (C8) and DAC (CC).
+    const size_t sof = findSegment(file, [](uint8_t m) { return m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC; });
+    if (sof == 0) return;
+    file[sof + 5] = uint8_t(height >> 8);
+    file[sof + 6] = uint8_t(height);
+    file[sof + 7] = uint8_t(width >> 8);
+    file[sof + 8] = uint8_t(width);
+}
+
+size_t scanDataStart(const std::vector<uint8_t>& file) {
+    const size_t sos = findSegment(file, [](uint8_t m) { return m == 0xDA; });
+    return sos == 0 ? 0 : sos + 2 + ((size_t{file[sos + 2]} << 8) | file[sos + 3]);
+}
+
+FileFacts factsOf(const std::string& path) {
+    FileFacts facts;
+    std::FILE* in = std::fopen(path.c_str(), "rb");
+    if (in == nullptr) return facts;
+    jpeg_decompress_struct d{};
+    Trap trap{};
+    const bool ok = inspect(in, d, trap, facts);
+    jpeg_destroy_decompress(&d);
+    std::fclose(in);
+    EXPECT_TRUE(ok) << path;
+    return facts;
+}
+
+std::vector<std::string> filesIn(const std::filesystem::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+}  // namespace ombrel::test
