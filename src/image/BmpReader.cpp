@@ -246,12 +246,13 @@ void CDib::ReadBmpFile(const char* path) {
     file.reset();
     SetPixelBlock(std::move(block), pixelBytes);
 
-    if (topDown) flipRows(m_pPixels, stride, m_nHeight);
-    if (m_nBitCount == 16)
+    // Rows of no bytes (a width of 0) need no pass, however many are claimed.
+    if (topDown && stride > 0) flipRows(m_pPixels, stride, m_nHeight);
+    if (m_nBitCount == 16 && stride > 0)
         normalise16(m_pPixels, stride, m_nWidth, m_nHeight,
                     bitfields ? masks : BitMasks{0x7C00, 0x03E0, 0x001F});
     if (m_nBitCount == 32) {
-        if (bitfields) normalise32(m_pPixels, stride, m_nWidth, m_nHeight, masks);
+        if (bitfields && stride > 0) normalise32(m_pPixels, stride, m_nWidth, m_nHeight, masks);
         if (!ExpandPixelsTo24Bit(static_cast<uint32_t>(pixelBytes), m_nWidth, m_nHeight)) return;
     }
     m_bValid = true;

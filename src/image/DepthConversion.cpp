@@ -65,7 +65,8 @@ void CDib::ConvertTo24Bit() {
 uint8_t* CDib::ExpandPixelsTo24Bit(uint32_t byteCount, int32_t width, int32_t height) {
     const int64_t inStride = RowBytes64(width, m_nBitCount);
     const int64_t outStride = RowBytes64(width, 24);
-    const int64_t rows = m_nHeight > 0 ? m_nHeight : 0;
+    // Rows without pixels need no pass: a header may claim 2^31 of them.
+    const int64_t rows = m_nHeight > 0 && m_nWidth > 0 ? m_nHeight : 0;
 
     // The source bytes: the old block itself when it holds them all (no copy
     // is needed, as it is released anyway), else a zeroed copy of what there is.
