@@ -1,11 +1,13 @@
 #include "ExercisePicture.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "FuzzCheck.h"
 #include "ScratchFiles.h"
 #include "image/BmpWriter.h"
 #include "image/Dib.h"
+#include "resample/ImageResizer.h"
 
 namespace ombrel::fuzz {
 namespace {
@@ -60,6 +62,69 @@ void checkBmpRoundTrip(const CDib& picture) {
     FUZZ_CHECK(sameRows(back, picture));
 }
 
+struct Target {
+    int32_t width;
+    int32_t height;
+    int32_t method;
+};
+
+// The form's own size first; then the smallest, odd sizes, both directions
+// of scale, and a width past the resampler's column tile.
+Target targetFor(uint32_t seed) {
+    static const Target sizes[] = {
+        {300, 400, 0}, {1, 1, 0}, {2, 3, 0}, {17, 5, 0}, {4100, 2, 0}, {3, 4100, 0}, {0, 7, 0},
+    };
+    static const int32_t methods[] = {kResampleBilinear, kResampleNearest, kResampleBicubic, 0};
+    Target t = sizes[seed % (sizeof sizes / sizeof sizes[0])];
+    t.method = methods[(seed >> 8) % (sizeof methods / sizeof methods[0])];
+    return t;
+}
+
+void checkResample(CDib& picture, const Target& t) {
+    const uint8_t bits = picture.GetBitCount();
+    const bool resampled = picture.IsValid() && picture.GetWidth() > 0 && picture.GetHeight() > 0 &&
+                           (bits == 24 || bits == 8 || bits == 4 || bits == 1);
+    const uint32_t colors = picture.GetColors();
+    CImageResizer().Resample(picture, t.width, t.height, t.method);
+    checkHoldsItsRows(picture);
+    if (!resampled) return;
+    FUZZ_CHECK(picture.IsValid());
+    FUZZ_CHECK(picture.GetWidth() == t.width);
+    FUZZ_CHECK(picture.GetHeight() == t.height);
+    FUZZ_CHECK(picture.GetBitCount() == bits);
+    FUZZ_CHECK(picture.GetColors() == colors);
+}
+
+// The writer makes a file only on success; what it made must read back as a
+// picture of the size written.
+void checkJpegWrite(CDib& picture) {
+    // A refused record is written too (it must not reach the codec), but only
+    // when the size it claims is small: the normalisation before the write
+    // works on the claimed rows whether or not the record is valid, so a
+    // claim of 16384 x 16384 costs a second of zero rows, and the dialog
+    // never writes a refused record.
+    if (!picture.IsValid() &&
+        CDib::BlockBytes64(picture.GetWidth(), 24, picture.GetHeight()) > (int64_t{1} << 24))
+        return;
+    const std::string path = scratchPath("output.jpg");
+    std::remove(path.c_str());
+    const bool valid = picture.IsValid();
+    const int32_t width = picture.GetWidth();
+    const int32_t height = picture.GetHeight();
+    picture.WriteJpegFile(path.c_str());
+    checkHoldsItsRows(picture);
+    std::FILE* written = std::fopen(path.c_str(), "rb");
+    if (!written) return;
+    std::fclose(written);
+    FUZZ_CHECK(valid && width > 0 && height > 0);
+    FUZZ_CHECK(picture.GetBitCount() == 24);
+    CDib back;
+    back.ReadJpegFile(path.c_str());
+    FUZZ_CHECK(back.IsValid());
+    FUZZ_CHECK(back.GetWidth() == width);
+    FUZZ_CHECK(back.GetHeight() == height);
+}
+
 }  // namespace
 
 uint32_t inputSeed(const uint8_t* data, size_t size) {
@@ -69,14 +134,11 @@ uint32_t inputSeed(const uint8_t* data, size_t size) {
 }
 
 void exercisePicture(CDib& picture, uint32_t seed) {
-    (void)seed;
     checkHoldsItsRows(picture);
     checkCopy(picture);
     checkBmpRoundTrip(picture);
-
-    picture.ConvertTo24Bit();
-    checkHoldsItsRows(picture);
-    if (picture.IsValid()) FUZZ_CHECK(picture.GetBitCount() == 24);
+    checkResample(picture, targetFor(seed));
+    checkJpegWrite(picture);
 }
 
 }  // namespace ombrel::fuzz

@@ -14,4 +14,7 @@ namespace ombrel::fuzz {
 // written as JPEG.
 void readBmpCase(const uint8_t* data, size_t size);
 
+// ReadJpegFile on the bytes, then the same as for a BMP file.
+void readJpegCase(const uint8_t* data, size_t size);
+
 }  // namespace ombrel::fuzz
