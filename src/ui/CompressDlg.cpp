@@ -13,9 +13,6 @@
 namespace ombrel {
 namespace {
 
-// Bilinear sampling for colour pictures, nearest neighbour for palette ones.
-constexpr int kConvertMethod = 2;
-
 // Shows the platform's wait cursor for the lifetime of the object.
 class WaitCursor {
 public:
@@ -136,7 +133,7 @@ void CCompressDlg::OnConvert() {
     if (!resamplerTakesDepth(m_pDibWork->GetBitCount())) m_pDibWork->ConvertTo24Bit();
 
     CImageResizer resizer;
-    resizer.Resample(m_pDibWork.get(), m_nTargetWidth, m_nTargetHeight, kConvertMethod);
+    resizer.Resample(m_pDibWork.get(), m_nTargetWidth, m_nTargetHeight, m_nConvertMethod);
 
     m_dibDisplay.CopyFrom(m_pDibWork.get());
     auto output = std::make_unique<CDib>();
