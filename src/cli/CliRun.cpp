@@ -20,19 +20,12 @@ std::string absolutePath(const std::string& path) {
     return error ? path : absolute.string();
 }
 
-bool hasReadableExtension(const std::string& path) {
-    std::string ext = extensionOf(path);
-    for (char& c : ext)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return ext == "BMP" || ext == "JPG" || ext == "JPEG";
-}
-
 void complain(const std::string& text) { std::fprintf(stderr, "ombrel-cli: %s\n", text.c_str()); }
 
 }  // namespace
 
 ExitStatus run(const CliOptions& options) {
-    if (!hasReadableExtension(options.input)) {
+    if (!CCompressDlg::IsReadExtension(asciiUpperCased(extensionOf(options.input)))) {
         complain(options.input + ": not read; the files read are .bmp, .jpg and .jpeg");
         return kFileFailure;
     }

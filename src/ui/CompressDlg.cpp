@@ -25,14 +25,6 @@ private:
     Platform& platform_;
 };
 
-// Letters a to z become A to Z; every other byte stays, so a name in any
-// encoding keeps its other characters.
-std::string upperCased(std::string text) {
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return text;
-}
-
 bool isReadableFile(const std::string& path) {
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error)) return false;
@@ -74,10 +66,13 @@ void CCompressDlg::OnBrowse() {
     RefreshControls();
 }
 
+bool CCompressDlg::IsReadExtension(const std::string& upperCasedExtension) {
+    return upperCasedExtension == "BMP" || upperCasedExtension == "JPG" || upperCasedExtension == "JPEG";
+}
+
 void CCompressDlg::LoadByExtension() {
     const bool bmp = m_strExt == "BMP";
-    const bool jpeg = m_strExt == "JPG" || m_strExt == "JPEG";
-    if (bmp || jpeg) {
+    if (IsReadExtension(m_strExt)) {
         m_pDibOut = std::make_unique<CDib>();
         m_pDibWork = std::make_unique<CDib>();
         if (bmp && !isReadableFile(m_strPath)) {
@@ -209,7 +204,7 @@ PreviewGeometry CCompressDlg::GetPreviewGeometry() const {
 
 void CCompressDlg::TakeCurrentFile(const std::string& path) {
     m_strPath = path;
-    m_strExt = upperCased(extensionOf(path));
+    m_strExt = asciiUpperCased(extensionOf(path));
 }
 
 void CCompressDlg::ShowSizeOf(const std::string& path) {

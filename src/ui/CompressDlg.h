@@ -40,6 +40,9 @@ public:
     // pictures (two separate readings), then refreshes both slots from the
     // output picture. Another extension reads nothing.
     void LoadByExtension();
+    // Whether LoadByExtension reads a file of this extension (upper-cased,
+    // without the dot): BMP, JPG and JPEG.
+    static bool IsReadExtension(const std::string& upperCasedExtension);
     // Takes the preview frame's size from the platform.
     void MeasureFrame();
     // Centres the display picture in the frame when it is valid.
