@@ -128,7 +128,7 @@ void CCompressDlg::OnConvert() {
     if (!resamplerTakesDepth(m_pDibWork->GetBitCount())) m_pDibWork->ConvertTo24Bit();
 
     CImageResizer resizer;
-    resizer.Resample(m_pDibWork.get(), m_nTargetWidth, m_nTargetHeight, m_nConvertMethod);
+    resizer.Resample(*m_pDibWork, m_nTargetWidth, m_nTargetHeight, m_nConvertMethod);
 
     m_dibDisplay.CopyFrom(m_pDibWork.get());
     auto output = std::make_unique<CDib>();

@@ -81,7 +81,7 @@ protected:
     // The picture the window would have after Convert.
     static void convertLikeTheWindow(CDib& picture, int32_t width, int32_t height, int method = 2) {
         CImageResizer resizer;
-        resizer.Resample(&picture, width, height, method);
+        resizer.Resample(picture, width, height, method);
     }
 
     static std::string sizeTextOfFile(const std::string& path) {

@@ -87,15 +87,15 @@ TEST_F(ConvertTest, SecondConvertStartsFromTheFirstResult) {
     CDib expected;
     expected.ReadBmpFile(path.c_str());
     CImageResizer resizer;
-    resizer.Resample(&expected, 30, 40, 2);
-    resizer.Resample(&expected, 15, 20, 2);
+    resizer.Resample(expected, 30, 40, 2);
+    resizer.Resample(expected, 15, 20, 2);
     EXPECT_TRUE(samePixels(*dlg.GetWorkDib(), expected));
     EXPECT_TRUE(samePixels(*dlg.GetOutDib(), expected));
     EXPECT_EQ(dlg.GetSourceDib().GetWidth(), 60);
 
     CDib direct;
     direct.ReadBmpFile(path.c_str());
-    resizer.Resample(&direct, 15, 20, 2);
+    resizer.Resample(direct, 15, 20, 2);
     EXPECT_FALSE(samePixels(*dlg.GetWorkDib(), direct));
 }
 
