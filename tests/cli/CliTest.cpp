@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "image/BmpWriter.h"
+#include "PictureFiles.h"
 #include "image/Dib.h"
 #include "resample/ImageResizer.h"
 #include "support/TempDir.h"
@@ -50,32 +50,11 @@ protected:
         return outcome;
     }
 
-    // A patterned picture, so its JPEG is not trivially small.
-    static void fill(CDib& picture) {
-        const int64_t stride = CDib::RowBytes64(picture.GetWidth(), picture.GetBitCount());
-        for (int64_t i = 0; i < stride * picture.GetHeight(); ++i)
-            picture.GetPixels()[i] = static_cast<uint8_t>(i * 13 + i / stride * 5);
-        if (RgbQuad* table = picture.GetColorTable())
-            for (uint32_t i = 0; i < picture.GetColors(); ++i)
-                table[i] = RgbQuad{uint8_t(i), uint8_t(i * 7), uint8_t(255 - i), 0};
-    }
-
     std::string bmp(const std::string& name, int32_t width, int32_t height, uint8_t bits = 24) {
-        CDib picture;
-        EXPECT_TRUE(picture.CreateBlank(width, height, bits));
-        fill(picture);
-        const std::string path = dir.file(name);
-        EXPECT_TRUE(writeBmpFile(picture, path.c_str()));
-        return path;
+        return test::writeBmpPicture(dir, name, width, height, bits);
     }
-
     std::string jpeg(const std::string& name, int32_t width, int32_t height) {
-        CDib picture;
-        EXPECT_TRUE(picture.CreateBlank(width, height, 24));
-        fill(picture);
-        const std::string path = dir.file(name);
-        picture.WriteJpegFile(path.c_str());
-        return path;
+        return test::writeJpegPicture(dir, name, width, height);
     }
 
     // The picture the window would have after Convert.

@@ -1,7 +1,6 @@
 #pragma once
 // A dialog driven through the scripted platform, in a fresh directory that is
-// the current directory for the test (as a file dialog would leave it), and
-// builders for the picture files it opens.
+// the current directory for the test (as a file dialog would leave it).
 
 #include <gtest/gtest.h>
 
@@ -10,22 +9,12 @@
 #include <string>
 
 #include "image/Dib.h"
+#include "PictureFiles.h"
 #include "platform/ScriptedPlatform.h"
 #include "support/TempDir.h"
 #include "ui/CompressDlg.h"
 
 namespace ombrel::test {
-
-// Fills a picture with a smooth pattern, so that it is not trivially
-// compressed and every row and column differs.
-void fillPattern(CDib& picture);
-
-// Writes a patterned BMP file of the given size and depth; returns its path.
-std::string writeBmpPicture(const TempDir& dir, const std::string& name, int32_t width,
-                            int32_t height, uint8_t bitCount = 24);
-// Writes a patterned JPEG file of the given size; returns its path.
-std::string writeJpegPicture(const TempDir& dir, const std::string& name, int32_t width,
-                             int32_t height);
 
 class DialogTest : public ::testing::Test {
 protected:
