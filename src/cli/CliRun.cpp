@@ -5,7 +5,8 @@
 #include <string>
 #include <system_error>
 
-#include "cli/SafeBmpOutput.h"
+#include "image/BmpWriter.h"
+#include "jpeg/SafeFileReplace.h"
 #include "platform/FilePaths.h"
 #include "platform/ScriptedPlatform.h"
 #include "ui/CompressDlg.h"
@@ -51,7 +52,11 @@ ExitStatus run(const CliOptions& options) {
     if (failed() || !dlg.HasPreview()) return kFileFailure;
 
     if (!options.bmpOutput.empty()) {
-        if (!writeBmpReplacing(*dlg.GetWorkDib(), options.bmpOutput)) {
+        // Beside the destination first, so an existing file is never left
+        // half-written.
+        const CDib& converted = *dlg.GetWorkDib();
+        if (!replaceFileSafely(options.bmpOutput.c_str(),
+                               [&converted](std::FILE* file) { return writeBmpFile(converted, file); })) {
             complain(options.bmpOutput + ": cannot be written");
             return kFileFailure;
         }

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "jpeg/JpegMessages.h"
 #include "platform/FilePaths.h"
 #include "resample/ImageResizer.h"
 #include "ui/DialogTexts.h"
@@ -147,7 +148,7 @@ void CCompressDlg::MeasureJpegSize() {
         if (scratch.path().empty()) {
             // Neither the current directory nor the temporary folder can take
             // a file: the writer would have failed the same way.
-            m_platform.showMessage(kMeasureWriteFailedMessage);
+            m_platform.showMessage(kJpegStoreFailedMessage);
         } else if (m_pDibOut) {
             m_pDibOut->WriteJpegFile(scratch.path().c_str());
             // The scratch file was created empty; a JPEG is never empty, so an

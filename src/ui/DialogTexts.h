@@ -20,9 +20,6 @@ inline constexpr const char* kScratchFileName = "1.JGP";
 inline constexpr const char* kTargetTooSmallMessage = "图像高度和宽度必须是大于0的整数!";
 // Save with nothing converted or opened to write.
 inline constexpr const char* kNothingToSaveMessage = "请先打开一幅图片!";
-// No file could be created to measure the JPEG size through; the codec's own
-// text for a failed write.
-inline constexpr const char* kMeasureWriteFailedMessage = "Error storing JPEG file";
 // A chosen BMP file that cannot be opened for reading; the path follows.
 inline constexpr const char* kCannotOpenFileMessage = "无法打开文件: ";
 
