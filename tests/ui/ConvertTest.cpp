@@ -181,6 +181,21 @@ TEST_F(ConvertTest, CurrentDirectoryThatCannotTakeAFileIsNotNeeded) {
     EXPECT_TRUE(platform.messages.empty());
 }
 
+TEST_F(ConvertTest, FailedMeasurementKeepsTheSizeTextAndLeavesNoFile) {
+    // A refused file leaves an output picture the writer cannot store.
+    browse(dir.write("bad.bmp", std::vector<uint8_t>(2500, 'Q')));
+    platform.messages.clear();
+    dlg.MeasureJpegSize();
+
+    EXPECT_EQ(platform.messages, (std::vector<std::string>{"Error storing JPEG file"}));
+    EXPECT_EQ(dlg.GetSizeText(), "3 kb");
+    EXPECT_FALSE(std::filesystem::exists(dir.file(kScratchFileName)));
+    ASSERT_EQ(platform.deletedFiles.size(), 1u);
+    int entries = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path())) ++entries;
+    EXPECT_EQ(entries, 1);
+}
+
 TEST_F(ConvertTest, CancelledBrowseAfterConvertShowsTheFilesSizeAgain) {
     const std::string path = test::writeBmpPicture(dir, "photo.bmp", 200, 150);
     browse(path);

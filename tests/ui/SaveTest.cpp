@@ -113,6 +113,17 @@ TEST_F(SaveTest, UnknownExtensionKeepsTheWrittenOutputPicture) {
     EXPECT_EQ(dlg.GetDisplayDib().GetWidth(), 300);
 }
 
+TEST_F(SaveTest, FailedWriteIsReportedAndTheReloadReportsTheMissingFile) {
+    browse(test::writeBmpPicture(dir, "photo.bmp", 16, 16));
+    const std::string target = dir.file("no/such/folder/out.jpg");
+    save(target);
+    EXPECT_EQ(platform.messages, (std::vector<std::string>{"Error storing JPEG file", "读取文件头失败!",
+                                                           "读取文件头失败!"}));
+    EXPECT_FALSE(std::filesystem::exists(target));
+    EXPECT_EQ(dlg.GetPath(), target);
+    EXPECT_FALSE(dlg.HasPreview());
+}
+
 TEST_F(SaveTest, CancelChangesNothing) {
     const std::string opened = test::writeBmpPicture(dir, "photo.bmp", 16, 16);
     browse(opened);
