@@ -28,6 +28,10 @@
 //   segments) are accepted.
 // - The bytes the codec writes are only each row's pixels; the padding
 //   bytes are the caller's.
+// - The decoder's own memory is capped at kJpegCodecMemoryLimit. A
+//   progressive file keeps all its coefficients in memory, several bytes a
+//   pixel, so a tiny file that claims a huge size would otherwise make it
+//   take gigabytes; beyond the cap the read fails with kJpegOutOfMemory.
 //
 // Writing (jpegWrite) encodes the buffer into jpegFile, replacing it safely
 // (jpeg/SafeFileReplace.h: an existing file is never harmed by a failure).
@@ -49,6 +53,10 @@
 #include "jpeg/JpegProperties.h"
 
 namespace ombrel {
+
+// The cap on the decoder's working memory, the same as on a picture's pixel
+// block: a progressive photo of 100 megapixels still fits.
+constexpr long kJpegCodecMemoryLimit = 1L << 30;
 
 enum JpegResult : int32_t {
     kJpegOk = 0,

@@ -37,7 +37,10 @@ bool meansDamagedData(int code) {
 
 void jumpOnError(j_common_ptr cinfo) {
     JpegErrorTrap& trap = trapOf(cinfo);
-    if (trap.manager.msg_code == JERR_OUT_OF_MEMORY) trap.outOfMemory = true;
+    // Without backing store, libjpeg asks for it when its memory limit is
+    // reached: that is running out of memory too.
+    const int code = trap.manager.msg_code;
+    if (code == JERR_OUT_OF_MEMORY || code == JERR_NO_BACKING_STORE) trap.outOfMemory = true;
     std::longjmp(trap.jump, 1);
 }
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -146,6 +148,33 @@ TEST(JpegCodec, TruncatedDataIsCorrupt) {
     std::vector<uint8_t> buffer;
     describe(read.props, buffer, 0, true);
     EXPECT_EQ(jpegRead(read.props, JpegRead::WholeImage), kJpegCorrupt);
+}
+
+// A tiny progressive file that claims 18000 x 18000 pixels at full chroma
+// would make the decoder take almost 2 GB for its coefficients; it stops at
+// its cap before it takes them.
+TEST(JpegCodec, HugeProgressiveFileStopsAtTheMemoryCap) {
+    test::TempDir dir;
+    test::JpegFixture f = test::noise(16, 16, true);
+    f.fullChroma = true;
+    std::vector<uint8_t> file = f.encode();
+    test::setFrameSize(file, 18000, 18000);
+    OpenRead read(dir.write("huge.jpg", file));
+    ASSERT_EQ(read.result, kJpegOk);
+    ASSERT_EQ(read.props.jpegWidth, 18000);
+    // Zeroed pages are only mapped, not touched, unless the decoder writes.
+    const size_t bytes = size_t{18000} * 3 * 18000;
+    std::unique_ptr<uint8_t, void (*)(void*)> buffer(static_cast<uint8_t*>(std::calloc(bytes, 1)), std::free);
+    ASSERT_NE(buffer, nullptr);
+    JpegProperties& p = read.props;
+    p.dibBytes = buffer.get();
+    p.dibWidth = 18000;
+    p.dibHeight = -18000;
+    p.dibPadding = 0;
+    p.dibChannels = 3;
+    p.dibColor = kDibColorBgr;
+    p.jpegColor = kJpegColorYcbcr;
+    EXPECT_EQ(jpegRead(p, JpegRead::WholeImage), kJpegOutOfMemory);
 }
 
 // A writing session over a 6 x 4 picture of noise.
