@@ -43,7 +43,7 @@ TEST_F(ConvertTest, DoesNothingWithoutAPicture) {
 }
 
 TEST_F(ConvertTest, ResamplesShowsAndMeasuresTheResult) {
-    const std::string path = test::writeBmpPicture(dir, "photo.bmp", 64, 48);
+    const std::string path = test::writeBmpPicture(dir, "photo.bmp", 160, 120);
     browse(path);
     const std::string openedSize = dlg.GetSizeText();
     dlg.OnConvert();
@@ -52,7 +52,7 @@ TEST_F(ConvertTest, ResamplesShowsAndMeasuresTheResult) {
         EXPECT_EQ(picture->GetWidth(), 300);
         EXPECT_EQ(picture->GetHeight(), 400);
     }
-    EXPECT_EQ(dlg.GetSourceDib().GetWidth(), 64);
+    EXPECT_EQ(dlg.GetSourceDib().GetWidth(), 160);
     EXPECT_TRUE(samePixels(*dlg.GetWorkDib(), dlg.GetDisplayDib()));
 
     ASSERT_EQ(platform.previewsDrawn.size(), 1u);
@@ -77,8 +77,8 @@ TEST_F(ConvertTest, ResamplesShowsAndMeasuresTheResult) {
 TEST_F(ConvertTest, SecondConvertStartsFromTheFirstResult) {
     const std::string path = test::writeBmpPicture(dir, "photo.bmp", 60, 80);
     browse(path);
-    dlg.SetTargetWidth(30);
-    dlg.SetTargetHeight(40);
+    dlg.SetTargetWidth(37);
+    dlg.SetTargetHeight(53);
     dlg.OnConvert();
     dlg.SetTargetWidth(15);
     dlg.SetTargetHeight(20);
@@ -87,7 +87,7 @@ TEST_F(ConvertTest, SecondConvertStartsFromTheFirstResult) {
     CDib expected;
     expected.ReadBmpFile(path.c_str());
     CImageResizer resizer;
-    resizer.Resample(expected, 30, 40, 2);
+    resizer.Resample(expected, 37, 53, 2);
     resizer.Resample(expected, 15, 20, 2);
     EXPECT_TRUE(samePixels(*dlg.GetWorkDib(), expected));
     EXPECT_TRUE(samePixels(*dlg.GetOutDib(), expected));
