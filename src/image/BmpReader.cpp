@@ -232,7 +232,7 @@ void CDib::ReadBmpFile(const char* path) {
     const bool supported = compression == kBiRgb || (bitfields && (m_nBitCount == 16 || m_nBitCount == 32));
     if (!supported || m_nWidth < 0) return;
     const int64_t stride = RowBytes64(m_nWidth, m_nBitCount);
-    const int64_t rowBytes = stride * m_nHeight;
+    const int64_t rowBytes = BlockBytes64(m_nWidth, m_nBitCount, m_nHeight);
     const int64_t pixelBytes = length - position;
     if (pixelBytes < rowBytes) return;
 

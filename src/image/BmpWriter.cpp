@@ -25,7 +25,7 @@ bool writeBmpFile(const CDib& dib, std::FILE* file) {
     const bool palette = bits == 1 || bits == 4 || bits == 8;
     const uint32_t colors = palette && dib.GetColorTable() ? dib.GetColors() : 0;
     const bool masks = bits == 16;
-    const int64_t rowBytes = CDib::RowBytes64(dib.GetWidth(), bits) * dib.GetHeight();
+    const int64_t rowBytes = CDib::BlockBytes64(dib.GetWidth(), bits, dib.GetHeight());
     if (rowBytes > dib.GetPixelBytes()) return false;
 
     std::vector<uint8_t> head;

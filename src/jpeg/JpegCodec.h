@@ -22,10 +22,11 @@
 //   kJpegColorYcbcr for three (YCbCr or RGB files), kColorOther for others.
 //   Files of four channels (CMYK, YCCK) have no cleanly defined colours
 //   without a colour profile and fail with kJpegUnsupported.
-// - Damaged image data fails (kJpegCorrupt) instead of being patched up: a
-//   truncated file, a bad entropy code, data cut short by a marker. Oddities
-//   that lose no pixels (an unknown JFIF revision, stray bytes between
-//   segments) are accepted.
+// - Damaged image data fails (kJpegCorrupt) instead of being patched up
+//   with made-up pixels: a truncated file, a bad entropy code, data cut
+//   short by a marker. Oddities that lose no pixels are accepted: a
+//   single-scan file whose data is complete but whose end-of-image marker is
+//   missing, stray bytes before a marker, an unknown JFIF revision.
 // - The bytes the codec writes are only each row's pixels; the padding
 //   bytes are the caller's.
 // - The decoder's own memory is capped at kJpegCodecMemoryLimit. A

@@ -51,10 +51,7 @@ void judgeMessage(j_common_ptr cinfo, int msgLevel) {
     if (msgLevel >= 0) return;  // trace messages
     ++trap.manager.num_warnings;
     if (trap.manager.msg_code == JWRN_JPEG_EOF) trap.endedEarly = true;
-    if (meansDamagedData(trap.manager.msg_code)) {
-        trap.damagedData = true;
-        std::longjmp(trap.jump, 1);
-    }
+    if (meansDamagedData(trap.manager.msg_code)) std::longjmp(trap.jump, 1);
 }
 
 void printNothing(j_common_ptr) {}
@@ -66,7 +63,6 @@ jpeg_error_mgr* installErrorTrap(JpegErrorTrap& trap) {
     trap.manager.error_exit = jumpOnError;
     trap.manager.emit_message = judgeMessage;
     trap.manager.output_message = printNothing;
-    trap.damagedData = false;
     trap.endedEarly = false;
     trap.outOfMemory = false;
     return &trap.manager;

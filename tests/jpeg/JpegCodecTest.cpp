@@ -83,7 +83,7 @@ TEST(JpegCodec, ParametersComeFromTheHeader) {
 // decode with padding holds the bottom-up decode's rows in reverse order.
 TEST(JpegCodec, DecodesIntoEitherRowOrderAndLeavesPaddingAlone) {
     test::TempDir dir;
-    const std::string path = dir.write("n.jpg", test::noise(10, 6).encode());
+    const std::string path = dir.write("n.jpg", test::noise(11, 6).encode());
     std::vector<uint8_t> up, down;
     {
         OpenRead read(path);
@@ -95,11 +95,11 @@ TEST(JpegCodec, DecodesIntoEitherRowOrderAndLeavesPaddingAlone) {
         describe(read.props, down, 2, /*bottomUp=*/false);
         ASSERT_EQ(jpegRead(read.props, JpegRead::WholeImage), kJpegOk);
     }
-    const size_t stride = 32;
+    const size_t pixels = 33, stride = 35;
     for (size_t r = 0; r < 6; ++r) {
-        EXPECT_EQ(std::memcmp(&down[r * stride], &up[(5 - r) * stride], 30), 0) << "row " << r;
-        EXPECT_EQ(down[r * stride + 30], 0xAB);
-        EXPECT_EQ(down[r * stride + 31], 0xAB);
+        EXPECT_EQ(std::memcmp(&down[r * stride], &up[(5 - r) * stride], pixels), 0) << "row " << r;
+        EXPECT_EQ(down[r * stride + pixels], 0xAB);
+        EXPECT_EQ(down[r * stride + pixels + 1], 0xAB);
     }
 }
 
