@@ -1,25 +1,16 @@
 #include "cli/CliRun.h"
 
 #include <cstdio>
-#include <filesystem>
 #include <string>
-#include <system_error>
 
 #include "image/BmpWriter.h"
 #include "jpeg/SafeFileReplace.h"
 #include "platform/FilePaths.h"
 #include "platform/ScriptedPlatform.h"
 #include "ui/CompressDlg.h"
-#include "ui/DialogTexts.h"
 
 namespace ombrel::cli {
 namespace {
-
-std::string absolutePath(const std::string& path) {
-    std::error_code error;
-    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
-    return error ? path : absolute.string();
-}
 
 void complain(const std::string& text) { std::fprintf(stderr, "ombrel-cli: %s\n", text.c_str()); }
 
@@ -32,24 +23,30 @@ ExitStatus run(const CliOptions& options) {
     }
 
     ScriptedPlatform platform;
+    CCompressDlg dlg(platform);
     platform.followChosenFolder = false;  // relative names keep meaning what the user typed
     platform.echo = stderr;
-    // Every message the logic shows reports a failure.
-    auto failed = [&platform] { return !platform.messages.empty(); };
+    // Every message the logic shows reports a failure. A picture can also
+    // fail without one (image data that does not decode): say so then.
+    auto failed = [&platform, &dlg, &options] {
+        if (!platform.messages.empty()) return true;
+        if (dlg.HasPreview()) return false;
+        complain(options.input + ": the picture could not be read");
+        return true;
+    };
 
-    CCompressDlg dlg(platform);
     dlg.SetTargetWidth(options.width);
     dlg.SetTargetHeight(options.height);
     dlg.SetConvertMethod(options.method);
 
     // Open reads the file twice, as the window does; both readings give the
     // same picture.
-    platform.queueChoice(absolutePath(options.input));
+    platform.queueChoice(options.input);
     dlg.OnBrowse();
-    if (failed() || !dlg.HasPreview()) return kFileFailure;
+    if (failed()) return kFileFailure;
 
     dlg.OnConvert();
-    if (failed() || !dlg.HasPreview()) return kFileFailure;
+    if (failed()) return kFileFailure;
 
     if (!options.bmpOutput.empty()) {
         // Beside the destination first, so an existing file is never left
@@ -63,10 +60,12 @@ ExitStatus run(const CliOptions& options) {
     }
 
     if (!options.output.empty()) {
-        platform.queueChoice(withDefaultExtension(absolutePath(options.output), kSaveDefaultExtension));
+        // The platform adds ".jpg" to a name without an extension, as the
+        // window's save dialog does.
+        platform.queueChoice(options.output);
         dlg.OnSave();
         // The reload of the saved file reports a refusal as the window does.
-        if (failed()) return kFileFailure;
+        if (!platform.messages.empty()) return kFileFailure;
     }
 
     if (!options.quiet) std::printf("%s\n", dlg.GetSizeText().c_str());

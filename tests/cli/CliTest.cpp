@@ -208,6 +208,16 @@ TEST_F(CliTest, RefusedInputsExitWithOneAndWriteNothing) {
     }
 }
 
+// The reader refuses damaged image data without a message of its own.
+TEST_F(CliTest, SilentlyRefusedPictureIsStillReported) {
+    const std::vector<uint8_t> whole = test::readFileBytes(jpeg("whole.jpg", 64, 64));
+    dir.write("half.jpg", std::vector<uint8_t>(whole.begin(), whole.begin() + whole.size() / 2));
+    const Outcome o = run({"-o", "out.jpg", "half.jpg"});
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.err, "ombrel-cli: half.jpg: the picture could not be read\n");
+    EXPECT_FALSE(std::filesystem::exists(dir.file("out.jpg")));
+}
+
 TEST_F(CliTest, OutputThatCannotBeWrittenExitsWithOne) {
     const std::string input = bmp("photo.bmp", 8, 8);
     Outcome o = run({"-o", dir.file("no/such/folder/out.jpg"), input});
