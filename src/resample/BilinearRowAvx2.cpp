@@ -22,7 +22,7 @@ __attribute__((target("avx2"))) inline __m256d roundToSingle4(__m256d v) {
 // The four neighbours of one column, channel by channel: dword k of the
 // result holds the bytes (anchor, row before, column before, diagonal) of
 // channel k. One 8-byte load per row starts at the pixel before the anchor.
-__attribute__((target("avx2"))) inline __m128i gatherColumn(const uint8_t* anchorRow,
+__attribute__((target("avx2"))) inline __m128i loadNeighbours(const uint8_t* anchorRow,
                                                             const uint8_t* previousRow, uint32_t offset) {
     const __m128i here = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(anchorRow + offset - 3));
     const __m128i before = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(previousRow + offset - 3));
@@ -55,10 +55,10 @@ __attribute__((target("avx2"))) void bilinearRowAvx2Kernel(const uint8_t* anchor
         const __m256d wB = roundToSingle4(_mm256_sub_pd(fy4, wD));
         const __m256d wC = roundToSingle4(_mm256_sub_pd(fx, wD));
 
-        const __m128i q0 = gatherColumn(anchorRow, previousRow, columns.offset[i]);
-        const __m128i q1 = gatherColumn(anchorRow, previousRow, columns.offset[i + 1]);
-        const __m128i q2 = gatherColumn(anchorRow, previousRow, columns.offset[i + 2]);
-        const __m128i q3 = gatherColumn(anchorRow, previousRow, columns.offset[i + 3]);
+        const __m128i q0 = loadNeighbours(anchorRow, previousRow, columns.offset[i]);
+        const __m128i q1 = loadNeighbours(anchorRow, previousRow, columns.offset[i + 1]);
+        const __m128i q2 = loadNeighbours(anchorRow, previousRow, columns.offset[i + 2]);
+        const __m128i q3 = loadNeighbours(anchorRow, previousRow, columns.offset[i + 3]);
         // Transpose: channel k of the four columns into one register.
         const __m128i t0 = _mm_unpacklo_epi32(q0, q1);
         const __m128i t1 = _mm_unpacklo_epi32(q2, q3);
