@@ -159,6 +159,7 @@ TEST_F(CliTest, UsageErrorsExitWithTwo) {
         {input, input},
         {input, "-o"},
         {"-o", "same.jpg", "--bmp-out", "same.jpg", input},
+        {"-o", "same", "--bmp-out", "same.jpg", input},
     };
     for (const auto& args : cases) {
         const Outcome o = run(args);
