@@ -126,7 +126,10 @@ void CCompressDlg::OnConvert() {
 
     // A 16-bit picture would come out of the resampler unchanged, at its old
     // size; as 24 bits (what the JPEG gets anyway) it is resampled.
-    if (!resamplerTakesDepth(m_pDibWork->GetBitCount())) m_pDibWork->ConvertTo24Bit();
+    if (!resamplerTakesDepth(m_pDibWork->GetBitCount())) {
+        m_pDibWork->ConvertTo24Bit();
+        if (!m_pDibWork->IsValid()) return;  // out of memory, and the record said so
+    }
 
     CImageResizer resizer;
     resizer.Resample(*m_pDibWork, m_nTargetWidth, m_nTargetHeight, m_nConvertMethod);
