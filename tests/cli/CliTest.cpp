@@ -219,6 +219,15 @@ TEST_F(CliTest, SilentlyRefusedPictureIsStillReported) {
     EXPECT_FALSE(std::filesystem::exists(dir.file("out.jpg")));
 }
 
+TEST_F(CliTest, SizeBeyondWhatMemoryAllowsExitsWithOne) {
+    const std::string input = bmp("photo.bmp", 8, 8);
+    const Outcome o = run({"--size", "100000x100000", "-o", "out.jpg", input});
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.out, "");
+    EXPECT_NE(o.err.find(kMemoryFailureMessage), std::string::npos) << o.err;
+    EXPECT_FALSE(std::filesystem::exists(dir.file("out.jpg")));
+}
+
 TEST_F(CliTest, OutputThatCannotBeWrittenExitsWithOne) {
     const std::string input = bmp("photo.bmp", 8, 8);
     Outcome o = run({"-o", dir.file("no/such/folder/out.jpg"), input});
