@@ -6,6 +6,9 @@
 #include <climits>
 #include <cstdlib>
 
+#include "platform/FilePaths.h"
+#include "ui/DialogTexts.h"
+
 namespace ombrel::cli {
 namespace {
 
@@ -104,7 +107,8 @@ ParseResult parseCommandLine(int argc, char** argv) {
         fail(std::string("one input file at a time; unexpected '") + argv[optind + 1] + "'");
     else
         o.input = argv[optind];
-    if (!o.output.empty() && o.output == o.bmpOutput) fail("-o and --bmp-out name the same file");
+    if (!o.output.empty() && withDefaultExtension(o.output, kSaveDefaultExtension) == o.bmpOutput)
+        fail("-o and --bmp-out name the same file");
     return result;
 }
 

@@ -126,10 +126,22 @@ void CCompressDlg::OnConvert() {
 
     // A 16-bit picture would come out of the resampler unchanged, at its old
     // size; as 24 bits (what the JPEG gets anyway) it is resampled.
-    if (!resamplerTakesDepth(m_pDibWork->GetBitCount())) m_pDibWork->ConvertTo24Bit();
+    if (!resamplerTakesDepth(m_pDibWork->GetBitCount())) {
+        m_pDibWork->ConvertTo24Bit();
+        if (!m_pDibWork->IsValid()) return;  // out of memory, and the record said so
+    }
 
     CImageResizer resizer;
     resizer.Resample(*m_pDibWork, m_nTargetWidth, m_nTargetHeight, m_nConvertMethod);
+    // The resampler leaves the picture as it was, without a word, when the
+    // memory for the new size cannot be had (a block above the record's cap
+    // included). Showing that unchanged picture as the result would pass a
+    // failure off as a conversion.
+    if (m_pDibWork->IsValid() &&
+        (m_pDibWork->GetWidth() != m_nTargetWidth || m_pDibWork->GetHeight() != m_nTargetHeight)) {
+        m_platform.showMessage(kMemoryFailureMessage);
+        return;
+    }
 
     m_dibDisplay.CopyFrom(m_pDibWork.get());
     auto output = std::make_unique<CDib>();

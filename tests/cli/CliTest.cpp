@@ -159,6 +159,7 @@ TEST_F(CliTest, UsageErrorsExitWithTwo) {
         {input, input},
         {input, "-o"},
         {"-o", "same.jpg", "--bmp-out", "same.jpg", input},
+        {"-o", "same", "--bmp-out", "same.jpg", input},
     };
     for (const auto& args : cases) {
         const Outcome o = run(args);
@@ -215,6 +216,15 @@ TEST_F(CliTest, SilentlyRefusedPictureIsStillReported) {
     const Outcome o = run({"-o", "out.jpg", "half.jpg"});
     EXPECT_EQ(o.status, 1);
     EXPECT_EQ(o.err, "ombrel-cli: half.jpg: the picture could not be read\n");
+    EXPECT_FALSE(std::filesystem::exists(dir.file("out.jpg")));
+}
+
+TEST_F(CliTest, SizeBeyondWhatMemoryAllowsExitsWithOne) {
+    const std::string input = bmp("photo.bmp", 8, 8);
+    const Outcome o = run({"--size", "100000x100000", "-o", "out.jpg", input});
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.out, "");
+    EXPECT_NE(o.err.find(kMemoryFailureMessage), std::string::npos) << o.err;
     EXPECT_FALSE(std::filesystem::exists(dir.file("out.jpg")));
 }
 

@@ -124,6 +124,19 @@ TEST_F(ConvertTest, RefusesATargetBelowOnePixel) {
     EXPECT_EQ(dlg.GetWorkDib()->GetHeight(), 1);
 }
 
+TEST_F(ConvertTest, SizeWhoseMemoryCannotBeHadIsReportedAndChangesNothing) {
+    browse(test::writeBmpPicture(dir, "photo.bmp", 6, 4));
+    const std::string size = dlg.GetSizeText();
+    dlg.SetTargetHeight(100000);
+    dlg.SetTargetWidth(100000);
+    dlg.OnConvert();
+    EXPECT_EQ(platform.messages, (std::vector<std::string>{kMemoryFailureMessage}));
+    EXPECT_EQ(dlg.GetWorkDib()->GetWidth(), 6);
+    EXPECT_EQ(dlg.GetDisplayDib().GetWidth(), 6);
+    EXPECT_EQ(dlg.GetSizeText(), size);
+    EXPECT_TRUE(platform.previewsDrawn.empty());
+}
+
 TEST_F(ConvertTest, PalettePictureKeepsItsDepth) {
     browse(test::writeBmpPicture(dir, "palette.bmp", 12, 9, 8));
     dlg.SetTargetWidth(5);
