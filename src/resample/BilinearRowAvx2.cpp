@@ -23,7 +23,8 @@ __attribute__((target("avx2"))) inline __m256d roundToSingle4(__m256d v) {
 // result holds the bytes (anchor, row before, column before, diagonal) of
 // channel k. One 8-byte load per row starts at the pixel before the anchor.
 __attribute__((target("avx2"))) inline __m128i loadNeighbours(const uint8_t* anchorRow,
-                                                            const uint8_t* previousRow, uint32_t offset) {
+                                                              const uint8_t* previousRow,
+                                                              uint32_t offset) {
     const __m128i here = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(anchorRow + offset - 3));
     const __m128i before = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(previousRow + offset - 3));
     const __m128i both = _mm_unpacklo_epi64(here, before);
