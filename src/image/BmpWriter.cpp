@@ -1,7 +1,6 @@
 #include "image/BmpWriter.h"
 
 #include <cstdio>
-#include <memory>
 #include <vector>
 
 #include "image/Dib.h"
@@ -20,8 +19,8 @@ void put32(std::vector<uint8_t>& out, uint32_t v) {
 
 }  // namespace
 
-bool writeBmpFile(const CDib& dib, const char* path) {
-    if (!dib.IsValid() || dib.GetWidth() < 0 || dib.GetHeight() < 0) return false;
+bool writeBmpFile(const CDib& dib, std::FILE* file) {
+    if (!file || !dib.IsValid() || dib.GetWidth() < 0 || dib.GetHeight() < 0) return false;
     const uint8_t bits = dib.GetBitCount();
     const bool palette = bits == 1 || bits == 4 || bits == 8;
     const uint32_t colors = palette && dib.GetColorTable() ? dib.GetColors() : 0;
@@ -57,16 +56,19 @@ bool writeBmpFile(const CDib& dib, const char* path) {
         head.insert(head.end(), {q.rgbBlue, q.rgbGreen, q.rgbRed, 0});
     }
 
-    struct Closer {
-        void operator()(std::FILE* f) const { std::fclose(f); }
-    };
-    std::unique_ptr<std::FILE, Closer> file(std::fopen(path, "wb"));
-    if (!file) return false;
-    bool ok = std::fwrite(head.data(), 1, head.size(), file.get()) == head.size();
+    bool ok = std::fwrite(head.data(), 1, head.size(), file) == head.size();
     if (ok && rowBytes > 0)
-        ok = std::fwrite(dib.GetPixels(), 1, static_cast<size_t>(rowBytes), file.get()) ==
+        ok = std::fwrite(dib.GetPixels(), 1, static_cast<size_t>(rowBytes), file) ==
              static_cast<size_t>(rowBytes);
-    return std::fclose(file.release()) == 0 && ok;
+    return ok;
+}
+
+bool writeBmpFile(const CDib& dib, const char* path) {
+    if (!dib.IsValid()) return false;
+    std::FILE* file = std::fopen(path, "wb");
+    if (!file) return false;
+    const bool ok = writeBmpFile(dib, file);
+    return std::fclose(file) == 0 && ok;
 }
 
 }  // namespace ombrel
