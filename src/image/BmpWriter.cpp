@@ -7,6 +7,7 @@
 #include "image/LittleEndian.h"
 
 namespace ombrel {
+
 bool writeBmpFile(const CDib& dib, std::FILE* file) {
     if (!file || !dib.IsValid() || dib.GetWidth() < 0 || dib.GetHeight() < 0) return false;
     const uint8_t bits = dib.GetBitCount();
