@@ -20,6 +20,7 @@
 #include <memory>
 
 #include "image/Dib.h"
+#include "image/LittleEndian.h"
 #include "image/MessageSink.h"
 
 namespace ombrel {
@@ -31,11 +32,6 @@ struct FileCloser {
     void operator()(std::FILE* f) const { std::fclose(f); }
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
-
-uint16_t le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-uint32_t le32(const uint8_t* p) {
-    return uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) | (uint32_t{p[3]} << 24);
-}
 
 // Reads exactly `count` bytes; a short read or a device error is a failure.
 bool readExactly(std::FILE* f, void* buffer, size_t count) {

@@ -4,20 +4,9 @@
 #include <vector>
 
 #include "image/Dib.h"
+#include "image/LittleEndian.h"
 
 namespace ombrel {
-namespace {
-
-void put16(std::vector<uint8_t>& out, uint32_t v) {
-    out.push_back(static_cast<uint8_t>(v));
-    out.push_back(static_cast<uint8_t>(v >> 8));
-}
-void put32(std::vector<uint8_t>& out, uint32_t v) {
-    put16(out, v & 0xFFFF);
-    put16(out, v >> 16);
-}
-
-}  // namespace
 
 bool writeBmpFile(const CDib& dib, std::FILE* file) {
     if (!file || !dib.IsValid() || dib.GetWidth() < 0 || dib.GetHeight() < 0) return false;
@@ -32,24 +21,24 @@ bool writeBmpFile(const CDib& dib, std::FILE* file) {
     const uint32_t offBits = kFileHeaderBytes + kInfoHeaderBytes + (masks ? 12 : 0) + 4 * colors;
     head.push_back('B');
     head.push_back('M');
-    put32(head, static_cast<uint32_t>(offBits + rowBytes));
-    put32(head, 0);
-    put32(head, offBits);
-    put32(head, kInfoHeaderBytes);
-    put32(head, static_cast<uint32_t>(dib.GetWidth()));
-    put32(head, static_cast<uint32_t>(dib.GetHeight()));
-    put16(head, 1);
-    put16(head, bits);
-    put32(head, masks ? kBiBitfields : kBiRgb);
-    put32(head, static_cast<uint32_t>(rowBytes));
-    put32(head, static_cast<uint32_t>(dib.GetInfoHeader().biXPelsPerMeter));
-    put32(head, static_cast<uint32_t>(dib.GetInfoHeader().biYPelsPerMeter));
-    put32(head, colors);
-    put32(head, 0);
+    putLe32(head, static_cast<uint32_t>(offBits + rowBytes));
+    putLe32(head, 0);
+    putLe32(head, offBits);
+    putLe32(head, kInfoHeaderBytes);
+    putLe32(head, static_cast<uint32_t>(dib.GetWidth()));
+    putLe32(head, static_cast<uint32_t>(dib.GetHeight()));
+    putLe16(head, 1);
+    putLe16(head, bits);
+    putLe32(head, masks ? kBiBitfields : kBiRgb);
+    putLe32(head, static_cast<uint32_t>(rowBytes));
+    putLe32(head, static_cast<uint32_t>(dib.GetInfoHeader().biXPelsPerMeter));
+    putLe32(head, static_cast<uint32_t>(dib.GetInfoHeader().biYPelsPerMeter));
+    putLe32(head, colors);
+    putLe32(head, 0);
     if (masks) {
-        put32(head, 0xF800);
-        put32(head, 0x07E0);
-        put32(head, 0x001F);
+        putLe32(head, 0xF800);
+        putLe32(head, 0x07E0);
+        putLe32(head, 0x001F);
     }
     for (uint32_t i = 0; i < colors; ++i) {
         const RgbQuad& q = dib.GetColorTable()[i];
