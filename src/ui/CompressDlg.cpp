@@ -193,6 +193,10 @@ void CCompressDlg::OnSave() {
     // the file chosen with Browse.
     TakeCurrentFile(*chosen);
     LoadByExtension();
+    // Normally the reloaded picture has the size just written. When the write
+    // failed, the name may hold an older file of another size, and the
+    // preview must be laid out for the picture it now shows.
+    UpdateDisplayGeometry();
     RefreshControls();
 }
 

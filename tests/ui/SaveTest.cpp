@@ -124,6 +124,25 @@ TEST_F(SaveTest, FailedWriteIsReportedAndTheReloadReportsTheMissingFile) {
     EXPECT_FALSE(dlg.HasPreview());
 }
 
+TEST_F(SaveTest, FailedWriteOverAnOlderFileShowsThatFileAtItsOwnSize) {
+    // The write of a refused picture fails and leaves the older file at the
+    // chosen name alone; the reload then shows that file, which need not have
+    // the size the preview was last laid out for.
+    const std::string older = test::writeJpegPicture(dir, "older.jpg", 50, 20);
+    browse(test::writeBmpPicture(dir, "photo.bmp", 16, 16));
+    browse(dir.write("refused.bmp", {'B', 'M', 0}));
+    ASSERT_FALSE(dlg.HasPreview());
+    save(older);
+
+    ASSERT_TRUE(dlg.HasPreview());
+    EXPECT_EQ(dlg.GetDisplayDib().GetWidth(), 50);
+    const PreviewGeometry geometry = dlg.GetPreviewGeometry();
+    EXPECT_EQ(geometry.displayWidth, 50);
+    EXPECT_EQ(geometry.displayHeight, 20);
+    EXPECT_EQ(geometry.offsetX, CCompressDlg::CentreOffset(geometry.frameWidth, 50));
+    EXPECT_EQ(geometry.offsetY, CCompressDlg::CentreOffset(geometry.frameHeight, 20));
+}
+
 TEST_F(SaveTest, CancelChangesNothing) {
     const std::string opened = test::writeBmpPicture(dir, "photo.bmp", 16, 16);
     browse(opened);
