@@ -17,4 +17,9 @@ void readBmpCase(const uint8_t* data, size_t size);
 // ReadJpegFile on the bytes, then the same as for a BMP file.
 void readJpegCase(const uint8_t* data, size_t size);
 
+// The dialog on the bytes as a file: Open, Convert (at a size the input
+// picks), Save and Convert again, first under the name that picks the right
+// reader, then under the other.
+void dialogCase(const uint8_t* data, size_t size);
+
 }  // namespace ombrel::fuzz

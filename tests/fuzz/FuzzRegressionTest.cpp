@@ -28,6 +28,8 @@ struct Job {
 
 const Job kJobs[] = {
     {"bmp", readBmpCase},
+    {"jpeg", readJpegCase},
+    {"dialog", dialogCase},
 };
 
 struct Regression {
