@@ -95,7 +95,7 @@ void CImageResizer::Resample(CDib& picture, int32_t width, int32_t height, int32
     if (!picture.IsValid() || picture.GetPixels() == nullptr || sourceWidth <= 0 ||
         sourceHeight <= 0)
         return;
-    const int64_t sourceBytes = CDib::RowBytes64(sourceWidth, depth) * sourceHeight;
+    const int64_t sourceBytes = CDib::BlockBytes64(sourceWidth, depth, sourceHeight);
     if (picture.GetPixelBytes() < sourceBytes) return;
 
     // No sampling at the same size leaves the pixels as they are.
@@ -103,7 +103,7 @@ void CImageResizer::Resample(CDib& picture, int32_t width, int32_t height, int32
     if (depth == 24 && !isKnownMethod(method) && sameSize) return;
 
     // The record could not give the picture a block this large either.
-    const int64_t targetBytes = CDib::RowBytes64(width, depth) * height;
+    const int64_t targetBytes = CDib::BlockBytes64(width, depth, height);
     if (targetBytes > kMaxPixelBlockBytes) return;
 
     if (targetBytes >= sourceBytes)

@@ -79,7 +79,8 @@ TEST(ResampleFrame, InvalidPictureIsLeftAlone) {
 // A target whose pixel block cannot be had leaves the picture as it was,
 // readable and valid; nothing is shown beyond what the record itself shows.
 TEST(ResampleFrame, TargetTooLargeForMemoryLeavesThePictureAlone) {
-    const int32_t sizes[][2] = {{100000, 100000}, {0x7FFFFFFF, 5}, {5, 0x7FFFFFFF}};
+    // The largest typed size: its 24-bit block (3 x 2^31 x 2^31) exceeds 64 bits.
+    const int32_t sizes[][2] = {{100000, 100000}, {0x7FFFFFFF, 5}, {5, 0x7FFFFFFF}, {0x7FFFFFFF, 0x7FFFFFFF}};
     for (uint8_t bits : {24, 8, 4, 1}) {
         for (const auto& size : sizes) {
             CDib picture, before;
