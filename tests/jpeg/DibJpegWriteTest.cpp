@@ -8,6 +8,7 @@
 
 #include "JpegFixtures.h"
 #include "image/Dib.h"
+#include "support/BmpBuilder.h"
 #include "support/MessageRecorder.h"
 #include "support/TempDir.h"
 
@@ -211,6 +212,29 @@ TEST(DibWriteJpeg, FailuresShowOneMessageAndLeaveNoFile) {
     good.WriteJpegFile(dir.file("f.jpg").c_str());
     EXPECT_TRUE(recorder.messages.empty());
     EXPECT_EQ(test::filesIn(dir.path()), std::vector<std::string>{"f.jpg"});
+}
+
+// A BMP header of 130 bytes claiming 83886080 x 3 pixels at 4 bits: the
+// reader refuses it, and writing the refused record (as Save does) must not
+// first expand the claimed rows to 24 bits, 755 MB of them.
+TEST(DibWriteJpeg, RefusedRecordIsNotNormalisedBeforeTheFailure) {
+    test::TempDir dir;
+    test::BmpBuilder claim;
+    claim.width = 83886080;
+    claim.height = 3;
+    claim.bitCount = 4;
+    claim.palette.assign(16, RgbQuad{});
+    claim.pixels.assign(12, 0);
+    CDib refused;
+    test::MessageRecorder recorder;
+    refused.ReadBmpFile(dir.write("claim.bmp", claim.build()).c_str());
+    ASSERT_FALSE(refused.IsValid());
+
+    refused.WriteJpegFile(dir.file("out.jpg").c_str());
+    EXPECT_EQ(recorder.messages, std::vector<std::string>{"Error storing JPEG file"});
+    EXPECT_EQ(refused.GetBitCount(), 4);
+    EXPECT_EQ(refused.GetPixelBytes(), 0);
+    EXPECT_FALSE(refused.IsValid());
 }
 
 TEST(DibWriteJpeg, ExistingFileSurvivesAFailedWriteAndIsReplacedByAGoodOne) {
