@@ -1,5 +1,6 @@
 #include <climits>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "ExercisePicture.h"
@@ -71,10 +72,16 @@ void dialogCase(const uint8_t* data, size_t size) {
     // change what this one does.
     std::remove(scratchPath("saved.jpg").c_str());
 
-    ScriptedPlatform platform;
-    CCompressDlg dialog(platform);
-    runSession(dialog, platform, asItIs, typed);
-    runSession(dialog, platform, misnamed, TargetSize{300, 400});
+    // The dialog enters the chosen file's folder, as the desktop's file
+    // dialogs do; the fuzzer's own relative paths need the directory back.
+    const std::filesystem::path startFolder = std::filesystem::current_path();
+    {
+        ScriptedPlatform platform;
+        CCompressDlg dialog(platform);
+        runSession(dialog, platform, asItIs, typed);
+        runSession(dialog, platform, misnamed, TargetSize{300, 400});
+    }
+    std::filesystem::current_path(startFolder);
 }
 
 }  // namespace ombrel::fuzz
