@@ -1,0 +1,260 @@
+// Reading a Windows BMP file into the record.
+//
+// The file is read forward once: file header, info header, colour table,
+// pixel rows. What the reader accepts beyond a plain 40-byte-header file:
+// - longer info headers (V4, V5): the colour table follows the header the
+//   file declares, and the first 40 bytes become the record's info header;
+// - a gap before the pixels: they start at bfOffBits when that lies at or
+//   after the end of the colour table;
+// - top-down files (negative height): stored bottom-up with a positive height;
+// - 16-bit files: 5-5-5 for BI_RGB, or the file's bit-field masks, turned into
+//   the record's 16-bit layout (5-6-5); 32-bit files with bit-field masks.
+// Compressed pixel data (RLE and the like) and files that hold fewer pixel
+// bytes than their rows need are refused: the record is left invalid.
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "image/Dib.h"
+#include "image/MessageSink.h"
+
+namespace ombrel {
+namespace {
+
+const char* const kNotBitmapMessage = "This is not a bitmap file!";
+
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+uint16_t le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint32_t le32(const uint8_t* p) {
+    return uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) | (uint32_t{p[3]} << 24);
+}
+
+// Reads exactly `count` bytes; a short read or a device error is a failure.
+bool readExactly(std::FILE* f, void* buffer, size_t count) {
+    return count == 0 || std::fread(buffer, 1, count, f) == count;
+}
+
+bool skipBytes(std::FILE* f, int64_t count) {
+    uint8_t sink[512];
+    while (count > 0) {
+        const size_t n = static_cast<size_t>(std::min<int64_t>(count, sizeof sink));
+        if (!readExactly(f, sink, n)) return false;
+        count -= static_cast<int64_t>(n);
+    }
+    return true;
+}
+
+BitmapFileHeader parseFileHeader(const uint8_t* b) {
+    BitmapFileHeader h;
+    h.bfType = le16(b);
+    h.bfSize = le32(b + 2);
+    h.bfReserved1 = le16(b + 6);
+    h.bfReserved2 = le16(b + 8);
+    h.bfOffBits = le32(b + 10);
+    return h;
+}
+
+BitmapInfoHeader parseInfoHeader(const uint8_t* b) {
+    BitmapInfoHeader h;
+    h.biSize = le32(b);
+    h.biWidth = static_cast<int32_t>(le32(b + 4));
+    h.biHeight = static_cast<int32_t>(le32(b + 8));
+    h.biPlanes = le16(b + 12);
+    h.biBitCount = le16(b + 14);
+    h.biCompression = le32(b + 16);
+    h.biSizeImage = le32(b + 20);
+    h.biXPelsPerMeter = static_cast<int32_t>(le32(b + 24));
+    h.biYPelsPerMeter = static_cast<int32_t>(le32(b + 28));
+    h.biClrUsed = le32(b + 32);
+    h.biClrImportant = le32(b + 36);
+    return h;
+}
+
+// One colour channel of a bit-field pixel, taken out by its mask and brought
+// to `bits` bits (narrower fields by repeating their bits, so that full scale
+// stays full scale).
+struct Channel {
+    unsigned shift = 0;
+    unsigned width = 0;
+
+    explicit Channel(uint32_t mask) {
+        if (mask == 0) return;
+        while (!(mask & 1u)) { mask >>= 1; ++shift; }
+        while (mask & 1u) { mask >>= 1; ++width; }
+    }
+
+    uint32_t scaled(uint32_t pixel, unsigned bits) const {
+        if (width == 0) return 0;
+        const uint32_t v = (pixel >> shift) & ((width >= 32) ? 0xFFFFFFFFu : ((1u << width) - 1));
+        if (width >= bits) return v >> (width - bits);
+        uint32_t out = 0;
+        int filled = 0;
+        while (filled < static_cast<int>(bits)) {
+            out = (out << width) | v;
+            filled += static_cast<int>(width);
+        }
+        return out >> (filled - static_cast<int>(bits));
+    }
+};
+
+struct BitMasks {
+    uint32_t red = 0, green = 0, blue = 0;
+};
+
+// Rewrites 16-bit pixels of any channel layout as 5-6-5 words.
+void normalise16(uint8_t* rows, int64_t stride, int32_t width, int32_t height, const BitMasks& m) {
+    if (m.red == 0xF800 && m.green == 0x07E0 && m.blue == 0x001F) return;
+    const Channel r(m.red), g(m.green), b(m.blue);
+    for (int32_t y = 0; y < height; ++y) {
+        uint8_t* p = rows + y * stride;
+        for (int32_t x = 0; x < width; ++x, p += 2) {
+            const uint32_t w = le16(p);
+            const uint32_t out = (r.scaled(w, 5) << 11) | (g.scaled(w, 6) << 5) | b.scaled(w, 5);
+            p[0] = static_cast<uint8_t>(out);
+            p[1] = static_cast<uint8_t>(out >> 8);
+        }
+    }
+}
+
+// Rewrites 32-bit bit-field pixels as blue, green, red, 0 bytes.
+void normalise32(uint8_t* rows, int64_t stride, int32_t width, int32_t height, const BitMasks& m) {
+    if (m.red == 0x00FF0000 && m.green == 0x0000FF00 && m.blue == 0x000000FF) return;
+    const Channel r(m.red), g(m.green), b(m.blue);
+    for (int32_t y = 0; y < height; ++y) {
+        uint8_t* p = rows + y * stride;
+        for (int32_t x = 0; x < width; ++x, p += 4) {
+            const uint32_t w = le32(p);
+            p[0] = static_cast<uint8_t>(b.scaled(w, 8));
+            p[1] = static_cast<uint8_t>(g.scaled(w, 8));
+            p[2] = static_cast<uint8_t>(r.scaled(w, 8));
+            p[3] = 0;
+        }
+    }
+}
+
+void flipRows(uint8_t* rows, int64_t stride, int32_t height) {
+    std::unique_ptr<uint8_t[]> tmp(new uint8_t[static_cast<size_t>(stride)]);
+    for (int32_t top = 0, bottom = height - 1; top < bottom; ++top, --bottom) {
+        uint8_t* a = rows + top * stride;
+        uint8_t* b = rows + bottom * stride;
+        std::memcpy(tmp.get(), a, static_cast<size_t>(stride));
+        std::memcpy(a, b, static_cast<size_t>(stride));
+        std::memcpy(b, tmp.get(), static_cast<size_t>(stride));
+    }
+}
+
+}  // namespace
+
+void CDib::ReadBmpFile(const char* path) {
+    if (m_pInfoHeader) ReleaseBuffers();
+    ResetFields();
+    m_bValid = false;
+
+    // A file that cannot be opened leaves the record empty and invalid; the
+    // caller knows the path and tells the user.
+    File file(std::fopen(path, "rb"));
+    if (!file) return;
+    struct stat st {};
+    if (fstat(fileno(file.get()), &st) != 0) return;
+    const int64_t length = st.st_size;
+
+    uint8_t fileBytes[kFileHeaderBytes] = {};
+    const size_t gotFileHeader = std::fread(fileBytes, 1, sizeof fileBytes, file.get());
+    m_fileHeader = parseFileHeader(fileBytes);
+    if (gotFileHeader < sizeof fileBytes) return;
+    if (m_fileHeader.bfType != kBmpSignature) {
+        showMessage(kNotBitmapMessage);
+        return;
+    }
+
+    BusyCursor busy;
+
+    uint8_t infoBytes[kInfoHeaderBytes] = {};
+    const size_t gotInfoHeader = std::fread(infoBytes, 1, sizeof infoBytes, file.get());
+    m_infoHeader = parseInfoHeader(infoBytes);
+    if (gotInfoHeader < sizeof infoBytes) return;
+
+    // Where the colour table begins: after the header the file declares, and
+    // for a 40-byte header after the bit-field masks that may follow it.
+    const uint32_t compression = m_infoHeader.biCompression;
+    const bool bitfields = compression == kBiBitfields || compression == kBiAlphaBitfields;
+    int64_t headerExtra = m_infoHeader.biSize > kInfoHeaderBytes ? m_infoHeader.biSize - kInfoHeaderBytes : 0;
+    if (headerExtra == 0 && bitfields) headerExtra = compression == kBiAlphaBitfields ? 16 : 12;
+    if (kFileHeaderBytes + kInfoHeaderBytes + headerExtra > length) return;
+    uint8_t maskBytes[12] = {};
+    const int64_t maskPart = std::min<int64_t>(headerExtra, sizeof maskBytes);
+    if (!readExactly(file.get(), maskBytes, static_cast<size_t>(maskPart))) return;
+    if (!skipBytes(file.get(), headerExtra - maskPart)) return;
+    BitMasks masks;
+    if (bitfields) {
+        masks.red = le32(maskBytes);
+        masks.green = le32(maskBytes + 4);
+        masks.blue = le32(maskBytes + 8);
+    }
+
+    // A top-down file is stored as the bottom-up picture it shows.
+    const bool topDown = m_infoHeader.biHeight < 0;
+    if (topDown) {
+        if (m_infoHeader.biHeight == INT32_MIN) return;
+        m_infoHeader.biHeight = -m_infoHeader.biHeight;
+    }
+    m_nHeight = m_infoHeader.biHeight;
+    m_pInfoHeader = &m_infoHeader;
+    m_nWidth = m_infoHeader.biWidth;
+    m_nBitCount = static_cast<uint8_t>(m_infoHeader.biBitCount);
+
+    m_nColors = GetColorCount();
+    if (m_infoHeader.biClrUsed == 0) m_infoHeader.biClrUsed = m_nColors;
+
+    int64_t position = kFileHeaderBytes + kInfoHeaderBytes + headerExtra;
+    const int64_t tableBytes = int64_t{4} * m_nColors;
+    if (position + tableBytes > length) return;  // the table is not all there
+    if (m_nColors > 0) {
+        MakeColorTable(m_nColors);
+        if (!readExactly(file.get(), m_pColorTable.get(), static_cast<size_t>(tableBytes))) return;
+    }
+    position += tableBytes;
+
+    if (m_fileHeader.bfOffBits > position && m_fileHeader.bfOffBits <= length) {
+        if (!skipBytes(file.get(), m_fileHeader.bfOffBits - position)) return;
+        position = m_fileHeader.bfOffBits;
+    }
+
+    // Only uncompressed rows are read, and the file must hold all of them.
+    const bool supported = compression == kBiRgb || (bitfields && (m_nBitCount == 16 || m_nBitCount == 32));
+    if (!supported || m_nWidth < 0) return;
+    const int64_t stride = RowBytes64(m_nWidth, m_nBitCount);
+    const int64_t rowBytes = stride * m_nHeight;
+    const int64_t pixelBytes = length - position;
+    if (pixelBytes < rowBytes) return;
+
+    PixelBlock block = AllocatePixels(pixelBytes, /*zeroFill=*/false);
+    if (!block) return;
+    if (!readExactly(file.get(), block.get(), static_cast<size_t>(pixelBytes))) {
+        block.reset();
+        ResetFields();
+        return;
+    }
+    file.reset();
+    SetPixelBlock(std::move(block), pixelBytes);
+
+    if (topDown) flipRows(m_pPixels, stride, m_nHeight);
+    if (m_nBitCount == 16)
+        normalise16(m_pPixels, stride, m_nWidth, m_nHeight,
+                    bitfields ? masks : BitMasks{0x7C00, 0x03E0, 0x001F});
+    if (m_nBitCount == 32) {
+        if (bitfields) normalise32(m_pPixels, stride, m_nWidth, m_nHeight, masks);
+        if (!ExpandPixelsTo24Bit(static_cast<uint32_t>(pixelBytes), m_nWidth, m_nHeight)) return;
+    }
+    m_bValid = true;
+}
+
+}  // namespace ombrel

@@ -1,0 +1,105 @@
+// Turning a pixel block of any depth into 24-bit blue-green-red rows.
+
+#include <cstring>
+
+#include "image/Dib.h"
+
+namespace ombrel {
+namespace {
+
+// The colour of a palette index. An index the table does not hold (or any
+// index when there is no table) is black; the table is never read past its
+// end.
+inline void putIndexed(uint8_t* out, const RgbQuad* table, uint32_t colors, uint32_t index) {
+    if (table != nullptr && index < colors) {
+        const RgbQuad& c = table[index];
+        out[0] = c.rgbBlue;
+        out[1] = c.rgbGreen;
+        out[2] = c.rgbRed;
+    } else {
+        out[0] = out[1] = out[2] = 0;
+    }
+}
+
+void expandRow(const uint8_t* in, uint8_t* out, int32_t width, uint8_t bitCount,
+               const RgbQuad* table, uint32_t colors) {
+    switch (bitCount) {
+        case 1:
+            for (int32_t j = 0; j < width; ++j)
+                putIndexed(out + 3 * j, table, colors, (in[j / 8] >> (7 - j % 8)) & 1);
+            break;
+        case 4:
+            for (int32_t j = 0; j < width; ++j) {
+                const uint8_t b = in[j / 2];
+                putIndexed(out + 3 * j, table, colors, (j % 2 == 0) ? (b >> 4) : (b & 0x0F));
+            }
+            break;
+        case 8:
+            for (int32_t j = 0; j < width; ++j) putIndexed(out + 3 * j, table, colors, in[j]);
+            break;
+        case 16:
+            // 5-6-5, widened by the shift alone: the low bits stay zero.
+            for (int32_t j = 0; j < width; ++j) {
+                const unsigned w = in[2 * j] | (unsigned{in[2 * j + 1]} << 8);
+                out[3 * j] = static_cast<uint8_t>((w & 31) * 8);
+                out[3 * j + 1] = static_cast<uint8_t>(((w >> 5) & 63) * 4);
+                out[3 * j + 2] = static_cast<uint8_t>((w >> 11) * 8);
+            }
+            break;
+        case 32:
+            for (int32_t j = 0; j < width; ++j) std::memcpy(out + 3 * j, in + 4 * j, 3);
+            break;
+        default:
+            break;  // a depth without a colour rule stays black
+    }
+}
+
+}  // namespace
+
+void CDib::ConvertTo24Bit() {
+    if (m_nBitCount == 24) return;
+    const int64_t n = RowBytes64(m_nWidth, m_nBitCount) * m_nHeight;
+    ExpandPixelsTo24Bit(n > 0 ? static_cast<uint32_t>(n) : 0, m_nWidth, m_nHeight);
+}
+
+uint8_t* CDib::ExpandPixelsTo24Bit(uint32_t byteCount, int32_t width, int32_t height) {
+    const int64_t inStride = RowBytes64(width, m_nBitCount);
+    const int64_t outStride = RowBytes64(width, 24);
+    const int64_t rows = m_nHeight > 0 ? m_nHeight : 0;
+
+    // The source bytes: the old block itself when it holds them all (no copy
+    // is needed, as it is released anyway), else a zeroed copy of what there is.
+    int64_t scratchBytes = byteCount;
+    if (inStride > 0 && inStride * rows > scratchBytes) scratchBytes = inStride * rows;
+    PixelBlock scratch;
+    if (m_hPixels && m_nPixelBytes >= scratchBytes) {
+        scratch = std::move(m_hPixels);
+    } else {
+        scratch = AllocatePixels(scratchBytes, /*zeroFill=*/true);
+        if (scratch && m_hPixels)
+            std::memcpy(scratch.get(), m_pPixels, static_cast<size_t>(m_nPixelBytes));
+    }
+    ReleasePixelBlock();
+
+    const int64_t outBytes = outStride * height;
+    PixelBlock block = scratch ? AllocatePixels(outBytes < 0 ? -1 : outBytes, /*zeroFill=*/true)
+                               : PixelBlock();
+    if (!block) {
+        m_bValid = false;
+        return nullptr;
+    }
+
+    const int32_t width24 = m_nWidth > 0 ? m_nWidth : 0;
+    for (int64_t r = 0; r < rows; ++r)
+        expandRow(scratch.get() + r * inStride, block.get() + r * outStride, width24, m_nBitCount,
+                  m_pColorTable.get(), m_nColors);
+
+    m_infoHeader.biClrUsed = 0;
+    m_infoHeader.biBitCount = 24;
+    m_nBitCount = 24;
+    m_nColors = GetColorCount();
+    SetPixelBlock(std::move(block), outBytes);
+    return m_pPixels;
+}
+
+}  // namespace ombrel

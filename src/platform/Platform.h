@@ -1,0 +1,110 @@
+#pragma once
+// What the dialog logic asks of a desktop, and nothing more. The Qt program
+// implements it with real dialogs and widgets; the scripted implementation
+// (ScriptedPlatform.h) answers from a queue, so tests and the command line
+// drive exactly the logic the window runs.
+//
+// A platform is also the process-wide message sink: the picture records'
+// messages (a refused file, a failed allocation) and the dialog's own reach
+// the user through the same one-button message box, and the readers' busy
+// cursor is the dialog's wait cursor. Whoever runs a dialog installs its
+// platform with setMessageSink.
+//
+// Texts are UTF-8. Paths are the bytes the system uses for file names, so
+// any file the user can pick can be opened.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "image/MessageSink.h"
+
+namespace ombrel {
+
+class CDib;
+
+// The settings of one file dialog.
+struct FileDialogSettings {
+    // Choices in the form "label|patterns|label|patterns||", patterns
+    // separated by ';'. The first choice is selected at the start. Names the
+    // user types are not restricted by it.
+    std::string filter;
+    // The window title; empty for the platform's own.
+    std::string title;
+    // Without the dot. When not empty, a name typed without an extension gets
+    // this one appended (see withDefaultExtension in FilePaths.h).
+    std::string defaultExtension;
+    // Ask before an existing file is chosen as a save destination.
+    bool overwritePrompt = false;
+};
+
+// The four fields exchanged with controls: the two dimension boxes, the
+// read-only path box and the size label.
+struct ExchangedFields {
+    int32_t targetHeight = 0;
+    int32_t targetWidth = 0;
+    std::string pathText;
+    std::string sizeText;
+};
+
+// Size in pixels of the preview frame's client area.
+struct FrameSize {
+    int32_t width = 0;
+    int32_t height = 0;
+};
+
+// Where the display picture goes in the frame: at its own size, its top-left
+// corner at (offsetX, offsetY) of the frame's client area (negative when the
+// picture is larger than the frame), clipped to the frame.
+struct PreviewGeometry {
+    int32_t displayWidth = 0;
+    int32_t displayHeight = 0;
+    int32_t offsetX = 0;
+    int32_t offsetY = 0;
+    int32_t frameWidth = 0;
+    int32_t frameHeight = 0;
+};
+
+class Platform : public MessageSink {
+public:
+    ~Platform() override = default;
+
+    // Lets the user pick an existing file to open. Returns its complete path,
+    // or nothing when the user cancels. After a confirmed choice the chosen
+    // file's folder is the process's current directory, as the desktop's file
+    // dialogs have always left it (enterFolderOf in FilePaths.h).
+    virtual std::optional<std::string> chooseFileToOpen(const FileDialogSettings& settings) = 0;
+
+    // Lets the user pick a destination to save to. Returns its complete path,
+    // the default extension already appended to a name typed without one, or
+    // nothing when the user cancels (declining the overwrite question
+    // included). The current directory follows the choice as above.
+    virtual std::optional<std::string> chooseFileToSave(const FileDialogSettings& settings) = 0;
+
+    // A modal message box with one OK button (from MessageSink).
+    void showMessage(const std::string& text) override = 0;
+
+    // The wait cursor, nested: shown from the first begin to the last end.
+    void beginBusy() override = 0;
+    void endBusy() override = 0;
+
+    // The size in bytes of an existing file; nothing when there is none.
+    virtual std::optional<int64_t> fileSize(const std::string& path) = 0;
+
+    // Removes a file; false when it could not be removed.
+    virtual bool deleteFile(const std::string& path) = 0;
+
+    // Writes the fields into their four controls. Writing must not make the
+    // controls report a change back to the dialog.
+    virtual void refreshControls(const ExchangedFields& fields) = 0;
+
+    // The size of the preview frame's client area.
+    virtual FrameSize measureFrame() = 0;
+
+    // Draws the picture into the preview frame now, at the geometry given,
+    // replacing the frame's whole client area in one step; the part the
+    // picture does not cover gets a defined fill.
+    virtual void drawPreview(const CDib& picture, const PreviewGeometry& geometry) = 0;
+};
+
+}  // namespace ombrel

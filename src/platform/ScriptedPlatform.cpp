@@ -1,0 +1,69 @@
+#include "platform/ScriptedPlatform.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "platform/FilePaths.h"
+
+namespace ombrel {
+
+ScriptedPlatform::ScriptedPlatform() : previousSink_(setMessageSink(this)) {}
+
+ScriptedPlatform::~ScriptedPlatform() { setMessageSink(previousSink_); }
+
+std::optional<std::string> ScriptedPlatform::nextAnswer(const FileDialogSettings& settings) {
+    dialogsShown.push_back(settings);
+    if (answers_.empty()) return std::nullopt;
+    std::optional<std::string> typed = answers_.front();
+    answers_.pop_front();
+    if (!typed) return std::nullopt;
+
+    std::error_code error;
+    std::string path = std::filesystem::absolute(*typed, error).string();
+    if (error) path = *typed;
+    path = withDefaultExtension(path, settings.defaultExtension);
+    if (followChosenFolder) enterFolderOf(path);
+    return path;
+}
+
+std::optional<std::string> ScriptedPlatform::chooseFileToOpen(const FileDialogSettings& settings) {
+    return nextAnswer(settings);
+}
+
+std::optional<std::string> ScriptedPlatform::chooseFileToSave(const FileDialogSettings& settings) {
+    return nextAnswer(settings);
+}
+
+void ScriptedPlatform::showMessage(const std::string& text) {
+    messages.push_back(text);
+    if (echo) {
+        std::fprintf(echo, "%s\n", text.c_str());
+        std::fflush(echo);
+    }
+}
+
+void ScriptedPlatform::beginBusy() {
+    ++busyDepth;
+    ++busyShown;
+}
+
+void ScriptedPlatform::endBusy() { --busyDepth; }
+
+std::optional<int64_t> ScriptedPlatform::fileSize(const std::string& path) {
+    return localFileSize(path);
+}
+
+bool ScriptedPlatform::deleteFile(const std::string& path) {
+    deletedFiles.push_back(path);
+    return removeLocalFile(path);
+}
+
+void ScriptedPlatform::refreshControls(const ExchangedFields& fields) { refreshes.push_back(fields); }
+
+FrameSize ScriptedPlatform::measureFrame() { return frame; }
+
+void ScriptedPlatform::drawPreview(const CDib&, const PreviewGeometry& geometry) {
+    previewsDrawn.push_back(geometry);
+}
+
+}  // namespace ombrel

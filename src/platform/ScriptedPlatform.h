@@ -1,0 +1,68 @@
+#pragma once
+// A platform without a desktop: file dialogs answer from a queue, and every
+// message, refresh, drawing and wait cursor is recorded. Tests drive the
+// dialog logic through it, and the command line uses it to run that logic on
+// files. While it exists it is the process-wide message sink, so the picture
+// records' messages are recorded in the same list as the dialog's own.
+
+#include <cstdio>
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/Platform.h"
+
+namespace ombrel {
+
+class ScriptedPlatform final : public Platform {
+public:
+    ScriptedPlatform();
+    ~ScriptedPlatform() override;
+    ScriptedPlatform(const ScriptedPlatform&) = delete;
+    ScriptedPlatform& operator=(const ScriptedPlatform&) = delete;
+
+    // The answers of the coming file dialogs, open and save alike, in order.
+    // A choice is a path as the user would type it; like a desktop dialog,
+    // the platform answers with the complete path, and a save choice gets the
+    // dialog's default extension by the desktop's rule. When the queue is
+    // empty a dialog is cancelled.
+    void queueChoice(const std::string& path) { answers_.push_back(path); }
+    void queueCancel() { answers_.push_back(std::nullopt); }
+
+    // The frame size measureFrame reports.
+    FrameSize frame{120, 160};
+    // Whether a confirmed choice enters the chosen file's folder, as the
+    // desktop's dialogs do. The command line keeps its own directory.
+    bool followChosenFolder = true;
+    // When set, each message is also written there on a line of its own.
+    std::FILE* echo = nullptr;
+
+    // What happened.
+    std::vector<std::string> messages;
+    std::vector<FileDialogSettings> dialogsShown;
+    std::vector<std::string> deletedFiles;
+    std::vector<ExchangedFields> refreshes;
+    std::vector<PreviewGeometry> previewsDrawn;
+    int busyDepth = 0;  // 0 when every wait cursor shown was taken down
+    int busyShown = 0;
+
+    std::optional<std::string> chooseFileToOpen(const FileDialogSettings& settings) override;
+    std::optional<std::string> chooseFileToSave(const FileDialogSettings& settings) override;
+    void showMessage(const std::string& text) override;
+    void beginBusy() override;
+    void endBusy() override;
+    std::optional<int64_t> fileSize(const std::string& path) override;
+    bool deleteFile(const std::string& path) override;
+    void refreshControls(const ExchangedFields& fields) override;
+    FrameSize measureFrame() override;
+    void drawPreview(const CDib& picture, const PreviewGeometry& geometry) override;
+
+private:
+    std::optional<std::string> nextAnswer(const FileDialogSettings& settings);
+
+    std::deque<std::optional<std::string>> answers_;
+    MessageSink* previousSink_;
+};
+
+}  // namespace ombrel

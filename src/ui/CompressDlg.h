@@ -1,0 +1,109 @@
+#pragma once
+// CCompressDlg: the main dialog's state and its three operations, Open
+// (OnBrowse), Convert (OnConvert) and Save (OnSave), without any toolkit.
+// Everything it needs from a desktop goes through a Platform; the Qt shell
+// routes the buttons to the handlers below and draws from the accessors.
+//
+// States: no picture (both slots not valid, no heap pictures); opened (both
+// slots copies of the file as read); refused (a reader refused the file:
+// both slots not valid); converted (display slot and output picture hold
+// the resampled picture, the source slot the opened one).
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "image/Dib.h"
+#include "platform/Platform.h"
+
+namespace ombrel {
+
+class CCompressDlg {
+public:
+    // Starts with no picture and the target size 400 high, 300 wide. The
+    // platform must outlive the dialog.
+    explicit CCompressDlg(Platform& platform);
+    ~CCompressDlg();
+    CCompressDlg(const CCompressDlg&) = delete;
+    CCompressDlg& operator=(const CCompressDlg&) = delete;
+
+    // The Browse button: choose a file and load it by its extension.
+    void OnBrowse();
+    // The Convert button: resample the working picture to the target size,
+    // show it, and measure its JPEG size.
+    void OnConvert();
+    // The Save button: write the output picture as JPEG, then load the saved
+    // file as the current file.
+    void OnSave();
+
+    // Reads the file m_strPath names, by m_strExt, into new working and output
+    // pictures (two separate readings), then refreshes both slots from the
+    // output picture. Another extension reads nothing.
+    void LoadByExtension();
+    // Takes the preview frame's size from the platform.
+    void MeasureFrame();
+    // Centres the display picture in the frame when it is valid.
+    void UpdateDisplayGeometry();
+    // Writes the output picture as JPEG to a scratch file, shows that file's
+    // size and removes it.
+    void MeasureJpegSize();
+
+    // "%d kb" of size / 1000 + 1, the division truncating.
+    static std::string FormatSizeText(int64_t sizeBytes);
+    // (frame - picture + 1) * 0.5, truncated toward zero.
+    static int32_t CentreOffset(int32_t frameSize, int32_t pictureSize);
+
+    // The data exchange with the two dimension boxes.
+    int32_t GetTargetHeight() const { return m_nTargetHeight; }
+    int32_t GetTargetWidth() const { return m_nTargetWidth; }
+    void SetTargetHeight(int32_t height) { m_nTargetHeight = height; }
+    void SetTargetWidth(int32_t width) { m_nTargetWidth = width; }
+    // The four fields that the controls show.
+    ExchangedFields GetExchangedFields() const;
+
+    // What the preview needs: draw only when this is true.
+    bool HasPreview() const { return m_dibSource.IsValid() && m_dibDisplay.IsValid(); }
+    const CDib& GetDisplayDib() const { return m_dibDisplay; }
+    PreviewGeometry GetPreviewGeometry() const;
+
+    // Read-only views of the rest of the state.
+    int32_t GetBrowseCount() const { return m_nBrowseCount; }
+    const CDib& GetSourceDib() const { return m_dibSource; }
+    const CDib* GetWorkDib() const { return m_pDibWork.get(); }
+    const CDib* GetOutDib() const { return m_pDibOut.get(); }
+    const std::string& GetPath() const { return m_strPath; }
+    const std::string& GetExt() const { return m_strExt; }
+    const std::string& GetPathText() const { return m_strPathText; }
+    const std::string& GetSizeText() const { return m_strSizeText; }
+    FrameSize GetFrameSize() const { return {m_nFrameWidth, m_nFrameHeight}; }
+
+private:
+    // Sets m_strPath and m_strExt from a chosen path.
+    void TakeCurrentFile(const std::string& path);
+    // Sets the size text from the file's size; keeps it when there is none.
+    void ShowSizeOf(const std::string& path);
+    void RefreshControls();
+
+    Platform& m_platform;
+
+    // Fields, in declared order.
+    int32_t m_nBrowseCount = 0;
+    CDib m_dibSource;
+    CDib m_dibDisplay;
+    int32_t m_nDisplayHeight = 0;
+    int32_t m_nDisplayWidth = 0;
+    int32_t m_nOffsetY = 0;
+    int32_t m_nOffsetX = 0;
+    int32_t m_nFrameHeight = 0;
+    int32_t m_nFrameWidth = 0;
+    std::unique_ptr<CDib> m_pDibWork;
+    std::string m_strExt;
+    std::unique_ptr<CDib> m_pDibOut;
+    std::string m_strPath;
+    int32_t m_nTargetHeight = 400;
+    int32_t m_nTargetWidth = 300;
+    std::string m_strPathText;
+    std::string m_strSizeText;
+};
+
+}  // namespace ombrel

@@ -1,0 +1,301 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "image/Dib.h"
+#include "support/BmpBuilder.h"
+#include "support/MessageRecorder.h"
+#include "support/TempDir.h"
+
+namespace ombrel {
+namespace {
+
+using test::BmpBuilder;
+using test::MessageRecorder;
+using test::paddedRows;
+using test::TempDir;
+
+class BmpReaderTest : public ::testing::Test {
+protected:
+    // Writes the bytes to a file and reads it into `dib`.
+    void load(const std::vector<uint8_t>& bytes) { dib.ReadBmpFile(dir.write("in.bmp", bytes).c_str()); }
+
+    const uint8_t* row(int r) const {
+        return dib.GetPixels() + r * CDib::RowBytes(dib.GetWidth(), dib.GetBitCount());
+    }
+
+    TempDir dir;
+    MessageRecorder recorder;
+    CDib dib;
+};
+
+TEST_F(BmpReaderTest, BadFilesAreRefused) {
+    const std::vector<uint8_t> plain = [] {
+        BmpBuilder b;
+        b.width = 2;
+        b.height = 2;
+        b.pixels = paddedRows({{1, 2, 3, 4, 5, 6}, {7, 8, 9, 10, 11, 12}});
+        return b.build();
+    }();
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        bool notBitmapMessage;
+    } const cases[] = {
+        {"empty file", {}, false},
+        {"shorter than the file header", {'B', 'M', 1, 2, 3}, false},
+        {"a JPEG named .bmp", {0xFF, 0xD8, 0xFF, 0xE0, 0, 16, 'J', 'F', 'I', 'F', 0, 1, 1, 0, 0, 1}, true},
+        {"BM but shorter than 54 bytes", std::vector<uint8_t>(plain.begin(), plain.begin() + 40), false},
+        {"pixel rows cut short", std::vector<uint8_t>(plain.begin(), plain.end() - 3), false},
+    };
+    for (const auto& c : cases) {
+        recorder.messages.clear();
+        load(c.bytes);
+        EXPECT_FALSE(dib.IsValid()) << c.what;
+        EXPECT_EQ(dib.GetPixels(), nullptr) << c.what;
+        if (c.notBitmapMessage)
+            EXPECT_EQ(recorder.messages, std::vector<std::string>{"This is not a bitmap file!"}) << c.what;
+        else
+            EXPECT_TRUE(recorder.messages.empty()) << c.what;
+        EXPECT_EQ(recorder.busyDepth, 0) << c.what;
+    }
+}
+
+TEST_F(BmpReaderTest, MissingFileLeavesAnEmptyInvalidRecord) {
+    dib.ReadBmpFile(dir.file("nothing-here.bmp").c_str());
+    EXPECT_FALSE(dib.IsValid());
+    EXPECT_EQ(dib.GetWidth(), 0);
+    EXPECT_TRUE(recorder.messages.empty());
+}
+
+TEST_F(BmpReaderTest, TwentyFourBitRowsAreTakenAsTheyStand) {
+    BmpBuilder b;
+    b.width = 3;
+    b.height = 2;
+    b.pixels = paddedRows({{1, 2, 3, 4, 5, 6, 7, 8, 9}, {10, 11, 12, 13, 14, 15, 16, 17, 18}});
+    load(b.build());
+    ASSERT_TRUE(dib.IsValid());
+    EXPECT_EQ(dib.GetWidth(), 3);
+    EXPECT_EQ(dib.GetHeight(), 2);
+    EXPECT_EQ(dib.GetBitCount(), 24);
+    EXPECT_EQ(dib.GetColorTable(), nullptr);
+    EXPECT_EQ(dib.GetColors(), 0u);
+    EXPECT_EQ(dib.GetPixelBytes(), 24);
+    EXPECT_EQ(row(1)[0], 10);
+    EXPECT_EQ(row(1)[8], 18);
+    EXPECT_EQ(dib.GetFileHeader().bfType, 0x4D42);
+    EXPECT_EQ(dib.GetInfoHeader().biXPelsPerMeter, 2835);
+    EXPECT_EQ(recorder.busyShown, 1);
+    EXPECT_EQ(recorder.busyDepth, 0);
+}
+
+TEST_F(BmpReaderTest, ColourTableFollowsTheColourCount) {
+    struct Case {
+        uint16_t bits;
+        uint32_t clrUsed;
+        uint32_t colors;
+    } const cases[] = {{8, 0, 256}, {8, 16, 16}, {4, 0, 16}, {1, 0, 2}, {24, 3, 3}};
+    for (const auto& c : cases) {
+        BmpBuilder b;
+        b.width = 4;
+        b.height = 1;
+        b.bitCount = c.bits;
+        b.clrUsed = c.clrUsed;
+        for (uint32_t i = 0; i < c.colors; ++i)
+            b.palette.push_back({static_cast<uint8_t>(i), 0, static_cast<uint8_t>(255 - i), 0});
+        b.pixels.assign(CDib::RowBytes(4, static_cast<uint8_t>(c.bits)), 0);
+        load(b.build());
+        ASSERT_TRUE(dib.IsValid()) << c.bits << "/" << c.clrUsed;
+        EXPECT_EQ(dib.GetColors(), c.colors);
+        EXPECT_EQ(dib.GetInfoHeader().biClrUsed, c.colors);
+        ASSERT_NE(dib.GetColorTable(), nullptr);
+        EXPECT_EQ(dib.GetColorTable()[c.colors - 1].rgbBlue, static_cast<uint8_t>(c.colors - 1));
+        EXPECT_EQ(dib.GetPixelBytes(), static_cast<int64_t>(b.pixels.size()));
+    }
+}
+
+TEST_F(BmpReaderTest, ThirtyTwoBitBecomesTwentyFour) {
+    BmpBuilder b;
+    b.width = 2;
+    b.height = 1;
+    b.bitCount = 32;
+    b.pixels = {10, 20, 30, 40, 50, 60, 70, 80};
+    load(b.build());
+    ASSERT_TRUE(dib.IsValid());
+    EXPECT_EQ(dib.GetBitCount(), 24);
+    EXPECT_EQ(dib.GetInfoHeader().biBitCount, 24);
+    EXPECT_EQ(dib.GetInfoHeader().biClrUsed, 0u);
+    EXPECT_EQ(dib.GetColors(), 0u);
+    const uint8_t expected[8] = {10, 20, 30, 50, 60, 70, 0, 0};
+    EXPECT_EQ(std::memcmp(dib.GetPixels(), expected, 8), 0);
+}
+
+TEST_F(BmpReaderTest, BytesAfterTheLastRowStayAtTheEndOfTheBlock) {
+    BmpBuilder b;
+    b.width = 1;
+    b.height = 1;
+    b.pixels = {1, 2, 3, 0, 0xAA, 0xBB};
+    load(b.build());
+    ASSERT_TRUE(dib.IsValid());
+    EXPECT_EQ(dib.GetPixelBytes(), 6);
+    EXPECT_EQ(dib.GetPixels()[5], 0xBB);
+}
+
+TEST_F(BmpReaderTest, LongerInfoHeadersAndGapsAreHonoured) {
+    for (uint32_t infoSize : {40u, 108u, 124u}) {
+        for (uint32_t gap : {0u, 6u}) {
+            BmpBuilder b;
+            b.infoSize = infoSize;
+            b.gap = gap;
+            b.width = 2;
+            b.height = 1;
+            b.bitCount = 8;
+            b.clrUsed = 2;
+            b.palette = {{1, 2, 3, 0}, {4, 5, 6, 0}};
+            b.pixels = {1, 0, 0, 0};
+            load(b.build());
+            ASSERT_TRUE(dib.IsValid()) << infoSize << "+" << gap;
+            EXPECT_EQ(dib.GetInfoHeader().biSize, infoSize);
+            EXPECT_EQ(dib.GetColorTable()[1].rgbRed, 6) << infoSize << "+" << gap;
+            EXPECT_EQ(dib.GetPixels()[0], 1) << infoSize << "+" << gap;
+            EXPECT_EQ(dib.GetPixelBytes(), 4) << infoSize << "+" << gap;
+        }
+    }
+}
+
+TEST_F(BmpReaderTest, OffBitsInsideTheTableIsIgnored) {
+    BmpBuilder b;
+    b.width = 1;
+    b.height = 1;
+    b.pixels = {7, 8, 9, 0};
+    b.offBitsOverride = 20;
+    load(b.build());
+    ASSERT_TRUE(dib.IsValid());
+    EXPECT_EQ(dib.GetPixels()[0], 7);
+}
+
+TEST_F(BmpReaderTest, TopDownFileIsStoredBottomUp) {
+    BmpBuilder b;
+    b.width = 1;
+    b.height = -3;
+    b.pixels = paddedRows({{1, 1, 1}, {2, 2, 2}, {3, 3, 3}});  // top row first
+    load(b.build());
+    ASSERT_TRUE(dib.IsValid());
+    EXPECT_EQ(dib.GetHeight(), 3);
+    EXPECT_EQ(dib.GetInfoHeader().biHeight, 3);
+    EXPECT_EQ(row(0)[0], 3);  // bottom row first in memory
+    EXPECT_EQ(row(1)[0], 2);
+    EXPECT_EQ(row(2)[0], 1);
+}
+
+TEST_F(BmpReaderTest, SixteenBitPixelsKeepTheirColours) {
+    // The record's 16-bit words are 5-6-5 whatever the file's layout.
+    struct Case {
+        const char* what;
+        uint32_t compression;
+        uint32_t infoSize;
+        std::vector<uint32_t> masks;
+        uint16_t filePixel;
+        uint16_t stored;
+    } const cases[] = {
+        {"5-5-5 red", kBiRgb, 40, {}, 0x7C00, 0xF800},
+        {"5-5-5 blue", kBiRgb, 40, {}, 0x001F, 0x001F},
+        {"5-5-5 white", kBiRgb, 40, {}, 0x7FFF, 0xFFFF},
+        {"5-5-5 green 16", kBiRgb, 40, {}, 16 << 5, 33 << 5},
+        {"5-6-5 masks after the header", kBiBitfields, 40, {0xF800, 0x07E0, 0x001F}, 0x1234, 0x1234},
+        {"5-6-5 masks in a V5 header", kBiBitfields, 124, {0xF800, 0x07E0, 0x001F}, 0xABCD, 0xABCD},
+        {"4-4-4 masks", kBiBitfields, 40, {0x0F00, 0x00F0, 0x000F}, 0x0F00, 0xF800},
+    };
+    for (const auto& c : cases) {
+        BmpBuilder b;
+        b.width = 1;
+        b.height = 1;
+        b.bitCount = 16;
+        b.compression = c.compression;
+        b.infoSize = c.infoSize;
+        b.masks = c.masks;
+        b.pixels = {static_cast<uint8_t>(c.filePixel), static_cast<uint8_t>(c.filePixel >> 8), 0, 0};
+        load(b.build());
+        ASSERT_TRUE(dib.IsValid()) << c.what;
+        EXPECT_EQ(dib.GetBitCount(), 16) << c.what;
+        const uint16_t stored = static_cast<uint16_t>(dib.GetPixels()[0] | (dib.GetPixels()[1] << 8));
+        EXPECT_EQ(stored, c.stored) << c.what;
+    }
+}
+
+TEST_F(BmpReaderTest, ThirtyTwoBitMasksPickTheChannels) {
+    BmpBuilder b;
+    b.width = 1;
+    b.height = 1;
+    b.bitCount = 32;
+    b.compression = kBiBitfields;
+    b.masks = {0x000000FF, 0x0000FF00, 0x00FF0000};  // red in the first byte
+    b.pixels = {10, 20, 30, 255};
+    load(b.build());
+    ASSERT_TRUE(dib.IsValid());
+    EXPECT_EQ(dib.GetBitCount(), 24);
+    const uint8_t expected[3] = {30, 20, 10};  // blue, green, red
+    EXPECT_EQ(std::memcmp(dib.GetPixels(), expected, 3), 0);
+}
+
+TEST_F(BmpReaderTest, CompressedAndImpossibleFilesAreRefused) {
+    struct Case {
+        const char* what;
+        BmpBuilder builder;
+    };
+    std::vector<Case> cases;
+    {
+        BmpBuilder b;  // RLE8: two pixels of index 1, end of bitmap
+        b.bitCount = 8;
+        b.width = 2;
+        b.compression = kBiRle8;
+        b.palette.resize(256);
+        b.pixels = {2, 1, 0, 1};
+        cases.push_back({"RLE8", b});
+    }
+    {
+        BmpBuilder b;  // claims 100000 x 100000 in a file of a few bytes
+        b.width = 100000;
+        b.height = 100000;
+        b.pixels = {1, 2, 3, 4};
+        cases.push_back({"enormous size", b});
+    }
+    {
+        BmpBuilder b;  // a colour table far longer than the file
+        b.clrUsed = 0x40000000;
+        b.pixels = {1, 2, 3, 0};
+        cases.push_back({"colour table past the end", b});
+    }
+    {
+        BmpBuilder b;
+        b.width = -5;
+        b.pixels = {1, 2, 3, 0};
+        cases.push_back({"negative width", b});
+    }
+    for (const auto& c : cases) {
+        load(c.builder.build());
+        EXPECT_FALSE(dib.IsValid()) << c.what;
+        EXPECT_EQ(dib.GetPixels(), nullptr) << c.what;
+        EXPECT_TRUE(recorder.messages.empty()) << c.what;
+        EXPECT_EQ(recorder.busyDepth, 0) << c.what;
+    }
+}
+
+TEST_F(BmpReaderTest, LoadingReplacesThePictureHeld) {
+    BmpBuilder b;
+    b.bitCount = 8;
+    b.palette.resize(256);
+    b.pixels = {5, 0, 0, 0};
+    load(b.build());
+    ASSERT_TRUE(dib.IsValid());
+    ASSERT_NE(dib.GetColorTable(), nullptr);
+    load({'X'});
+    EXPECT_FALSE(dib.IsValid());
+    EXPECT_EQ(dib.GetColorTable(), nullptr);
+    EXPECT_EQ(dib.GetPixels(), nullptr);
+}
+
+}  // namespace
+}  // namespace ombrel
