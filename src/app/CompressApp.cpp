@@ -5,14 +5,19 @@
 
 namespace ombrel {
 
-bool CCompressApp::InitInstance() {
-    // Control hosting and three-dimensional controls are what Qt Widgets do
-    // anyway; the start-up goes straight to the main dialog.
-    CompressDialogShell dialog;
+void installAboutBox(CompressDialogShell& dialog) {
     dialog.setAboutHandler([&dialog] {
         CAboutDlg about(&dialog);
         about.exec();
     });
+}
+
+bool CCompressApp::InitInstance() {
+    // Control hosting and three-dimensional controls are what Qt Widgets do
+    // anyway; start-up goes straight to the main dialog, which is the
+    // program's only top-level window.
+    CompressDialogShell dialog;
+    installAboutBox(dialog);
     dialog.exec();
     return false;
 }
