@@ -1,27 +1,63 @@
 #pragma once
 // The codec's properties record: the parameters of one JPEG read or write.
-// Each CDib carries one; the JPEG bridge zeroes and fills it before each use.
+// Each CDib carries one; the JPEG bridge resets and fills it before each use,
+// and the codec operations of jpeg/JpegCodec.h read and fill it.
 
 #include <cstdint>
+#include <memory>
 
 namespace ombrel {
 
+// Colour-model codes of the dib* and jpeg* fields.
+constexpr int32_t kDibColorBgr = 2;       // buffer: three bytes per pixel, blue, green, red
+constexpr int32_t kJpegColorYcbcr = 3;    // file: three channels
+constexpr int32_t kJpegColorGray = 4;     // file: one channel
+constexpr int32_t kColorOther = 255;      // either side: any other channel count
+
+// Chroma subsampling codes of jpegSubsampling.
+constexpr int32_t kSubsampling420 = 1;    // chroma halved in both directions
+
+// The codec's working state between initialise and free (jpeg/JpegCodecState.h).
+struct JpegCodecState;
+struct JpegCodecStateDeleter {
+    void operator()(JpegCodecState* state) const;
+};
+
 struct JpegProperties {
-    // The pixel buffer on our side: bottom-up rows when dibHeight < 0,
-    // dibChannels bytes per pixel, dibPadding bytes after each row.
+    // The pixel buffer on our side: dibChannels bytes per pixel, dibPadding
+    // bytes after each row's pixels; the rows run bottom-up (the first row in
+    // memory is the bottom row of the picture) when dibHeight < 0, top-down
+    // when it is > 0.
     uint8_t* dibBytes = nullptr;
     int32_t dibWidth = 0;
     int32_t dibHeight = 0;
     int32_t dibPadding = 0;
     int32_t dibChannels = 0;
     int32_t dibColor = 0;
-    // The file side.
+    // The file side: a zero-terminated path (bytes, as the file system takes
+    // them) and the picture as the file holds it.
     const char* jpegFile = nullptr;
     int32_t jpegWidth = 0;
     int32_t jpegHeight = 0;
     int32_t jpegChannels = 0;
     int32_t jpegColor = 0;
     int32_t jpegSubsampling = 0;
+    // Owned by the codec from initialise to free; released with the record
+    // at the latest, so no path can leak it.
+    std::unique_ptr<JpegCodecState, JpegCodecStateDeleter> codec;
 };
+
+// Describes a 24-bit picture in the layout of a CDib as the buffer: `height`
+// rows of `width` blue-green-red pixels, bottom-up, each row padded with
+// 0 to 3 bytes to a multiple of 4.
+inline void describeDibBuffer(JpegProperties& props, uint8_t* pixels, int32_t width, int32_t height) {
+    const int64_t rowPixelBytes = 3 * int64_t{width};
+    props.dibBytes = pixels;
+    props.dibWidth = width;
+    props.dibHeight = -height;
+    props.dibPadding = static_cast<int32_t>(((rowPixelBytes + 3) & ~int64_t{3}) - rowPixelBytes);
+    props.dibChannels = 3;
+    props.dibColor = kDibColorBgr;
+}
 
 }  // namespace ombrel

@@ -1,0 +1,87 @@
+#pragma once
+// The JPEG codec seam: four operations on a properties record, built on
+// libjpeg-turbo. Each returns kJpegOk (0) on success and a negative
+// JpegResult otherwise; nothing throws, nothing is printed.
+//
+// Call order for one operation: reset the record (JpegProperties{}),
+// jpegInitialise, fill fields, then either jpegWrite once or
+// jpegRead(Params) and jpegRead(WholeImage) with more fields filled between
+// them, and jpegFree last. jpegFree is harmless after a failed initialise and
+// when called twice; JpegSession calls it on every path.
+//
+// Pixel buffer (dibBytes): |dibHeight| rows of dibWidth pixels, three bytes
+// each in blue, green, red order by address, each row followed by dibPadding
+// bytes; bottom-up when dibHeight < 0. The codec decodes straight into it and
+// encodes straight from it, row by row, with no copy of the picture.
+//
+// Reading:
+// - Params opens jpegFile and fills jpegWidth, jpegHeight, jpegChannels.
+// - WholeImage decodes at the file's own size (no scaling) into the buffer,
+//   which must be jpegWidth x jpegHeight with dibChannels 3. jpegColor must
+//   match the file: kJpegColorGray for one channel (decoded to B = G = R),
+//   kJpegColorYcbcr for three (YCbCr or RGB files), kColorOther for others.
+//   Files of four channels (CMYK, YCCK) have no cleanly defined colours
+//   without a colour profile and fail with kJpegUnsupported.
+// - Damaged image data fails (kJpegCorrupt) instead of being patched up: a
+//   truncated file, a bad entropy code, data cut short by a marker. Oddities
+//   that lose no pixels (an unknown JFIF revision, stray bytes between
+//   segments) are accepted.
+// - The bytes the codec writes are only each row's pixels; the padding
+//   bytes are the caller's.
+//
+// Writing (jpegWrite) encodes the buffer into jpegFile, replacing it safely
+// (jpeg/SafeFileReplace.h: an existing file is never harmed by a failure).
+// The settings fix the output bytes, and with them the size that Convert
+// shows, so they are part of the contract:
+// - three channels, YCbCr (jpegChannels 3, jpegColor kJpegColorYcbcr, the
+//   buffer dibColor kDibColorBgr, dibChannels 3);
+// - libjpeg's default quality 75 with its standard quantisation tables;
+// - jpegSubsampling kSubsampling420: 4:2:0 (luma 2x2, chroma 1x1); no other
+//   code is accepted;
+// - baseline sequential, the standard Huffman tables (no optimisation), the
+//   accurate integer DCT;
+// - the standard JFIF 1.01 APP0 header (no density unit, aspect 1:1) and no
+//   other marker: no EXIF, ICC or comment.
+// jpegWidth x jpegHeight must equal dibWidth x |dibHeight|, both at least 1.
+
+#include <cstdint>
+
+#include "jpeg/JpegProperties.h"
+
+namespace ombrel {
+
+enum JpegResult : int32_t {
+    kJpegOk = 0,
+    kJpegBadArgument = -1,   // a field is missing or does not fit the others
+    kJpegNotInitialised = -2,
+    kJpegOpenFailed = -3,    // the file cannot be opened or created
+    kJpegNotJpeg = -4,       // the header cannot be read
+    kJpegUnsupported = -5,   // a channel count or colour model we do not decode
+    kJpegCorrupt = -6,       // the image data is damaged or cut short
+    kJpegOutOfMemory = -7,
+    kJpegWriteFailed = -8,   // encoding or storing the file failed
+};
+
+enum class JpegRead {
+    Params,      // the file's width, height and channel count
+    WholeImage,  // the pixels, into the buffer the dib* fields describe
+};
+
+int32_t jpegInitialise(JpegProperties& props);
+int32_t jpegRead(JpegProperties& props, JpegRead what);
+int32_t jpegWrite(JpegProperties& props);
+int32_t jpegFree(JpegProperties& props);
+
+// Frees the codec state of a record when it goes out of scope.
+class JpegSession {
+public:
+    explicit JpegSession(JpegProperties& props) : props_(props) {}
+    ~JpegSession() { jpegFree(props_); }
+    JpegSession(const JpegSession&) = delete;
+    JpegSession& operator=(const JpegSession&) = delete;
+
+private:
+    JpegProperties& props_;
+};
+
+}  // namespace ombrel

@@ -1,0 +1,60 @@
+#pragma once
+// The codec's working state between initialise and free. Internal to jpeg/.
+//
+// libjpeg reports a fatal error by calling error_exit, which must not return.
+// Ours jumps back to the setjmp of the codec function that made the call;
+// every such function is plain C-style code (no object with a destructor
+// lives across the setjmp), and what it had taken is released by jpegFree.
+
+#include <csetjmp>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+#include <jpeglib.h>
+
+#include "jpeg/JpegProperties.h"
+
+namespace ombrel {
+
+struct JpegErrorTrap {
+    jpeg_error_mgr manager;  // first, so a j_common_ptr's err leads back here
+    std::jmp_buf jump;
+    bool damagedData;        // a warning said pixels were lost (the trap jumps then)
+    bool endedEarly;         // the file ended before its end-of-image marker
+    bool outOfMemory;
+};
+
+// Installs the trap as the error manager of a libjpeg object.
+jpeg_error_mgr* installErrorTrap(JpegErrorTrap& trap);
+
+struct JpegCodecState {
+    JpegErrorTrap trap{};
+    jpeg_decompress_struct decoder{};
+    bool decoderCreated = false;
+    bool headerRead = false;
+    bool imageRead = false;
+    bool multiScan = false;  // the file's image comes in more than one scan
+    std::FILE* input = nullptr;
+    jpeg_compress_struct encoder{};
+    bool encoderCreated = false;
+};
+
+// Rows handed to libjpeg per call; it takes or gives a few at a time.
+constexpr int kRowsPerCall = 16;
+
+// The buffer's row count, whichever way its rows run.
+inline int64_t dibRowCount(const JpegProperties& props) {
+    return props.dibHeight < 0 ? -int64_t{props.dibHeight} : props.dibHeight;
+}
+
+// Where the buffer's rows are: row y of the picture (0 at the top) starts at
+// top + y * step; there are `rows` of them.
+struct RowLayout {
+    uint8_t* top;
+    std::ptrdiff_t step;
+    int64_t rows;
+};
+RowLayout rowLayoutOf(const JpegProperties& props);
+
+}  // namespace ombrel

@@ -1,0 +1,21 @@
+#pragma once
+// The samplers behind CImageResizer, one per depth and method. Each fills
+// every byte of the target rows (pixels and fill bytes) from the source rows;
+// neither view may be empty, and the target's previous contents do not matter.
+
+#include "resample/PixelRows.h"
+
+namespace ombrel {
+
+// 24 bits per pixel, grid anchored at the far end of the buffer.
+void resampleNearest24(const SourceRows& source, const TargetRows& target);
+void resampleBilinear24(const SourceRows& source, const TargetRows& target);
+void resampleBicubic24(const SourceRows& source, const TargetRows& target);
+
+// Colour indices by nearest neighbour: 8 bits with the grid anchored at the
+// far end, 4 and 1 bits with the grid anchored at the start.
+void resampleIndices8(const SourceRows& source, const TargetRows& target);
+void resampleIndices4(const SourceRows& source, const TargetRows& target);
+void resampleIndices1(const SourceRows& source, const TargetRows& target);
+
+}  // namespace ombrel

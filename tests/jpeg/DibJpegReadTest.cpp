@@ -1,0 +1,241 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "JpegFixtures.h"
+#include "image/Dib.h"
+#include "support/MessageRecorder.h"
+#include "support/TempDir.h"
+
+namespace ombrel {
+namespace {
+
+using test::Rgb;
+
+constexpr int kTolerance = 24;  // JPEG loss on flat, saturated areas
+
+TEST(DibReadJpeg, ColourFileGivesBottomUpBgrRecordWithFixedHeaders) {
+    test::TempDir dir;
+    test::MessageRecorder recorder;
+    const std::string path = dir.write("q.jpg", test::quadrants(32, 16).encode());
+    CDib dib;
+    dib.ReadJpegFile(path.c_str());
+
+    ASSERT_TRUE(dib.IsValid());
+    EXPECT_TRUE(recorder.messages.empty());
+    EXPECT_EQ(dib.GetWidth(), 32);
+    EXPECT_EQ(dib.GetHeight(), 16);
+    EXPECT_EQ(dib.GetBitCount(), 24);
+    EXPECT_EQ(dib.GetColors(), 0u);
+    EXPECT_EQ(dib.GetColorTable(), nullptr);
+    EXPECT_TRUE(near(test::pixelAt(dib, 4, 4), test::kTopLeft, kTolerance));
+    EXPECT_TRUE(near(test::pixelAt(dib, 27, 4), test::kTopRight, kTolerance));
+    EXPECT_TRUE(near(test::pixelAt(dib, 4, 11), test::kBottomLeft, kTolerance));
+    EXPECT_TRUE(near(test::pixelAt(dib, 27, 11), test::kBottomRight, kTolerance));
+    // The first row in memory is the bottom row, blue byte first.
+    const uint8_t* first = dib.GetPixels();
+    EXPECT_GT(first[0], 180);  // blue of the bottom-left quadrant
+    EXPECT_LT(first[2], 80);   // its red
+
+    const BitmapFileHeader& file = dib.GetFileHeader();
+    EXPECT_EQ(file.bfType, 0x4D42);
+    EXPECT_EQ(file.bfSize, 54u + 3u * 32u * 16u);
+    EXPECT_EQ(file.bfReserved1, 0);
+    EXPECT_EQ(file.bfReserved2, 0);
+    EXPECT_EQ(file.bfOffBits, 54u);
+    const BitmapInfoHeader& info = dib.GetInfoHeader();
+    EXPECT_EQ(info.biSize, 40u);
+    EXPECT_EQ(info.biWidth, 32);
+    EXPECT_EQ(info.biHeight, 16);
+    EXPECT_EQ(info.biPlanes, 1);
+    EXPECT_EQ(info.biBitCount, 24);
+    EXPECT_EQ(info.biCompression, 0u);
+    EXPECT_EQ(info.biSizeImage, 0u);
+    EXPECT_EQ(info.biXPelsPerMeter, 1024);
+    EXPECT_EQ(info.biYPelsPerMeter, 768);
+    EXPECT_EQ(info.biClrUsed, 0u);
+    EXPECT_EQ(info.biClrImportant, 0u);
+}
+
+TEST(DibReadJpeg, FileSizeCountsRowsWithoutPadding) {
+    test::TempDir dir;
+    const std::string path = dir.write("small.jpg", test::quadrants(3, 2).encode());
+    CDib dib;
+    dib.ReadJpegFile(path.c_str());
+    ASSERT_TRUE(dib.IsValid());
+    EXPECT_EQ(dib.GetFileHeader().bfSize, 72u);  // not the 78 of padded rows
+}
+
+// Every row's padding (1, 2, 3 and 0 bytes for widths 1 to 4) is zero and
+// each row sits at its stride: the top half red, the bottom half blue.
+TEST(DibReadJpeg, NarrowWidthsKeepRowsAtTheirStrideWithZeroPadding) {
+    test::TempDir dir;
+    for (int width = 1; width <= 4; ++width) {
+        test::JpegFixture f{width, 16, 3, false, {}};
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < width; ++x) {
+                const Rgb c = y < 8 ? Rgb{220, 30, 30} : Rgb{30, 30, 220};
+                f.samples.insert(f.samples.end(), {c.r, c.g, c.b});
+            }
+        const std::string path = dir.write("narrow.jpg", f.encode());
+        CDib dib;
+        dib.ReadJpegFile(path.c_str());
+        ASSERT_TRUE(dib.IsValid()) << "width " << width;
+        const uint32_t stride = CDib::RowBytes(width, 24);
+        ASSERT_EQ(stride - 3 * width, static_cast<uint32_t>(width % 4));
+        for (int y = 0; y < 16; ++y) {
+            // Rows 3 and 12 are well inside each half; the edge rows blur.
+            if (y == 3 || y == 12) {
+                for (int x = 0; x < width; ++x)
+                    EXPECT_TRUE(near(test::pixelAt(dib, x, y), y < 8 ? Rgb{220, 30, 30} : Rgb{30, 30, 220},
+                                     kTolerance))
+                        << "width " << width << " x " << x << " y " << y;
+            }
+            const uint8_t* row = dib.GetPixels() + int64_t{y} * stride;
+            for (uint32_t i = 3 * width; i < stride; ++i) EXPECT_EQ(row[i], 0) << "width " << width;
+        }
+    }
+}
+
+TEST(DibReadJpeg, GreyFileGivesEqualBlueGreenRed) {
+    test::TempDir dir;
+    const std::string path = dir.write("grey.jpg", test::greyRamp(64, 8).encode());
+    CDib dib;
+    dib.ReadJpegFile(path.c_str());
+    ASSERT_TRUE(dib.IsValid());
+    EXPECT_EQ(dib.GetBitCount(), 24);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const Rgb p = test::pixelAt(dib, x, y);
+            ASSERT_EQ(p.r, p.g);
+            ASSERT_EQ(p.g, p.b);
+        }
+    EXPECT_LT(test::pixelAt(dib, 0, 0).r, 16);
+    EXPECT_GT(test::pixelAt(dib, 63, 0).r, 239);
+}
+
+// Files whose header cannot be read show the header message once; the
+// record is left invalid.
+TEST(DibReadJpeg, UnreadableHeaderShowsHeaderMessage) {
+    test::TempDir dir;
+    const std::vector<uint8_t> jpeg = test::quadrants(8, 8).encode();
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        bool create;
+    } const cases[] = {
+        {"missing.jpg", {}, false},
+        {"empty.jpg", {}, true},
+        {"text.jpg", {'h', 'e', 'l', 'l', 'o', '\n'}, true},
+        {"bitmap.jpg", {'B', 'M', 0x3A, 0, 0, 0, 0, 0, 0, 0, 0x36, 0, 0, 0}, true},
+        {"header-cut.jpg", std::vector<uint8_t>(jpeg.begin(), jpeg.begin() + 100), true},
+    };
+    for (const auto& c : cases) {
+        const std::string path = c.create ? dir.write(c.name, c.bytes) : dir.file(c.name);
+        test::MessageRecorder recorder;
+        CDib dib;
+        dib.ReadJpegFile(path.c_str());
+        EXPECT_FALSE(dib.IsValid()) << c.name;
+        EXPECT_EQ(recorder.messages, std::vector<std::string>{"读取文件头失败!"}) << c.name;
+    }
+}
+
+TEST(DibReadJpeg, DirectoryShowsHeaderMessage) {
+    test::TempDir dir;
+    test::MessageRecorder recorder;
+    CDib dib;
+    dib.ReadJpegFile(dir.path().c_str());
+    EXPECT_FALSE(dib.IsValid());
+    EXPECT_EQ(recorder.messages, std::vector<std::string>{"读取文件头失败!"});
+}
+
+// A readable header over damaged image data: the record is invalid and no
+// message is shown. Image data that is complete passes even when the file
+// around it is a little off.
+TEST(DibReadJpeg, DamagedImageDataFailsSilentlyButCompleteDataPasses) {
+    test::TempDir dir;
+    const std::vector<uint8_t> baseline = test::noise(64, 64).encode();
+    const std::vector<uint8_t> progressive = test::noise(64, 64, true).encode();
+    const size_t scan = test::scanDataStart(baseline);
+    ASSERT_GT(scan, 0u);
+
+    auto cut = [](const std::vector<uint8_t>& b, size_t n) { return std::vector<uint8_t>(b.begin(), b.begin() + n); };
+    std::vector<uint8_t> markerInScan = baseline;
+    markerInScan[scan + (baseline.size() - scan) / 2] = 0xFF;
+    markerInScan[scan + (baseline.size() - scan) / 2 + 1] = 0xD3;  // RST3 where none belongs
+    std::vector<uint8_t> strayBytesBeforeEnd = cut(baseline, baseline.size() - 2);
+    strayBytesBeforeEnd.insert(strayBytesBeforeEnd.end(), {0x12, 0x34, 0x56, 0xFF, 0xD9});
+
+    enum Outcome { kInvalid, kValid, kSameAsWholeBaseline };
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        Outcome outcome;
+    } const cases[] = {
+        {"baseline cut in half", cut(baseline, scan + (baseline.size() - scan) / 2), kInvalid},
+        {"baseline cut after its header", cut(baseline, scan), kInvalid},
+        {"baseline without its last 100 bytes", cut(baseline, baseline.size() - 100), kInvalid},
+        {"progressive cut in half", cut(progressive, progressive.size() / 2), kInvalid},
+        {"progressive without its last 100 bytes", cut(progressive, progressive.size() - 100), kInvalid},
+        {"marker inside the scan", markerInScan, kInvalid},
+        {"baseline without its end marker", cut(baseline, baseline.size() - 2), kSameAsWholeBaseline},
+        {"stray bytes before the end marker", strayBytesBeforeEnd, kSameAsWholeBaseline},
+        {"whole progressive", progressive, kValid},
+    };
+    CDib whole;
+    whole.ReadJpegFile(dir.write("whole.jpg", baseline).c_str());
+    ASSERT_TRUE(whole.IsValid());
+    for (const auto& c : cases) {
+        test::MessageRecorder recorder;
+        CDib dib;
+        dib.ReadJpegFile(dir.write("case.jpg", c.bytes).c_str());
+        EXPECT_EQ(dib.IsValid(), c.outcome != kInvalid) << c.name;
+        EXPECT_TRUE(recorder.messages.empty()) << c.name;
+        if (c.outcome == kSameAsWholeBaseline && dib.IsValid()) {
+            ASSERT_EQ(dib.GetPixelBytes(), whole.GetPixelBytes());
+            EXPECT_EQ(std::memcmp(dib.GetPixels(), whole.GetPixels(), size_t(whole.GetPixelBytes())), 0) << c.name;
+        }
+    }
+}
+
+TEST(DibReadJpeg, FourChannelFileFailsSilently) {
+    test::TempDir dir;
+    test::JpegFixture cmyk{8, 8, 4, false, std::vector<uint8_t>(8 * 8 * 4, 100)};
+    const std::string path = dir.write("cmyk.jpg", cmyk.encode());
+    test::MessageRecorder recorder;
+    CDib dib;
+    dib.ReadJpegFile(path.c_str());
+    EXPECT_FALSE(dib.IsValid());
+    EXPECT_TRUE(recorder.messages.empty());
+}
+
+// A record that already holds a picture takes the new one whole, or, when
+// the read fails, is marked invalid without losing track of any buffer
+// (the sanitizer build checks for leaks).
+TEST(DibReadJpeg, ReadingIntoAFilledRecordReplacesItWhole) {
+    test::TempDir dir;
+    const std::string good = dir.write("q.jpg", test::quadrants(32, 16).encode());
+    const std::vector<uint8_t> baseline = test::noise(32, 32).encode();
+    const std::string bad = dir.write("cut.jpg", std::vector<uint8_t>(baseline.begin(), baseline.begin() + baseline.size() / 2));
+
+    CDib dib;
+    ASSERT_TRUE(dib.CreateBlank(5, 3, 8));
+    dib.ReadJpegFile(good.c_str());
+    ASSERT_TRUE(dib.IsValid());
+    EXPECT_EQ(dib.GetWidth(), 32);
+    EXPECT_EQ(dib.GetBitCount(), 24);
+    EXPECT_EQ(dib.GetColors(), 0u);
+    EXPECT_EQ(dib.GetColorTable(), nullptr);
+    EXPECT_TRUE(near(test::pixelAt(dib, 27, 11), test::kBottomRight, kTolerance));
+
+    test::MessageRecorder recorder;
+    dib.ReadJpegFile(bad.c_str());
+    EXPECT_FALSE(dib.IsValid());
+    dib.ReadJpegFile(good.c_str());
+    EXPECT_TRUE(dib.IsValid());
+}
+
+}  // namespace
+}  // namespace ombrel

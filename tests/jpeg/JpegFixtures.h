@@ -1,0 +1,55 @@
+#pragma once
+// JPEG files made in the test with libjpeg itself, and pictures to put in
+// them, so that each test states the picture it reads.
+
+#include <cstdint>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace ombrel {
+class CDib;
+}
+
+namespace ombrel::test {
+
+struct Rgb {
+    uint8_t r, g, b;
+};
+
+// The pixel of a 24-bit record at column x and row y, y counted from the top.
+Rgb pixelAt(const CDib& dib, int x, int y);
+// Whether every channel of `actual` is within `tolerance` of `expected`.
+::testing::AssertionResult near(Rgb actual, Rgb expected, int tolerance);
+
+// A picture as libjpeg takes it: top-down rows of `components` bytes per
+// pixel (grey; red, green, blue; or C, M, Y, K), no padding.
+struct JpegFixture {
+    int width = 1;
+    int height = 1;
+    int components = 3;
+    bool progressive = false;
+    std::vector<uint8_t> samples;
+
+    // The JPEG file's bytes (quality 90, so that colours survive closely);
+    // empty when libjpeg refuses.
+    std::vector<uint8_t> encode() const;
+};
+
+// Four quadrants of distinct colours: red top left, green top right, blue
+// bottom left, white bottom right.
+extern const Rgb kTopLeft, kTopRight, kBottomLeft, kBottomRight;
+JpegFixture quadrants(int width, int height);
+
+// A busy picture (a fixed pseudo-random pattern), so that the file has
+// plenty of entropy-coded data to cut.
+JpegFixture noise(int width, int height, bool progressive = false);
+
+// A grey ramp, one level per column.
+JpegFixture greyRamp(int width, int height);
+
+// Where the entropy-coded data of a baseline file's only scan begins: the
+// byte after the SOS segment; 0 when there is none.
+size_t scanDataStart(const std::vector<uint8_t>& file);
+
+}  // namespace ombrel::test
