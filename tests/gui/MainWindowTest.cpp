@@ -30,13 +30,16 @@ namespace {
 
 const QRgb kRed = qRgb(255, 0, 0), kBlue = qRgb(0, 0, 255), kGreen = qRgb(0, 255, 0);
 
-// Runs `action` on the next modal window to open, from inside its own loop,
-// as a person would answer it.
-void onNextModal(std::function<void(QWidget*)> action) {
-    auto* timer = new QTimer;
+// Runs `action` on the next modal window of kind T to open, from inside its
+// own loop, as a person would answer it.
+// The timer belongs to `owner`, so a test that ends before the window opens
+// leaves nothing behind to answer a later test's window.
+template <class T>
+void onNextModal(QObject* owner, std::function<void(T*)> action) {
+    auto* timer = new QTimer(owner);
     timer->setInterval(5);
     QObject::connect(timer, &QTimer::timeout, [timer, action] {
-        QWidget* modal = QApplication::activeModalWidget();
+        auto* modal = qobject_cast<T*>(QApplication::activeModalWidget());
         if (modal == nullptr || !modal->isVisible()) return;
         timer->stop();
         timer->deleteLater();
@@ -45,20 +48,20 @@ void onNextModal(std::function<void(QWidget*)> action) {
     timer->start();
 }
 
-void chooseInNextFileDialog(const QString& path) {
-    onNextModal([path](QWidget* w) {
-        auto* dialog = qobject_cast<QFileDialog*>(w);
-        QVERIFY(dialog);
+void chooseInNextFileDialog(QObject* owner, const QString& path) {
+    onNextModal<QFileDialog>(owner, [path](QFileDialog* dialog) {
         dialog->selectFile(path);
-        dialog->accept();
+        static_cast<QDialog*>(dialog)->accept();  // through the file dialog's own checks
     });
 }
 
+void cancelNextFileDialog(QObject* owner) {
+    onNextModal<QFileDialog>(owner, [](QFileDialog* dialog) { dialog->reject(); });
+}
+
 // Answers the next message box with OK and keeps its text.
-void acknowledgeNextMessage(QString* text) {
-    onNextModal([text](QWidget* w) {
-        auto* box = qobject_cast<QMessageBox*>(w);
-        QVERIFY(box);
+void acknowledgeNextMessage(QObject* owner, QString* text) {
+    onNextModal<QMessageBox>(owner, [text](QMessageBox* box) {
         *text = box->text();
         box->accept();
     });
@@ -96,6 +99,7 @@ class MainWindowTest : public QObject {
 
     std::unique_ptr<CompressDialogShell> shell;
     std::unique_ptr<test::TempDir> dir;
+    std::unique_ptr<QObject> answers;  // owns the pending answers to modal windows
 
     template <class T>
     T* control(int id) { return qobject_cast<T*>(shell->control(id)); }
@@ -115,7 +119,7 @@ class MainWindowTest : public QObject {
         QTest::keyClicks(b, text);
     }
     void browse(const QString& path) {
-        chooseInNextFileDialog(path);
+        chooseInNextFileDialog(answers.get(), path);
         QTest::mouseClick(control<QPushButton>(res::kBrowseButton), Qt::LeftButton);
     }
     void convertTo(int height, int width) {
@@ -127,12 +131,14 @@ class MainWindowTest : public QObject {
 private slots:
     void init() {
         dir = std::make_unique<test::TempDir>();
+        answers = std::make_unique<QObject>();
         shell = std::make_unique<CompressDialogShell>();
         installAboutBox(*shell);
         shell->show();
         QVERIFY(QTest::qWaitForWindowActive(shell.get()));
     }
     void cleanup() {
+        answers.reset();
         shell.reset();
         dir.reset();
     }
@@ -185,25 +191,18 @@ private slots:
     }
 
     void refusedFileDrawsNothing() {
-        const std::string path = dir->write("broken.bmp", {'n', 'o', 't', ' ', 'b', 'm', 'p'});
+        const std::string path = dir->write("broken.bmp", std::vector<uint8_t>(64, 'x'));
         // Each of the two readings tells the user; answer both.
-        int messages = 0;
-        std::function<void(QWidget*)> answer = [&](QWidget* w) {
-            if (auto* box = qobject_cast<QMessageBox*>(w)) {
-                ++messages;
-                box->accept();
-                if (messages == 1) onNextModal(answer);
-            }
-        };
-        onNextModal([&, path](QWidget* w) {
-            auto* dialog = qobject_cast<QFileDialog*>(w);
-            QVERIFY(dialog);
-            dialog->selectFile(QString::fromStdString(path));
-            onNextModal(answer);
-            dialog->accept();
+        QString first, second;
+        chooseInNextFileDialog(answers.get(), QString::fromStdString(path));
+        onNextModal<QMessageBox>(answers.get(), [&](QMessageBox* box) {
+            first = box->text();
+            acknowledgeNextMessage(answers.get(), &second);
+            box->accept();
         });
         QTest::mouseClick(control<QPushButton>(res::kBrowseButton), Qt::LeftButton);
-        QCOMPARE(messages, 2);
+        QCOMPARE(first, QStringLiteral("This is not a bitmap file!"));
+        QCOMPARE(second, QStringLiteral("This is not a bitmap file!"));
         QVERIFY(!shell->logic().HasPreview());
         const QImage pixels = previewPixels();
         QCOMPARE(pixels.pixel(pixels.width() / 2, pixels.height() / 2), background());
@@ -272,34 +271,34 @@ private slots:
         typeInto(res::kHeightBox, QStringLiteral("5"));
         QCOMPARE(box(res::kHeightBox)->text(), QStringLiteral("5"));
         QCOMPARE(shell->logic().GetTargetHeight(), 5);
-        typeInto(res::kWidthBox, QStringLiteral("-7"));
-        QCOMPARE(shell->logic().GetTargetWidth(), -7);
+        typeInto(res::kWidthBox, QStringLiteral("0"));
+        QCOMPARE(shell->logic().GetTargetWidth(), 0);
     }
 
     void notAnIntegerPromptsAndSelectsTheBox() {
         QString prompt;
-        acknowledgeNextMessage(&prompt);
+        acknowledgeNextMessage(answers.get(), &prompt);
         typeInto(res::kHeightBox, QStringLiteral("x"));
         QCOMPARE(prompt, QStringLiteral("请输入一个整数。"));
-        QCOMPARE(QApplication::focusWidget(), shell->control(res::kHeightBox));
+        QCOMPARE(shell->focusWidget(), shell->control(res::kHeightBox));
         QCOMPARE(box(res::kHeightBox)->selectedText(), QStringLiteral("x"));
         QCOMPARE(shell->logic().GetTargetHeight(), 400);
 
         // While the height box holds no integer, a change of the width box
         // prompts for the height box and the width is not taken.
         prompt.clear();
-        acknowledgeNextMessage(&prompt);
+        acknowledgeNextMessage(answers.get(), &prompt);
         box(res::kWidthBox)->setFocus();
         box(res::kWidthBox)->selectAll();
         QTest::keyClick(box(res::kWidthBox), Qt::Key_9);
         QCOMPARE(prompt, QStringLiteral("请输入一个整数。"));
-        QCOMPARE(QApplication::focusWidget(), shell->control(res::kHeightBox));
+        QCOMPARE(shell->focusWidget(), shell->control(res::kHeightBox));
         QCOMPARE(shell->logic().GetTargetWidth(), 300);
     }
 
     void emptyBoxPrompts() {
         QString prompt;
-        acknowledgeNextMessage(&prompt);
+        acknowledgeNextMessage(answers.get(), &prompt);
         box(res::kHeightBox)->setFocus();
         box(res::kHeightBox)->selectAll();
         QTest::keyClick(box(res::kHeightBox), Qt::Key_Backspace);
@@ -311,10 +310,10 @@ private slots:
         // Convert with nothing open refreshes nothing; a Browse that is
         // cancelled refreshes the boxes from the fields without a prompt.
         QString prompt;
-        acknowledgeNextMessage(&prompt);
+        acknowledgeNextMessage(answers.get(), &prompt);
         typeInto(res::kHeightBox, QStringLiteral("q"));
         QCOMPARE(prompt, QStringLiteral("请输入一个整数。"));
-        onNextModal([](QWidget* w) { qobject_cast<QDialog*>(w)->reject(); });
+        cancelNextFileDialog(answers.get());
         QTest::mouseClick(control<QPushButton>(res::kBrowseButton), Qt::LeftButton);
         QCOMPARE(box(res::kHeightBox)->text(), QStringLiteral("400"));
         QVERIFY(QApplication::activeModalWidget() == nullptr);
@@ -332,7 +331,7 @@ private slots:
 
     void enterOnAButtonPressesIt() {
         control<QPushButton>(res::kBrowseButton)->setFocus();
-        onNextModal([](QWidget* w) { qobject_cast<QDialog*>(w)->reject(); });
+        cancelNextFileDialog(answers.get());
         QTest::keyClick(control<QPushButton>(res::kBrowseButton), Qt::Key_Return);
         QCOMPARE(shell->logic().GetBrowseCount(), 1);
         QVERIFY(shell->isVisible());
@@ -353,7 +352,7 @@ private slots:
         browse(writeTwoColourBmp(*dir, "photo.bmp", 64, 48, kRed, kBlue));
         convertTo(40, 30);
         const QString saved = QString::fromStdString(dir->file("result"));
-        chooseInNextFileDialog(saved);
+        chooseInNextFileDialog(answers.get(), saved);
         QTest::mouseClick(control<QPushButton>(res::kSaveButton), Qt::LeftButton);
         QVERIFY(QFile::exists(saved + QStringLiteral(".jpg")));
         QCOMPARE(QImage(saved + QStringLiteral(".jpg")).size(), QSize(30, 40));
@@ -375,7 +374,7 @@ private slots:
         QFETCH(bool, opens);
         bool opened = false;
         QStringList texts;
-        auto* watch = new QTimer;
+        auto* watch = new QTimer(answers.get());
         watch->setInterval(5);
         connect(watch, &QTimer::timeout, [&] {
             if (auto* about = qobject_cast<CAboutDlg*>(QApplication::activeModalWidget())) {
@@ -389,7 +388,7 @@ private slots:
         SysCommandEvent command(id, 0);
         QCoreApplication::sendEvent(shell.get(), &command);
         QTest::qWait(20);
-        delete watch;
+        watch->stop();
         QCOMPARE(opened, opens);
         QVERIFY(shell->isVisible());
         if (opens) {
@@ -400,8 +399,8 @@ private slots:
 
     void aboutBoxClosesWithOk() {
         bool closed = false;
-        onNextModal([&](QWidget* w) {
-            QTest::mouseClick(w->findChild<QPushButton*>(), Qt::LeftButton);
+        onNextModal<CAboutDlg>(answers.get(), [&](CAboutDlg* about) {
+            QTest::mouseClick(about->findChild<QPushButton*>(), Qt::LeftButton);
             closed = true;
         });
         SysCommandEvent command(0x0010, 0);

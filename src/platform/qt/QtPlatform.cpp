@@ -29,6 +29,8 @@ std::optional<std::string> QtPlatform::chooseFile(const FileDialogSettings& sett
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setNameFilters(qtNameFilters(settings.filter));
+    // The labels already name their patterns.
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !settings.overwritePrompt);
     if (!settings.defaultExtension.empty())
         dialog.setDefaultSuffix(QString::fromStdString(settings.defaultExtension));

@@ -33,9 +33,18 @@ CompressDialogShell::CompressDialogShell(QWidget* parent) : QDialog(parent) {
     for (QWidget* c : built_.controls) OnCtlColor(c);
 
     const auto button = [this](int id) { return qobject_cast<QPushButton*>(control(id)); };
-    connect(button(res::kBrowseButton), &QPushButton::clicked, this, [this] { dlg_->OnBrowse(); });
+    // Open and Save show their picture at the next repaint; closing a file
+    // dialog does not repaint a window Qt keeps in its backing store, so ask
+    // for that repaint here.
+    connect(button(res::kBrowseButton), &QPushButton::clicked, this, [this, preview] {
+        dlg_->OnBrowse();
+        preview->update();
+    });
     connect(button(res::kConvertButton), &QPushButton::clicked, this, [this] { dlg_->OnConvert(); });
-    connect(button(res::kSaveButton), &QPushButton::clicked, this, [this] { dlg_->OnSave(); });
+    connect(button(res::kSaveButton), &QPushButton::clicked, this, [this, preview] {
+        dlg_->OnSave();
+        preview->update();
+    });
     // textEdited reports the user's changes only, never the refresh's setText.
     connect(heightBox_, &QLineEdit::textEdited, this, &CompressDialogShell::OnChangeDimension);
     connect(widthBox_, &QLineEdit::textEdited, this, &CompressDialogShell::OnChangeDimension);
