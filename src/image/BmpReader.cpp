@@ -20,6 +20,7 @@
 #include <memory>
 
 #include "image/Dib.h"
+#include "image/LittleEndian.h"
 #include "image/MessageSink.h"
 
 namespace ombrel {
@@ -31,11 +32,6 @@ struct FileCloser {
     void operator()(std::FILE* f) const { std::fclose(f); }
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
-
-uint16_t le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-uint32_t le32(const uint8_t* p) {
-    return uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) | (uint32_t{p[3]} << 24);
-}
 
 // Reads exactly `count` bytes; a short read or a device error is a failure.
 bool readExactly(std::FILE* f, void* buffer, size_t count) {
@@ -232,7 +228,7 @@ void CDib::ReadBmpFile(const char* path) {
     const bool supported = compression == kBiRgb || (bitfields && (m_nBitCount == 16 || m_nBitCount == 32));
     if (!supported || m_nWidth < 0) return;
     const int64_t stride = RowBytes64(m_nWidth, m_nBitCount);
-    const int64_t rowBytes = stride * m_nHeight;
+    const int64_t rowBytes = BlockBytes64(m_nWidth, m_nBitCount, m_nHeight);
     const int64_t pixelBytes = length - position;
     if (pixelBytes < rowBytes) return;
 
@@ -246,12 +242,13 @@ void CDib::ReadBmpFile(const char* path) {
     file.reset();
     SetPixelBlock(std::move(block), pixelBytes);
 
-    if (topDown) flipRows(m_pPixels, stride, m_nHeight);
-    if (m_nBitCount == 16)
+    // Rows of no bytes (a width of 0) need no pass, however many are claimed.
+    if (topDown && stride > 0) flipRows(m_pPixels, stride, m_nHeight);
+    if (m_nBitCount == 16 && stride > 0)
         normalise16(m_pPixels, stride, m_nWidth, m_nHeight,
                     bitfields ? masks : BitMasks{0x7C00, 0x03E0, 0x001F});
     if (m_nBitCount == 32) {
-        if (bitfields) normalise32(m_pPixels, stride, m_nWidth, m_nHeight, masks);
+        if (bitfields && stride > 0) normalise32(m_pPixels, stride, m_nWidth, m_nHeight, masks);
         if (!ExpandPixelsTo24Bit(static_cast<uint32_t>(pixelBytes), m_nWidth, m_nHeight)) return;
     }
     m_bValid = true;

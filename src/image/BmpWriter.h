@@ -4,6 +4,8 @@
 // 16-bit pictures are written with BI_BITFIELDS and the record's 5-6-5 masks
 // so that any reader sees the same colours.
 
+#include <cstdio>
+
 namespace ombrel {
 
 class CDib;
@@ -12,5 +14,8 @@ class CDib;
 // written completely. Writes straight to `path`; callers that must not lose
 // an existing file write to a new name and rename.
 bool writeBmpFile(const CDib& dib, const char* path);
+// The same into an open stream, which stays open; false when the record
+// holds no valid picture or a write fails.
+bool writeBmpFile(const CDib& dib, std::FILE* file);
 
 }  // namespace ombrel

@@ -58,19 +58,21 @@ void expandRow(const uint8_t* in, uint8_t* out, int32_t width, uint8_t bitCount,
 
 void CDib::ConvertTo24Bit() {
     if (m_nBitCount == 24) return;
-    const int64_t n = RowBytes64(m_nWidth, m_nBitCount) * m_nHeight;
+    const int64_t n = BlockBytes64(m_nWidth, m_nBitCount, m_nHeight);
     ExpandPixelsTo24Bit(n > 0 ? static_cast<uint32_t>(n) : 0, m_nWidth, m_nHeight);
 }
 
 uint8_t* CDib::ExpandPixelsTo24Bit(uint32_t byteCount, int32_t width, int32_t height) {
     const int64_t inStride = RowBytes64(width, m_nBitCount);
     const int64_t outStride = RowBytes64(width, 24);
-    const int64_t rows = m_nHeight > 0 ? m_nHeight : 0;
+    // Rows without pixels need no pass: a header may claim 2^31 of them.
+    const int64_t rows = m_nHeight > 0 && m_nWidth > 0 ? m_nHeight : 0;
 
     // The source bytes: the old block itself when it holds them all (no copy
     // is needed, as it is released anyway), else a zeroed copy of what there is.
     int64_t scratchBytes = byteCount;
-    if (inStride > 0 && inStride * rows > scratchBytes) scratchBytes = inStride * rows;
+    const int64_t inBytes = BlockBytes64(width, m_nBitCount, static_cast<int32_t>(rows));
+    if (inStride > 0 && inBytes > scratchBytes) scratchBytes = inBytes;
     PixelBlock scratch;
     if (m_hPixels && m_nPixelBytes >= scratchBytes) {
         scratch = std::move(m_hPixels);
@@ -81,7 +83,7 @@ uint8_t* CDib::ExpandPixelsTo24Bit(uint32_t byteCount, int32_t width, int32_t he
     }
     ReleasePixelBlock();
 
-    const int64_t outBytes = outStride * height;
+    const int64_t outBytes = BlockBytes64(width, 24, height);
     PixelBlock block = scratch ? AllocatePixels(outBytes < 0 ? -1 : outBytes, /*zeroFill=*/true)
                                : PixelBlock();
     if (!block) {

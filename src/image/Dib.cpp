@@ -68,8 +68,15 @@ uint32_t CDib::RowBytes(int32_t width, uint8_t bitCount) {
     return static_cast<uint32_t>(RowBytes64(width, bitCount));
 }
 
+int64_t CDib::BlockBytes64(int32_t width, uint8_t bitCount, int32_t height) {
+    const int64_t row = RowBytes64(width, bitCount);
+    int64_t bytes;
+    if (!__builtin_mul_overflow(row, int64_t{height}, &bytes)) return bytes;
+    return (row < 0) != (height < 0) ? INT64_MIN : INT64_MAX;
+}
+
 int64_t CDib::PixelBlockBytes() const {
-    const int64_t n = RowBytes64(m_nWidth, m_nBitCount) * m_nHeight;
+    const int64_t n = BlockBytes64(m_nWidth, m_nBitCount, m_nHeight);
     return n < 0 ? -1 : n;
 }
 
@@ -107,9 +114,17 @@ void CDib::CopyFrom(const CDib* source) {
 
     ReleasePixelBlock();
 
-    MakeColorTable(m_nColors);
-    if (source->m_pColorTable && m_nColors > 0)
-        std::memcpy(m_pColorTable.get(), source->m_pColorTable.get(), m_nColors * sizeof(RgbQuad));
+    // The copy's table holds what the source's holds. A source refused before
+    // its table was read has none, and its colour count is whatever 32-bit
+    // value the file claimed: making that many entries would let a 100-byte
+    // file take gigabytes. Such a copy has no table, as its source.
+    if (source->m_pColorTable || m_nColors == 0) {
+        MakeColorTable(m_nColors);
+        if (m_nColors > 0)
+            std::memcpy(m_pColorTable.get(), source->m_pColorTable.get(), m_nColors * sizeof(RgbQuad));
+    } else {
+        m_pColorTable.reset();
+    }
 
     const int64_t n = PixelBlockBytes();
     PixelBlock block = AllocatePixels(n, /*zeroFill=*/!source->m_hPixels);
@@ -133,7 +148,7 @@ bool CDib::Reallocate(int32_t width, int32_t height, uint8_t bitCount) {
     if (width == m_nWidth && height == m_nHeight) return m_bValid;
 
     ReleasePixelBlock();
-    const int64_t n = RowBytes64(width, bitCount) * height;
+    const int64_t n = BlockBytes64(width, bitCount, height);
     PixelBlock block = AllocatePixels(n < 0 ? -1 : n, /*zeroFill=*/true);
     const bool obtained = static_cast<bool>(block);
     if (obtained)

@@ -64,6 +64,10 @@ public:
     static uint32_t RowBytes(int32_t width, uint8_t bitCount);
     // The same rule in 64 bits, for sizes computed before an allocation.
     static int64_t RowBytes64(int32_t width, uint8_t bitCount);
+    // The bytes of `height` such rows, RowBytes64 x height. A product beyond
+    // 64 bits (headers can claim 3 x 2^31 x 2^31) gives the 64-bit extreme of
+    // its sign, which every size check refuses, never a wrapped value.
+    static int64_t BlockBytes64(int32_t width, uint8_t bitCount, int32_t height);
 
     void CopyFrom(const CDib* source);
     bool Reallocate(int32_t width, int32_t height, uint8_t bitCount);

@@ -53,8 +53,8 @@ void CDib::ReadJpegFile(const char* path) {
     }
     m_nJpegResult = jpegRead(m_jpegProps, JpegRead::WholeImage);
     if (m_nJpegResult != kJpegOk) {
-        // Damaged or unsupported image data: no message, and the new block
-        // goes with `block`.
+        // Damaged or unsupported image data: no message. The new block is
+        // released here; the record keeps the buffers it had.
         m_bValid = false;
         return;
     }

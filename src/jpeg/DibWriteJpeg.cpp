@@ -8,6 +8,13 @@
 namespace ombrel {
 
 void CDib::WriteJpegFile(const char* path) {
+    // A refused record has nothing to write, and normalising it would expand
+    // the rows its header claims: up to the 1 GiB cap of zero rows from a BMP
+    // file of a hundred bytes.
+    if (!m_bValid) {
+        showMessage(kJpegStoreFailedMessage);
+        return;
+    }
     ConvertTo24Bit();
     // A record without usable pixels (a refused read, a normalisation that
     // could not get its memory) must never hand the codec a missing or short

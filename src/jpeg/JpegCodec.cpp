@@ -16,9 +16,8 @@ void JpegCodecStateDeleter::operator()(JpegCodecState* state) const {
 
 RowLayout rowLayoutOf(const JpegProperties& props) {
     const std::ptrdiff_t stride = std::ptrdiff_t{props.dibWidth} * props.dibChannels + props.dibPadding;
-    if (props.dibHeight >= 0) return {props.dibBytes, stride, props.dibHeight};
-    const int64_t rows = dibRowCount(props);
-    return {props.dibBytes + (rows - 1) * stride, -stride, rows};
+    if (props.dibHeight >= 0) return {props.dibBytes, stride};
+    return {props.dibBytes + (dibRowCount(props) - 1) * stride, -stride};
 }
 
 int32_t jpegInitialise(JpegProperties& props) {

@@ -22,12 +22,17 @@
 //   kJpegColorYcbcr for three (YCbCr or RGB files), kColorOther for others.
 //   Files of four channels (CMYK, YCCK) have no cleanly defined colours
 //   without a colour profile and fail with kJpegUnsupported.
-// - Damaged image data fails (kJpegCorrupt) instead of being patched up: a
-//   truncated file, a bad entropy code, data cut short by a marker. Oddities
-//   that lose no pixels (an unknown JFIF revision, stray bytes between
-//   segments) are accepted.
+// - Damaged image data fails (kJpegCorrupt) instead of being patched up
+//   with made-up pixels: a truncated file, a bad entropy code, data cut
+//   short by a marker. Oddities that lose no pixels are accepted: a
+//   single-scan file whose data is complete but whose end-of-image marker is
+//   missing, stray bytes before a marker, an unknown JFIF revision.
 // - The bytes the codec writes are only each row's pixels; the padding
 //   bytes are the caller's.
+// - The decoder's own memory is capped at kJpegCodecMemoryLimit. A
+//   progressive file keeps all its coefficients in memory, several bytes a
+//   pixel, so a tiny file that claims a huge size would otherwise make it
+//   take gigabytes; beyond the cap the read fails with kJpegOutOfMemory.
 //
 // Writing (jpegWrite) encodes the buffer into jpegFile, replacing it safely
 // (jpeg/SafeFileReplace.h: an existing file is never harmed by a failure).
@@ -49,6 +54,10 @@
 #include "jpeg/JpegProperties.h"
 
 namespace ombrel {
+
+// The cap on the decoder's working memory, the same as on a picture's pixel
+// block: a progressive photo of 100 megapixels still fits.
+constexpr long kJpegCodecMemoryLimit = 1L << 30;
 
 enum JpegResult : int32_t {
     kJpegOk = 0,

@@ -20,7 +20,6 @@ namespace ombrel {
 struct JpegErrorTrap {
     jpeg_error_mgr manager;  // first, so a j_common_ptr's err leads back here
     std::jmp_buf jump;
-    bool damagedData;        // a warning said pixels were lost (the trap jumps then)
     bool endedEarly;         // the file ended before its end-of-image marker
     bool outOfMemory;
 };
@@ -49,11 +48,10 @@ inline int64_t dibRowCount(const JpegProperties& props) {
 }
 
 // Where the buffer's rows are: row y of the picture (0 at the top) starts at
-// top + y * step; there are `rows` of them.
+// top + y * step.
 struct RowLayout {
     uint8_t* top;
     std::ptrdiff_t step;
-    int64_t rows;
 };
 RowLayout rowLayoutOf(const JpegProperties& props);
 

@@ -24,6 +24,7 @@ int32_t readHeader(JpegCodecState& s, const char* path) {
     // Created is set first: destroying a half-created object is harmless.
     s.decoderCreated = true;
     jpeg_create_decompress(&s.decoder);
+    s.decoder.mem->max_memory_to_use = kJpegCodecMemoryLimit;
     jpeg_stdio_src(&s.decoder, s.input);
     jpeg_read_header(&s.decoder, TRUE);
     s.headerRead = true;

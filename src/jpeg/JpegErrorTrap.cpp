@@ -37,7 +37,10 @@ bool meansDamagedData(int code) {
 
 void jumpOnError(j_common_ptr cinfo) {
     JpegErrorTrap& trap = trapOf(cinfo);
-    if (trap.manager.msg_code == JERR_OUT_OF_MEMORY) trap.outOfMemory = true;
+    // Without backing store, libjpeg asks for it when its memory limit is
+    // reached: that is running out of memory too.
+    const int code = trap.manager.msg_code;
+    if (code == JERR_OUT_OF_MEMORY || code == JERR_NO_BACKING_STORE) trap.outOfMemory = true;
     std::longjmp(trap.jump, 1);
 }
 
@@ -48,10 +51,7 @@ void judgeMessage(j_common_ptr cinfo, int msgLevel) {
     if (msgLevel >= 0) return;  // trace messages
     ++trap.manager.num_warnings;
     if (trap.manager.msg_code == JWRN_JPEG_EOF) trap.endedEarly = true;
-    if (meansDamagedData(trap.manager.msg_code)) {
-        trap.damagedData = true;
-        std::longjmp(trap.jump, 1);
-    }
+    if (meansDamagedData(trap.manager.msg_code)) std::longjmp(trap.jump, 1);
 }
 
 void printNothing(j_common_ptr) {}
@@ -63,7 +63,6 @@ jpeg_error_mgr* installErrorTrap(JpegErrorTrap& trap) {
     trap.manager.error_exit = jumpOnError;
     trap.manager.emit_message = judgeMessage;
     trap.manager.output_message = printNothing;
-    trap.damagedData = false;
     trap.endedEarly = false;
     trap.outOfMemory = false;
     return &trap.manager;

@@ -22,6 +22,12 @@ std::string extensionOf(const std::string& path) {
     return path.substr(dot + 1);
 }
 
+std::string asciiUpperCased(std::string text) {
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return text;
+}
+
 std::string withDefaultExtension(const std::string& path, const std::string& extension) {
     if (extension.empty()) return path;
     if (path.find('.', nameStart(path)) != std::string::npos) return path;

@@ -12,6 +12,10 @@ namespace ombrel {
 // dot; empty when the name has no dot.
 std::string extensionOf(const std::string& path);
 
+// Letters a to z become A to Z; every other byte stays, so a name in any
+// encoding keeps its other characters.
+std::string asciiUpperCased(std::string text);
+
 // The path with "." + extension appended when its file name has no dot;
 // otherwise the path unchanged. An empty extension changes nothing.
 std::string withDefaultExtension(const std::string& path, const std::string& extension);

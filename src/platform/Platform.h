@@ -23,7 +23,7 @@ namespace ombrel {
 
 class CDib;
 
-// The settings of one file dialog.
+// The settings of one file dialog. No dialog offers a read-only check box.
 struct FileDialogSettings {
     // Choices in the form "label|patterns|label|patterns||", patterns
     // separated by ';'. The first choice is selected at the start. Names the

@@ -1,6 +1,6 @@
-#include <cstring>
 #include <vector>
 
+#include "resample/BilinearRow.h"
 #include "resample/ColumnTiles.h"
 #include "resample/SamplingGrid.h"
 #include "resample/Samplers.h"
@@ -9,83 +9,91 @@
 namespace ombrel {
 namespace {
 
-// What a destination column needs, worked out once per column.
-struct BilinearColumn {
-    size_t offset;         // byte offset of the anchor pixel within a row
-    double fraction;       // fx, in double
-    double oneMinusFraction;
-};
-
 inline uint8_t truncateToByte(double sum) {
     if (sum < 0.0) return 0;
     if (sum > 255.0) return 255;
     return static_cast<uint8_t>(sum);
 }
 
-// A row whose anchor lies in the first memory row has no neighbour before it:
-// each pixel is a copy of its anchor.
-void copyAnchors(const uint8_t* in, const BilinearColumn* columns, int32_t count, uint8_t* out) {
-    for (int32_t i = 0; i < count; ++i, out += 3) {
-        const uint8_t* pixel = in + columns[i].offset;
-        out[0] = pixel[0];
-        out[1] = pixel[1];
-        out[2] = pixel[2];
-    }
-}
-
-// One row segment whose anchors all have a neighbour row before them.
-// `copyCount` leading columns have their anchor in the first column and are
-// copies; the others are interpolated.
-void interpolateRow(const uint8_t* anchorRow, const uint8_t* previousRow, double fy,
-                    const BilinearColumn* columns, int32_t count, int32_t copyCount,
-                    uint8_t* out) {
-    copyAnchors(anchorRow, columns, copyCount, out);
-    out += 3 * static_cast<size_t>(copyCount);
-    for (int32_t i = copyCount; i < count; ++i, out += 3) {
-        const double fx = columns[i].fraction;
-        const double wD = roundToSingle(fx * fy);
-        const double wA = roundToSingle((columns[i].oneMinusFraction - fy) + wD);
-        const double wB = roundToSingle(fy - wD);
-        const double wC = roundToSingle(fx - wD);
-        const uint8_t* a = anchorRow + columns[i].offset;  // the anchor
-        const uint8_t* b = previousRow + columns[i].offset;  // the row before
-        const uint8_t* c = a - 3;                            // the column before
-        const uint8_t* d = b - 3;                            // diagonally before
-        for (int k = 0; k < 3; ++k) {
-            const double sum = ((b[k] * wB + c[k] * wC) + d[k] * wD) + a[k] * wA;
-            out[k] = truncateToByte(sum);
-        }
+void prepareColumns(BilinearColumns& columns, int32_t first, int32_t count, int32_t targetWidth,
+                    int32_t sourceWidth, double sx) {
+    columns.count = count;
+    columns.copyCount = 0;
+    columns.innerEnd = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        const FarEndSample s = farEndSample(first + i, targetWidth, sourceWidth, sx);
+        columns.offset[i] = 3 * static_cast<uint32_t>(s.anchor);
+        columns.fraction[i] = s.fraction;
+        columns.oneMinusFraction[i] = 1.0 - s.fraction;
+        if (s.anchor == 0) columns.copyCount = i + 1;
+        if (s.anchor < sourceWidth - 1) columns.innerEnd = i + 1;
     }
 }
 
 }  // namespace
 
-void resampleBilinear24(const SourceRows& source, const TargetRows& target) {
+void copyAnchorColumns(const uint8_t* anchorRow, const BilinearColumns& columns, int32_t begin,
+                       int32_t end, uint8_t* out) {
+    for (int32_t i = begin; i < end; ++i) {
+        const uint8_t* anchor = anchorRow + columns.offset[i];
+        uint8_t* pixel = out + 3 * static_cast<size_t>(i);
+        pixel[0] = anchor[0];
+        pixel[1] = anchor[1];
+        pixel[2] = anchor[2];
+    }
+}
+
+void interpolateColumnsPlain(const uint8_t* anchorRow, const uint8_t* previousRow, double fy,
+                             const BilinearColumns& columns, int32_t begin, int32_t end, uint8_t* out) {
+    for (int32_t i = begin; i < end; ++i) {
+        const double fx = columns.fraction[i];
+        const double wD = roundToSingle(fx * fy);
+        const double wA = roundToSingle((columns.oneMinusFraction[i] - fy) + wD);
+        const double wB = roundToSingle(fy - wD);
+        const double wC = roundToSingle(fx - wD);
+        const uint8_t* a = anchorRow + columns.offset[i];    // the anchor
+        const uint8_t* b = previousRow + columns.offset[i];  // the row before
+        const uint8_t* c = a - 3;                            // the column before
+        const uint8_t* d = b - 3;                            // diagonally before
+        uint8_t* pixel = out + 3 * static_cast<size_t>(i);
+        for (int k = 0; k < 3; ++k)
+            pixel[k] = truncateToByte(((b[k] * wB + c[k] * wC) + d[k] * wD) + a[k] * wA);
+    }
+}
+
+void bilinearRowPlain(const uint8_t* anchorRow, const uint8_t* previousRow, double fy,
+                      const BilinearColumns& columns, uint8_t* out) {
+    copyAnchorColumns(anchorRow, columns, 0, columns.copyCount, out);
+    interpolateColumnsPlain(anchorRow, previousRow, fy, columns, columns.copyCount, columns.count, out);
+}
+
+void resampleBilinear24(const SourceRows& source, const TargetRows& target, BilinearRowKernel kernel) {
     const double sx = axisScale(source.width, target.width);
     const double sy = axisScale(source.height, target.height);
     clearRowPadding(target, 3 * static_cast<size_t>(target.width));
 
-    std::vector<BilinearColumn> columns(columnTileSize(target.width));
+    BilinearColumns columns;
+    const size_t tile = static_cast<size_t>(columnTileSize(target.width));
+    columns.offset.resize(tile);
+    columns.fraction.resize(tile);
+    columns.oneMinusFraction.resize(tile);
     forEachColumnTile(target.width, [&](int32_t first, int32_t count) {
-        // Anchors move toward the last column as C grows, so the columns whose
-        // anchor is the first source column come first.
-        int32_t copyCount = 0;
-        for (int32_t i = 0; i < count; ++i) {
-            const FarEndSample s = farEndSample(first + i, target.width, source.width, sx);
-            columns[i] = {3 * static_cast<size_t>(s.anchor), s.fraction, 1.0 - s.fraction};
-            if (s.anchor == 0) copyCount = i + 1;
-        }
+        prepareColumns(columns, first, count, target.width, source.width, sx);
         for (int32_t r = 0; r < target.height; ++r) {
             uint8_t* out = target.row(r) + 3 * static_cast<size_t>(first);
             const FarEndSample s = farEndSample(r, target.height, source.height, sy);
             const uint8_t* anchorRow = source.row(s.anchor);
+            // An anchor in the first memory row has no neighbour row before it.
             if (s.anchor == 0)
-                copyAnchors(anchorRow, columns.data(), count, out);
+                copyAnchorColumns(anchorRow, columns, 0, count, out);
             else
-                interpolateRow(anchorRow, source.row(s.anchor - 1), roundToSingle(s.fraction),
-                               columns.data(), count, copyCount, out);
+                kernel(anchorRow, source.row(s.anchor - 1), roundToSingle(s.fraction), columns, out);
         }
     });
+}
+
+void resampleBilinear24(const SourceRows& source, const TargetRows& target) {
+    resampleBilinear24(source, target, fastestBilinearRowKernel());
 }
 
 }  // namespace ombrel

@@ -27,8 +27,8 @@
 // The result keeps the picture's headers, colour table and colour count,
 // with the new width and height. Nothing changes when the width or height is
 // negative, when the picture is invalid or has no pixels, or when memory for
-// the work cannot be had. A width or height of 0 gives an empty picture of
-// that size.
+// the new size cannot be had (the caller can tell by the size). A width or
+// height of 0 gives an empty picture of that size.
 
 #include <cstdint>
 

@@ -54,56 +54,48 @@ void resampleIndices8(const SourceRows& source, const TargetRows& target) {
     });
 }
 
-void resampleIndices4(const SourceRows& source, const TargetRows& target) {
+namespace {
+
+// The packed depths (4 and 1 bits): pixel c of a row lies in byte
+// c / perByte, the leftmost pixel of a byte in its most significant bits.
+template <int Bits>
+void resamplePacked(const SourceRows& source, const TargetRows& target) {
+    constexpr int32_t perByte = 8 / Bits;
+    constexpr unsigned mask = (1u << Bits) - 1;
     const double sx = axisScale(source.width, target.width);
     const double sy = axisScale(source.height, target.height);
-    clearRowPadding(target, (static_cast<size_t>(target.width) + 1) / 2);
+    clearRowPadding(target, (static_cast<size_t>(target.width) + perByte - 1) / perByte);
 
     std::vector<int32_t> sourceColumn(columnTileSize(target.width));
     forEachColumnTile(target.width, [&](int32_t first, int32_t count) {
         for (int32_t i = 0; i < count; ++i)
             sourceColumn[i] = startSample(first + i, source.width, sx);
         fillRows(
-            source, target, static_cast<size_t>(first) / 2, (static_cast<size_t>(count) + 1) / 2,
+            source, target, static_cast<size_t>(first / perByte),
+            static_cast<size_t>((count + perByte - 1) / perByte),
             [&](int32_t r) { return startSample(r, source.height, sy); },
             [&](const uint8_t* in, uint8_t* out) {
-                for (int32_t i = 0; i < count; i += 2) {
-                    uint8_t byte = 0;
-                    for (int32_t j = 0; j < 2 && i + j < count; ++j) {
+                for (int32_t i = 0; i < count; i += perByte) {
+                    unsigned byte = 0;
+                    for (int32_t j = 0; j < perByte && i + j < count; ++j) {
                         const int32_t c = sourceColumn[i + j];
-                        const uint8_t nibble = (c & 1) ? in[c / 2] & 0x0F : in[c / 2] >> 4;
-                        byte |= static_cast<uint8_t>(nibble << (j == 0 ? 4 : 0));
+                        const unsigned index = (in[c / perByte] >> (8 - Bits - Bits * (c % perByte))) & mask;
+                        byte |= index << (8 - Bits - Bits * j);
                     }
-                    out[i / 2] = byte;
+                    out[i / perByte] = static_cast<uint8_t>(byte);
                 }
             });
     });
 }
 
-void resampleIndices1(const SourceRows& source, const TargetRows& target) {
-    const double sx = axisScale(source.width, target.width);
-    const double sy = axisScale(source.height, target.height);
-    clearRowPadding(target, (static_cast<size_t>(target.width) + 7) / 8);
+}  // namespace
 
-    std::vector<int32_t> sourceColumn(columnTileSize(target.width));
-    forEachColumnTile(target.width, [&](int32_t first, int32_t count) {
-        for (int32_t i = 0; i < count; ++i)
-            sourceColumn[i] = startSample(first + i, source.width, sx);
-        fillRows(
-            source, target, static_cast<size_t>(first) / 8, (static_cast<size_t>(count) + 7) / 8,
-            [&](int32_t r) { return startSample(r, source.height, sy); },
-            [&](const uint8_t* in, uint8_t* out) {
-                for (int32_t i = 0; i < count; i += 8) {
-                    uint8_t byte = 0;
-                    for (int32_t j = 0; j < 8 && i + j < count; ++j) {
-                        const int32_t c = sourceColumn[i + j];
-                        const uint8_t bit = (in[c / 8] >> (7 - c % 8)) & 1;
-                        byte |= static_cast<uint8_t>(bit << (7 - j));
-                    }
-                    out[i / 8] = byte;
-                }
-            });
-    });
+void resampleIndices4(const SourceRows& source, const TargetRows& target) {
+    resamplePacked<4>(source, target);
+}
+
+void resampleIndices1(const SourceRows& source, const TargetRows& target) {
+    resamplePacked<1>(source, target);
 }
 
 }  // namespace ombrel

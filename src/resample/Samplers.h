@@ -3,6 +3,7 @@
 // every byte of the target rows (pixels and fill bytes) from the source rows;
 // neither view may be empty, and the target's previous contents do not matter.
 
+#include "resample/BilinearRow.h"
 #include "resample/PixelRows.h"
 
 namespace ombrel {
@@ -10,6 +11,8 @@ namespace ombrel {
 // 24 bits per pixel, grid anchored at the far end of the buffer.
 void resampleNearest24(const SourceRows& source, const TargetRows& target);
 void resampleBilinear24(const SourceRows& source, const TargetRows& target);
+// The same with a chosen inner loop (for comparing them).
+void resampleBilinear24(const SourceRows& source, const TargetRows& target, BilinearRowKernel kernel);
 void resampleBicubic24(const SourceRows& source, const TargetRows& target);
 
 // Colour indices by nearest neighbour: 8 bits with the grid anchored at the

@@ -40,6 +40,9 @@ public:
     // pictures (two separate readings), then refreshes both slots from the
     // output picture. Another extension reads nothing.
     void LoadByExtension();
+    // Whether LoadByExtension reads a file of this extension (upper-cased,
+    // without the dot): BMP, JPG and JPEG.
+    static bool IsReadExtension(const std::string& upperCasedExtension);
     // Takes the preview frame's size from the platform.
     void MeasureFrame();
     // Centres the display picture in the frame when it is valid.
@@ -58,6 +61,10 @@ public:
     int32_t GetTargetWidth() const { return m_nTargetWidth; }
     void SetTargetHeight(int32_t height) { m_nTargetHeight = height; }
     void SetTargetWidth(int32_t width) { m_nTargetWidth = width; }
+    // The sampling method of Convert: 1 nearest, 2 bilinear (the window's),
+    // 3 bicubic. Palette pictures are always sampled nearest.
+    int32_t GetConvertMethod() const { return m_nConvertMethod; }
+    void SetConvertMethod(int32_t method) { m_nConvertMethod = method; }
     // The four fields that the controls show.
     ExchangedFields GetExchangedFields() const;
 
@@ -104,6 +111,7 @@ private:
     int32_t m_nTargetWidth = 300;
     std::string m_strPathText;
     std::string m_strSizeText;
+    int32_t m_nConvertMethod = 2;
 };
 
 }  // namespace ombrel

@@ -297,5 +297,25 @@ TEST_F(BmpReaderTest, LoadingReplacesThePictureHeld) {
     EXPECT_EQ(dib.GetPixels(), nullptr);
 }
 
+TEST_F(BmpReaderTest, ClaimedColourTableThatIsNotThereCostsNoMemoryInCopies) {
+    // A few bytes claiming up to 4 Gi colour entries: the reader refuses the
+    // file before the table, and copying the refused record (as the dialog
+    // does) must not make the claimed table either.
+    for (const uint32_t claimed : {0x40000000u, 0xFFFFFFFFu}) {
+        for (const uint16_t bits : {uint16_t{8}, uint16_t{24}}) {
+            BmpBuilder b;
+            b.bitCount = bits;
+            b.clrUsed = claimed;
+            load(b.build());
+            ASSERT_FALSE(dib.IsValid());
+            CDib copy;
+            copy.CopyFrom(&dib);
+            EXPECT_FALSE(copy.IsValid());
+            EXPECT_EQ(copy.GetColors(), claimed);
+            EXPECT_EQ(copy.GetColorTable(), nullptr) << "claimed " << claimed << ", " << bits << " bits";
+        }
+    }
+}
+
 }  // namespace
 }  // namespace ombrel

@@ -28,6 +28,47 @@ TEST(DibRowBytes, Wide64BitValueDoesNotWrap) {
     EXPECT_EQ(CDib::RowBytes64(0x7FFFFFFF, 32), int64_t{0x7FFFFFFF} * 4);
 }
 
+TEST(DibBlockBytes, ProductBeyond64BitsSaturatesInsteadOfWrapping) {
+    struct Case {
+        int32_t width;
+        uint8_t bits;
+        int32_t height;
+        int64_t bytes;
+    };
+    constexpr int32_t kMax = 0x7FFFFFFF;
+    constexpr int32_t kMin = INT32_MIN;
+    const Case cases[] = {
+        {301, 24, 2, 904 * 2},
+        {kMax, 8, kMax, (int64_t{kMax} + 1) * kMax},  // fits in 64 bits
+        {kMax, 24, kMax, INT64_MAX},
+        {kMax, 32, kMax, INT64_MAX},
+        {kMax, 24, kMin, INT64_MIN},
+        {kMin, 24, kMax, INT64_MIN},
+        {kMin, 32, kMin, INT64_MAX},
+        {-4, 24, 7, -12 * 7},
+        {kMax, 24, 0, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CDib::BlockBytes64(c.width, c.bits, c.height), c.bytes)
+            << c.width << " x " << c.height << " at " << int(c.bits);
+}
+
+TEST(DibCopyFrom, RefusedRecordOfClaimedEnormousSizeCopiesSafely) {
+    // A reader that refuses a file keeps the sizes it claimed; the copy must
+    // compute its block size without overflow and refuse it.
+    test::MessageRecorder recorder;
+    CDib source;
+    source.CreateBlank(1, 1, 24);
+    source.Reallocate(0x7FFFFFFF, 0x7FFFFFFF, 16);  // 24-bit rows of it overflow 64 bits
+    ASSERT_FALSE(source.IsValid());
+    CDib copy;
+    copy.CopyFrom(&source);
+    EXPECT_FALSE(copy.IsValid());
+    EXPECT_EQ(copy.GetPixels(), nullptr);
+    copy.ConvertTo24Bit();
+    EXPECT_FALSE(copy.IsValid());
+}
+
 TEST(DibColorCount, UsesClrUsedThenTheDepth) {
     struct Case {
         uint16_t bits;

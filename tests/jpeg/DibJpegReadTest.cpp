@@ -200,6 +200,29 @@ TEST(DibReadJpeg, DamagedImageDataFailsSilentlyButCompleteDataPasses) {
     }
 }
 
+// Sizes a small file can claim: the block (3W + 4) x H is reckoned in 64
+// bits (43690 x 32768 would wrap to 64 KiB in 32) and capped like every
+// pixel block; beyond the cap the read fails without a message. Each file
+// holds a complete first row of blocks, which a decoder handed too small a
+// buffer would write far outside it.
+TEST(DibReadJpeg, ClaimedSizeBeyondTheCapIsAnAllocationFailure) {
+    test::TempDir dir;
+    const struct {
+        int width, height;
+    } sizes[] = {{43690, 32768}, {65500, 65500}, {65500, 16384}};
+    for (const auto& size : sizes) {
+        const test::JpegFixture flat{size.width, 16, 3, false, std::vector<uint8_t>(size_t(size.width) * 16 * 3, 128)};
+        std::vector<uint8_t> file = flat.encode();
+        test::setFrameSize(file, size.width, size.height);
+        test::MessageRecorder recorder;
+        CDib dib;
+        dib.ReadJpegFile(dir.write("claim.jpg", file).c_str());
+        EXPECT_FALSE(dib.IsValid()) << size.width << " x " << size.height;
+        EXPECT_TRUE(recorder.messages.empty()) << size.width << " x " << size.height;
+        EXPECT_EQ(dib.GetPixelBytes(), 0);
+    }
+}
+
 TEST(DibReadJpeg, FourChannelFileFailsSilently) {
     test::TempDir dir;
     test::JpegFixture cmyk{8, 8, 4, false, std::vector<uint8_t>(8 * 8 * 4, 100)};

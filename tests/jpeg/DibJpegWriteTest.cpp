@@ -1,9 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <csetjmp>
-#include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -11,6 +8,7 @@
 
 #include "JpegFixtures.h"
 #include "image/Dib.h"
+#include "support/BmpBuilder.h"
 #include "support/MessageRecorder.h"
 #include "support/TempDir.h"
 
@@ -36,18 +34,15 @@ void fillQuadrants(CDib& dib, int width, int height) {
         }
 }
 
-std::vector<std::string> filesIn(const std::filesystem::path& dir) {
-    std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename().string());
-    return names;
-}
 
 TEST(DibWriteJpeg, RoundTripKeepsSizeOrientationAndColourOrder) {
     test::TempDir dir;
     test::MessageRecorder recorder;
     CDib picture;
     fillQuadrants(picture, 32, 16);
-    const std::string path = dir.file("out.jpg");
+    // A name in the system's narrow code page (GBK for "photo"): paths are bytes.
+    const std::string name = "\xD5\xD5\xC6\xAC.jpg";
+    const std::string path = dir.file(name);
     picture.WriteJpegFile(path.c_str());
     EXPECT_TRUE(recorder.messages.empty());
 
@@ -60,7 +55,7 @@ TEST(DibWriteJpeg, RoundTripKeepsSizeOrientationAndColourOrder) {
     EXPECT_TRUE(near(test::pixelAt(back, 27, 4), test::kTopRight, kTolerance));
     EXPECT_TRUE(near(test::pixelAt(back, 4, 11), test::kBottomLeft, kTolerance));
     EXPECT_TRUE(near(test::pixelAt(back, 27, 11), test::kBottomRight, kTolerance));
-    EXPECT_EQ(filesIn(dir.path()), std::vector<std::string>{"out.jpg"});
+    EXPECT_EQ(test::filesIn(dir.path()), std::vector<std::string>{name});
 }
 
 TEST(DibWriteJpeg, NarrowWidthsRoundTrip) {
@@ -87,67 +82,6 @@ TEST(DibWriteJpeg, NarrowWidthsRoundTrip) {
     }
 }
 
-// What a decoder sees in the written file.
-struct FileFacts {
-    int components = 0;
-    J_COLOR_SPACE colorSpace = JCS_UNKNOWN;
-    int sampling[3][2] = {};
-    bool jfif = false;
-    int jfifMajor = 0, jfifMinor = 0;
-    bool adobe = false;
-    bool progressive = false;
-    bool arithmetic = false;
-    int markers = 0;  // APPn and COM segments saved
-    UINT16 luma[DCTSIZE2] = {};
-    UINT16 chroma[DCTSIZE2] = {};
-};
-
-struct Trap {
-    jpeg_error_mgr manager;
-    std::jmp_buf jump;
-};
-void jumpBack(j_common_ptr cinfo) { std::longjmp(reinterpret_cast<Trap*>(cinfo->err)->jump, 1); }
-
-bool inspect(std::FILE* in, jpeg_decompress_struct& d, Trap& trap, FileFacts& facts) {
-    d.err = jpeg_std_error(&trap.manager);
-    trap.manager.error_exit = jumpBack;
-    if (setjmp(trap.jump)) return false;
-    jpeg_create_decompress(&d);
-    jpeg_stdio_src(&d, in);
-    jpeg_save_markers(&d, JPEG_COM, 0xFFFF);
-    for (int m = 0; m < 16; ++m) jpeg_save_markers(&d, JPEG_APP0 + m, 0xFFFF);
-    jpeg_read_header(&d, TRUE);
-    facts.components = d.num_components;
-    facts.colorSpace = d.jpeg_color_space;
-    for (int i = 0; i < 3 && i < d.num_components; ++i) {
-        facts.sampling[i][0] = d.comp_info[i].h_samp_factor;
-        facts.sampling[i][1] = d.comp_info[i].v_samp_factor;
-    }
-    facts.jfif = d.saw_JFIF_marker;
-    facts.jfifMajor = d.JFIF_major_version;
-    facts.jfifMinor = d.JFIF_minor_version;
-    facts.adobe = d.saw_Adobe_marker;
-    facts.progressive = d.progressive_mode;
-    facts.arithmetic = d.arith_code;
-    for (jpeg_saved_marker_ptr m = d.marker_list; m != nullptr; m = m->next) ++facts.markers;
-    std::memcpy(facts.luma, d.quant_tbl_ptrs[0]->quantval, sizeof facts.luma);
-    std::memcpy(facts.chroma, d.quant_tbl_ptrs[1]->quantval, sizeof facts.chroma);
-    return true;
-}
-
-FileFacts factsOf(const std::string& path) {
-    FileFacts facts;
-    std::FILE* in = std::fopen(path.c_str(), "rb");
-    if (in == nullptr) return facts;
-    jpeg_decompress_struct d{};
-    Trap trap{};
-    const bool ok = inspect(in, d, trap, facts);
-    jpeg_destroy_decompress(&d);
-    std::fclose(in);
-    EXPECT_TRUE(ok) << path;
-    return facts;
-}
-
 // libjpeg's own tables at its default quality, to compare with.
 void defaultTables(UINT16 (&luma)[DCTSIZE2], UINT16 (&chroma)[DCTSIZE2]) {
     jpeg_compress_struct c{};
@@ -171,7 +105,7 @@ TEST(DibWriteJpeg, WritesThreeChannel420Quality75JfifOnly) {
     const std::string path = dir.file("settings.jpg");
     picture.WriteJpegFile(path.c_str());
 
-    const FileFacts facts = factsOf(path);
+    const test::FileFacts facts = test::factsOf(path);
     EXPECT_EQ(facts.components, 3);
     EXPECT_EQ(facts.colorSpace, JCS_YCbCr);
     EXPECT_EQ(facts.sampling[0][0], 2);
@@ -271,13 +205,36 @@ TEST(DibWriteJpeg, FailuresShowOneMessageAndLeaveNoFile) {
         c.dib->WriteJpegFile(c.path.c_str());
         EXPECT_EQ(recorder.messages, std::vector<std::string>{"Error storing JPEG file"}) << c.name;
         EXPECT_EQ(c.dib->IsValid(), wasValid) << c.name;
-        EXPECT_TRUE(filesIn(dir.path()).empty()) << c.name;
+        EXPECT_TRUE(test::filesIn(dir.path()).empty()) << c.name;
     }
     // The failures leave the record fit for the next write.
     test::MessageRecorder recorder;
     good.WriteJpegFile(dir.file("f.jpg").c_str());
     EXPECT_TRUE(recorder.messages.empty());
-    EXPECT_EQ(filesIn(dir.path()), std::vector<std::string>{"f.jpg"});
+    EXPECT_EQ(test::filesIn(dir.path()), std::vector<std::string>{"f.jpg"});
+}
+
+// A BMP header of 130 bytes claiming 83886080 x 3 pixels at 4 bits: the
+// reader refuses it, and writing the refused record (as Save does) must not
+// first expand the claimed rows to 24 bits, 755 MB of them.
+TEST(DibWriteJpeg, RefusedRecordIsNotNormalisedBeforeTheFailure) {
+    test::TempDir dir;
+    test::BmpBuilder claim;
+    claim.width = 83886080;
+    claim.height = 3;
+    claim.bitCount = 4;
+    claim.palette.assign(16, RgbQuad{});
+    claim.pixels.assign(12, 0);
+    CDib refused;
+    test::MessageRecorder recorder;
+    refused.ReadBmpFile(dir.write("claim.bmp", claim.build()).c_str());
+    ASSERT_FALSE(refused.IsValid());
+
+    refused.WriteJpegFile(dir.file("out.jpg").c_str());
+    EXPECT_EQ(recorder.messages, std::vector<std::string>{"Error storing JPEG file"});
+    EXPECT_EQ(refused.GetBitCount(), 4);
+    EXPECT_EQ(refused.GetPixelBytes(), 0);
+    EXPECT_FALSE(refused.IsValid());
 }
 
 TEST(DibWriteJpeg, ExistingFileSurvivesAFailedWriteAndIsReplacedByAGoodOne) {
@@ -293,7 +250,7 @@ TEST(DibWriteJpeg, ExistingFileSurvivesAFailedWriteAndIsReplacedByAGoodOne) {
         EXPECT_EQ(recorder.messages, std::vector<std::string>{"Error storing JPEG file"});
     }
     EXPECT_EQ(test::readFileBytes(path), old);
-    EXPECT_EQ(filesIn(dir.path()), std::vector<std::string>{"photo.jpg"});
+    EXPECT_EQ(test::filesIn(dir.path()), std::vector<std::string>{"photo.jpg"});
 
     CDib good;
     fillQuadrants(good, 8, 8);
@@ -302,7 +259,7 @@ TEST(DibWriteJpeg, ExistingFileSurvivesAFailedWriteAndIsReplacedByAGoodOne) {
     CDib back;
     back.ReadJpegFile(path.c_str());
     EXPECT_TRUE(back.IsValid());
-    EXPECT_EQ(filesIn(dir.path()), std::vector<std::string>{"photo.jpg"});
+    EXPECT_EQ(test::filesIn(dir.path()), std::vector<std::string>{"photo.jpg"});
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -81,7 +83,7 @@ TEST(JpegCodec, ParametersComeFromTheHeader) {
 // decode with padding holds the bottom-up decode's rows in reverse order.
 TEST(JpegCodec, DecodesIntoEitherRowOrderAndLeavesPaddingAlone) {
     test::TempDir dir;
-    const std::string path = dir.write("n.jpg", test::noise(10, 6).encode());
+    const std::string path = dir.write("n.jpg", test::noise(11, 6).encode());
     std::vector<uint8_t> up, down;
     {
         OpenRead read(path);
@@ -93,11 +95,11 @@ TEST(JpegCodec, DecodesIntoEitherRowOrderAndLeavesPaddingAlone) {
         describe(read.props, down, 2, /*bottomUp=*/false);
         ASSERT_EQ(jpegRead(read.props, JpegRead::WholeImage), kJpegOk);
     }
-    const size_t stride = 32;
+    const size_t pixels = 33, stride = 35;
     for (size_t r = 0; r < 6; ++r) {
-        EXPECT_EQ(std::memcmp(&down[r * stride], &up[(5 - r) * stride], 30), 0) << "row " << r;
-        EXPECT_EQ(down[r * stride + 30], 0xAB);
-        EXPECT_EQ(down[r * stride + 31], 0xAB);
+        EXPECT_EQ(std::memcmp(&down[r * stride], &up[(5 - r) * stride], pixels), 0) << "row " << r;
+        EXPECT_EQ(down[r * stride + pixels], 0xAB);
+        EXPECT_EQ(down[r * stride + pixels + 1], 0xAB);
     }
 }
 
@@ -146,6 +148,33 @@ TEST(JpegCodec, TruncatedDataIsCorrupt) {
     std::vector<uint8_t> buffer;
     describe(read.props, buffer, 0, true);
     EXPECT_EQ(jpegRead(read.props, JpegRead::WholeImage), kJpegCorrupt);
+}
+
+// A tiny progressive file that claims 18000 x 18000 pixels at full chroma
+// would make the decoder take almost 2 GB for its coefficients; it stops at
+// its cap before it takes them.
+TEST(JpegCodec, HugeProgressiveFileStopsAtTheMemoryCap) {
+    test::TempDir dir;
+    test::JpegFixture f = test::noise(16, 16, true);
+    f.fullChroma = true;
+    std::vector<uint8_t> file = f.encode();
+    test::setFrameSize(file, 18000, 18000);
+    OpenRead read(dir.write("huge.jpg", file));
+    ASSERT_EQ(read.result, kJpegOk);
+    ASSERT_EQ(read.props.jpegWidth, 18000);
+    // Zeroed pages are only mapped, not touched, unless the decoder writes.
+    const size_t bytes = size_t{18000} * 3 * 18000;
+    std::unique_ptr<uint8_t, void (*)(void*)> buffer(static_cast<uint8_t*>(std::calloc(bytes, 1)), std::free);
+    ASSERT_NE(buffer, nullptr);
+    JpegProperties& p = read.props;
+    p.dibBytes = buffer.get();
+    p.dibWidth = 18000;
+    p.dibHeight = -18000;
+    p.dibPadding = 0;
+    p.dibChannels = 3;
+    p.dibColor = kDibColorBgr;
+    p.jpegColor = kJpegColorYcbcr;
+    EXPECT_EQ(jpegRead(p, JpegRead::WholeImage), kJpegOutOfMemory);
 }
 
 // A writing session over a 6 x 4 picture of noise.

@@ -1,8 +1,10 @@
 #include "JpegFixtures.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <random>
 
 #include <jpeglib.h>
@@ -27,7 +29,7 @@ J_COLOR_SPACE colorSpaceOf(int components) {
     }
 }
 
-// Plain C-style, as setjmp wants: returns false when libjpeg failed.
+// Plain C-style, as setjmp wants (as is inspect): false when libjpeg failed.
 bool encodeInto(const JpegFixture& f, jpeg_compress_struct& c, Trap& trap, unsigned char** out,
                 unsigned long* size) {
     c.err = jpeg_std_error(&trap.manager);
@@ -41,6 +43,8 @@ bool encodeInto(const JpegFixture& f, jpeg_compress_struct& c, Trap& trap, unsig
     c.in_color_space = colorSpaceOf(f.components);
     jpeg_set_defaults(&c);
     jpeg_set_quality(&c, 90, TRUE);
+    if (f.fullChroma)
+        for (int i = 0; i < c.num_components; ++i) c.comp_info[i].h_samp_factor = c.comp_info[i].v_samp_factor = 1;
     if (f.progressive) jpeg_simple_progression(&c);
     jpeg_start_compress(&c, TRUE);
     const size_t stride = static_cast<size_t>(f.width) * static_cast<size_t>(f.components);
@@ -49,6 +53,33 @@ bool encodeInto(const JpegFixture& f, jpeg_compress_struct& c, Trap& trap, unsig
         jpeg_write_scanlines(&c, &row, 1);
     }
     jpeg_finish_compress(&c);
+    return true;
+}
+
+bool inspect(std::FILE* in, jpeg_decompress_struct& d, Trap& trap, FileFacts& facts) {
+    d.err = jpeg_std_error(&trap.manager);
+    trap.manager.error_exit = jumpBack;
+    if (setjmp(trap.jump)) return false;
+    jpeg_create_decompress(&d);
+    jpeg_stdio_src(&d, in);
+    jpeg_save_markers(&d, JPEG_COM, 0xFFFF);
+    for (int m = 0; m < 16; ++m) jpeg_save_markers(&d, JPEG_APP0 + m, 0xFFFF);
+    jpeg_read_header(&d, TRUE);
+    facts.components = d.num_components;
+    facts.colorSpace = d.jpeg_color_space;
+    for (int i = 0; i < 3 && i < d.num_components; ++i) {
+        facts.sampling[i][0] = d.comp_info[i].h_samp_factor;
+        facts.sampling[i][1] = d.comp_info[i].v_samp_factor;
+    }
+    facts.jfif = d.saw_JFIF_marker;
+    facts.jfifMajor = d.JFIF_major_version;
+    facts.jfifMinor = d.JFIF_minor_version;
+    facts.adobe = d.saw_Adobe_marker;
+    facts.progressive = d.progressive_mode;
+    facts.arithmetic = d.arith_code;
+    for (jpeg_saved_marker_ptr m = d.marker_list; m != nullptr; m = m->next) ++facts.markers;
+    std::memcpy(facts.luma, d.quant_tbl_ptrs[0]->quantval, sizeof facts.luma);
+    std::memcpy(facts.chroma, d.quant_tbl_ptrs[1]->quantval, sizeof facts.chroma);
     return true;
 }
 
@@ -113,16 +144,56 @@ JpegFixture greyRamp(int width, int height) {
     return f;
 }
 
-size_t scanDataStart(const std::vector<uint8_t>& file) {
-    // Markers follow each other from byte 2; each segment gives its length.
+namespace {
+
+// The offset of the first segment before the scan data whose marker is
+// wanted; 0 when there is none. Segments follow each other from byte 2, each
+// with its length.
+size_t findSegment(const std::vector<uint8_t>& file, bool (*isWanted)(uint8_t marker)) {
     size_t i = 2;
     while (i + 4 <= file.size() && file[i] == 0xFF) {
-        const uint8_t marker = file[i + 1];
-        const size_t length = (size_t{file[i + 2]} << 8) | file[i + 3];
-        if (marker == 0xDA) return i + 2 + length;
-        i += 2 + length;
+        if (isWanted(file[i + 1])) return i;
+        if (file[i + 1] == 0xDA) return 0;
+        i += 2 + ((size_t{file[i + 2]} << 8) | file[i + 3]);
     }
     return 0;
+}
+
+}  // namespace
+
+void setFrameSize(std::vector<uint8_t>& file, int width, int height) {
+    // SOF0 to SOF15 but DHT (C4), JPG (C8) and DAC (CC).
+    const size_t sof = findSegment(file, [](uint8_t m) { return m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC; });
+    if (sof == 0) return;
+    file[sof + 5] = uint8_t(height >> 8);
+    file[sof + 6] = uint8_t(height);
+    file[sof + 7] = uint8_t(width >> 8);
+    file[sof + 8] = uint8_t(width);
+}
+
+size_t scanDataStart(const std::vector<uint8_t>& file) {
+    const size_t sos = findSegment(file, [](uint8_t m) { return m == 0xDA; });
+    return sos == 0 ? 0 : sos + 2 + ((size_t{file[sos + 2]} << 8) | file[sos + 3]);
+}
+
+FileFacts factsOf(const std::string& path) {
+    FileFacts facts;
+    std::FILE* in = std::fopen(path.c_str(), "rb");
+    if (in == nullptr) return facts;
+    jpeg_decompress_struct d{};
+    Trap trap{};
+    const bool ok = inspect(in, d, trap, facts);
+    jpeg_destroy_decompress(&d);
+    std::fclose(in);
+    EXPECT_TRUE(ok) << path;
+    return facts;
+}
+
+std::vector<std::string> filesIn(const std::filesystem::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 }  // namespace ombrel::test

@@ -3,9 +3,13 @@
 // them, so that each test states the picture it reads.
 
 #include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <jpeglib.h>
 
 namespace ombrel {
 class CDib;
@@ -30,6 +34,7 @@ struct JpegFixture {
     int components = 3;
     bool progressive = false;
     std::vector<uint8_t> samples;
+    bool fullChroma = false;  // 4:4:4 instead of libjpeg's default 4:2:0
 
     // The JPEG file's bytes (quality 90, so that colours survive closely);
     // empty when libjpeg refuses.
@@ -48,8 +53,30 @@ JpegFixture noise(int width, int height, bool progressive = false);
 // A grey ramp, one level per column.
 JpegFixture greyRamp(int width, int height);
 
+// Writes another width and height into the file's frame header.
+void setFrameSize(std::vector<uint8_t>& file, int width, int height);
+
 // Where the entropy-coded data of a baseline file's only scan begins: the
 // byte after the SOS segment; 0 when there is none.
 size_t scanDataStart(const std::vector<uint8_t>& file);
+
+// What a decoder sees in a file's header.
+struct FileFacts {
+    int components = 0;
+    J_COLOR_SPACE colorSpace = JCS_UNKNOWN;
+    int sampling[3][2] = {};  // horizontal and vertical, per component
+    bool jfif = false;
+    int jfifMajor = 0, jfifMinor = 0;
+    bool adobe = false;
+    bool progressive = false;
+    bool arithmetic = false;
+    int markers = 0;  // APPn and COM segments
+    UINT16 luma[DCTSIZE2] = {};
+    UINT16 chroma[DCTSIZE2] = {};
+};
+FileFacts factsOf(const std::string& path);
+
+// The names of the files in a directory, sorted.
+std::vector<std::string> filesIn(const std::filesystem::path& dir);
 
 }  // namespace ombrel::test

@@ -3,13 +3,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "JpegFixtures.h"
 #include "jpeg/SafeFileReplace.h"
 #include "support/TempDir.h"
 
@@ -18,12 +18,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<std::string> filesIn(const fs::path& dir) {
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 bool writeNew(std::FILE* out) { return std::fputs("new", out) >= 0; }
 
@@ -39,7 +33,7 @@ TEST(SafeFileReplace, CreatesAndReplacesFiles) {
     dir.write("b.jpg", kOld);
     ASSERT_TRUE(replaceFileSafely(dir.file("b.jpg").c_str(), writeNew));
     EXPECT_EQ(test::readFileBytes(dir.file("b.jpg")), kNew);
-    EXPECT_EQ(filesIn(dir.path()), (std::vector<std::string>{"a.jpg", "b.jpg"}));
+    EXPECT_EQ(test::filesIn(dir.path()), (std::vector<std::string>{"a.jpg", "b.jpg"}));
 }
 
 // However the writing fails, the file that was there stays as it was and
@@ -53,7 +47,7 @@ TEST(SafeFileReplace, FailureLeavesTheOldFileAndNoPartialFile) {
     };
     EXPECT_FALSE(replaceFileSafely(path.c_str(), writesThenFails));
     EXPECT_EQ(test::readFileBytes(path), kOld);
-    EXPECT_EQ(filesIn(dir.path()), std::vector<std::string>{"photo.jpg"});
+    EXPECT_EQ(test::filesIn(dir.path()), std::vector<std::string>{"photo.jpg"});
 
     const auto throws = [](std::FILE* out) -> bool {
         std::fputs("partial", out);
@@ -61,7 +55,7 @@ TEST(SafeFileReplace, FailureLeavesTheOldFileAndNoPartialFile) {
     };
     EXPECT_THROW(replaceFileSafely(path.c_str(), throws), std::runtime_error);
     EXPECT_EQ(test::readFileBytes(path), kOld);
-    EXPECT_EQ(filesIn(dir.path()), std::vector<std::string>{"photo.jpg"});
+    EXPECT_EQ(test::filesIn(dir.path()), std::vector<std::string>{"photo.jpg"});
 }
 
 TEST(SafeFileReplace, RefusesWhatADirectWriteWouldRefuse) {
@@ -84,7 +78,7 @@ TEST(SafeFileReplace, RefusesWhatADirectWriteWouldRefuse) {
         EXPECT_EQ(test::readFileBytes(readOnly), kOld);
     }
     EXPECT_FALSE(called);
-    EXPECT_EQ(filesIn(dir.path()), (std::vector<std::string>{"folder", "locked.jpg"}));
+    EXPECT_EQ(test::filesIn(dir.path()), (std::vector<std::string>{"folder", "locked.jpg"}));
 }
 
 TEST(SafeFileReplace, KeepsLinksAndPermissions) {

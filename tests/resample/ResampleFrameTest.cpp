@@ -14,21 +14,21 @@ namespace {
 
 const CImageResizer resizer;
 
-void expectUnchanged(const CDib& picture, const CDib& before) {
-    expectSamePicture(picture, before);
+// A random picture, and a copy of it to compare with afterwards.
+void makeWithCopy(CDib& picture, CDib& before, int32_t width, int32_t height, uint8_t bits) {
+    std::mt19937 rng(bits);
+    makeRandom(picture, width, height, bits, rng);
+    before.CopyFrom(&picture);
 }
 
 TEST(ResampleFrame, NegativeTargetLeavesThePictureAlone) {
     const int32_t sizes[][2] = {{-1, 5}, {5, -1}, {-300, -400}, {0, -1}};
     for (uint8_t bits : {24, 8, 4, 1}) {
         for (const auto& size : sizes) {
-            std::mt19937 rng(bits);
-            CDib picture;
-            makeRandom(picture, 6, 5, bits, rng);
-            CDib before;
-            before.CopyFrom(&picture);
+            CDib picture, before;
+            makeWithCopy(picture, before, 6, 5, bits);
             resizer.Resample(picture, size[0], size[1], kResampleBilinear);
-            expectUnchanged(picture, before);
+            expectSamePicture(picture, before);
         }
     }
 }
@@ -54,13 +54,10 @@ TEST(ResampleFrame, ZeroTargetGivesAnEmptyPictureOfThatSize) {
 TEST(ResampleFrame, OtherDepthsKeepTheirSizeAndContent) {
     for (uint8_t bits : {16, 32}) {
         for (int32_t method : {kResampleNearest, kResampleBilinear, kResampleBicubic}) {
-            std::mt19937 rng(bits);
-            CDib picture;
-            makeRandom(picture, 5, 4, bits, rng);
-            CDib before;
-            before.CopyFrom(&picture);
+            CDib picture, before;
+            makeWithCopy(picture, before, 5, 4, bits);
             resizer.Resample(picture, 300, 400, method);
-            expectUnchanged(picture, before);
+            expectSamePicture(picture, before);
         }
     }
 }
@@ -82,17 +79,15 @@ TEST(ResampleFrame, InvalidPictureIsLeftAlone) {
 // A target whose pixel block cannot be had leaves the picture as it was,
 // readable and valid; nothing is shown beyond what the record itself shows.
 TEST(ResampleFrame, TargetTooLargeForMemoryLeavesThePictureAlone) {
-    const int32_t sizes[][2] = {{100000, 100000}, {0x7FFFFFFF, 5}, {5, 0x7FFFFFFF}};
+    // The largest typed size: its 24-bit block (3 x 2^31 x 2^31) exceeds 64 bits.
+    const int32_t sizes[][2] = {{100000, 100000}, {0x7FFFFFFF, 5}, {5, 0x7FFFFFFF}, {0x7FFFFFFF, 0x7FFFFFFF}};
     for (uint8_t bits : {24, 8, 4, 1}) {
         for (const auto& size : sizes) {
-            std::mt19937 rng(bits);
-            CDib picture;
-            makeRandom(picture, 7, 3, bits, rng);
-            CDib before;
-            before.CopyFrom(&picture);
+            CDib picture, before;
+            makeWithCopy(picture, before, 7, 3, bits);
             MessageRecorder messages;
             resizer.Resample(picture, size[0], size[1], kResampleBilinear);
-            expectUnchanged(picture, before);
+            expectSamePicture(picture, before);
             EXPECT_TRUE(messages.messages.empty());
         }
     }
@@ -104,11 +99,8 @@ TEST(ResampleFrame, KeepsHeadersAndColourTable) {
     for (uint8_t bits : {24, 8, 4, 1}) {
         const int32_t sizes[][2] = {{30, 2}, {3, 1}};
         for (const auto& size : sizes) {
-            std::mt19937 rng(bits);
-            CDib picture;
-            makeRandom(picture, 9, 4, bits, rng);
-            CDib before;
-            before.CopyFrom(&picture);
+            CDib picture, before;
+            makeWithCopy(picture, before, 9, 4, bits);
             resizer.Resample(picture, size[0], size[1], kResampleBilinear);
             const BitmapInfoHeader& h = picture.GetInfoHeader();
             const BitmapInfoHeader& b = before.GetInfoHeader();
@@ -119,8 +111,10 @@ TEST(ResampleFrame, KeepsHeadersAndColourTable) {
             EXPECT_EQ(h.biClrUsed, b.biClrUsed);
             EXPECT_EQ(picture.GetFileHeader().bfSize, before.GetFileHeader().bfSize);
             ASSERT_EQ(picture.GetColors(), before.GetColors());
-            EXPECT_EQ(0, std::memcmp(picture.GetColorTable(), before.GetColorTable(),
-                                     picture.GetColors() * sizeof(RgbQuad)));
+            if (bits != 24) {
+                EXPECT_EQ(0, std::memcmp(picture.GetColorTable(), before.GetColorTable(),
+                                         picture.GetColors() * sizeof(RgbQuad)));
+            }
             EXPECT_TRUE(picture.IsValid());
             EXPECT_EQ(picture.GetPixelBytes(), CDib::RowBytes(size[0], bits) * size[1]);
         }

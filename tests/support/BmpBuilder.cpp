@@ -1,37 +1,26 @@
 #include "support/BmpBuilder.h"
 
+#include "image/LittleEndian.h"
+
 namespace ombrel::test {
-namespace {
-
-void put16(std::vector<uint8_t>& out, uint32_t v) {
-    out.push_back(static_cast<uint8_t>(v));
-    out.push_back(static_cast<uint8_t>(v >> 8));
-}
-void put32(std::vector<uint8_t>& out, uint32_t v) {
-    put16(out, v & 0xFFFF);
-    put16(out, v >> 16);
-}
-
-}  // namespace
-
 std::vector<uint8_t> BmpBuilder::build() const {
     std::vector<uint8_t> info;
-    put32(info, infoSize);
-    put32(info, static_cast<uint32_t>(width));
-    put32(info, static_cast<uint32_t>(height));
-    put16(info, 1);
-    put16(info, bitCount);
-    put32(info, compression);
-    put32(info, static_cast<uint32_t>(pixels.size()));
-    put32(info, 2835);
-    put32(info, 2835);
-    put32(info, clrUsed);
-    put32(info, 0);
+    putLe32(info, infoSize);
+    putLe32(info, static_cast<uint32_t>(width));
+    putLe32(info, static_cast<uint32_t>(height));
+    putLe16(info, 1);
+    putLe16(info, bitCount);
+    putLe32(info, compression);
+    putLe32(info, static_cast<uint32_t>(pixels.size()));
+    putLe32(info, 2835);
+    putLe32(info, 2835);
+    putLe32(info, clrUsed);
+    putLe32(info, 0);
     if (infoSize > kInfoHeaderBytes) {
-        for (uint32_t m : masks) put32(info, m);
+        for (uint32_t m : masks) putLe32(info, m);
         info.resize(infoSize, 0);
     } else {
-        for (uint32_t m : masks) put32(info, m);
+        for (uint32_t m : masks) putLe32(info, m);
     }
     for (const RgbQuad& q : palette) {
         info.push_back(q.rgbBlue);
@@ -46,10 +35,10 @@ std::vector<uint8_t> BmpBuilder::build() const {
     std::vector<uint8_t> out;
     out.push_back('B');
     out.push_back('M');
-    put32(out, static_cast<uint32_t>(kFileHeaderBytes + info.size() + pixels.size()));
-    put16(out, 0);
-    put16(out, 0);
-    put32(out, offBits);
+    putLe32(out, static_cast<uint32_t>(kFileHeaderBytes + info.size() + pixels.size()));
+    putLe16(out, 0);
+    putLe16(out, 0);
+    putLe32(out, offBits);
     out.insert(out.end(), info.begin(), info.end());
     out.insert(out.end(), pixels.begin(), pixels.end());
     return out;

@@ -1,0 +1,140 @@
+#include "cli/CliOptions.h"
+
+#include <getopt.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+
+#include "platform/FilePaths.h"
+#include "ui/DialogTexts.h"
+
+namespace ombrel::cli {
+namespace {
+
+enum LongOnly { kWidth = 1000, kHeight, kSize, kMethod, kBmpOut, kHelp, kVersion };
+
+const option kLongOptions[] = {
+    {"width", required_argument, nullptr, kWidth},
+    {"height", required_argument, nullptr, kHeight},
+    {"size", required_argument, nullptr, kSize},
+    {"method", required_argument, nullptr, kMethod},
+    {"output", required_argument, nullptr, 'o'},
+    {"bmp-out", required_argument, nullptr, kBmpOut},
+    {"quiet", no_argument, nullptr, 'q'},
+    {"help", no_argument, nullptr, kHelp},
+    {"version", no_argument, nullptr, kVersion},
+    {nullptr, 0, nullptr, 0},
+};
+
+// A whole decimal number of at least 1 that fits the dialog's fields.
+bool parsePixels(const std::string& text, int32_t& value) {
+    if (text.empty() || text[0] < '0' || text[0] > '9') return false;
+    errno = 0;
+    char* end = nullptr;
+    const long long parsed = std::strtoll(text.c_str(), &end, 10);
+    if (errno != 0 || *end != '\0' || parsed < 1 || parsed > INT32_MAX) return false;
+    value = static_cast<int32_t>(parsed);
+    return true;
+}
+
+}  // namespace
+
+ParseResult parseCommandLine(int argc, char** argv) {
+    ParseResult result;
+    CliOptions& o = result.options;
+    auto fail = [&result](const std::string& error) {
+        if (result.error.empty()) result.error = error;
+    };
+
+    optind = 0;  // restart getopt's scan (GNU: also re-reads its settings)
+    opterr = 0;  // we word the errors ourselves
+    int c;
+    while ((c = getopt_long(argc, argv, ":o:q", kLongOptions, nullptr)) != -1) {
+        const std::string value = optarg ? optarg : "";
+        switch (c) {
+        case kWidth:
+            if (!parsePixels(value, o.width)) fail("--width needs a whole number of pixels, at least 1: '" + value + "'");
+            break;
+        case kHeight:
+            if (!parsePixels(value, o.height)) fail("--height needs a whole number of pixels, at least 1: '" + value + "'");
+            break;
+        case kSize: {
+            const auto x = value.find_first_of("xX");
+            if (x == std::string::npos || !parsePixels(value.substr(0, x), o.width) ||
+                !parsePixels(value.substr(x + 1), o.height))
+                fail("--size needs WIDTHxHEIGHT in pixels, each at least 1: '" + value + "'");
+            break;
+        }
+        case kMethod:
+            if (value == "1" || value == "2" || value == "3")
+                o.method = value[0] - '0';
+            else
+                fail("--method must be 1 (nearest), 2 (bilinear) or 3 (bicubic): '" + value + "'");
+            break;
+        case 'o':
+            o.output = value;
+            break;
+        case kBmpOut:
+            o.bmpOutput = value;
+            break;
+        case 'q':
+            o.quiet = true;
+            break;
+        case kHelp:
+            o.help = true;
+            break;
+        case kVersion:
+            o.version = true;
+            break;
+        case ':':
+            fail(std::string("option ") + argv[optind - 1] + " needs a value");
+            break;
+        default:
+            if (optopt != 0 && optopt < kWidth)
+                fail(std::string("unknown option -") + static_cast<char>(optopt));
+            else
+                fail(std::string("unknown or incomplete option ") + argv[optind - 1]);
+            break;
+        }
+    }
+    if (o.help || o.version) return result;
+
+    const int rest = argc - optind;
+    if (rest == 0)
+        fail("no input file given");
+    else if (rest > 1)
+        fail(std::string("one input file at a time; unexpected '") + argv[optind + 1] + "'");
+    else
+        o.input = argv[optind];
+    if (!o.output.empty() && withDefaultExtension(o.output, kSaveDefaultExtension) == o.bmpOutput)
+        fail("-o and --bmp-out name the same file");
+    return result;
+}
+
+std::string usageText(const std::string& program) {
+    return "Usage: " + program + " [OPTION]... INPUT\n"
+        "Convert a BMP or JPEG picture to an exact size, as the Ombrel window does,\n"
+        "and print how large its JPEG file will be (for example \"58 kb\", counting\n"
+        "1000 bytes to a kb, plus one).\n"
+        "\n"
+        "  --width N        target width in pixels (default 300)\n"
+        "  --height N       target height in pixels (default 400)\n"
+        "  --size WxH       both at once, width first, e.g. 300x400\n"
+        "  --method M       1 nearest, 2 bilinear (default), 3 bicubic; palette\n"
+        "                   pictures are always sampled nearest\n"
+        "  -o, --output FILE  save the JPEG there (\".jpg\" is added to a name\n"
+        "                   without an extension; an existing file is replaced)\n"
+        "  --bmp-out FILE   also write the converted picture as an uncompressed BMP\n"
+        "                   at its own depth, to inspect the result exactly\n"
+        "  -q, --quiet      do not print the size\n"
+        "  --help           show this help and exit\n"
+        "  --version        show the version and exit\n"
+        "\n"
+        "INPUT is read by its extension: .bmp, .jpg or .jpeg (any case).\n"
+        "Messages the window would show in a box go to standard error.\n"
+        "Exit status: 0 on success, 1 when a file is refused or cannot be written,\n"
+        "2 for a usage error.\n";
+}
+
+}  // namespace ombrel::cli

@@ -1,0 +1,32 @@
+#pragma once
+// The command line of ombrel-cli, parsed in the usual GNU style.
+
+#include <cstdint>
+#include <string>
+
+namespace ombrel::cli {
+
+struct CliOptions {
+    std::string input;
+    int32_t width = 300;   // the window's starting values
+    int32_t height = 400;
+    int32_t method = 2;
+    std::string output;    // empty: measure only
+    std::string bmpOutput; // empty: none
+    bool quiet = false;
+    bool help = false;
+    bool version = false;
+};
+
+struct ParseResult {
+    CliOptions options;
+    // Empty when the command line is sound; otherwise what is wrong with it.
+    std::string error;
+};
+
+ParseResult parseCommandLine(int argc, char** argv);
+
+// The text --help prints.
+std::string usageText(const std::string& program);
+
+}  // namespace ombrel::cli

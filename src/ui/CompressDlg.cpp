@@ -1,0 +1,235 @@
+#include "ui/CompressDlg.h"
+
+#include <cinttypes>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "jpeg/JpegMessages.h"
+#include "platform/FilePaths.h"
+#include "resample/ImageResizer.h"
+#include "ui/DialogTexts.h"
+#include "ui/ScratchFile.h"
+
+namespace ombrel {
+namespace {
+
+// Shows the platform's wait cursor for the lifetime of the object.
+class WaitCursor {
+public:
+    explicit WaitCursor(Platform& platform) : platform_(platform) { platform_.beginBusy(); }
+    ~WaitCursor() { platform_.endBusy(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+
+private:
+    Platform& platform_;
+};
+
+bool isReadableFile(const std::string& path) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) return false;
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return false;
+    std::fclose(file);
+    return true;
+}
+
+// The depths the resampler takes; others come out unchanged.
+bool resamplerTakesDepth(uint8_t bitCount) {
+    return bitCount == 24 || bitCount == 8 || bitCount == 4 || bitCount == 1;
+}
+
+}  // namespace
+
+CCompressDlg::CCompressDlg(Platform& platform) : m_platform(platform) {}
+
+CCompressDlg::~CCompressDlg() = default;
+
+void CCompressDlg::OnBrowse() {
+    ++m_nBrowseCount;
+
+    FileDialogSettings settings;
+    settings.filter = kOpenFilter;
+    if (const std::optional<std::string> chosen = m_platform.chooseFileToOpen(settings)) {
+        WaitCursor wait(m_platform);
+        TakeCurrentFile(*chosen);
+        LoadByExtension();
+        m_strPathText = m_strPath;
+        RefreshControls();
+    }
+
+    // Even after a cancel: the size text goes back to the current file's.
+    ShowSizeOf(m_strPath);
+    // The dialog cannot be resized, so the frame is measured once.
+    if (m_nBrowseCount == 1) MeasureFrame();
+    UpdateDisplayGeometry();
+    RefreshControls();
+}
+
+bool CCompressDlg::IsReadExtension(const std::string& upperCasedExtension) {
+    return upperCasedExtension == "BMP" || upperCasedExtension == "JPG" || upperCasedExtension == "JPEG";
+}
+
+void CCompressDlg::LoadByExtension() {
+    const bool bmp = m_strExt == "BMP";
+    if (IsReadExtension(m_strExt)) {
+        m_pDibOut = std::make_unique<CDib>();
+        m_pDibWork = std::make_unique<CDib>();
+        if (bmp && !isReadableFile(m_strPath)) {
+            // Both new pictures stay not valid, so the slots below follow them
+            // and nothing of the previous picture can be converted or saved
+            // under the new name.
+            m_platform.showMessage(kCannotOpenFileMessage + m_strPath);
+        } else if (bmp) {
+            // Two separate readings: the working picture is resampled in place
+            // later while the output picture is replaced, so they must not
+            // share anything.
+            m_pDibOut->ReadBmpFile(m_strPath.c_str());
+            m_pDibWork->ReadBmpFile(m_strPath.c_str());
+        } else {
+            m_pDibOut->ReadJpegFile(m_strPath.c_str());
+            m_pDibWork->ReadJpegFile(m_strPath.c_str());
+        }
+    }
+    // With no output picture yet both slots become not valid.
+    m_dibDisplay.CopyFrom(m_pDibOut.get());
+    m_dibSource.CopyFrom(m_pDibOut.get());
+}
+
+void CCompressDlg::MeasureFrame() {
+    const FrameSize frame = m_platform.measureFrame();
+    m_nFrameWidth = frame.width;
+    m_nFrameHeight = frame.height;
+}
+
+void CCompressDlg::UpdateDisplayGeometry() {
+    if (!m_dibDisplay.IsValid()) return;
+    m_nDisplayWidth = m_dibDisplay.GetWidth();
+    m_nDisplayHeight = m_dibDisplay.GetHeight();
+    m_nOffsetX = CentreOffset(m_nFrameWidth, m_nDisplayWidth);
+    m_nOffsetY = CentreOffset(m_nFrameHeight, m_nDisplayHeight);
+}
+
+void CCompressDlg::OnConvert() {
+    if (!m_dibDisplay.IsValid() || !m_dibSource.IsValid()) return;
+    // The resampler takes only a valid picture of at least one pixel.
+    if (!m_pDibWork || !m_pDibWork->IsValid() || m_pDibWork->GetWidth() < 1 ||
+        m_pDibWork->GetHeight() < 1)
+        return;
+    // A size of 0 would leave a picture no later conversion can take, and a
+    // negative one is no size at all.
+    if (m_nTargetHeight < 1 || m_nTargetWidth < 1) {
+        m_platform.showMessage(kTargetTooSmallMessage);
+        return;
+    }
+
+    // A 16-bit picture would come out of the resampler unchanged, at its old
+    // size; as 24 bits (what the JPEG gets anyway) it is resampled.
+    if (!resamplerTakesDepth(m_pDibWork->GetBitCount())) {
+        m_pDibWork->ConvertTo24Bit();
+        if (!m_pDibWork->IsValid()) return;  // out of memory, and the record said so
+    }
+
+    CImageResizer resizer;
+    resizer.Resample(*m_pDibWork, m_nTargetWidth, m_nTargetHeight, m_nConvertMethod);
+    // The resampler leaves the picture as it was, without a word, when the
+    // memory for the new size cannot be had (a block above the record's cap
+    // included). Showing that unchanged picture as the result would pass a
+    // failure off as a conversion.
+    if (m_pDibWork->IsValid() &&
+        (m_pDibWork->GetWidth() != m_nTargetWidth || m_pDibWork->GetHeight() != m_nTargetHeight)) {
+        m_platform.showMessage(kMemoryFailureMessage);
+        return;
+    }
+
+    m_dibDisplay.CopyFrom(m_pDibWork.get());
+    auto output = std::make_unique<CDib>();
+    output->CopyFrom(m_pDibWork.get());
+    m_pDibOut = std::move(output);
+
+    UpdateDisplayGeometry();
+    if (m_dibDisplay.IsValid()) m_platform.drawPreview(m_dibDisplay, GetPreviewGeometry());
+
+    MeasureJpegSize();
+}
+
+void CCompressDlg::MeasureJpegSize() {
+    {
+        ScratchFile scratch(m_platform, kScratchFileName);
+        if (scratch.path().empty()) {
+            // Neither the current directory nor the temporary folder can take
+            // a file: the writer would have failed the same way.
+            m_platform.showMessage(kJpegStoreFailedMessage);
+        } else if (m_pDibOut) {
+            m_pDibOut->WriteJpegFile(scratch.path().c_str());
+            // The scratch file was created empty; a JPEG is never empty, so an
+            // empty file means the writer wrote nothing.
+            const std::optional<int64_t> size = m_platform.fileSize(scratch.path());
+            if (size && *size > 0) m_strSizeText = FormatSizeText(*size);
+        }
+    }
+    RefreshControls();
+}
+
+void CCompressDlg::OnSave() {
+    if (!m_pDibOut) {
+        m_platform.showMessage(kNothingToSaveMessage);
+        return;
+    }
+
+    FileDialogSettings settings;
+    settings.filter = kSaveFilter;
+    settings.title = kSaveTitle;
+    settings.defaultExtension = kSaveDefaultExtension;
+    settings.overwritePrompt = true;
+    const std::optional<std::string> chosen = m_platform.chooseFileToSave(settings);
+    if (!chosen) return;
+
+    // The writer replaces an existing file only once the new one is complete.
+    m_pDibOut->WriteJpegFile(chosen->c_str());
+    // The saved file becomes the current file, so the next conversion starts
+    // from the picture as it was decoded from it. The path box keeps showing
+    // the file chosen with Browse.
+    TakeCurrentFile(*chosen);
+    LoadByExtension();
+    // Normally the reloaded picture has the size just written. When the write
+    // failed, the name may hold an older file of another size, and the
+    // preview must be laid out for the picture it now shows.
+    UpdateDisplayGeometry();
+    RefreshControls();
+}
+
+std::string CCompressDlg::FormatSizeText(int64_t sizeBytes) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%" PRId64 " kb", sizeBytes / 1000 + 1);
+    return text;
+}
+
+int32_t CCompressDlg::CentreOffset(int32_t frameSize, int32_t pictureSize) {
+    // In double, as the frame and picture sizes cannot overflow there.
+    return static_cast<int32_t>((static_cast<double>(frameSize) - pictureSize + 1.0) * 0.5);
+}
+
+ExchangedFields CCompressDlg::GetExchangedFields() const {
+    return {m_nTargetHeight, m_nTargetWidth, m_strPathText, m_strSizeText};
+}
+
+PreviewGeometry CCompressDlg::GetPreviewGeometry() const {
+    return {m_nDisplayWidth, m_nDisplayHeight, m_nOffsetX, m_nOffsetY, m_nFrameWidth, m_nFrameHeight};
+}
+
+void CCompressDlg::TakeCurrentFile(const std::string& path) {
+    m_strPath = path;
+    m_strExt = asciiUpperCased(extensionOf(path));
+}
+
+void CCompressDlg::ShowSizeOf(const std::string& path) {
+    if (path.empty()) return;
+    if (const std::optional<int64_t> size = m_platform.fileSize(path))
+        m_strSizeText = FormatSizeText(*size);
+}
+
+void CCompressDlg::RefreshControls() { m_platform.refreshControls(GetExchangedFields()); }
+
+}  // namespace ombrel

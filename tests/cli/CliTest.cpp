@@ -1,0 +1,257 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "PictureFiles.h"
+#include "image/Dib.h"
+#include "resample/ImageResizer.h"
+#include "support/TempDir.h"
+#include "ui/CompressDlg.h"
+
+namespace ombrel {
+namespace {
+
+struct Outcome {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string quoted(const std::string& text) {
+    std::string q = "'";
+    for (char c : text) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+std::string readText(const std::string& path) {
+    const std::vector<uint8_t> bytes = test::readFileBytes(path);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+class CliTest : public ::testing::Test {
+protected:
+    Outcome run(const std::vector<std::string>& args) {
+        std::string command = quoted(OMBREL_CLI_PATH);
+        for (const std::string& arg : args) command += " " + quoted(arg);
+        command = "cd " + quoted(dir.path().string()) + " && " + command + " >" +
+                  quoted(dir.file("stdout.txt")) + " 2>" + quoted(dir.file("stderr.txt"));
+        const int raw = std::system(command.c_str());
+        Outcome outcome;
+        outcome.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        outcome.out = readText(dir.file("stdout.txt"));
+        outcome.err = readText(dir.file("stderr.txt"));
+        std::filesystem::remove(dir.file("stdout.txt"));
+        std::filesystem::remove(dir.file("stderr.txt"));
+        return outcome;
+    }
+
+    std::string bmp(const std::string& name, int32_t width, int32_t height, uint8_t bits = 24) {
+        return test::writeBmpPicture(dir, name, width, height, bits);
+    }
+    std::string jpeg(const std::string& name, int32_t width, int32_t height) {
+        return test::writeJpegPicture(dir, name, width, height);
+    }
+
+    // The picture the window would have after Convert.
+    static void convertLikeTheWindow(CDib& picture, int32_t width, int32_t height, int method = 2) {
+        CImageResizer resizer;
+        resizer.Resample(picture, width, height, method);
+    }
+
+    static std::string sizeTextOfFile(const std::string& path) {
+        return CCompressDlg::FormatSizeText(int64_t(std::filesystem::file_size(path)));
+    }
+
+    std::string sizeTextOfJpeg(CDib& picture) {
+        const std::string path = dir.file("expected-measure.jpg");
+        picture.WriteJpegFile(path.c_str());
+        std::string text = sizeTextOfFile(path);
+        std::filesystem::remove(path);
+        return text;
+    }
+
+    test::TempDir dir;
+};
+
+TEST_F(CliTest, PrintsTheSizeTextOfTheDefaultConversion) {
+    const std::string input = bmp("photo.bmp", 64, 48);
+    const Outcome o = run({input});
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.err, "");
+
+    CDib expected;
+    expected.ReadBmpFile(input.c_str());
+    convertLikeTheWindow(expected, 300, 400);
+    EXPECT_EQ(o.out, sizeTextOfJpeg(expected) + "\n");
+    // Nothing is left behind: the scratch file is gone.
+    EXPECT_FALSE(std::filesystem::exists(dir.file("1.JGP")));
+}
+
+TEST_F(CliTest, SavesTheJpegThatWasMeasured) {
+    const std::string input = jpeg("photo.jpg", 90, 70);
+    const Outcome o = run({"--size", "45x60", "-o", "result", input});
+    ASSERT_EQ(o.status, 0) << o.err;
+
+    const std::string saved = dir.file("result.jpg");  // the window's default extension
+    ASSERT_TRUE(std::filesystem::exists(saved));
+    EXPECT_EQ(o.out, sizeTextOfFile(saved) + "\n");
+    CDib back;
+    back.ReadJpegFile(saved.c_str());
+    ASSERT_TRUE(back.IsValid());
+    EXPECT_EQ(back.GetWidth(), 45);
+    EXPECT_EQ(back.GetHeight(), 60);
+}
+
+TEST_F(CliTest, WidthHeightAndMethodOptionsReachTheConversion) {
+    const std::string input = bmp("photo.bmp", 40, 30);
+    const Outcome o = run({input, "--width", "7", "--height=5", "--method", "1", "--bmp-out", "w.bmp", "-q"});
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.out, "");  // quiet
+
+    CDib expected;
+    expected.ReadBmpFile(input.c_str());
+    convertLikeTheWindow(expected, 7, 5, 1);
+    CDib written;
+    written.ReadBmpFile(dir.file("w.bmp").c_str());
+    ASSERT_TRUE(written.IsValid());
+    EXPECT_EQ(written.GetWidth(), 7);
+    EXPECT_EQ(written.GetHeight(), 5);
+    ASSERT_EQ(written.GetPixelBytes(), expected.GetPixelBytes());
+    EXPECT_EQ(std::memcmp(written.GetPixels(), expected.GetPixels(), size_t(expected.GetPixelBytes())), 0);
+}
+
+TEST_F(CliTest, BmpOutputKeepsThePaletteDepthAndItsTable) {
+    const std::string input = bmp("palette.bmp", 20, 10, 8);
+    const Outcome o = run({"--size", "9x4", "--bmp-out", "p.bmp", input});
+    ASSERT_EQ(o.status, 0) << o.err;
+
+    const std::vector<uint8_t> bytes = test::readFileBytes(dir.file("p.bmp"));
+    ASSERT_GE(bytes.size(), 54u);
+    EXPECT_EQ(bytes[14], 40);  // a 40-byte info header
+    CDib written;
+    written.ReadBmpFile(dir.file("p.bmp").c_str());
+    ASSERT_TRUE(written.IsValid());
+    EXPECT_EQ(written.GetBitCount(), 8);
+    EXPECT_EQ(written.GetColors(), 256u);
+    EXPECT_EQ(written.GetWidth(), 9);
+    CDib source;
+    source.ReadBmpFile(input.c_str());
+    EXPECT_EQ(std::memcmp(written.GetColorTable(), source.GetColorTable(), 256 * sizeof(RgbQuad)), 0);
+}
+
+TEST_F(CliTest, UsageErrorsExitWithTwo) {
+    const std::string input = bmp("photo.bmp", 4, 4);
+    const std::vector<std::vector<std::string>> cases = {
+        {},
+        {"--bogus", input},
+        {"-x", input},
+        {"--width", "0", input},
+        {"--width", "12a", input},
+        {"--height", "-3", input},
+        {"--size", "300", input},
+        {"--size", "300x", input},
+        {"--method", "4", input},
+        {input, input},
+        {input, "-o"},
+        {"-o", "same.jpg", "--bmp-out", "same.jpg", input},
+        {"-o", "same", "--bmp-out", "same.jpg", input},
+    };
+    for (const auto& args : cases) {
+        const Outcome o = run(args);
+        std::string shown;
+        for (const auto& a : args) shown += a + " ";
+        EXPECT_EQ(o.status, 2) << shown;
+        EXPECT_NE(o.err.find("ombrel-cli: "), std::string::npos) << shown;
+        EXPECT_NE(o.err.find("--help"), std::string::npos) << shown;
+        EXPECT_EQ(o.out, "") << shown;
+    }
+}
+
+TEST_F(CliTest, HelpAndVersion) {
+    Outcome o = run({"--help"});
+    EXPECT_EQ(o.status, 0);
+    EXPECT_NE(o.out.find("Usage: ombrel-cli [OPTION]... INPUT"), std::string::npos);
+    EXPECT_NE(o.out.find("--bmp-out"), std::string::npos);
+    o = run({"--version"});
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(o.out.rfind("ombrel-cli ", 0), 0u);
+}
+
+TEST_F(CliTest, RefusedInputsExitWithOneAndWriteNothing) {
+    dir.write("notbmp.bmp", std::vector<uint8_t>(200, 'Z'));
+    dir.write("broken.jpg", std::vector<uint8_t>(200, 'Z'));
+    dir.write("picture.png", std::vector<uint8_t>(200, 'Z'));
+    const struct {
+        const char* input;
+        const char* message;
+        int times;
+    } cases[] = {
+        {"notbmp.bmp", "This is not a bitmap file!", 2},
+        {"broken.jpg", "读取文件头失败!", 2},
+        {"missing.bmp", "missing.bmp", 1},
+        {"picture.png", ".bmp, .jpg and .jpeg", 1},
+        {"noextension", ".bmp, .jpg and .jpeg", 1},
+    };
+    for (const auto& c : cases) {
+        const Outcome o = run({"-o", "out.jpg", c.input});
+        EXPECT_EQ(o.status, 1) << c.input;
+        EXPECT_EQ(o.out, "") << c.input;
+        int found = 0;
+        for (size_t at = o.err.find(c.message); at != std::string::npos; at = o.err.find(c.message, at + 1))
+            ++found;
+        EXPECT_EQ(found, c.times) << c.input << ": " << o.err;
+        EXPECT_FALSE(std::filesystem::exists(dir.file("out.jpg"))) << c.input;
+    }
+}
+
+// The reader refuses damaged image data without a message of its own.
+TEST_F(CliTest, SilentlyRefusedPictureIsStillReported) {
+    const std::vector<uint8_t> whole = test::readFileBytes(jpeg("whole.jpg", 64, 64));
+    dir.write("half.jpg", std::vector<uint8_t>(whole.begin(), whole.begin() + whole.size() / 2));
+    const Outcome o = run({"-o", "out.jpg", "half.jpg"});
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.err, "ombrel-cli: half.jpg: the picture could not be read\n");
+    EXPECT_FALSE(std::filesystem::exists(dir.file("out.jpg")));
+}
+
+TEST_F(CliTest, SizeBeyondWhatMemoryAllowsExitsWithOne) {
+    const std::string input = bmp("photo.bmp", 8, 8);
+    const Outcome o = run({"--size", "100000x100000", "-o", "out.jpg", input});
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.out, "");
+    EXPECT_NE(o.err.find(kMemoryFailureMessage), std::string::npos) << o.err;
+    EXPECT_FALSE(std::filesystem::exists(dir.file("out.jpg")));
+}
+
+TEST_F(CliTest, OutputThatCannotBeWrittenExitsWithOne) {
+    const std::string input = bmp("photo.bmp", 8, 8);
+    Outcome o = run({"-o", dir.file("no/such/folder/out.jpg"), input});
+    EXPECT_EQ(o.status, 1);
+    EXPECT_NE(o.err.find("Error storing JPEG file"), std::string::npos) << o.err;
+
+    o = run({"--bmp-out", dir.file("no/such/folder/out.bmp"), input});
+    EXPECT_EQ(o.status, 1);
+    EXPECT_NE(o.err.find("cannot be written"), std::string::npos) << o.err;
+}
+
+TEST_F(CliTest, BmpOutputReplacesAnExistingFileOnlyWhenComplete) {
+    const std::string input = bmp("photo.bmp", 8, 8);
+    dir.write("old.bmp", {'o', 'l', 'd'});
+    const Outcome o = run({"--size", "3x2", "--bmp-out", "old.bmp", input});
+    ASSERT_EQ(o.status, 0) << o.err;
+    CDib written;
+    written.ReadBmpFile(dir.file("old.bmp").c_str());
+    EXPECT_TRUE(written.IsValid());
+    EXPECT_EQ(written.GetWidth(), 3);
+    int entries = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path())) ++entries;
+    EXPECT_EQ(entries, 2);  // no partial file left beside it
+}
+
+}  // namespace
+}  // namespace ombrel

@@ -1,0 +1,41 @@
+#include "PictureFiles.h"
+
+#include <stdexcept>
+
+#include "image/BmpWriter.h"
+#include "image/Dib.h"
+
+namespace ombrel::test {
+
+void fillPattern(CDib& picture) {
+    const int64_t stride = CDib::RowBytes64(picture.GetWidth(), picture.GetBitCount());
+    const int64_t used = (int64_t{picture.GetWidth()} * picture.GetBitCount() + 7) / 8;
+    for (int64_t row = 0; row < picture.GetHeight(); ++row)
+        for (int64_t i = 0; i < used; ++i)
+            picture.GetPixels()[row * stride + i] = static_cast<uint8_t>(row * 7 + i * 3);
+    if (RgbQuad* table = picture.GetColorTable())
+        for (uint32_t i = 0; i < picture.GetColors(); ++i)
+            table[i] = RgbQuad{uint8_t(i * 5), uint8_t(255 - i), uint8_t(i * 11), 0};
+}
+
+std::string writeBmpPicture(const TempDir& dir, const std::string& name, int32_t width,
+                            int32_t height, uint8_t bitCount) {
+    CDib picture;
+    if (!picture.CreateBlank(width, height, bitCount)) throw std::runtime_error("CreateBlank");
+    fillPattern(picture);
+    const std::string path = dir.file(name);
+    if (!writeBmpFile(picture, path.c_str())) throw std::runtime_error("cannot write " + path);
+    return path;
+}
+
+std::string writeJpegPicture(const TempDir& dir, const std::string& name, int32_t width,
+                             int32_t height) {
+    CDib picture;
+    if (!picture.CreateBlank(width, height, 24)) throw std::runtime_error("CreateBlank");
+    fillPattern(picture);
+    const std::string path = dir.file(name);
+    picture.WriteJpegFile(path.c_str());
+    return path;
+}
+
+}  // namespace ombrel::test

@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+#include "DialogFixture.h"
+#include "ui/DialogTexts.h"
+
+namespace ombrel {
+namespace {
+
+using SaveTest = test::DialogTest;
+
+TEST_F(SaveTest, BeforeAnyOpenTellsTheUserAndWritesNothing) {
+    save(dir.file("photo"));
+    EXPECT_EQ(platform.messages, (std::vector<std::string>{kNothingToSaveMessage}));
+    EXPECT_TRUE(platform.dialogsShown.empty());
+    EXPECT_FALSE(std::filesystem::exists(dir.file("photo.jpg")));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("photo")));
+}
+
+TEST_F(SaveTest, NameWithoutExtensionGetsJpgAndBecomesTheCurrentFile) {
+    const std::string opened = test::writeBmpPicture(dir, "photo.bmp", 64, 48);
+    browse(opened);
+    dlg.OnConvert();
+    const std::string measured = dlg.GetSizeText();
+
+    test::TempDir elsewhere;
+    save((elsewhere.path() / "result").string());
+    const std::string saved = (elsewhere.path() / "result.jpg").string();
+
+    ASSERT_EQ(platform.dialogsShown.size(), 2u);
+    const FileDialogSettings& asked = platform.dialogsShown[1];
+    EXPECT_EQ(asked.filter, kSaveFilter);
+    EXPECT_EQ(asked.title, kSaveTitle);
+    EXPECT_EQ(asked.defaultExtension, "jpg");
+    EXPECT_TRUE(asked.overwritePrompt);
+
+    ASSERT_TRUE(std::filesystem::exists(saved));
+    EXPECT_EQ(CCompressDlg::FormatSizeText(std::filesystem::file_size(saved)), measured);
+    EXPECT_EQ(dlg.GetPath(), saved);
+    EXPECT_EQ(dlg.GetExt(), "JPG");
+    EXPECT_EQ(dlg.GetPathText(), opened);  // the path box keeps the file chosen with Browse
+    EXPECT_EQ(dlg.GetSizeText(), measured);
+    EXPECT_TRUE(dlg.HasPreview());
+    EXPECT_EQ(dlg.GetSourceDib().GetWidth(), 300);
+    EXPECT_EQ(dlg.GetSourceDib().GetHeight(), 400);
+    EXPECT_EQ(platform.refreshes.back().pathText, opened);
+    EXPECT_TRUE(platform.messages.empty());
+
+    // A cancelled Browse now shows the size of the saved file, the current one.
+    browseCancelled();
+    EXPECT_EQ(dlg.GetSizeText(), CCompressDlg::FormatSizeText(std::filesystem::file_size(saved)));
+}
+
+TEST_F(SaveTest, ConvertAfterSaveStartsFromTheDecodedSavedFile) {
+    browse(test::writeBmpPicture(dir, "photo.bmp", 40, 30));
+    dlg.SetTargetWidth(20);
+    dlg.SetTargetHeight(16);
+    dlg.OnConvert();
+    const std::string saved = dir.file("saved.jpg");
+    save(saved);
+
+    CDib decoded;
+    decoded.ReadJpegFile(saved.c_str());
+    ASSERT_TRUE(decoded.IsValid());
+    ASSERT_EQ(dlg.GetWorkDib()->GetPixelBytes(), decoded.GetPixelBytes());
+    EXPECT_EQ(std::memcmp(dlg.GetWorkDib()->GetPixels(), decoded.GetPixels(), size_t(decoded.GetPixelBytes())), 0);
+
+    dlg.SetTargetWidth(10);
+    dlg.SetTargetHeight(8);
+    dlg.OnConvert();
+    EXPECT_EQ(dlg.GetDisplayDib().GetWidth(), 10);
+    EXPECT_EQ(dlg.GetSourceDib().GetWidth(), 20);  // the reloaded file
+}
+
+TEST_F(SaveTest, BeforeConvertWritesTheOpenedPictureAtItsSize) {
+    browse(test::writeJpegPicture(dir, "in.jpg", 33, 17));
+    save(dir.file("out.jpeg"));
+    CDib back;
+    back.ReadJpegFile(dir.file("out.jpeg").c_str());
+    EXPECT_TRUE(back.IsValid());
+    EXPECT_EQ(back.GetWidth(), 33);
+    EXPECT_EQ(back.GetHeight(), 17);
+    EXPECT_EQ(dlg.GetExt(), "JPEG");
+    EXPECT_TRUE(dlg.HasPreview());
+}
+
+TEST_F(SaveTest, BmpNameIsWrittenAsJpegAndRefusedOnReload) {
+    browse(test::writeBmpPicture(dir, "photo.bmp", 16, 16));
+    dlg.OnConvert();
+    save(dir.file("copy.bmp"));
+
+    const std::vector<uint8_t> bytes = test::readFileBytes(dir.file("copy.bmp"));
+    ASSERT_GE(bytes.size(), 2u);
+    EXPECT_EQ(bytes[0], 0xFF);  // a JPEG's start-of-image marker
+    EXPECT_EQ(bytes[1], 0xD8);
+    EXPECT_EQ(platform.messages,
+              (std::vector<std::string>{"This is not a bitmap file!", "This is not a bitmap file!"}));
+    EXPECT_FALSE(dlg.HasPreview());
+    EXPECT_EQ(dlg.GetExt(), "BMP");
+}
+
+TEST_F(SaveTest, UnknownExtensionKeepsTheWrittenOutputPicture) {
+    browse(test::writeBmpPicture(dir, "photo.bmp", 16, 16));
+    dlg.OnConvert();
+    const CDib* output = dlg.GetOutDib();
+    save(dir.file("copy.png"));
+    EXPECT_TRUE(std::filesystem::exists(dir.file("copy.png")));
+    EXPECT_EQ(dlg.GetOutDib(), output);
+    EXPECT_TRUE(dlg.HasPreview());
+    EXPECT_EQ(dlg.GetDisplayDib().GetWidth(), 300);
+}
+
+TEST_F(SaveTest, FailedWriteIsReportedAndTheReloadReportsTheMissingFile) {
+    browse(test::writeBmpPicture(dir, "photo.bmp", 16, 16));
+    const std::string target = dir.file("no/such/folder/out.jpg");
+    save(target);
+    EXPECT_EQ(platform.messages, (std::vector<std::string>{"Error storing JPEG file", "读取文件头失败!",
+                                                           "读取文件头失败!"}));
+    EXPECT_FALSE(std::filesystem::exists(target));
+    EXPECT_EQ(dlg.GetPath(), target);
+    EXPECT_FALSE(dlg.HasPreview());
+}
+
+TEST_F(SaveTest, FailedWriteOverAnOlderFileShowsThatFileAtItsOwnSize) {
+    // The write of a refused picture fails and leaves the older file at the
+    // chosen name alone; the reload then shows that file, which need not have
+    // the size the preview was last laid out for.
+    const std::string older = test::writeJpegPicture(dir, "older.jpg", 50, 20);
+    browse(test::writeBmpPicture(dir, "photo.bmp", 16, 16));
+    browse(dir.write("refused.bmp", {'B', 'M', 0}));
+    ASSERT_FALSE(dlg.HasPreview());
+    save(older);
+
+    ASSERT_TRUE(dlg.HasPreview());
+    EXPECT_EQ(dlg.GetDisplayDib().GetWidth(), 50);
+    const PreviewGeometry geometry = dlg.GetPreviewGeometry();
+    EXPECT_EQ(geometry.displayWidth, 50);
+    EXPECT_EQ(geometry.displayHeight, 20);
+    EXPECT_EQ(geometry.offsetX, CCompressDlg::CentreOffset(geometry.frameWidth, 50));
+    EXPECT_EQ(geometry.offsetY, CCompressDlg::CentreOffset(geometry.frameHeight, 20));
+}
+
+TEST_F(SaveTest, CancelChangesNothing) {
+    const std::string opened = test::writeBmpPicture(dir, "photo.bmp", 16, 16);
+    browse(opened);
+    const size_t refreshes = platform.refreshes.size();
+    platform.queueCancel();
+    dlg.OnSave();
+    EXPECT_EQ(dlg.GetPath(), opened);
+    EXPECT_EQ(platform.refreshes.size(), refreshes);
+    int entries = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path())) ++entries;
+    EXPECT_EQ(entries, 1);
+}
+
+}  // namespace
+}  // namespace ombrel
