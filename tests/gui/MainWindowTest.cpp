@@ -85,6 +85,31 @@ QString writeTwoColourBmp(const test::TempDir& dir, const char* name, int width,
     return writeBmpFile(dib, path.c_str()) ? QString::fromStdString(path) : QString();
 }
 
+// An 8-bit BMP file with a two-entry colour table: left half entry 0 (`left`),
+// right half entry 1 (`right`).
+QString writePaletteBmp(const test::TempDir& dir, const char* name, int width, int height,
+                        QRgb left, QRgb right) {
+    CDib dib;
+    if (!dib.CreateBlank(width, height, 8, 2)) return {};
+    dib.GetColorTable()[0] = RgbQuad{uint8_t(qBlue(left)), uint8_t(qGreen(left)), uint8_t(qRed(left)), 0};
+    dib.GetColorTable()[1] = RgbQuad{uint8_t(qBlue(right)), uint8_t(qGreen(right)), uint8_t(qRed(right)), 0};
+    const uint32_t stride = CDib::RowBytes(width, 8);
+    for (int y = 0; y < height; ++y)
+        for (int x = width / 2; x < width; ++x) dib.GetPixels()[y * stride + x] = 1;
+    const std::string path = dir.file(name);
+    return writeBmpFile(dib, path.c_str()) ? QString::fromStdString(path) : QString();
+}
+
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+};
+
 // Close enough to a colour for a JPEG-free preview of a resampled picture.
 bool near(QRgb actual, QRgb expected) {
     return std::abs(qRed(actual) - qRed(expected)) <= 2 &&
@@ -247,6 +272,29 @@ private slots:
         const int top = std::max(offsetY, 0);
         QCOMPARE(pixels.pixel(std::max(offsetX, 0), top) == background(), false);
         if (offsetY > 0) QCOMPARE(pixels.pixel(frame.width() / 2, offsetY - 1), background());
+    }
+
+    void palettePictureIsShownInItsColours() {
+        const QRgb orange = qRgb(255, 128, 0), teal = qRgb(0, 128, 128);
+        browse(writePaletteBmp(*dir, "palette.bmp", 80, 40, orange, teal));
+        QCOMPARE(shell->logic().GetDisplayDib().GetBitCount(), uint8_t{8});
+        convertTo(20, 40);
+        QCOMPARE(shell->logic().GetDisplayDib().GetBitCount(), uint8_t{8});
+        const PreviewGeometry g = shell->logic().GetPreviewGeometry();
+        const QImage pixels = previewPixels();
+        QCOMPARE(pixels.pixel(g.offsetX + 2, g.offsetY + 10), orange);
+        QCOMPARE(pixels.pixel(g.offsetX + 37, g.offsetY + 10), teal);
+    }
+
+    void convertDrawsThePreviewAtOnce() {
+        browse(writeTwoColourBmp(*dir, "photo.bmp", 50, 50, kRed, kRed));
+        QCoreApplication::processEvents();
+        PaintCounter counter;
+        preview()->installEventFilter(&counter);
+        // The click is delivered directly; only a drawing made inside it counts.
+        QTest::mouseClick(control<QPushButton>(res::kConvertButton), Qt::LeftButton);
+        preview()->removeEventFilter(&counter);
+        QVERIFY(counter.paints >= 1);
     }
 
     void everyRepaintRedrawsTheFrameAndKeepsNothing() {
