@@ -42,6 +42,16 @@ void makeCoordinatePicture(CDib& dib, int width, int height) {
     }
 }
 
+BitmapInfoHeader header24(int32_t width, int32_t height) {
+    BitmapInfoHeader header;
+    header.biSize = 40;
+    header.biWidth = width;
+    header.biHeight = height;
+    header.biPlanes = 1;
+    header.biBitCount = 24;
+    return header;
+}
+
 PreviewGeometry centred(int frameWidth, int frameHeight, int pictureWidth, int pictureHeight,
                         int offsetX, int offsetY) {
     return {pictureWidth, pictureHeight, offsetX, offsetY, frameWidth, frameHeight};
@@ -149,12 +159,7 @@ private slots:
     }
 
     void topDownRowsAreDrawnUpright() {
-        BitmapInfoHeader header;
-        header.biSize = 40;
-        header.biWidth = 1;
-        header.biHeight = -2;
-        header.biPlanes = 1;
-        header.biBitCount = 24;
+        const BitmapInfoHeader header = header24(1, -2);
         const uint8_t rows[8] = {0, 0, 255, 0, 255, 0, 0, 0};  // first row red, then blue
         QImage canvas(1, 2, QImage::Format_RGB32);
         canvas.fill(kFill);
@@ -167,12 +172,7 @@ private slots:
 
     void rowsBeyondTheBlockAreNotRead() {
         // The header claims three rows, the block holds one (the bottom row).
-        BitmapInfoHeader header;
-        header.biSize = 40;
-        header.biWidth = 1;
-        header.biHeight = 3;
-        header.biPlanes = 1;
-        header.biBitCount = 24;
+        const BitmapInfoHeader header = header24(1, 3);
         const uint8_t block[4] = {0, 255, 0, 0};
         QImage canvas(1, 3, QImage::Format_RGB32);
         canvas.fill(kFill);

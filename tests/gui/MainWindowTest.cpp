@@ -297,12 +297,21 @@ private slots:
     }
 
     void emptyBoxPrompts() {
-        QString prompt;
-        acknowledgeNextMessage(answers.get(), &prompt);
+        // One OK button, the application's name as caption.
+        QString prompt, caption;
+        QStringList buttons;
+        onNextModal<QMessageBox>(answers.get(), [&](QMessageBox* box) {
+            prompt = box->text();
+            caption = box->windowTitle();
+            for (QAbstractButton* b : box->buttons()) buttons << b->text();
+            box->accept();
+        });
         box(res::kHeightBox)->setFocus();
         box(res::kHeightBox)->selectAll();
         QTest::keyClick(box(res::kHeightBox), Qt::Key_Backspace);
         QCOMPARE(prompt, QStringLiteral("请输入一个整数。"));
+        QCOMPARE(caption, QStringLiteral("Ombrel"));
+        QCOMPARE(buttons, QStringList{QStringLiteral("确定")});
         QCOMPARE(shell->logic().GetTargetHeight(), 400);
     }
 

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 
 #include "platform/FilePaths.h"
 #include "platform/qt/FileFilters.h"
@@ -53,6 +54,8 @@ std::optional<std::string> QtPlatform::chooseFileToSave(const FileDialogSettings
 void QtPlatform::showMessage(const std::string& text) {
     QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(),
                     QString::fromStdString(text), QMessageBox::Ok, controls_.owner);
+    // The window speaks Chinese; so does its one button.
+    box.button(QMessageBox::Ok)->setText(QStringLiteral("确定"));
     box.exec();
 }
 

@@ -53,8 +53,8 @@ CompressDialogShell::CompressDialogShell(QWidget* parent) : QDialog(parent) {
     OnInitDialog();
 }
 
-// The logic refers to the platform: it goes first.
-CompressDialogShell::~CompressDialogShell() { dlg_.reset(); }
+// The members go in reverse order: the logic before the platform it uses.
+CompressDialogShell::~CompressDialogShell() = default;
 
 void CompressDialogShell::OnInitDialog() {
     platform_->refreshControls(dlg_->GetExchangedFields());

@@ -70,7 +70,7 @@ QWidget* createControl(const ControlTemplate& c, QDialog& dialog, DialogBaseUnit
             break;
         case ControlKind::Icon: {
             auto* label = new QLabel(&dialog);
-            label->setPixmap(appIcon().pixmap(32, 32));
+            if (c.resource == res::kAppIcon) label->setPixmap(appIcon().pixmap(32, 32));
             widget = label;
             break;
         }

@@ -14,6 +14,7 @@
 #include "res/DialogTemplate.h"
 
 class QDialog;
+class QIcon;
 class QWidget;
 
 namespace ombrel {
@@ -48,6 +49,6 @@ struct BuiltDialog {
 BuiltDialog buildDialog(const res::DialogTemplate& dialogTemplate, QDialog& dialog);
 
 // The program's icon, group icon 128: the 32x32 and 16x16 images.
-class QIcon appIcon();
+QIcon appIcon();
 
 }  // namespace ombrel
