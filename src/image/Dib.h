@@ -23,6 +23,9 @@
 
 namespace ombrel {
 
+class DeviceContext;     // platform/DeviceContext.h
+struct Palette;
+
 // No picture may have a pixel block larger than this. It keeps a tiny file
 // that claims an enormous size from making the process take gigabytes; a
 // 16384 x 16384 colour picture (768 MiB) still fits.
@@ -79,6 +82,14 @@ public:
     // JPEG bridge (jpeg/).
     void ReadJpegFile(const char* path);
     void WriteJpegFile(const char* path);
+
+    // Palette and drawing (image/DibDraw.cpp). BuildPalette gives no palette
+    // for a record without colour table or not valid. Draw copies a rectangle
+    // of the picture into a rectangle of `dc` and returns the rows drawn.
+    std::unique_ptr<Palette> BuildPalette() const;
+    int Draw(DeviceContext& dc, int32_t xDest, int32_t yDest, int32_t destWidth, int32_t destHeight,
+             int32_t xSrc, int32_t ySrc, int32_t srcWidth, int32_t srcHeight,
+             uint32_t usage, uint32_t rasterOp) const;
 
     // Makes the record a valid, zero-filled picture of the given size and
     // depth with headers as a plain BMP file would have them, and a colour

@@ -1,0 +1,36 @@
+// ombrel: the desktop program. No command line, no settings: one window.
+
+#include <QApplication>
+#include <cstdio>
+
+#include "app/CompressApp.h"
+
+namespace {
+
+// On X11 and Wayland systems a window needs a display; without one Qt would
+// abort with several lines of plugin errors.
+bool hasDisplay() {
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    return qEnvironmentVariableIsSet("QT_QPA_PLATFORM") || !qEnvironmentVariableIsEmpty("DISPLAY") ||
+           !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+#else
+    return true;
+#endif
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!hasDisplay()) {
+        std::fputs("ombrel: no display to open the window on; use ombrel-cli (see --help) instead.\n",
+                   stderr);
+        return 1;
+    }
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Ombrel"));
+    QApplication::setApplicationVersion(QStringLiteral("1.0"));
+    QApplication::setDesktopFileName(QStringLiteral("ombrel"));
+    ombrel::CCompressApp app;
+    app.InitInstance();
+    return 0;
+}

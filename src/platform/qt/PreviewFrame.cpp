@@ -1,0 +1,62 @@
+#include "platform/qt/PreviewFrame.h"
+
+#include <QPainter>
+
+#include "image/Dib.h"
+#include "platform/DeviceContext.h"
+#include "platform/qt/QtDeviceContext.h"
+
+namespace ombrel {
+namespace {
+
+// A one-pixel border, a two-pixel sunken edge and a one-pixel thin edge.
+constexpr int kEdgePixels = 4;
+
+}  // namespace
+
+PreviewFrame::PreviewFrame(QWidget* parent) : QFrame(parent) {
+    setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    setLineWidth(2);
+    setContentsMargins(kEdgePixels - 2, kEdgePixels - 2, kEdgePixels - 2, kEdgePixels - 2);
+}
+
+QImage PreviewFrame::compose(const CDib& picture, const PreviewGeometry& geometry, QColor fill) {
+    if (geometry.frameWidth <= 0 || geometry.frameHeight <= 0) return QImage();
+    QImage canvas(geometry.frameWidth, geometry.frameHeight, QImage::Format_RGB32);
+    if (canvas.isNull()) return canvas;
+    canvas.fill(fill);
+    QtDeviceContext dc(canvas);
+    picture.Draw(dc, geometry.offsetX, geometry.offsetY, geometry.displayWidth,
+                 geometry.displayHeight, 0, 0, geometry.displayWidth, geometry.displayHeight,
+                 kDibRgbColors, kSrcCopy);
+    return canvas;
+}
+
+void PreviewFrame::draw(const CDib& picture, const PreviewGeometry& geometry) {
+    if (painter_ == nullptr) {
+        const Request request{&picture, geometry};
+        pending_ = &request;
+        repaint();
+        pending_ = nullptr;
+        return;
+    }
+    const QImage canvas = compose(picture, geometry, palette().color(QPalette::Window));
+    if (!canvas.isNull()) painter_->drawImage(contentsRect().topLeft(), canvas);
+}
+
+void PreviewFrame::paintEvent(QPaintEvent* event) {
+    QFrame::paintEvent(event);
+    QPainter painter(this);
+    // The grey frame line inside the edges, as the frame shows it empty.
+    painter.setPen(palette().color(QPalette::Mid));
+    painter.drawRect(contentsRect().adjusted(0, 0, -1, -1));
+
+    painter_ = &painter;
+    if (pending_ != nullptr)
+        draw(*pending_->picture, pending_->geometry);
+    else if (paintHandler_)
+        paintHandler_();
+    painter_ = nullptr;
+}
+
+}  // namespace ombrel

@@ -1,0 +1,51 @@
+#pragma once
+// The preview frame: a sunken, grey-edged frame whose client area shows the
+// display picture at its own size. Every drawing composes the picture into a
+// canvas of the client area's size, filled first with the dialog's
+// background, and copies the canvas into the frame in one step; the canvas
+// and its drawing context live for that one drawing only.
+
+#include <QFrame>
+#include <functional>
+
+#include "platform/Platform.h"
+
+namespace ombrel {
+
+class CDib;
+
+class PreviewFrame final : public QFrame {
+    Q_OBJECT
+public:
+    explicit PreviewFrame(QWidget* parent = nullptr);
+
+    // Called at every repaint after the frame itself is painted; it draws the
+    // preview (through draw) when there is one.
+    void setPaintHandler(std::function<void()> handler) { paintHandler_ = std::move(handler); }
+
+    // Draws the picture into the client area now. Inside a repaint it draws
+    // into that repaint; otherwise it repaints the frame at once to do so.
+    void draw(const CDib& picture, const PreviewGeometry& geometry);
+
+    // The size of the client area, where the picture goes.
+    QSize clientSize() const { return contentsRect().size(); }
+
+    // The canvas a drawing of `picture` at `geometry` composes, the part the
+    // picture does not cover in `fill`.
+    static QImage compose(const CDib& picture, const PreviewGeometry& geometry, QColor fill);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    struct Request {
+        const CDib* picture;
+        PreviewGeometry geometry;
+    };
+
+    std::function<void()> paintHandler_;
+    class QPainter* painter_ = nullptr;  // the painter of the repaint under way
+    const Request* pending_ = nullptr;   // a drawing asked for outside a repaint
+};
+
+}  // namespace ombrel

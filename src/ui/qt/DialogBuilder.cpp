@@ -1,0 +1,159 @@
+#include "ui/qt/DialogBuilder.h"
+
+#include <QDialog>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <cstring>
+
+#include "platform/qt/PreviewFrame.h"
+#include "res/ResourceIds.h"
+
+namespace ombrel {
+namespace {
+
+using res::ControlKind;
+using res::ControlTemplate;
+
+// Faces that stand for a dialog face that is not installed here, best first.
+struct FaceSubstitute {
+    const char* face;
+    const char* substitutes[4];
+};
+const FaceSubstitute kFaceSubstitutes[] = {
+    {"宋体", {"SimSun", "AR PL UMing CN", "AR PL SungtiL GB", "Noto Serif CJK SC"}},
+};
+
+// Rounds a * b / c to the nearest integer, halves away from zero.
+int mulDiv(int a, int b, int c) {
+    const long long p = static_cast<long long>(a) * b;
+    return static_cast<int>(p >= 0 ? (p + c / 2) / c : (p - c / 2) / c);
+}
+
+QWidget* createControl(const ControlTemplate& c, QDialog& dialog, DialogBaseUnits units) {
+    const QString text = QString::fromUtf8(c.text);
+    QWidget* widget = nullptr;
+    switch (c.kind) {
+        case ControlKind::PushButton: {
+            auto* button = new QPushButton(text, &dialog);
+            // Enter presses the focused button by the dialog's own rule; no
+            // button takes Enter for the dialog unless the template says so.
+            button->setAutoDefault(false);
+            button->setDefault(c.styles & res::kDefaultButton);
+            widget = button;
+            break;
+        }
+        case ControlKind::EditBox: {
+            auto* edit = new QLineEdit(text, &dialog);
+            edit->setReadOnly(c.styles & res::kReadOnly);
+            edit->setFrame(c.styles & res::kBorder);
+            widget = edit;
+            break;
+        }
+        case ControlKind::Label: {
+            auto* label = new QLabel(text, &dialog);
+            label->setTextFormat(Qt::PlainText);
+            label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            widget = label;
+            break;
+        }
+        case ControlKind::Frame:
+            widget = new PreviewFrame(&dialog);
+            break;
+        case ControlKind::GroupBox:
+            widget = new QGroupBox(text, &dialog);
+            widget->setAttribute(Qt::WA_TransparentForMouseEvents);
+            break;
+        case ControlKind::Icon: {
+            auto* label = new QLabel(&dialog);
+            if (c.resource == res::kAppIcon) label->setPixmap(appIcon().pixmap(32, 32));
+            widget = label;
+            break;
+        }
+    }
+    QRect rect = dialogUnitsToPixels(c.rect, units);
+    // An icon control takes the size of the icon, whatever the template says.
+    if (c.kind == ControlKind::Icon) rect.setSize(QSize(32, 32));
+    widget->setGeometry(rect);
+    widget->setFocusPolicy((c.styles & res::kTabStop) ? Qt::StrongFocus : Qt::NoFocus);
+    widget->setProperty("controlId", c.id);
+    if (c.id != res::kNoIdentifier) widget->setObjectName(QStringLiteral("control%1").arg(c.id));
+    return widget;
+}
+
+}  // namespace
+
+QFont dialogFont(const char* face, int pointSize) {
+    QString family = QString::fromUtf8(face);
+    for (const FaceSubstitute& s : kFaceSubstitutes) {
+        if (std::strcmp(s.face, face) != 0 || QFontDatabase::hasFamily(family)) continue;
+        for (const char* substitute : s.substitutes) {
+            if (QFontDatabase::hasFamily(QString::fromUtf8(substitute))) {
+                family = QString::fromUtf8(substitute);
+                break;
+            }
+        }
+    }
+    QFont font(family);
+    font.setPointSize(pointSize);
+    font.setWeight(QFont::Normal);
+    font.setItalic(false);
+    return font;
+}
+
+DialogBaseUnits dialogBaseUnits(const QFont& font) {
+    const QFontMetrics metrics(font);
+    const int width =
+        metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    return {(width / 26 + 1) / 2, metrics.height()};
+}
+
+QRect dialogUnitsToPixels(const res::DialogUnitRect& rect, DialogBaseUnits units) {
+    return QRect(mulDiv(rect.x, units.x, 4), mulDiv(rect.y, units.y, 8),
+                 mulDiv(rect.width, units.x, 4), mulDiv(rect.height, units.y, 8));
+}
+
+QWidget* BuiltDialog::control(int id) const {
+    const auto it = byId.find(id);
+    return it == byId.end() ? nullptr : it->second;
+}
+
+BuiltDialog buildDialog(const res::DialogTemplate& dialogTemplate, QDialog& dialog) {
+    BuiltDialog built;
+    const QFont font = dialogFont(dialogTemplate.fontFace, dialogTemplate.fontPointSize);
+    dialog.setFont(font);
+    built.units = dialogBaseUnits(font);
+    dialog.setWindowTitle(QString::fromUtf8(dialogTemplate.caption));
+
+    Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint;
+    if (dialogTemplate.styles & res::kCaption) flags |= Qt::WindowTitleHint;
+    if (dialogTemplate.styles & res::kSystemMenu) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    dialog.setWindowFlags(flags);
+    dialog.setFixedSize(dialogUnitsToPixels(dialogTemplate.rect, built.units).size());
+
+    QWidget* previousTabStop = nullptr;
+    for (const ControlTemplate& c : dialogTemplate) {
+        QWidget* widget = createControl(c, dialog, built.units);
+        built.controls.push_back(widget);
+        if (c.id != res::kNoIdentifier) built.byId[c.id] = widget;
+        if (c.styles & res::kTabStop) {
+            if (previousTabStop) QWidget::setTabOrder(previousTabStop, widget);
+            previousTabStop = widget;
+        }
+    }
+    for (auto it = built.controls.rbegin(); it != built.controls.rend(); ++it) (*it)->raise();
+    return built;
+}
+
+QIcon appIcon() {
+    QIcon icon;
+    icon.addFile(QStringLiteral(":/ombrel/icons/ombrel-32.png"), QSize(32, 32));
+    icon.addFile(QStringLiteral(":/ombrel/icons/ombrel-16.png"), QSize(16, 16));
+    return icon;
+}
+
+}  // namespace ombrel
