@@ -1,6 +1,8 @@
 // ombrel: the desktop program. No command line, no settings: one window.
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
 #include <cstdio>
 
 #include "app/CompressApp.h"
@@ -18,6 +20,13 @@ bool hasDisplay() {
 #endif
 }
 
+// The window speaks Chinese; the standard file dialogs and buttons that Qt
+// draws should too. Without the translation files they stay in English.
+void installChineseQtTexts(QApplication& application, QTranslator& translator) {
+    if (translator.load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        application.installTranslator(&translator);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -27,6 +36,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     QApplication application(argc, argv);
+    QTranslator qtTexts;
+    installChineseQtTexts(application, qtTexts);
     QApplication::setApplicationName(QStringLiteral("Ombrel"));
     QApplication::setApplicationVersion(QStringLiteral("1.0"));
     QApplication::setDesktopFileName(QStringLiteral("ombrel"));
