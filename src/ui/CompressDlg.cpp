@@ -7,8 +7,8 @@
 
 #include "jpeg/JpegMessages.h"
 #include "platform/FilePaths.h"
-#include "resample/ImageResizer.h"
 #include "ui/DialogTexts.h"
+#include "ui/PictureConversion.h"
 #include "ui/ScratchFile.h"
 
 namespace ombrel {
@@ -25,20 +25,6 @@ public:
 private:
     Platform& platform_;
 };
-
-bool isReadableFile(const std::string& path) {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) return false;
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return false;
-    std::fclose(file);
-    return true;
-}
-
-// The depths the resampler takes; others come out unchanged.
-bool resamplerTakesDepth(uint8_t bitCount) {
-    return bitCount == 24 || bitCount == 8 || bitCount == 4 || bitCount == 1;
-}
 
 }  // namespace
 
@@ -68,28 +54,24 @@ void CCompressDlg::OnBrowse() {
 }
 
 bool CCompressDlg::IsReadExtension(const std::string& upperCasedExtension) {
-    return upperCasedExtension == "BMP" || upperCasedExtension == "JPG" || upperCasedExtension == "JPEG";
+    return isPictureExtension(upperCasedExtension);
 }
 
 void CCompressDlg::LoadByExtension() {
-    const bool bmp = m_strExt == "BMP";
     if (IsReadExtension(m_strExt)) {
         m_pDibOut = std::make_unique<CDib>();
         m_pDibWork = std::make_unique<CDib>();
-        if (bmp && !isReadableFile(m_strPath)) {
+        if (m_strExt == "BMP" && !canOpenForReading(m_strPath)) {
             // Both new pictures stay not valid, so the slots below follow them
             // and nothing of the previous picture can be converted or saved
             // under the new name.
             m_platform.showMessage(kCannotOpenFileMessage + m_strPath);
-        } else if (bmp) {
+        } else {
             // Two separate readings: the working picture is resampled in place
             // later while the output picture is replaced, so they must not
             // share anything.
-            m_pDibOut->ReadBmpFile(m_strPath.c_str());
-            m_pDibWork->ReadBmpFile(m_strPath.c_str());
-        } else {
-            m_pDibOut->ReadJpegFile(m_strPath.c_str());
-            m_pDibWork->ReadJpegFile(m_strPath.c_str());
+            readPictureByExtension(*m_pDibOut, m_strPath, m_strExt);
+            readPictureByExtension(*m_pDibWork, m_strPath, m_strExt);
         }
     }
     // With no output picture yet both slots become not valid.
@@ -113,10 +95,7 @@ void CCompressDlg::UpdateDisplayGeometry() {
 
 void CCompressDlg::OnConvert() {
     if (!m_dibDisplay.IsValid() || !m_dibSource.IsValid()) return;
-    // The resampler takes only a valid picture of at least one pixel.
-    if (!m_pDibWork || !m_pDibWork->IsValid() || m_pDibWork->GetWidth() < 1 ||
-        m_pDibWork->GetHeight() < 1)
-        return;
+    if (!m_pDibWork) return;
     // A size of 0 would leave a picture no later conversion can take, and a
     // negative one is no size at all.
     if (m_nTargetHeight < 1 || m_nTargetWidth < 1) {
@@ -124,23 +103,17 @@ void CCompressDlg::OnConvert() {
         return;
     }
 
-    // A 16-bit picture would come out of the resampler unchanged, at its old
-    // size; as 24 bits (what the JPEG gets anyway) it is resampled.
-    if (!resamplerTakesDepth(m_pDibWork->GetBitCount())) {
-        m_pDibWork->ConvertTo24Bit();
-        if (!m_pDibWork->IsValid()) return;  // out of memory, and the record said so
-    }
-
-    CImageResizer resizer;
-    resizer.Resample(*m_pDibWork, m_nTargetWidth, m_nTargetHeight, m_nConvertMethod);
-    // The resampler leaves the picture as it was, without a word, when the
-    // memory for the new size cannot be had (a block above the record's cap
-    // included). Showing that unchanged picture as the result would pass a
-    // failure off as a conversion.
-    if (m_pDibWork->IsValid() &&
-        (m_pDibWork->GetWidth() != m_nTargetWidth || m_pDibWork->GetHeight() != m_nTargetHeight)) {
-        m_platform.showMessage(kMemoryFailureMessage);
-        return;
+    switch (convertToTargetSize(*m_pDibWork, m_nTargetWidth, m_nTargetHeight, m_nConvertMethod)) {
+        case ConvertOutcome::kNotConvertible:
+            return;
+        case ConvertOutcome::kOutOfMemory:
+            // Showing the unchanged picture as the result would pass a
+            // failure off as a conversion.
+            m_platform.showMessage(kMemoryFailureMessage);
+            return;
+        case ConvertOutcome::kDone:
+        case ConvertOutcome::kPictureLost:  // the copies below carry its invalidity
+            break;
     }
 
     m_dibDisplay.CopyFrom(m_pDibWork.get());
