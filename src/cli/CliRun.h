@@ -1,6 +1,6 @@
 #pragma once
-// Runs Open, Convert and (with -o) Save of the window's dialog logic on one
-// file, through the scripted platform.
+// Opens one file, converts it to the target size and writes its JPEG (and,
+// when asked, a BMP), with the window's readers, conversion and messages.
 
 #include "cli/CliOptions.h"
 

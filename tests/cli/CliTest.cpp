@@ -10,6 +10,7 @@
 #include "PictureFiles.h"
 #include "image/Dib.h"
 #include "resample/ImageResizer.h"
+#include "platform/ScriptedPlatform.h"
 #include "support/TempDir.h"
 #include "ui/CompressDlg.h"
 
@@ -107,6 +108,34 @@ TEST_F(CliTest, SavesTheJpegThatWasMeasured) {
     EXPECT_EQ(back.GetHeight(), 60);
 }
 
+// The command line reads once and converts in place; the window reads twice
+// and converts a copy. The saved files must be the same bytes.
+TEST_F(CliTest, SavesTheSameBytesAsTheWindow) {
+    const std::string inputs[] = {jpeg("photo.jpg", 90, 70), bmp("deep.bmp", 33, 21, 16),
+                                  bmp("palette.bmp", 17, 9, 8), bmp("plain.bmp", 5, 3, 24)};
+    for (const std::string& input : inputs) {
+        const Outcome o = run({"--size", "31x41", "-o", "cli.jpg", input});
+        ASSERT_EQ(o.status, 0) << input << ": " << o.err;
+
+        ScriptedPlatform platform;
+        platform.followChosenFolder = false;
+        CCompressDlg dlg(platform);
+        dlg.SetTargetWidth(31);
+        dlg.SetTargetHeight(41);
+        platform.queueChoice(input);
+        dlg.OnBrowse();
+        dlg.OnConvert();
+        platform.queueChoice(dir.file("window.jpg"));
+        dlg.OnSave();
+        ASSERT_TRUE(platform.messages.empty()) << input;
+
+        const std::vector<uint8_t> fromWindow = test::readFileBytes(dir.file("window.jpg"));
+        ASSERT_FALSE(fromWindow.empty()) << input;
+        EXPECT_EQ(test::readFileBytes(dir.file("cli.jpg")), fromWindow) << input;
+        EXPECT_EQ(o.out, dlg.GetSizeText() + "\n") << input;
+    }
+}
+
 TEST_F(CliTest, WidthHeightAndMethodOptionsReachTheConversion) {
     const std::string input = bmp("photo.bmp", 40, 30);
     const Outcome o = run({input, "--width", "7", "--height=5", "--method", "1", "--bmp-out", "w.bmp", "-q"});
@@ -191,8 +220,9 @@ TEST_F(CliTest, RefusedInputsExitWithOneAndWriteNothing) {
         const char* message;
         int times;
     } cases[] = {
-        {"notbmp.bmp", "This is not a bitmap file!", 2},
-        {"broken.jpg", "读取文件头失败!", 2},
+        // Read once, so said once (the window reads twice and says it twice).
+        {"notbmp.bmp", "This is not a bitmap file!", 1},
+        {"broken.jpg", "读取文件头失败!", 1},
         {"missing.bmp", "missing.bmp", 1},
         {"picture.png", ".bmp, .jpg and .jpeg", 1},
         {"noextension", ".bmp, .jpg and .jpeg", 1},
