@@ -9,8 +9,6 @@ namespace ombrel {
 
 const char* const kMemoryFailureMessage = "内存分配失败";
 
-void CDib::FreeDeleter::operator()(uint8_t* p) const { std::free(p); }
-
 CDib::CDib() {
     m_bValid = false;
     ResetFields();
@@ -78,14 +76,6 @@ int64_t CDib::BlockBytes64(int32_t width, uint8_t bitCount, int32_t height) {
 int64_t CDib::PixelBlockBytes() const {
     const int64_t n = BlockBytes64(m_nWidth, m_nBitCount, m_nHeight);
     return n < 0 ? -1 : n;
-}
-
-CDib::PixelBlock CDib::AllocatePixels(int64_t bytes, bool zeroFill) {
-    if (bytes < 0 || bytes > kMaxPixelBlockBytes) return PixelBlock();
-    // One byte at least, so that an empty picture still owns a block.
-    const size_t n = bytes == 0 ? 1 : static_cast<size_t>(bytes);
-    void* p = zeroFill ? std::calloc(n, 1) : std::malloc(n);
-    return PixelBlock(static_cast<uint8_t*>(p));
 }
 
 void CDib::SetPixelBlock(PixelBlock block, int64_t bytes) {

@@ -100,8 +100,12 @@ public:
     RgbQuad* GetColorTable() { return m_pColorTable.get(); }
 
 private:
+    // Releases a pixel block the way it was obtained (image/PixelMemory.cpp).
     struct FreeDeleter {
+        FreeDeleter() noexcept : mappedBytes(0) {}
+        explicit FreeDeleter(size_t mapped) noexcept : mappedBytes(mapped) {}
         void operator()(uint8_t* p) const;
+        size_t mappedBytes;  // 0: from the heap; else the length of a mapping
     };
     using PixelBlock = std::unique_ptr<uint8_t, FreeDeleter>;
 
