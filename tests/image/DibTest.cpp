@@ -198,3 +198,30 @@ TEST(DibReallocate, BlockBeyondTheCapFailsSilently) {
 
 }  // namespace
 }  // namespace ombrel
+
+namespace ombrel {
+namespace {
+
+// Photo-sized blocks come from a different allocator than small ones; the
+// record must not be able to tell.
+TEST(DibLargeBlocks, AreZeroFilledCopiedAndReleasedLikeSmallOnes) {
+    CDib picture;
+    ASSERT_TRUE(picture.CreateBlank(1600, 1200, 24));  // 5.8 MB
+    const size_t bytes = static_cast<size_t>(picture.GetPixelBytes());
+    for (size_t i = 0; i < bytes; i += 4093) ASSERT_EQ(picture.GetPixels()[i], 0) << i;
+    for (size_t i = 0; i < bytes; ++i) picture.GetPixels()[i] = static_cast<uint8_t>(i * 7);
+
+    CDib copy;
+    copy.CopyFrom(&picture);
+    ASSERT_TRUE(copy.IsValid());
+    EXPECT_EQ(std::memcmp(copy.GetPixels(), picture.GetPixels(), bytes), 0);
+
+    ASSERT_TRUE(copy.Reallocate(1700, 1300, 24));
+    const size_t grown = static_cast<size_t>(copy.GetPixelBytes());
+    EXPECT_EQ(grown, size_t{5100} * 1300);
+    for (size_t i = 0; i < grown; i += 4093) ASSERT_EQ(copy.GetPixels()[i], 0) << i;
+    EXPECT_EQ(copy.GetPixels()[grown - 1], 0);
+}
+
+}  // namespace
+}  // namespace ombrel
