@@ -12,7 +12,11 @@ bool writeBmpFile(const CDib& dib, std::FILE* file) {
     if (!file || !dib.IsValid() || dib.GetWidth() < 0 || dib.GetHeight() < 0) return false;
     const uint8_t bits = dib.GetBitCount();
     const bool palette = bits == 1 || bits == 4 || bits == 8;
-    const uint32_t colors = palette && dib.GetColorTable() ? dib.GetColors() : 0;
+    // A palette picture always gets a table: with none, a reader would take
+    // the depth's full table from the pixel bytes. Entries the record lacks
+    // are black, as the record draws and converts them.
+    const uint32_t known = dib.GetColorTable() ? dib.GetColors() : 0;
+    const uint32_t colors = !palette ? 0 : known > 0 ? known : (1u << bits);
     const bool masks = bits == 16;
     const int64_t rowBytes = CDib::BlockBytes64(dib.GetWidth(), bits, dib.GetHeight());
     if (rowBytes > dib.GetPixelBytes()) return false;
@@ -41,7 +45,7 @@ bool writeBmpFile(const CDib& dib, std::FILE* file) {
         putLe32(head, 0x001F);
     }
     for (uint32_t i = 0; i < colors; ++i) {
-        const RgbQuad& q = dib.GetColorTable()[i];
+        const RgbQuad q = i < known ? dib.GetColorTable()[i] : RgbQuad{};
         head.insert(head.end(), {q.rgbBlue, q.rgbGreen, q.rgbRed, 0});
     }
 

@@ -5,6 +5,7 @@
 
 #include "image/BmpWriter.h"
 #include "image/Dib.h"
+#include "support/BmpBuilder.h"
 #include "support/TempDir.h"
 
 namespace ombrel {
@@ -44,6 +45,31 @@ TEST(BmpRoundTrip, EveryDepthAndOddWidthReadsBackUnchanged) {
             }
         }
     }
+}
+
+// biBitCount 0x0E08 stores as 8 bits, but the colour rule reads all 16 bits
+// and finds no table. Written out, the picture must still read back.
+TEST(BmpRoundTrip, PalettePictureWithoutTableGetsABlackOne) {
+    test::TempDir dir;
+    test::BmpBuilder b;
+    b.width = 3;
+    b.height = 1;
+    b.bitCount = 0x0E08;
+    b.pixels = {7, 8, 9, 0};
+    CDib odd;
+    odd.ReadBmpFile(dir.write("odd.bmp", b.build()).c_str());
+    ASSERT_TRUE(odd.IsValid());
+    ASSERT_EQ(odd.GetBitCount(), 8);
+    ASSERT_EQ(odd.GetColors(), 0u);
+
+    const std::string path = dir.file("out.bmp");
+    ASSERT_TRUE(writeBmpFile(odd, path.c_str()));
+    CDib back;
+    back.ReadBmpFile(path.c_str());
+    ASSERT_TRUE(back.IsValid());
+    EXPECT_EQ(back.GetColors(), 256u);
+    EXPECT_EQ(back.GetColorTable()[8].rgbRed, 0);
+    EXPECT_EQ(back.GetPixels()[1], 8);
 }
 
 TEST(BmpRoundTrip, InvalidRecordOrUnwritablePathWritesNothing) {
