@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "resample/ColumnTiles.h"
+#include "resample/CubicTaps.h"
 #include "resample/ImageResizer.h"
 #include "resample/SamplingGrid.h"
 #include "resample/Samplers.h"
@@ -19,28 +20,6 @@ double CImageResizer::CubicWeight(float x) {
 }
 
 namespace {
-
-// The four taps of one axis around a sampling position: slot n lies at
-// anchor + 1 - n, at the distances 1 + f, f, 1 - f and 2 - f.
-struct CubicTaps {
-    int32_t index[4];  // clamped into the source
-    double weight[4];
-};
-
-CubicTaps cubicTaps(const FarEndSample& s, int32_t sourceSize, bool roundWeights) {
-    const double f = roundToSingle(s.fraction);
-    const double distance[4] = {f + 1.0, f, 1.0 - f, 2.0 - f};
-    CubicTaps taps{};
-    for (int n = 0; n < 4; ++n) {
-        int32_t index = s.anchor + 1 - n;
-        if (index < 0) index = 0;
-        if (index > sourceSize - 1) index = sourceSize - 1;
-        taps.index[n] = index;
-        const double w = CImageResizer::CubicWeight(static_cast<float>(roundToSingle(distance[n])));
-        taps.weight[n] = roundWeights ? roundToSingle(w) : w;
-    }
-    return taps;
-}
 
 inline uint8_t roundToByte(double value) {
     if (value < 0.0) return 0;
