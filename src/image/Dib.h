@@ -16,7 +16,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "image/BmpHeaders.h"
 #include "jpeg/JpegProperties.h"
@@ -81,6 +83,12 @@ public:
 
     // JPEG bridge (jpeg/).
     void ReadJpegFile(const char* path);
+    // The same, decoding only the memory rows that rowsWanted(width, height)
+    // marks (one flag per row, row 0 first in memory); the other rows stay
+    // 0. The picture is then fit only for work that reads no other row,
+    // such as the one resample whose rows resample/SourceRowsRead.h gives.
+    using JpegRowChoice = std::function<std::vector<bool>(int32_t width, int32_t height)>;
+    void ReadJpegFileRows(const char* path, const JpegRowChoice& rowsWanted);
     void WriteJpegFile(const char* path);
 
     // Palette and drawing (image/DibDraw.cpp). BuildPalette gives no palette

@@ -1,7 +1,9 @@
-// CDib::ReadJpegFile: a JPEG file into the record as a 24-bit picture.
+// CDib::ReadJpegFile: a JPEG file into the record as a 24-bit picture,
+// every row of it or only the rows asked for.
 
 #include <cstdint>
 #include <utility>
+#include <vector>
 
 #include "image/Dib.h"
 #include "image/MessageSink.h"
@@ -10,7 +12,9 @@
 
 namespace ombrel {
 
-void CDib::ReadJpegFile(const char* path) {
+void CDib::ReadJpegFile(const char* path) { ReadJpegFileRows(path, JpegRowChoice()); }
+
+void CDib::ReadJpegFileRows(const char* path, const JpegRowChoice& rowsWanted) {
     m_jpegProps = JpegProperties{};
     JpegSession session(m_jpegProps);
 
@@ -51,7 +55,14 @@ void CDib::ReadJpegFile(const char* path) {
             m_jpegProps.dibColor = kColorOther;
             break;
     }
+    // Rows left out keep the block's zeros, like every row's padding.
+    std::vector<bool> wanted;
+    if (rowsWanted) {
+        wanted = rowsWanted(width, height);
+        m_jpegProps.dibRowsWanted = &wanted;
+    }
     m_nJpegResult = jpegRead(m_jpegProps, JpegRead::WholeImage);
+    m_jpegProps.dibRowsWanted = nullptr;
     if (m_nJpegResult != kJpegOk) {
         // Damaged or unsupported image data: no message. The new block is
         // released here; the record keeps the buffers it had.

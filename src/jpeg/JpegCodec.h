@@ -29,6 +29,13 @@
 //   missing, stray bytes before a marker, an unknown JFIF revision.
 // - The bytes the codec writes are only each row's pixels; the padding
 //   bytes are the caller's.
+// - With dibRowsWanted, only the marked rows are written; the unmarked rows
+//   are not touched, and the marked ones are byte for byte those of a full
+//   decode. libjpeg skips the others (saving their colour conversion and,
+//   for whole blocks of rows, their inverse DCT) where its skipping is
+//   exact; where it is not (chroma reduced down other than by a smooth
+//   halving) every row is decoded. The entropy-coded data is still read to
+//   the end, so a damaged file fails just as it does in a full decode.
 // - The decoder's own memory is capped at kJpegCodecMemoryLimit. A
 //   progressive file keeps all its coefficients in memory, several bytes a
 //   pixel, so a tiny file that claims a huge size would otherwise make it

@@ -2,6 +2,7 @@
 // caller's rows. The functions that call setjmp hold no object with a
 // destructor; what they take lives in the codec state and goes in jpegFree.
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstddef>
 #include <cstdint>
@@ -57,7 +58,8 @@ int32_t checkBuffer(const JpegProperties& props, const jpeg_decompress_struct& d
         props.dibWidth != props.jpegWidth || rows != props.jpegHeight ||
         props.jpegWidth != static_cast<int64_t>(d.image_width) ||
         props.jpegHeight != static_cast<int64_t>(d.image_height) ||
-        props.jpegColor != fileColorFor(d.num_components))
+        props.jpegColor != fileColorFor(d.num_components) ||
+        (props.dibRowsWanted != nullptr && static_cast<int64_t>(props.dibRowsWanted->size()) != rows))
         return kJpegBadArgument;
     if (props.jpegColor == kColorOther) {
         // CMYK and YCCK need a colour profile to give true colours; libjpeg
@@ -67,21 +69,70 @@ int32_t checkBuffer(const JpegProperties& props, const jpeg_decompress_struct& d
     return props.dibColor == kDibColorBgr ? kJpegOk : kJpegBadArgument;
 }
 
-// Decodes every row; row y of the picture (0 at the top) goes to
+// Whether picture row y (0 at the top) of `height` rows is wanted.
+bool wantsRow(const JpegProperties& props, JDIMENSION y, JDIMENSION height) {
+    if (props.dibRowsWanted == nullptr) return true;
+    const int64_t bufferRow = props.dibHeight < 0 ? int64_t{height} - 1 - y : int64_t{y};
+    return (*props.dibRowsWanted)[static_cast<size_t>(bufferRow)];
+}
+
+// How many rows from y on (at most `limit`) are all wanted or all not.
+JDIMENSION runFrom(const JpegProperties& props, JDIMENSION y, JDIMENSION height, JDIMENSION limit) {
+    const bool wanted = wantsRow(props, y, height);
+    JDIMENSION n = 1;
+    while (n < limit && wantsRow(props, y + n, height) == wanted) ++n;
+    return n;
+}
+
+// Whether libjpeg's row skipping leaves the rows after a skip exactly as a
+// full decode makes them. It does where no component is reduced down, and
+// where one is halved down and upsampled smoothly, which keeps neighbouring
+// rows at hand. Where libjpeg repeats reduced rows instead (other factors
+// down, or 4:2:0 with at most two chroma columns) the rows after a skip come
+// out wrong, so there every row is decoded.
+bool skipsExactly(const jpeg_decompress_struct& d) {
+    for (int i = 0; i < d.num_components; ++i) {
+        const jpeg_component_info& c = d.comp_info[i];
+        if (c.v_samp_factor == d.max_v_samp_factor) continue;
+        const bool halvedDown = 2 * c.v_samp_factor == d.max_v_samp_factor;
+        const bool smoothAcross = c.h_samp_factor == d.max_h_samp_factor ||
+                                  (2 * c.h_samp_factor == d.max_h_samp_factor && c.downsampled_width > 2);
+        if (!halvedDown || !smoothAcross) return false;
+    }
+    return true;
+}
+
+// Decodes the wanted rows; row y of the picture (0 at the top) goes to
 // top + y * step.
-int32_t decodeRows(JpegCodecState& s, uint8_t* top, std::ptrdiff_t step) {
+int32_t decodeRows(JpegCodecState& s, const JpegProperties& props, uint8_t* top, std::ptrdiff_t step) {
     jpeg_decompress_struct& d = s.decoder;
     if (setjmp(s.trap.jump)) return failureOf(s.trap, kJpegCorrupt);
     d.out_color_space = JCS_EXT_BGR;
     s.multiScan = jpeg_has_multiple_scans(&d);
     jpeg_start_decompress(&d);
+    const JDIMENSION height = d.output_height;
+    // Rows that are not wanted but must be decoded go to a row of the
+    // decoder's own. The last row always is decoded: skipping to the end
+    // would leave the rest of the entropy-coded data unread, and damage
+    // there unnoticed.
+    const bool skipping = props.dibRowsWanted != nullptr && skipsExactly(d);
+    JSAMPROW spareRow = nullptr;
+    if (props.dibRowsWanted != nullptr)
+        spareRow = (*d.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&d), JPOOL_IMAGE,
+                                          d.output_width * static_cast<JDIMENSION>(d.output_components), 1)[0];
     JSAMPROW rows[kRowsPerCall];
-    while (d.output_scanline < d.output_height) {
-        JDIMENSION count = d.output_height - d.output_scanline;
-        if (count > kRowsPerCall) count = kRowsPerCall;
-        for (JDIMENSION i = 0; i < count; ++i)
-            rows[i] = top + static_cast<std::ptrdiff_t>(d.output_scanline + i) * step;
-        jpeg_read_scanlines(&d, rows, count);
+    while (d.output_scanline < height) {
+        const JDIMENSION y = d.output_scanline;
+        if (wantsRow(props, y, height)) {
+            const JDIMENSION count = runFrom(props, y, height, std::min<JDIMENSION>(kRowsPerCall, height - y));
+            for (JDIMENSION i = 0; i < count; ++i) rows[i] = top + static_cast<std::ptrdiff_t>(y + i) * step;
+            jpeg_read_scanlines(&d, rows, count);
+        } else if (!skipping || y == height - 1) {
+            jpeg_read_scanlines(&d, &spareRow, 1);
+        } else {
+            const JDIMENSION skip = runFrom(props, y, height, height - 1 - y);
+            if (jpeg_skip_scanlines(&d, skip) != skip) return kJpegCorrupt;
+        }
     }
     jpeg_finish_decompress(&d);
     // A multi-scan file is read whole before the first row comes out; when it
@@ -97,7 +148,7 @@ int32_t readImage(JpegProperties& props) {
     if (fit != kJpegOk) return fit;
     s.imageRead = true;
     const RowLayout layout = rowLayoutOf(props);
-    return decodeRows(s, layout.top, layout.step);
+    return decodeRows(s, props, layout.top, layout.step);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace ombrel {
 
@@ -34,6 +35,9 @@ struct JpegProperties {
     int32_t dibPadding = 0;
     int32_t dibChannels = 0;
     int32_t dibColor = 0;
+    // When given, one flag per buffer row in memory order: only the marked
+    // rows are decoded, the others are left as they are (see jpegRead).
+    const std::vector<bool>* dibRowsWanted = nullptr;
     // The file side: a zero-terminated path (bytes, as the file system takes
     // them) and the picture as the file holds it.
     const char* jpegFile = nullptr;

@@ -45,6 +45,11 @@ bool encodeInto(const JpegFixture& f, jpeg_compress_struct& c, Trap& trap, unsig
     jpeg_set_quality(&c, 90, TRUE);
     if (f.fullChroma)
         for (int i = 0; i < c.num_components; ++i) c.comp_info[i].h_samp_factor = c.comp_info[i].v_samp_factor = 1;
+    if (f.lumaSampling[0] > 0) {
+        c.comp_info[0].h_samp_factor = f.lumaSampling[0];
+        c.comp_info[0].v_samp_factor = f.lumaSampling[1];
+    }
+    c.restart_in_rows = f.restartRows;
     if (f.progressive) jpeg_simple_progression(&c);
     jpeg_start_compress(&c, TRUE);
     const size_t stride = static_cast<size_t>(f.width) * static_cast<size_t>(f.components);
@@ -135,6 +140,65 @@ JpegFixture noise(int width, int height, bool progressive) {
     f.samples.resize(static_cast<size_t>(width) * height * 3);
     for (auto& s : f.samples) s = static_cast<uint8_t>(random());
     return f;
+}
+
+JpegFixture busy(int width, int height, int components, unsigned seed) {
+    JpegFixture f;
+    f.width = width;
+    f.height = height;
+    f.components = components;
+    std::mt19937 random(seed);
+    f.samples.resize(static_cast<size_t>(width) * height * components);
+    // Smooth with noise on top: JPEG keeps the shapes, rows stay distinct.
+    size_t i = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            for (int k = 0; k < components; ++k)
+                f.samples[i++] = static_cast<uint8_t>((x * 7 + y * 13 + k * 50) % 200 + random() % 56);
+    return f;
+}
+
+std::vector<NamedFixture> rowLayouts() {
+    std::vector<NamedFixture> files;
+    files.push_back({"baseline 4:2:0, odd size", busy(77, 93, 3, 1)});
+    NamedFixture full{"baseline 4:4:4", busy(61, 45, 3, 2)};
+    full.fixture.fullChroma = true;
+    files.push_back(full);
+    NamedFixture across{"baseline 4:2:2", busy(53, 70, 3, 3)};
+    across.fixture.lumaSampling[0] = 2;
+    across.fixture.lumaSampling[1] = 1;
+    files.push_back(across);
+    NamedFixture quarter{"baseline 4:1:0", busy(70, 52, 3, 14)};
+    quarter.fixture.lumaSampling[0] = 4;
+    quarter.fixture.lumaSampling[1] = 2;
+    files.push_back(quarter);
+    NamedFixture tallLuma{"baseline, chroma a quarter down", busy(30, 75, 3, 15)};
+    tallLuma.fixture.lumaSampling[0] = 1;
+    tallLuma.fixture.lumaSampling[1] = 4;
+    files.push_back(tallLuma);
+    files.push_back({"grey", busy(40, 51, 1, 4)});
+    NamedFixture progressive{"progressive 4:2:0", busy(45, 66, 3, 5)};
+    progressive.fixture.progressive = true;
+    files.push_back(progressive);
+    NamedFixture progressiveFull{"progressive 4:4:4", busy(33, 41, 3, 6)};
+    progressiveFull.fixture.progressive = progressiveFull.fixture.fullChroma = true;
+    files.push_back(progressiveFull);
+    NamedFixture restarts{"restart markers every MCU row", busy(50, 80, 3, 7)};
+    restarts.fixture.restartRows = 1;
+    files.push_back(restarts);
+    NamedFixture restartsFull{"restart markers every 2 MCU rows, 4:4:4", busy(35, 57, 3, 8)};
+    restartsFull.fixture.restartRows = 2;
+    restartsFull.fixture.fullChroma = true;
+    files.push_back(restartsFull);
+    files.push_back({"one column", busy(1, 37, 3, 9)});
+    files.push_back({"four columns", busy(4, 37, 3, 16)});
+    files.push_back({"five columns", busy(5, 37, 3, 17)});
+    files.push_back({"one row", busy(37, 1, 3, 10)});
+    NamedFixture narrowProgressive{"progressive, three columns", busy(3, 40, 3, 18)};
+    narrowProgressive.fixture.progressive = true;
+    files.push_back(narrowProgressive);
+    files.push_back({"tall, many block rows", busy(24, 300, 3, 11)});
+    return files;
 }
 
 JpegFixture greyRamp(int width, int height) {

@@ -35,6 +35,10 @@ struct JpegFixture {
     bool progressive = false;
     std::vector<uint8_t> samples;
     bool fullChroma = false;  // 4:4:4 instead of libjpeg's default 4:2:0
+    // Luma's sampling factors, across and down, over chroma's 1 x 1 (4:2:2
+    // is {2, 1}); {0, 0} keeps libjpeg's {2, 2}.
+    int lumaSampling[2] = {0, 0};
+    int restartRows = 0;      // a restart marker after every this many MCU rows
 
     // The JPEG file's bytes (quality 90, so that colours survive closely);
     // empty when libjpeg refuses.
@@ -49,6 +53,21 @@ JpegFixture quadrants(int width, int height);
 // A busy picture (a fixed pseudo-random pattern), so that the file has
 // plenty of entropy-coded data to cut.
 JpegFixture noise(int width, int height, bool progressive = false);
+
+// A busy picture of 1 or 3 channels: smooth shapes with noise on top, so
+// that every row differs and stays distinct through JPEG loss.
+JpegFixture busy(int width, int height, int components, unsigned seed);
+
+// Files of every layout that changes how libjpeg decodes across rows: chroma
+// halved both ways (whose smooth upsampling blends neighbouring rows),
+// across only, not at all, reduced down by other factors (upsampled without
+// blending), grey, progressive, restart markers, sizes that end inside a
+// block row, pictures too narrow for smooth upsampling, many block rows.
+struct NamedFixture {
+    std::string name;
+    JpegFixture fixture;
+};
+std::vector<NamedFixture> rowLayouts();
 
 // A grey ramp, one level per column.
 JpegFixture greyRamp(int width, int height);
