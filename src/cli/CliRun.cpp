@@ -48,13 +48,14 @@ ExitStatus run(const CliOptions& options) {
     // (working, output, source and display); the result is the same one
     // picture converted and written, so here the file is read once and the
     // picture converted in place. For a large photo that is a quarter of
-    // the memory and of the time.
+    // the memory and of the time. Of a JPEG only the rows that the
+    // conversion samples are decoded.
     CDib picture;
     if (extension == "BMP" && !canOpenForReading(options.input)) {
         platform.showMessage(kCannotOpenFileMessage + options.input);
         return kFileFailure;
     }
-    readPictureByExtension(picture, options.input, extension);
+    readPictureToConvert(picture, options.input, extension, options.width, options.height, options.method);
     if (!platform.messages.empty()) return kFileFailure;
     if (!picture.IsValid()) {
         // Image data that does not decode is refused without a message.

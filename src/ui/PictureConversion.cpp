@@ -6,6 +6,7 @@
 
 #include "image/Dib.h"
 #include "resample/ImageResizer.h"
+#include "resample/SourceRowsRead.h"
 
 namespace ombrel {
 namespace {
@@ -37,6 +38,18 @@ bool readPictureByExtension(CDib& picture, const std::string& path, const std::s
     }
     if (!isPictureExtension(upperCasedExtension)) return false;
     picture.ReadJpegFile(path.c_str());
+    return true;
+}
+
+bool readPictureToConvert(CDib& picture, const std::string& path, const std::string& upperCasedExtension,
+                          int32_t width, int32_t height, int method) {
+    if (upperCasedExtension == "BMP" || !isPictureExtension(upperCasedExtension))
+        return readPictureByExtension(picture, path, upperCasedExtension);
+    // The JPEG reader gives a 24-bit picture, which convertToTargetSize
+    // hands to the resampler as it is.
+    picture.ReadJpegFileRows(path.c_str(), [&](int32_t sourceWidth, int32_t sourceHeight) {
+        return sourceRowsRead(sourceWidth, sourceHeight, width, height, 24, method);
+    });
     return true;
 }
 

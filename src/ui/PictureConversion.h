@@ -21,6 +21,14 @@ bool isPictureExtension(const std::string& upperCasedExtension);
 // extension reads nothing and returns false.
 bool readPictureByExtension(CDib& picture, const std::string& path, const std::string& upperCasedExtension);
 
+// Reads the file as readPictureByExtension does, for a picture that is then
+// only converted by convertToTargetSize with the same width, height and
+// method: a JPEG file is decoded only in the rows that conversion samples,
+// the others stay 0. Much faster for a target far smaller than the picture;
+// the converted picture is byte for byte the one a full read gives.
+bool readPictureToConvert(CDib& picture, const std::string& path, const std::string& upperCasedExtension,
+                          int32_t width, int32_t height, int method);
+
 enum class ConvertOutcome {
     kDone,            // the picture has the target size
     kNotConvertible,  // not a valid picture of at least one pixel: left as it was

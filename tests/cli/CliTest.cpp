@@ -7,12 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "JpegFixtures.h"
 #include "PictureFiles.h"
 #include "image/Dib.h"
 #include "resample/ImageResizer.h"
 #include "platform/ScriptedPlatform.h"
 #include "support/TempDir.h"
 #include "ui/CompressDlg.h"
+#include "ui/PictureConversion.h"
 
 namespace ombrel {
 namespace {
@@ -133,6 +135,36 @@ TEST_F(CliTest, SavesTheSameBytesAsTheWindow) {
         ASSERT_FALSE(fromWindow.empty()) << input;
         EXPECT_EQ(test::readFileBytes(dir.file("cli.jpg")), fromWindow) << input;
         EXPECT_EQ(o.out, dlg.GetSizeText() + "\n") << input;
+    }
+}
+
+// The command line decodes a JPEG only in the rows that the conversion
+// samples; the saved file must be the one a full decode gives, on files of
+// every row layout, shrinking, keeping the size and growing, by every method.
+TEST_F(CliTest, JpegDecodedInSampledRowsOnlySavesTheBytesOfAFullDecode) {
+    for (const test::NamedFixture& file : test::rowLayouts()) {
+        const std::string input = dir.write("photo.jpg", file.fixture.encode());
+        const int32_t w = file.fixture.width, h = file.fixture.height;
+        const struct {
+            int32_t width, height, method;
+        } jobs[] = {{300, 400, 2}, {7, 5, 1}, {w / 3 + 1, h / 10 + 1, 2}, {w, h / 4 + 1, 3}, {w, h, 2},
+                    {2 * w, 2 * h, 3}};
+        for (const auto& job : jobs) {
+            SCOPED_TRACE(testing::Message() << file.name << ", method " << job.method << ", to " << job.width
+                                            << " x " << job.height);
+            const Outcome o = run({"--width", std::to_string(job.width), "--height", std::to_string(job.height),
+                                   "--method", std::to_string(job.method), "-o", "cli.jpg", input});
+            ASSERT_EQ(o.status, 0) << o.err;
+
+            CDib expected;
+            expected.ReadJpegFile(input.c_str());
+            ASSERT_EQ(convertToTargetSize(expected, job.width, job.height, job.method), ConvertOutcome::kDone);
+            const std::string full = dir.file("full.jpg");
+            expected.WriteJpegFile(full.c_str());
+            const std::vector<uint8_t> fromFullDecode = test::readFileBytes(full);
+            ASSERT_FALSE(fromFullDecode.empty());
+            EXPECT_EQ(test::readFileBytes(dir.file("cli.jpg")), fromFullDecode);
+        }
     }
 }
 
