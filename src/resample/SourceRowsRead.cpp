@@ -46,14 +46,15 @@ void markSampledRows(std::vector<bool>& rows, int32_t sourceWidth, int32_t sourc
 std::vector<bool> sourceRowsRead(int32_t sourceWidth, int32_t sourceHeight, int32_t targetWidth,
                                  int32_t targetHeight, uint8_t depth, int32_t method) {
     if (sourceHeight <= 0) return {};
-    std::vector<bool> all(static_cast<size_t>(sourceHeight), true);
+    const size_t count = static_cast<size_t>(sourceHeight);
     // Where the picture is left as it is, its rows are the result.
-    if (targetWidth < 0 || targetHeight < 0 || sourceWidth <= 0 || !resamplesDepth(depth)) return all;
     const bool sameSize = targetWidth == sourceWidth && targetHeight == sourceHeight;
-    if (depth == 24 && !samplesWithMethod(method) && sameSize) return all;
-    if (CDib::BlockBytes64(targetWidth, depth, targetHeight) > kMaxPixelBlockBytes) return all;
+    if (targetWidth < 0 || targetHeight < 0 || sourceWidth <= 0 || !resamplesDepth(depth) ||
+        (depth == 24 && !samplesWithMethod(method) && sameSize) ||
+        CDib::BlockBytes64(targetWidth, depth, targetHeight) > kMaxPixelBlockBytes)
+        return std::vector<bool>(count, true);
 
-    std::vector<bool> rows(static_cast<size_t>(sourceHeight), false);
+    std::vector<bool> rows(count, false);
     // An empty target, or no sampling (a zeroed target), reads nothing.
     if (targetWidth == 0 || targetHeight == 0) return rows;
     if (depth == 24 && !samplesWithMethod(method)) return rows;

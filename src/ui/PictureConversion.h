@@ -24,8 +24,8 @@ bool readPictureByExtension(CDib& picture, const std::string& path, const std::s
 // Reads the file as readPictureByExtension does, for a picture that is then
 // only converted by convertToTargetSize with the same width, height and
 // method: a JPEG file is decoded only in the rows that conversion samples,
-// the others stay 0. Much faster for a target far smaller than the picture;
-// the converted picture is byte for byte the one a full read gives.
+// the others stay 0. That saves time for a target far smaller than the
+// picture; the converted picture is byte for byte the one a full read gives.
 bool readPictureToConvert(CDib& picture, const std::string& path, const std::string& upperCasedExtension,
                           int32_t width, int32_t height, int method);
 
