@@ -1,10 +1,39 @@
+#include <cstring>
+
 #include "ExercisePicture.h"
 #include "FuzzCases.h"
 #include "FuzzCheck.h"
 #include "ScratchFiles.h"
 #include "image/Dib.h"
+#include "ui/PictureConversion.h"
 
 namespace ombrel::fuzz {
+namespace {
+
+// The command line decodes only the rows its conversion samples: a file a
+// full read refuses is refused, and the converted picture is byte for byte
+// the one a full read gives.
+void checkSampledRead(const std::string& path, const CDib& whole, uint32_t seed) {
+    static const struct {
+        int32_t width, height, method;
+    } targets[] = {{300, 400, 2}, {1, 1, 1}, {17, 5, 3}, {9, 2, 2}, {5, 13, 1}, {2, 700, 2}};
+    const auto& t = targets[seed % (sizeof targets / sizeof targets[0])];
+    CDib sampled;
+    readPictureToConvert(sampled, path, "JPG", t.width, t.height, t.method);
+    FUZZ_CHECK(sampled.IsValid() == whole.IsValid());
+    if (!whole.IsValid()) return;
+    CDib expected;
+    expected.CopyFrom(&whole);
+    if (!expected.IsValid()) return;
+    const ConvertOutcome outcome = convertToTargetSize(expected, t.width, t.height, t.method);
+    FUZZ_CHECK(convertToTargetSize(sampled, t.width, t.height, t.method) == outcome);
+    if (outcome != ConvertOutcome::kDone) return;
+    FUZZ_CHECK(sampled.GetPixelBytes() == expected.GetPixelBytes());
+    FUZZ_CHECK(std::memcmp(sampled.GetPixels(), expected.GetPixels(),
+                           static_cast<size_t>(expected.GetPixelBytes())) == 0);
+}
+
+}  // namespace
 
 void readJpegCase(const uint8_t* data, size_t size) {
     const std::string path = writeScratchFile("input.jpg", data, size);
@@ -14,7 +43,9 @@ void readJpegCase(const uint8_t* data, size_t size) {
         FUZZ_CHECK(picture.GetBitCount() == 24);
         FUZZ_CHECK(picture.GetWidth() > 0 && picture.GetHeight() > 0);
     }
-    exercisePicture(picture, inputSeed(data, size));
+    const uint32_t seed = inputSeed(data, size);
+    checkSampledRead(path, picture, seed);
+    exercisePicture(picture, seed);
 }
 
 }  // namespace ombrel::fuzz
