@@ -28,9 +28,10 @@ void checkSampledRead(const std::string& path, const CDib& whole, uint32_t seed)
     const ConvertOutcome outcome = convertToTargetSize(expected, t.width, t.height, t.method);
     FUZZ_CHECK(convertToTargetSize(sampled, t.width, t.height, t.method) == outcome);
     if (outcome != ConvertOutcome::kDone) return;
-    FUZZ_CHECK(sampled.GetPixelBytes() == expected.GetPixelBytes());
-    FUZZ_CHECK(std::memcmp(sampled.GetPixels(), expected.GetPixels(),
-                           static_cast<size_t>(expected.GetPixelBytes())) == 0);
+    // The rows only: a block kept at the same size may be larger than them.
+    const int64_t rowBytes = CDib::BlockBytes64(t.width, 24, t.height);
+    FUZZ_CHECK(sampled.GetPixelBytes() >= rowBytes && expected.GetPixelBytes() >= rowBytes);
+    FUZZ_CHECK(std::memcmp(sampled.GetPixels(), expected.GetPixels(), static_cast<size_t>(rowBytes)) == 0);
 }
 
 }  // namespace
