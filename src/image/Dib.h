@@ -118,8 +118,10 @@ private:
     using PixelBlock = std::unique_ptr<uint8_t, FreeDeleter>;
 
     // Obtains a pixel block of `bytes` bytes (zero-filled when asked); fails
-    // for a negative size or one above kMaxPixelBlockBytes.
-    static PixelBlock AllocatePixels(int64_t bytes, bool zeroFill);
+    // for a negative size or one above kMaxPixelBlockBytes. `sparse`: only a
+    // few of its rows will ever be written, so it should not be backed by
+    // huge pages, which would make every untouched 2 MiB cost memory.
+    static PixelBlock AllocatePixels(int64_t bytes, bool zeroFill, bool sparse = false);
     void SetPixelBlock(PixelBlock block, int64_t bytes);
     void ReleasePixelBlock();
     // Replaces the colour table by one of `count` zeroed entries.

@@ -4,7 +4,9 @@
 // mapped directly and marked for huge pages: the kernel then faults it in
 // 2 MiB at a time instead of 4 KiB, which for a freshly decoded photo is
 // most of the time spent outside the decoder. A fresh mapping reads as
-// zeros, so a zero-filled block costs nothing extra.
+// zeros, so a zero-filled block costs nothing extra. A block of which only a
+// few rows will be written keeps small pages: its untouched rows then cost
+// no memory at all.
 
 #include <cstdlib>
 #include <cstring>
@@ -34,7 +36,7 @@ void CDib::FreeDeleter::operator()(uint8_t* p) const {
     std::free(p);
 }
 
-CDib::PixelBlock CDib::AllocatePixels(int64_t bytes, bool zeroFill) {
+CDib::PixelBlock CDib::AllocatePixels(int64_t bytes, bool zeroFill, bool sparse) {
     if (bytes < 0 || bytes > kMaxPixelBlockBytes) return PixelBlock();
     // One byte at least, so that an empty picture still owns a block.
     const size_t n = bytes == 0 ? 1 : static_cast<size_t>(bytes);
@@ -44,7 +46,8 @@ CDib::PixelBlock CDib::AllocatePixels(int64_t bytes, bool zeroFill) {
         void* p = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (p == MAP_FAILED) return PixelBlock();
 #ifdef MADV_HUGEPAGE
-        madvise(p, length, MADV_HUGEPAGE);  // advice only: without it the block still works
+        // Advice only: without it the block still works.
+        madvise(p, length, sparse ? MADV_NOHUGEPAGE : MADV_HUGEPAGE);
 #endif
         return PixelBlock(static_cast<uint8_t*>(p), FreeDeleter{length});
     }

@@ -1,6 +1,7 @@
 // CDib::ReadJpegFile: a JPEG file into the record as a 24-bit picture,
 // every row of it or only the rows asked for.
 
+#include <algorithm>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -40,7 +41,13 @@ void CDib::ReadJpegFileRows(const char* path, const JpegRowChoice& rowsWanted) {
     // The block is decoded into while the record still holds its earlier
     // picture, and only replaces it on success.
     const int64_t blockBytes = (3 * int64_t{width} + 4) * height;
-    PixelBlock block = AllocatePixels(blockBytes, /*zeroFill=*/true);
+    // Rows left out keep the block's zeros, like every row's padding. When
+    // most rows are left out, small pages keep them from costing memory.
+    std::vector<bool> wanted;
+    if (rowsWanted) wanted = rowsWanted(width, height);
+    const int64_t rowsDecoded = rowsWanted ? std::count(wanted.begin(), wanted.end(), true) : height;
+    const bool sparse = 2 * rowsDecoded < height;
+    PixelBlock block = AllocatePixels(blockBytes, /*zeroFill=*/true, sparse);
     if (!block) {
         m_bValid = false;
         return;
@@ -55,12 +62,7 @@ void CDib::ReadJpegFileRows(const char* path, const JpegRowChoice& rowsWanted) {
             m_jpegProps.dibColor = kColorOther;
             break;
     }
-    // Rows left out keep the block's zeros, like every row's padding.
-    std::vector<bool> wanted;
-    if (rowsWanted) {
-        wanted = rowsWanted(width, height);
-        m_jpegProps.dibRowsWanted = &wanted;
-    }
+    if (rowsWanted) m_jpegProps.dibRowsWanted = &wanted;
     m_nJpegResult = jpegRead(m_jpegProps, JpegRead::WholeImage);
     m_jpegProps.dibRowsWanted = nullptr;
     if (m_nJpegResult != kJpegOk) {
