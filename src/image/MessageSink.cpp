@@ -25,7 +25,8 @@ MessageSink* setMessageSink(MessageSink* sink) {
 
 void showMessage(const std::string& text) { currentSink->showMessage(text); }
 
-BusyCursor::BusyCursor() : sink_(currentSink) { sink_->beginBusy(); }
+BusyCursor::BusyCursor() : BusyCursor(*currentSink) {}
+BusyCursor::BusyCursor(MessageSink& sink) : sink_(&sink) { sink_->beginBusy(); }
 BusyCursor::~BusyCursor() { sink_->endBusy(); }
 
 }  // namespace ombrel

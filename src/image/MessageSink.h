@@ -23,10 +23,12 @@ MessageSink* setMessageSink(MessageSink* sink);
 
 void showMessage(const std::string& text);
 
-// Shows the busy cursor for the lifetime of the object.
+// Shows the busy cursor for the lifetime of the object, through the
+// process-wide sink or the one given.
 class BusyCursor {
 public:
     BusyCursor();
+    explicit BusyCursor(MessageSink& sink);
     ~BusyCursor();
     BusyCursor(const BusyCursor&) = delete;
     BusyCursor& operator=(const BusyCursor&) = delete;

@@ -2,9 +2,8 @@
 
 #include <cinttypes>
 #include <cstdio>
-#include <filesystem>
-#include <system_error>
 
+#include "image/MessageSink.h"
 #include "jpeg/JpegMessages.h"
 #include "platform/FilePaths.h"
 #include "ui/DialogTexts.h"
@@ -12,21 +11,6 @@
 #include "ui/ScratchFile.h"
 
 namespace ombrel {
-namespace {
-
-// Shows the platform's wait cursor for the lifetime of the object.
-class WaitCursor {
-public:
-    explicit WaitCursor(Platform& platform) : platform_(platform) { platform_.beginBusy(); }
-    ~WaitCursor() { platform_.endBusy(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-
-private:
-    Platform& platform_;
-};
-
-}  // namespace
 
 CCompressDlg::CCompressDlg(Platform& platform) : m_platform(platform) {}
 
@@ -38,7 +22,7 @@ void CCompressDlg::OnBrowse() {
     FileDialogSettings settings;
     settings.filter = kOpenFilter;
     if (const std::optional<std::string> chosen = m_platform.chooseFileToOpen(settings)) {
-        WaitCursor wait(m_platform);
+        BusyCursor wait(m_platform);
         TakeCurrentFile(*chosen);
         LoadByExtension();
         m_strPathText = m_strPath;
