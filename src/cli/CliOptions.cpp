@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 #include "files/FilePaths.h"
-#include "ui/DialogTexts.h"
+#include "ui/DialogSettings.h"
 
 namespace ombrel::cli {
 namespace {

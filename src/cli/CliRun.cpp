@@ -6,12 +6,11 @@
 
 #include "image/BmpWriter.h"
 #include "image/Dib.h"
-#include "jpeg/JpegMessages.h"
 #include "files/SafeFileReplace.h"
 #include "files/FilePaths.h"
 #include "platform/ScriptedPlatform.h"
 #include "ui/CompressDlg.h"
-#include "ui/DialogTexts.h"
+#include "ui/DialogSettings.h"
 #include "ui/PictureConversion.h"
 #include "files/ScratchFile.h"
 
@@ -52,7 +51,7 @@ ExitStatus run(const CliOptions& options) {
     // conversion samples are decoded.
     CDib picture;
     if (extension == "BMP" && !canOpenForReading(options.input)) {
-        platform.showMessage(kCannotOpenFileMessage + options.input);
+        platform.showMessage({MessageId::kCannotOpenFile, options.input});
         return kFileFailure;
     }
     readPictureToConvert(picture, options.input, extension, options.width, options.height, options.method);
@@ -67,7 +66,7 @@ ExitStatus run(const CliOptions& options) {
         case ConvertOutcome::kDone:
             break;
         case ConvertOutcome::kOutOfMemory:
-            platform.showMessage(kMemoryFailureMessage);
+            platform.showMessage({MessageId::kMemoryFailure});
             return kFileFailure;
         case ConvertOutcome::kPictureLost:
             return kFileFailure;
@@ -96,7 +95,7 @@ ExitStatus run(const CliOptions& options) {
     } else {
         ScratchFile scratch(removeLocalFile, kScratchFileName);
         if (scratch.path().empty())
-            platform.showMessage(kJpegStoreFailedMessage);
+            platform.showMessage({MessageId::kJpegStoreFailed});
         else
             jpegBytes = writeJpeg(picture, scratch.path(), platform);
     }

@@ -26,8 +26,6 @@
 namespace ombrel {
 namespace {
 
-const char* const kNotBitmapMessage = "This is not a bitmap file!";
-
 struct FileCloser {
     void operator()(std::FILE* f) const { std::fclose(f); }
 };
@@ -182,7 +180,7 @@ void CDib::ReadBmpFile(const char* path) {
     m_fileHeader = parseFileHeader(fileBytes);
     if (gotFileHeader < sizeof fileBytes) return;
     if (m_fileHeader.bfType != kBmpSignature) {
-        showMessage(kNotBitmapMessage);
+        showMessage({MessageId::kNotBitmap});
         return;
     }
 

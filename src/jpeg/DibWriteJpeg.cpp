@@ -3,7 +3,6 @@
 #include "image/Dib.h"
 #include "image/MessageSink.h"
 #include "jpeg/JpegCodec.h"
-#include "jpeg/JpegMessages.h"
 
 namespace ombrel {
 
@@ -12,7 +11,7 @@ void CDib::WriteJpegFile(const char* path) {
     // the rows its header claims: up to the 1 GiB cap of zero rows from a BMP
     // file of a hundred bytes.
     if (!m_bValid) {
-        showMessage(kJpegStoreFailedMessage);
+        showMessage({MessageId::kJpegStoreFailed});
         return;
     }
     ConvertTo24Bit();
@@ -20,7 +19,7 @@ void CDib::WriteJpegFile(const char* path) {
     // could not get its memory) must never hand the codec a missing or short
     // buffer.
     if (!m_bValid || !m_hPixels || GetPixelBytes() < PixelBlockBytes()) {
-        showMessage(kJpegStoreFailedMessage);
+        showMessage({MessageId::kJpegStoreFailed});
         return;
     }
 
@@ -39,7 +38,7 @@ void CDib::WriteJpegFile(const char* path) {
             stored = jpegWrite(m_jpegProps) == kJpegOk;
         }
     }  // the codec is freed before the user is told
-    if (!stored) showMessage(kJpegStoreFailedMessage);
+    if (!stored) showMessage({MessageId::kJpegStoreFailed});
 }
 
 }  // namespace ombrel
