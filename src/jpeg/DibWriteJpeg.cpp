@@ -7,7 +7,7 @@
 #include "image/MessageSink.h"
 #include "jpeg/JpegEncoder.h"
 #include "jpeg/JpegMessages.h"
-#include "jpeg/SafeFileReplace.h"
+#include "files/SafeFileReplace.h"
 
 namespace ombrel {
 
