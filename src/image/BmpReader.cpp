@@ -93,8 +93,7 @@ BitmapInfoHeader parseInfoHeader(const uint8_t* b) {
 }
 
 // One colour channel of a bit-field pixel, taken out by its mask and brought
-// to `bits` bits (narrower fields by repeating their bits, so that full scale
-// stays full scale).
+// to `bits` bits. How a narrower field is widened depends on the use, below.
 struct Channel {
     unsigned shift = 0;
     unsigned width = 0;
@@ -105,9 +104,25 @@ struct Channel {
         while (mask & 1u) { mask >>= 1; ++width; }
     }
 
+    uint32_t value(uint32_t pixel) const {
+        return (pixel >> shift) & ((width >= 32) ? 0xFFFFFFFFu : ((1u << width) - 1));
+    }
+
+    // Narrower fields by the shift alone. The record's 16-bit words are 5-6-5,
+    // so a 5-bit green widened by repeating its bits would no longer match
+    // red and blue: a grey would turn green. Shifted, every channel of a
+    // 5-5-5 pixel ends as its value times 8 in 24 bits.
+    uint32_t shifted(uint32_t pixel, unsigned bits) const {
+        if (width == 0) return 0;
+        const uint32_t v = value(pixel);
+        return width >= bits ? v >> (width - bits) : v << (bits - width);
+    }
+
+    // Narrower fields by repeating their bits, so that full scale stays full
+    // scale; every channel goes to the same width, so greys stay grey.
     uint32_t scaled(uint32_t pixel, unsigned bits) const {
         if (width == 0) return 0;
-        const uint32_t v = (pixel >> shift) & ((width >= 32) ? 0xFFFFFFFFu : ((1u << width) - 1));
+        const uint32_t v = value(pixel);
         if (width >= bits) return v >> (width - bits);
         uint32_t out = 0;
         int filled = 0;
@@ -131,7 +146,7 @@ void normalise16(uint8_t* rows, int64_t stride, int32_t width, int32_t height, c
         uint8_t* p = rows + y * stride;
         for (int32_t x = 0; x < width; ++x, p += 2) {
             const uint32_t w = le16(p);
-            const uint32_t out = (r.scaled(w, 5) << 11) | (g.scaled(w, 6) << 5) | b.scaled(w, 5);
+            const uint32_t out = (r.shifted(w, 5) << 11) | (g.shifted(w, 6) << 5) | b.shifted(w, 5);
             p[0] = static_cast<uint8_t>(out);
             p[1] = static_cast<uint8_t>(out >> 8);
         }

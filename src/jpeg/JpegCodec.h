@@ -47,7 +47,7 @@
 //   take gigabytes; beyond the cap the read fails with kJpegOutOfMemory.
 //
 // Writing (jpegWrite) encodes the buffer into jpegFile, replacing it safely
-// (jpeg/SafeFileReplace.h: an existing file is never harmed by a failure).
+// (files/SafeFileReplace.h: an existing file is never harmed by a failure).
 // The settings fix the output bytes, and with them the size that Convert
 // shows, so they are part of the contract:
 // - three channels, YCbCr (jpegChannels 3, jpegColor kJpegColorYcbcr, the

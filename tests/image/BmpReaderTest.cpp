@@ -204,11 +204,14 @@ TEST_F(BmpReaderTest, SixteenBitPixelsKeepTheirColours) {
     } const cases[] = {
         {"5-5-5 red", kBiRgb, 40, {}, 0x7C00, 0xF800},
         {"5-5-5 blue", kBiRgb, 40, {}, 0x001F, 0x001F},
-        {"5-5-5 white", kBiRgb, 40, {}, 0x7FFF, 0xFFFF},
-        {"5-5-5 green 16", kBiRgb, 40, {}, 16 << 5, 33 << 5},
+        // Green widened by the shift: 5-5-5 channels all end as value x 8.
+        {"5-5-5 white", kBiRgb, 40, {}, 0x7FFF, 0xFFDF},
+        {"5-5-5 green 16", kBiRgb, 40, {}, 16 << 5, 32 << 5},
         {"5-6-5 masks after the header", kBiBitfields, 40, {0xF800, 0x07E0, 0x001F}, 0x1234, 0x1234},
         {"5-6-5 masks in a V5 header", kBiBitfields, 124, {0xF800, 0x07E0, 0x001F}, 0xABCD, 0xABCD},
-        {"4-4-4 masks", kBiBitfields, 40, {0x0F00, 0x00F0, 0x000F}, 0x0F00, 0xF800},
+        {"4-4-4 masks", kBiBitfields, 40, {0x0F00, 0x00F0, 0x000F}, 0x0F00, 0xF000},
+        {"4-4-4 grey", kBiBitfields, 40, {0x0F00, 0x00F0, 0x000F}, 0x0888, (16 << 11) | (32 << 5) | 16},
+        {"5-5-5 masks, grey 16", kBiBitfields, 40, {0x7C00, 0x03E0, 0x001F}, 0x4210, (16 << 11) | (32 << 5) | 16},
     };
     for (const auto& c : cases) {
         BmpBuilder b;
@@ -224,6 +227,23 @@ TEST_F(BmpReaderTest, SixteenBitPixelsKeepTheirColours) {
         EXPECT_EQ(dib.GetBitCount(), 16) << c.what;
         const uint16_t stored = static_cast<uint16_t>(dib.GetPixels()[0] | (dib.GetPixels()[1] << 8));
         EXPECT_EQ(stored, c.stored) << c.what;
+    }
+}
+
+TEST_F(BmpReaderTest, FiveFiveFiveGreysStayNeutralIn24Bits) {
+    // Each channel of a 5-5-5 pixel ends as its value times 8, as a plain
+    // shift gives it: no green cast on a grey.
+    for (const uint32_t v : {0u, 1u, 16u, 30u, 31u}) {
+        BmpBuilder b;
+        b.bitCount = 16;
+        const uint32_t word = (v << 10) | (v << 5) | v;
+        b.pixels = {static_cast<uint8_t>(word), static_cast<uint8_t>(word >> 8), 0, 0};
+        load(b.build());
+        ASSERT_TRUE(dib.IsValid()) << v;
+        dib.ConvertTo24Bit();
+        ASSERT_TRUE(dib.IsValid()) << v;
+        const uint8_t* p = dib.GetPixels();
+        for (int channel = 0; channel < 3; ++channel) EXPECT_EQ(p[channel], v * 8) << v << " channel " << channel;
     }
 }
 
