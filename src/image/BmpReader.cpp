@@ -8,9 +8,14 @@
 //   after the end of the colour table;
 // - top-down files (negative height): stored bottom-up with a positive height;
 // - 16-bit files: 5-5-5 for BI_RGB, or the file's bit-field masks, turned into
-//   the record's 16-bit layout (5-6-5); 32-bit files with bit-field masks.
-// Compressed pixel data (RLE and the like) and files that hold fewer pixel
-// bytes than their rows need are refused: the record is left invalid.
+//   the record's 16-bit layout (5-6-5); 32-bit files with bit-field masks;
+// - bytes after the last row, up to kMaxTrailingBytes of them: they stay at
+//   the end of the pixel block, and any beyond are not read.
+// Refused, leaving the record invalid: anything but a regular file; info
+// headers shorter than 40 bytes (the OS/2 core header among them); depths
+// other than 1, 4, 8, 16, 24 and 32 bits; compressed pixel data (RLE and the
+// like); a bfOffBits past the end of the file; and files that hold fewer
+// pixel bytes than their rows need.
 
 #include <sys/stat.h>
 
@@ -22,9 +27,22 @@
 #include "image/Dib.h"
 #include "image/LittleEndian.h"
 #include "image/MessageSink.h"
+#include "image/RegularFile.h"
 
 namespace ombrel {
 namespace {
+
+// Bytes after the last row that the pixel block keeps. Some writers leave a
+// few there (a colour profile, padding); a file that claims gigabytes of them
+// (a sparse file of zeros) must neither cost that memory nor be refused.
+constexpr int64_t kMaxTrailingBytes = 64 * 1024;
+
+bool isReadDepth(uint16_t bitCount) {
+    switch (bitCount) {
+        case 1: case 4: case 8: case 16: case 24: case 32: return true;
+        default: return false;
+    }
+}
 
 struct FileCloser {
     void operator()(std::FILE* f) const { std::fclose(f); }
@@ -167,10 +185,11 @@ void CDib::ReadBmpFile(const char* path) {
     ResetFields();
     m_bValid = false;
 
-    // A file that cannot be opened leaves the record empty and invalid; the
-    // caller knows the path and tells the user.
-    File file(std::fopen(path, "rb"));
-    if (!file) return;
+    // A file that cannot be opened, or is not a regular file, leaves the
+    // record empty and invalid; the caller knows the path and tells the user.
+    std::FILE* opened = nullptr;
+    if (!openRegularFile(path, opened).ok()) return;
+    File file(opened);
     struct stat st {};
     if (fstat(fileno(file.get()), &st) != 0) return;
     const int64_t length = st.st_size;
@@ -190,6 +209,9 @@ void CDib::ReadBmpFile(const char* path) {
     const size_t gotInfoHeader = std::fread(infoBytes, 1, sizeof infoBytes, file.get());
     m_infoHeader = parseInfoHeader(infoBytes);
     if (gotInfoHeader < sizeof infoBytes) return;
+    // The whole 16-bit depth is judged, before it is narrowed to the record's
+    // 8 bits (264 must not pass for 8).
+    if (m_infoHeader.biSize < kInfoHeaderBytes || !isReadDepth(m_infoHeader.biBitCount)) return;
 
     // Where the colour table begins: after the header the file declares, and
     // for a 40-byte header after the bit-field masks that may follow it.
@@ -232,7 +254,9 @@ void CDib::ReadBmpFile(const char* path) {
     }
     position += tableBytes;
 
-    if (m_fileHeader.bfOffBits > position && m_fileHeader.bfOffBits <= length) {
+    // Rows said to start past the end of the file are not there at all.
+    if (m_fileHeader.bfOffBits > length) return;
+    if (m_fileHeader.bfOffBits > position) {
         if (!skipBytes(file.get(), m_fileHeader.bfOffBits - position)) return;
         position = m_fileHeader.bfOffBits;
     }
@@ -242,8 +266,9 @@ void CDib::ReadBmpFile(const char* path) {
     if (!supported || m_nWidth < 0) return;
     const int64_t stride = RowBytes64(m_nWidth, m_nBitCount);
     const int64_t rowBytes = BlockBytes64(m_nWidth, m_nBitCount, m_nHeight);
-    const int64_t pixelBytes = length - position;
-    if (pixelBytes < rowBytes) return;
+    const int64_t bytesLeft = length - position;
+    if (bytesLeft < rowBytes) return;
+    const int64_t pixelBytes = rowBytes + std::min(bytesLeft - rowBytes, kMaxTrailingBytes);
 
     PixelBlock block = AllocatePixels(pixelBytes, /*zeroFill=*/false);
     if (!block) return;

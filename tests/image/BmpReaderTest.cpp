@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <string>
@@ -6,6 +7,7 @@
 
 #include "image/Dib.h"
 #include "support/BmpBuilder.h"
+#include "support/Fifo.h"
 #include "support/MessageRecorder.h"
 #include "support/TempDir.h"
 
@@ -334,6 +336,95 @@ TEST_F(BmpReaderTest, ClaimedColourTableThatIsNotThereCostsNoMemoryInCopies) {
             EXPECT_EQ(copy.GetColors(), claimed);
             EXPECT_EQ(copy.GetColorTable(), nullptr) << "claimed " << claimed << ", " << bits << " bits";
         }
+    }
+}
+
+
+// Rows that would lie past the end of the file are not there: the reader
+// must not take other bytes of the file for them.
+TEST_F(BmpReaderTest, PixelsStartingPastTheirRowsAreRefused) {
+    struct Case {
+        const char* what;
+        int32_t offBits;  // the file holds 14 + 40 header bytes and one row of 4
+    } const cases[] = {
+        {"bfOffBits past the end of the file", 1000},
+        {"bfOffBits one byte past the end", 14 + 40 + 4 + 1},
+        {"rows from bfOffBits cut short", 14 + 40 + 2},
+    };
+    for (const auto& c : cases) {
+        BmpBuilder b;
+        b.width = 1;
+        b.height = 1;
+        b.pixels.assign(4, 0x55);
+        b.offBitsOverride = c.offBits;
+        load(b.build());
+        EXPECT_FALSE(dib.IsValid()) << c.what;
+        EXPECT_EQ(dib.GetPixels(), nullptr) << c.what;
+        EXPECT_TRUE(recorder.messages.empty()) << c.what;
+    }
+}
+
+TEST_F(BmpReaderTest, OnlyTheSixDepthsAreRead) {
+    for (const uint16_t bits : {1, 4, 8, 16, 24, 32}) {
+        BmpBuilder b;
+        b.bitCount = bits;
+        if (bits <= 8) b.palette.resize(size_t{1} << bits);
+        b.pixels.assign(4, 0);
+        load(b.build());
+        EXPECT_TRUE(dib.IsValid()) << bits << " bits";
+    }
+    // Each with room for the row the largest depth would need (8192 bytes
+    // for one pixel), so that only the depth can refuse it. 264 to 288 are 8
+    // to 32 in their low byte.
+    for (const uint16_t bits : {0, 2, 3, 5, 7, 9, 12, 15, 17, 31, 33, 48, 64, 264, 272, 280, 288, 65535}) {
+        BmpBuilder b;
+        b.bitCount = bits;
+        b.pixels.assign(8192 + 4, 0x11);
+        load(b.build());
+        EXPECT_FALSE(dib.IsValid()) << bits << " bits";
+        EXPECT_EQ(dib.GetPixels(), nullptr) << bits << " bits";
+        EXPECT_TRUE(recorder.messages.empty()) << bits << " bits";
+    }
+}
+
+// Headers shorter than the 40-byte info header (the 12-byte OS/2 core
+// header among them) would have their first pixels read as header fields.
+TEST_F(BmpReaderTest, InfoHeadersShorterThanFortyBytesAreRefused) {
+    for (const uint32_t infoSize : {0u, 12u, 16u, 39u}) {
+        BmpBuilder b;
+        b.infoSize = infoSize;
+        b.pixels.assign(4, 0x22);
+        load(b.build());
+        EXPECT_FALSE(dib.IsValid()) << infoSize;
+        EXPECT_TRUE(recorder.messages.empty()) << infoSize;
+    }
+}
+
+TEST_F(BmpReaderTest, AFifoIsNeverOpened) {
+    const std::string path = dir.file("pipe.bmp");
+    test::makeFifo(path);
+    EXPECT_TRUE(test::returnsWithoutAWriter(path, [&] { dib.ReadBmpFile(path.c_str()); }));
+    EXPECT_FALSE(dib.IsValid());
+    EXPECT_TRUE(recorder.messages.empty());
+    EXPECT_EQ(recorder.busyDepth, 0);
+}
+
+// A sparse tail of gigabytes costs neither the memory nor the picture: the
+// block keeps the rows and at most 64 KiB after them.
+TEST_F(BmpReaderTest, ALongTailIsCutToItsBound) {
+    struct Case {
+        int64_t tail;
+        int64_t kept;
+    } const cases[] = {{1, 1}, {65536, 65536}, {65537, 65536}, {int64_t{3} << 30, 65536}};
+    for (const auto& c : cases) {
+        BmpBuilder b;
+        b.pixels = {1, 2, 3, 0};
+        const std::string path = dir.write("tail.bmp", b.build());
+        ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(b.build().size() + c.tail)), 0);
+        dib.ReadBmpFile(path.c_str());
+        ASSERT_TRUE(dib.IsValid()) << c.tail;
+        EXPECT_EQ(dib.GetPixelBytes(), 4 + c.kept) << c.tail;
+        EXPECT_EQ(dib.GetPixels()[2], 3) << c.tail;
     }
 }
 
