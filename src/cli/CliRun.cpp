@@ -6,6 +6,7 @@
 
 #include "image/BmpWriter.h"
 #include "image/Dib.h"
+#include "jpeg/JpegEncoder.h"
 #include "jpeg/JpegMessages.h"
 #include "files/SafeFileReplace.h"
 #include "files/FilePaths.h"
@@ -94,11 +95,14 @@ ExitStatus run(const CliOptions& options) {
         // ".jpg" is added to a name without an extension, as in the window.
         jpegBytes = writeJpeg(picture, withDefaultExtension(options.output, kSaveDefaultExtension), platform);
     } else {
+        // Through the scratch file's own descriptor, never its name again.
         ScratchFile scratch(removeLocalFile, kScratchFileName);
-        if (scratch.path().empty())
+        const EncodedJpeg encoded = encodeJpeg(picture);
+        if (encoded.status == EncodeStatus::kDone) jpegBytes = scratch.writeAndMeasure(encoded.bytes);
+        if (!jpegBytes || *jpegBytes <= 0) {
             platform.showMessage(kJpegStoreFailedMessage);
-        else
-            jpegBytes = writeJpeg(picture, scratch.path(), platform);
+            jpegBytes.reset();
+        }
     }
     if (!jpegBytes) return kFileFailure;
 
