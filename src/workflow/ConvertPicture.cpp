@@ -1,12 +1,7 @@
-#include "ui/PictureConversion.h"
-
-#include <cstdio>
-#include <filesystem>
-#include <system_error>
+#include "workflow/ConvertPicture.h"
 
 #include "image/Dib.h"
 #include "resample/ImageResizer.h"
-#include "resample/SourceRowsRead.h"
 
 namespace ombrel {
 namespace {
@@ -17,41 +12,6 @@ bool resamplerTakesDepth(uint8_t bitCount) {
 }
 
 }  // namespace
-
-bool canOpenForReading(const std::string& path) {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) return false;
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return false;
-    std::fclose(file);
-    return true;
-}
-
-bool isPictureExtension(const std::string& upperCasedExtension) {
-    return upperCasedExtension == "BMP" || upperCasedExtension == "JPG" || upperCasedExtension == "JPEG";
-}
-
-bool readPictureByExtension(CDib& picture, const std::string& path, const std::string& upperCasedExtension) {
-    if (upperCasedExtension == "BMP") {
-        picture.ReadBmpFile(path.c_str());
-        return true;
-    }
-    if (!isPictureExtension(upperCasedExtension)) return false;
-    picture.ReadJpegFile(path.c_str());
-    return true;
-}
-
-bool readPictureToConvert(CDib& picture, const std::string& path, const std::string& upperCasedExtension,
-                          int32_t width, int32_t height, int method) {
-    if (upperCasedExtension == "BMP" || !isPictureExtension(upperCasedExtension))
-        return readPictureByExtension(picture, path, upperCasedExtension);
-    // The JPEG reader gives a 24-bit picture, which convertToTargetSize
-    // hands to the resampler as it is.
-    picture.ReadJpegFileRows(path.c_str(), [&](int32_t sourceWidth, int32_t sourceHeight) {
-        return sourceRowsRead(sourceWidth, sourceHeight, width, height, 24, method);
-    });
-    return true;
-}
 
 ConvertOutcome convertToTargetSize(CDib& picture, int32_t width, int32_t height, int method) {
     if (!picture.IsValid() || picture.GetWidth() < 1 || picture.GetHeight() < 1)
