@@ -68,17 +68,15 @@ heif_reader_grow_status cursorWait(int64_t targetSize, void* data) {
 }
 
 ReadOutcome outcomeOf(const heif_error& error) {
+    // libheif's own limits (sizes, item counts) say so without the size,
+    // under various codes.
+    if (error.subcode == heif_suberror_Security_limit_exceeded) return ReadOutcome::failed(ReadStatus::kTooLarge);
     switch (error.code) {
         case heif_error_Ok: return ReadOutcome::done();
         case heif_error_Unsupported_filetype: return ReadOutcome::failed(ReadStatus::kNotThisKind);
         case heif_error_Unsupported_feature: return ReadOutcome::failed(ReadStatus::kUnsupported);
         case heif_error_Memory_allocation_error: return ReadOutcome::failed(ReadStatus::kOutOfMemory);
-        default:
-            // libheif's own limits (size, item counts) say so without the
-            // size; every other error is damaged or cut-short data.
-            if (error.subcode == heif_suberror_Security_limit_exceeded)
-                return ReadOutcome::failed(ReadStatus::kTooLarge);
-            return ReadOutcome::failed(ReadStatus::kDamaged);
+        default: return ReadOutcome::failed(ReadStatus::kDamaged);  // damaged or cut-short data
     }
 }
 
@@ -105,8 +103,9 @@ void storeRows(const uint8_t* plane, int stride, bool deep, int bits, bool alpha
 
 ReadOutcome readHeif(CDib& picture, const std::string& path) {
     ReaderFile file;
-    const ReadOutcome open = file.open(path);
-    if (!open.ok()) return open;
+    ReadOutcome outcome = file.open(path);
+    if (outcome.ok()) outcome = file.checkKind(PictureKind::kHeif);
+    if (!outcome.ok()) return outcome;
     initialiseLibheifOnce();
 
     std::unique_ptr<heif_context, ContextFree> context(heif_context_alloc());
@@ -121,7 +120,7 @@ ReadOutcome readHeif(CDib& picture, const std::string& path) {
     reader.seek = cursorSeek;
     reader.wait_for_file_size = cursorWait;
     FileCursor cursor{&file, 0};
-    ReadOutcome outcome = outcomeOf(heif_context_read_from_reader(context.get(), &reader, &cursor, nullptr));
+    outcome = outcomeOf(heif_context_read_from_reader(context.get(), &reader, &cursor, nullptr));
     if (!outcome.ok()) return outcome;
 
     heif_image_handle* rawHandle = nullptr;

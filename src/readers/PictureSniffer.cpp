@@ -27,7 +27,7 @@ bool isHeifBrand(const uint8_t* brand) {
 // The first box of a HEIF file is 'ftyp': its size, "ftyp", the major brand,
 // a minor version, then compatible brands up to the end of the box.
 bool isHeif(const uint8_t* bytes, size_t size) {
-    if (size < 16 || std::memcmp(bytes + 4, "ftyp", 4) != 0) return false;
+    if (size < 12 || std::memcmp(bytes + 4, "ftyp", 4) != 0) return false;
     const uint32_t boxSize = be32(bytes);
     if (boxSize < 16) return false;
     if (isHeifBrand(bytes + 8)) return true;

@@ -13,7 +13,6 @@
 
 #include <png.h>
 
-#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -48,6 +47,8 @@ struct PngSession {
     bool interlaced = false;
     bool paletteRecord = false;
     uint8_t recordBits = 24;
+    unsigned paletteSize = 0;
+    bool indexBeyondPalette = false;
 
     // After the transformations: one decoded row's layout.
     size_t rowBytes = 0;
@@ -88,6 +89,11 @@ void readHeader(PngSession& s) {
                         static_cast<png_uint_32>(kMaxPictureSide));
     png_set_chunk_malloc_max(s.png, kMaxChunkBytes);
     png_set_chunk_cache_max(s.png, kMaxKeptChunks);
+    // Off by default when reading: a palette index beyond the palette has
+    // no colour, and the file is refused for it (a warning at the end).
+    // libpng looks only at rows it transforms; paletteIndicesFit looks at
+    // the rest.
+    png_set_check_for_invalid_index(s.png, 1);
     png_read_info(s.png, s.info);
     int interlace = 0;
     png_get_IHDR(s.png, s.info, &s.width, &s.height, &s.bitDepth, &s.colorType, &interlace, nullptr, nullptr);
@@ -117,6 +123,16 @@ void startDecoding(PngSession& s) {
     s.sampleBits = png_get_bit_depth(s.png, s.info);
 }
 
+// Whether every index of a row of `bits`-bit indices names a palette entry.
+bool paletteIndicesFit(const uint8_t* row, int32_t width, int bits, unsigned paletteSize) {
+    for (int32_t x = 0; x < width; ++x) {
+        const int bit = x * bits;
+        const unsigned index = (row[bit / 8] >> (8 - bits - bit % 8)) & ((1u << bits) - 1);
+        if (index >= paletteSize) return false;
+    }
+    return true;
+}
+
 // One decoded row (top row y) into the record.
 void storeRow(PngSession& s, uint8_t* decoded, CDib& picture, int32_t y) {
     uint8_t* out = rowFromTop(picture, y);
@@ -126,6 +142,7 @@ void storeRow(PngSession& s, uint8_t* decoded, CDib& picture, int32_t y) {
         // the bits past the last pixel are cleared, as all padding is.
         const size_t bytes = (size_t(width) * s.recordBits + 7) / 8;
         std::memcpy(out, decoded, bytes);
+        if (!paletteIndicesFit(out, width, s.recordBits, s.paletteSize)) s.indexBeyondPalette = true;
         const unsigned usedBits = (unsigned(width) * s.recordBits) % 8;
         if (usedBits != 0) out[bytes - 1] &= static_cast<uint8_t>(0xFF00u >> usedBits);
         return;
@@ -155,12 +172,9 @@ void decodeRows(PngSession& s, CDib& picture) {
 
 ReadOutcome readPng(CDib& picture, const std::string& path) {
     ReaderFile opened;
-    const ReadOutcome open = opened.open(path);
-    if (!open.ok()) return open;
-    uint8_t signature[8];
-    if (!opened.readAt(0, signature, sizeof signature) || png_sig_cmp(signature, 0, sizeof signature) != 0)
-        return errno != 0 ? ReadOutcome::failed(ReadStatus::kCannotOpen, errno)
-                          : ReadOutcome::failed(ReadStatus::kNotThisKind);
+    ReadOutcome outcome = opened.open(path);
+    if (outcome.ok()) outcome = opened.checkKind(PictureKind::kPng);
+    if (!outcome.ok()) return outcome;
 
     PngSession s;
     s.file = fdopen(opened.fd(), "rb");
@@ -198,6 +212,7 @@ ReadOutcome readPng(CDib& picture, const std::string& path) {
     png_colorp palette = nullptr;
     int paletteSize = 0;
     if (s.paletteRecord) png_get_PLTE(s.png, s.info, &palette, &paletteSize);
+    s.paletteSize = static_cast<unsigned>(paletteSize);
     const ReadOutcome made =
         makeRecord(picture, s.width, s.height, s.recordBits, static_cast<uint32_t>(paletteSize));
     if (!made.ok()) return made;
@@ -210,7 +225,7 @@ ReadOutcome readPng(CDib& picture, const std::string& path) {
 
     s.decodingPixels = true;
     const bool decoded = guarded(s, [&] { decodeRows(s, picture); });
-    if (!decoded || s.warnedWhileDecoding) {
+    if (!decoded || s.warnedWhileDecoding || s.indexBeyondPalette) {
         if (std::ferror(s.file)) return ReadOutcome::failed(ReadStatus::kCannotOpen, EIO);
         return ReadOutcome::failed(ReadStatus::kDamaged);
     }

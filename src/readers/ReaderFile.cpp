@@ -52,6 +52,17 @@ bool ReaderFile::readAt(int64_t offset, void* buffer, size_t count) const {
     return true;
 }
 
+ReadOutcome ReaderFile::checkKind(PictureKind kind) const {
+    uint8_t first[kPictureSniffBytes];
+    const size_t count = size_ < int64_t(sizeof first) ? size_t(size_) : sizeof first;
+    if (!readAt(0, first, count)) {
+        if (errno == 0) return ReadOutcome::failed(ReadStatus::kDamaged);
+        return ReadOutcome::failed(ReadStatus::kCannotOpen, errno);
+    }
+    if (sniffPictureKind(first, count) != kind) return ReadOutcome::failed(ReadStatus::kNotThisKind);
+    return ReadOutcome::done();
+}
+
 ReadOutcome ReaderFile::readAll(std::vector<uint8_t>& bytes) const {
     if (size_ > kMaxPixelBlockBytes) return ReadOutcome::tooLarge(0, 0, size_);
     bytes.resize(static_cast<size_t>(size_));

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "image/ReadOutcome.h"
+#include "readers/PictureKind.h"
 
 namespace ombrel {
 
@@ -26,6 +27,10 @@ public:
     // Opens `path` for reading. A FIFO or device is refused before anything
     // is read from it (and opening never waits for a FIFO's writer).
     ReadOutcome open(const std::string& path);
+
+    // kDone when the file begins as files of `kind` do (readers/PictureKind.h);
+    // kNotThisKind when it does not, an empty file included.
+    ReadOutcome checkKind(PictureKind kind) const;
 
     // Reads `count` bytes at `offset`; false on a device error or when the
     // file ends first (errno is then 0).

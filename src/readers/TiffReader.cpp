@@ -15,7 +15,6 @@
 #include <tiffio.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdarg>
 #include <cstring>
 #include <memory>
@@ -51,11 +50,6 @@ struct TiffClose {
 struct OptionsFree {
     void operator()(TIFFOpenOptions* o) const { TIFFOpenOptionsFree(o); }
 };
-
-bool hasTiffSignature(const uint8_t* b) {
-    return (b[0] == 'I' && b[1] == 'I' && (b[2] == 42 || b[2] == 43) && b[3] == 0) ||
-           (b[0] == 'M' && b[1] == 'M' && b[2] == 0 && (b[3] == 42 || b[3] == 43));
-}
 
 // Old writers store 8-bit values in the 16-bit colour map; libtiff's own RGBA
 // reading takes a map whose every value fits in 8 bits for such a map.
@@ -156,6 +150,15 @@ ReadOutcome readPalettePage(TIFF* tiff, TiffMessages& messages, uint32_t width, 
     return ReadOutcome::done();
 }
 
+// libtiff's RGBA reading, with its working state released on every way out.
+struct RgbaReading {
+    TIFFRGBAImage image{};
+    bool begun = false;
+    ~RgbaReading() {
+        if (begun) TIFFRGBAImageEnd(&image);
+    }
+};
+
 ReadOutcome readRgbaPage(TIFF* tiff, TiffMessages& messages, uint32_t width, uint32_t height, CDib& picture) {
     char why[1024] = "";
     if (!TIFFRGBAImageOK(tiff, why)) return ReadOutcome::failed(ReadStatus::kUnsupported);
@@ -163,37 +166,44 @@ ReadOutcome readRgbaPage(TIFF* tiff, TiffMessages& messages, uint32_t width, uin
     if (!outcome.ok()) return outcome;
     outcome = checkBufferSize(width, height, int64_t{4} * width * height);
     if (!outcome.ok()) return outcome;
+    RgbaReading reading;
+    reading.begun = TIFFRGBAImageBegin(&reading.image, tiff, /*stop_on_error=*/1, why) != 0;
+    if (!reading.begun) return ReadOutcome::failed(ReadStatus::kDamaged);
+    // libtiff premultiplies unassociated alpha for colour pages but hands a
+    // grey page's alpha on as it stands.
+    const bool grey = reading.image.photometric == PHOTOMETRIC_MINISBLACK ||
+                      reading.image.photometric == PHOTOMETRIC_MINISWHITE;
+    const bool premultiplied = !(grey && reading.image.alpha == EXTRASAMPLE_UNASSALPHA);
     std::vector<uint32_t> raster(size_t(width) * height);
     outcome = makeRecord(picture, width, height, 24);
     if (!outcome.ok()) return outcome;
     messages.decodingPixels = true;
-    if (!TIFFReadRGBAImageOriented(tiff, width, height, raster.data(), ORIENTATION_BOTLEFT, /*stop_on_error=*/1) ||
-        messages.failed)
+    reading.image.req_orientation = ORIENTATION_BOTLEFT;
+    if (!TIFFRGBAImageGet(&reading.image, raster.data(), width, height) || messages.failed)
         return ReadOutcome::failed(ReadStatus::kDamaged);
 
-    // The raster's rows run bottom first, as the record's do.
+    // The raster's rows run bottom first, as the record's do; each pixel is
+    // red, green, blue and alpha from its low byte up.
     const int64_t stride = CDib::RowBytes64(picture.GetWidth(), 24);
+    std::vector<uint8_t> rgba(size_t(width) * 4);
     for (uint32_t y = 0; y < height; ++y) {
         const uint32_t* in = raster.data() + size_t(y) * width;
-        uint8_t* out = picture.GetPixels() + int64_t{y} * stride;
-        for (uint32_t x = 0; x < width; ++x, out += 3) {
-            const uint32_t p = in[x], a = TIFFGetA(p);
-            out[0] = premultipliedOverWhite(TIFFGetB(p), a);
-            out[1] = premultipliedOverWhite(TIFFGetG(p), a);
-            out[2] = premultipliedOverWhite(TIFFGetR(p), a);
+        for (uint32_t x = 0; x < width; ++x) {
+            rgba[4 * x] = static_cast<uint8_t>(TIFFGetR(in[x]));
+            rgba[4 * x + 1] = static_cast<uint8_t>(TIFFGetG(in[x]));
+            rgba[4 * x + 2] = static_cast<uint8_t>(TIFFGetB(in[x]));
+            rgba[4 * x + 3] = static_cast<uint8_t>(TIFFGetA(in[x]));
         }
+        storeRgbaRow(rgba.data(), picture.GetWidth(), premultiplied, picture.GetPixels() + int64_t{y} * stride);
     }
     return ReadOutcome::done();
 }
 
 ReadOutcome readTiff(CDib& picture, const std::string& path) {
     ReaderFile file;
-    const ReadOutcome open = file.open(path);
-    if (!open.ok()) return open;
-    uint8_t signature[4];
-    if (!file.readAt(0, signature, sizeof signature) || !hasTiffSignature(signature))
-        return errno != 0 ? ReadOutcome::failed(ReadStatus::kCannotOpen, errno)
-                          : ReadOutcome::failed(ReadStatus::kNotThisKind);
+    ReadOutcome outcome = file.open(path);
+    if (outcome.ok()) outcome = file.checkKind(PictureKind::kTiff);
+    if (!outcome.ok()) return outcome;
 
     TiffMessages messages;
     std::unique_ptr<TIFFOpenOptions, OptionsFree> options(TIFFOpenOptionsAlloc());
@@ -202,9 +212,10 @@ ReadOutcome readTiff(CDib& picture, const std::string& path) {
     TIFFOpenOptionsSetMaxSingleMemAlloc(options.get(), kMaxPixelBlockBytes);
     TIFFOpenOptionsSetErrorHandlerExtR(options.get(), noteTiffError, &messages);
     TIFFOpenOptionsSetWarningHandlerExtR(options.get(), noteTiffWarning, &messages);
-    // "m": read, not mapped; a file cut short under a mapping would end the
-    // process instead of the read.
-    std::unique_ptr<TIFF, TiffClose> tiff(TIFFFdOpenExt(file.fd(), path.c_str(), "rm", options.get()));
+    // Mapped, as libtiff reads by default: read through its own buffer,
+    // libtiff 4.5.0 refuses every uncompressed tile (it compares the
+    // buffer's rounded-up size with the tile's).
+    std::unique_ptr<TIFF, TiffClose> tiff(TIFFFdOpenExt(file.fd(), path.c_str(), "r", options.get()));
     if (!tiff) return ReadOutcome::failed(ReadStatus::kDamaged);
     file.release();  // TIFFClose closes it
 

@@ -8,7 +8,6 @@
 
 #include <webp/decode.h>
 
-#include <algorithm>
 #include <vector>
 
 #include "readers/PictureReaders.h"
@@ -28,12 +27,6 @@ ReadOutcome outcomeOf(VP8StatusCode status) {
     }
 }
 
-bool hasWebpSignature(const std::vector<uint8_t>& bytes) {
-    static const char kRiff[] = "RIFF", kWebp[] = "WEBP";
-    return bytes.size() >= 12 && std::equal(kRiff, kRiff + 4, bytes.begin()) &&
-           std::equal(kWebp, kWebp + 4, bytes.begin() + 8);
-}
-
 // Frees what libwebp allocated for its output, if anything (nothing for
 // memory of ours).
 struct OutputBuffer {
@@ -43,12 +36,11 @@ struct OutputBuffer {
 
 ReadOutcome readWebp(CDib& picture, const std::string& path) {
     ReaderFile file;
-    const ReadOutcome open = file.open(path);
-    if (!open.ok()) return open;
+    ReadOutcome outcome = file.open(path);
+    if (outcome.ok()) outcome = file.checkKind(PictureKind::kWebp);
     std::vector<uint8_t> bytes;
-    const ReadOutcome read = file.readAll(bytes);
-    if (!read.ok()) return read;
-    if (!hasWebpSignature(bytes)) return ReadOutcome::failed(ReadStatus::kNotThisKind);
+    if (outcome.ok()) outcome = file.readAll(bytes);
+    if (!outcome.ok()) return outcome;
 
     WebPDecoderConfig config;
     if (!WebPInitDecoderConfig(&config)) return ReadOutcome::failed(ReadStatus::kUnsupported);
