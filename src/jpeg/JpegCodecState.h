@@ -34,9 +34,14 @@ struct JpegCodecState {
     bool headerRead = false;
     bool imageRead = false;
     bool multiScan = false;  // the file's image comes in more than one scan
+    jpeg_progress_mgr scanLimit{};  // refuses files of more than kJpegMaxScans scans
     std::FILE* input = nullptr;
     jpeg_compress_struct encoder{};
     bool encoderCreated = false;
+    // The encoder's output, grown by libjpeg's memory destination with
+    // malloc; the deleter frees it, whichever way the encoding ended.
+    unsigned char* encoded = nullptr;
+    unsigned long encodedBytes = 0;
 };
 
 // Rows handed to libjpeg per call; it takes or gives a few at a time.
