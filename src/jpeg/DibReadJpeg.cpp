@@ -5,33 +5,34 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <utility>
 #include <vector>
 
 #include "image/Dib.h"
 #include "image/MessageSink.h"
 #include "jpeg/JpegCodec.h"
-#include "jpeg/JpegMessages.h"
 
 namespace ombrel {
 namespace {
 
-// Decodes the file; `message` is set to the text the user is shown for a
-// failure that has one (initialisation, the header).
-CDib::DecodedPicture decodeFile(const char* path, const CDib::JpegRowChoice& rowsWanted, const char*& message) {
+// Decodes the file; `message` is set to what the user is told of a failure
+// that has a message (initialisation, the header).
+CDib::DecodedPicture decodeFile(const char* path, const CDib::JpegRowChoice& rowsWanted,
+                                std::optional<MessageId>& message) {
     CDib::DecodedPicture decoded;
     JpegProperties props;
     JpegSession session(props);
 
     decoded.result = jpegInitialise(props);
     if (decoded.result != kJpegOk) {
-        message = kJpegInitFailedMessage;
+        message = MessageId::kJpegInitFailed;
         return decoded;
     }
     props.jpegFile = path;
     decoded.result = jpegRead(props, JpegRead::Params);
     if (decoded.result != kJpegOk) {
-        message = kJpegHeaderFailedMessage;
+        message = MessageId::kJpegHeaderFailed;
         return decoded;
     }
 
@@ -75,9 +76,9 @@ CDib::DecodedPicture decodeFile(const char* path, const CDib::JpegRowChoice& row
 void CDib::ReadJpegFile(const char* path) { ReadJpegFileRows(path, JpegRowChoice()); }
 
 void CDib::ReadJpegFileRows(const char* path, const JpegRowChoice& rowsWanted) {
-    const char* message = nullptr;
+    std::optional<MessageId> message;
     DecodedPicture decoded = decodeFile(path, rowsWanted, message);  // the codec is freed here
-    if (message != nullptr) showMessage(message);
+    if (message) showMessage({*message});
     TakeDecodedPicture(std::move(decoded));
 }
 
