@@ -21,12 +21,20 @@
 #include <vector>
 
 #include "image/BmpHeaders.h"
+#include "image/CropBox.h"
 #include "jpeg/JpegProperties.h"
 
 namespace ombrel {
 
 class DeviceContext;     // platform/DeviceContext.h
 struct Palette;
+
+// What an exact change of a picture's geometry (a turn, a crop) came to.
+enum class GeometryOutcome {
+    kDone,
+    kRefused,      // not a valid picture of a depth held here, or a bad box or value
+    kOutOfMemory,  // the new block could not be had
+};
 
 // No picture may have a pixel block larger than this. It keeps a tiny file
 // that claims an enormous size from making the process take gigabytes; a
@@ -91,6 +99,19 @@ public:
     void ReadJpegFileRows(const char* path, const JpegRowChoice& rowsWanted);
     void WriteJpegFile(const char* path);
 
+    // Exact geometry (image/DibGeometry.cpp): pixels moved, never resampled.
+    // The depth, colour table and other header fields stay; the width and
+    // height follow the pixels, as after a resample. On any outcome but
+    // kDone the record is left exactly as it was. Depths 1, 4, 8, 16, 24
+    // and 32 are taken.
+    // TurnUpright: the upright form of pixels stored as an EXIF orientation
+    // (image/Orientation.h) says; width and height swap for 5 to 8. A value
+    // outside 1..8 is refused.
+    GeometryOutcome TurnUpright(int32_t orientation);
+    // CropTo: the box's pixels (top-left origin) as the whole picture; a box
+    // not wholly inside the picture, or empty, is refused.
+    GeometryOutcome CropTo(const CropBox& box);
+
     // Palette and drawing (image/DibDraw.cpp). BuildPalette gives no palette
     // for a record without colour table or not valid. Draw copies a rectangle
     // of the picture into a rectangle of `dc` and returns the rows drawn.
@@ -124,6 +145,9 @@ private:
     static PixelBlock AllocatePixels(int64_t bytes, bool zeroFill, bool sparse = false);
     void SetPixelBlock(PixelBlock block, int64_t bytes);
     void ReleasePixelBlock();
+    // Puts a block of width x height rows of the record's depth in place of
+    // the pixels and sets the sizes to match.
+    void TakeReshapedBlock(PixelBlock block, int64_t bytes, int32_t width, int32_t height);
     // Replaces the colour table by one of `count` zeroed entries.
     void MakeColorTable(uint32_t count);
     // The pixel-block size its header fields call for; -1 when negative.
