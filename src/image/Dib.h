@@ -60,6 +60,10 @@ public:
     uint8_t* GetPixels() { return m_pPixels; }
     const uint8_t* GetPixels() const { return m_pPixels; }
     bool IsValid() const { return m_bValid; }
+    // How the pixels stand to the upright picture, as an EXIF Orientation
+    // (image/Orientation.h): the JPEG reader takes it from the file, every
+    // other way of making a picture gives 1, upright.
+    int32_t GetOrientation() const { return m_nOrientation; }
     uint32_t GetColorCount() const;
 
     const BitmapFileHeader& GetFileHeader() const { return m_fileHeader; }
@@ -105,7 +109,8 @@ public:
     // kDone the record is left exactly as it was. Depths 1, 4, 8, 16, 24
     // and 32 are taken.
     // TurnUpright: the upright form of pixels stored as an EXIF orientation
-    // (image/Orientation.h) says; width and height swap for 5 to 8. A value
+    // (image/Orientation.h) says, normally GetOrientation(); width and height
+    // swap for 5 to 8, and the record's orientation is then 1. A value
     // outside 1..8 is refused.
     GeometryOutcome TurnUpright(int32_t orientation);
     // CropTo: the box's pixels (top-left origin) as the whole picture; a box
@@ -157,6 +162,7 @@ private:
     int32_t m_nJpegResult = 0;
     JpegProperties m_jpegProps{};
     bool m_bValid = false;
+    int32_t m_nOrientation = 1;                 // image/Orientation.h
     int32_t m_nWidth = 0;
     int32_t m_nHeight = 0;
     uint8_t m_nBitCount = 0;

@@ -95,7 +95,10 @@ GeometryOutcome CDib::TurnUpright(int32_t orientation) {
     if (!isOrientation(orientation) || !m_bValid || !m_pPixels || !isHeldDepth(m_nBitCount) || m_nWidth < 1 ||
         m_nHeight < 1 || GetPixelBytes() < BlockBytes64(m_nWidth, m_nBitCount, m_nHeight))
         return GeometryOutcome::kRefused;
-    if (orientation == kOrientationUpright) return GeometryOutcome::kDone;
+    if (orientation == kOrientationUpright) {
+        m_nOrientation = kOrientationUpright;
+        return GeometryOutcome::kDone;
+    }
 
     const bool swap = orientationSwapsSides(orientation);
     const int32_t width = swap ? m_nHeight : m_nWidth;
@@ -110,6 +113,7 @@ GeometryOutcome CDib::TurnUpright(int32_t orientation) {
         turnPixels<decltype(bits)::value>(stored, orientation, block.get(), width, height, stride);
     });
     TakeReshapedBlock(std::move(block), bytes, width, height);
+    m_nOrientation = kOrientationUpright;
     return GeometryOutcome::kDone;
 }
 

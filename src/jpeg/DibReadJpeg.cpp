@@ -77,6 +77,7 @@ void CDib::ReadJpegFileRows(const char* path, const JpegRowChoice& rowsWanted) {
     m_nWidth = width;
     m_nHeight = height;
     m_nBitCount = 24;
+    m_nOrientation = m_jpegProps.jpegOrientation;
 
     m_fileHeader = BitmapFileHeader{};
     m_fileHeader.bfType = kBmpSignature;

@@ -46,6 +46,9 @@ struct JpegProperties {
     int32_t jpegChannels = 0;
     int32_t jpegColor = 0;
     int32_t jpegSubsampling = 0;
+    // The EXIF Orientation of the file's picture (1..8, image/Orientation.h);
+    // 1 when it has none.
+    int32_t jpegOrientation = 1;
     // Owned by the codec from initialise to free; released with the record
     // at the latest, so no path can leak it.
     std::unique_ptr<JpegCodecState, JpegCodecStateDeleter> codec;
