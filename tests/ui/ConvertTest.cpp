@@ -7,7 +7,7 @@
 #include "DialogFixture.h"
 #include "resample/ImageResizer.h"
 #include "support/TempDir.h"
-#include "ui/DialogTexts.h"
+#include "ui/DialogSettings.h"
 
 namespace ombrel {
 namespace {
@@ -110,7 +110,7 @@ TEST_F(ConvertTest, RefusesATargetBelowOnePixel) {
         dlg.SetTargetWidth(c.width);
         platform.messages.clear();
         dlg.OnConvert();
-        EXPECT_EQ(platform.messages, (std::vector<std::string>{kTargetTooSmallMessage}));
+        EXPECT_EQ(platform.messages, (std::vector<std::string>{"图像高度和宽度必须是大于0的整数!"}));
         EXPECT_EQ(dlg.GetWorkDib()->GetWidth(), 6);
         EXPECT_EQ(dlg.GetDisplayDib().GetWidth(), 6);
         EXPECT_EQ(dlg.GetSizeText(), size);
@@ -130,7 +130,7 @@ TEST_F(ConvertTest, SizeWhoseMemoryCannotBeHadIsReportedAndChangesNothing) {
     dlg.SetTargetHeight(100000);
     dlg.SetTargetWidth(100000);
     dlg.OnConvert();
-    EXPECT_EQ(platform.messages, (std::vector<std::string>{kMemoryFailureMessage}));
+    EXPECT_EQ(platform.messages, (std::vector<std::string>{"内存分配失败"}));
     EXPECT_EQ(dlg.GetWorkDib()->GetWidth(), 6);
     EXPECT_EQ(dlg.GetDisplayDib().GetWidth(), 6);
     EXPECT_EQ(dlg.GetSizeText(), size);
@@ -176,6 +176,24 @@ TEST_F(ConvertTest, ExistingScratchNameIsNeverTouched) {
     int entries = 0;
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path())) ++entries;
     EXPECT_EQ(entries, 2);  // the user's file and the picture
+}
+
+// Whoever can write the picture's folder may have put a link at the scratch
+// name: the measure neither follows it nor removes it.
+TEST_F(ConvertTest, ScratchNameThatIsALinkCannotRedirectTheMeasure) {
+    const std::vector<uint8_t> victims = {'k', 'e', 'e', 'p'};
+    const std::string victim = dir.write("victim.jpg", victims);
+    std::filesystem::create_symlink(victim, dir.file(kScratchFileName));
+    browse(test::writeBmpPicture(dir, "photo.bmp", 30, 20));
+    dlg.OnConvert();
+
+    EXPECT_EQ(test::readFileBytes(victim), victims);
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.file(kScratchFileName)));
+    ASSERT_EQ(platform.deletedFiles.size(), 1u);
+    EXPECT_NE(platform.deletedFiles[0], kScratchFileName);
+    EXPECT_FALSE(std::filesystem::exists(platform.deletedFiles[0]));
+    EXPECT_EQ(dlg.GetSizeText(), sizeTextOfJpeg(*dlg.GetOutDib()));
+    EXPECT_TRUE(platform.messages.empty());
 }
 
 TEST_F(ConvertTest, CurrentDirectoryThatCannotTakeAFileIsNotNeeded) {
