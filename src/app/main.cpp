@@ -7,6 +7,8 @@
 
 #include "app/CompressApp.h"
 #include "app/InfoOptions.h"
+#include "text/Locale.h"
+#include "text/MessageText.h"
 
 namespace {
 
@@ -33,8 +35,9 @@ void installChineseQtTexts(QApplication& application, QTranslator& translator) {
 int main(int argc, char** argv) {
     if (ombrel::answerInfoOption(argc, argv)) return 0;
     if (!hasDisplay()) {
-        std::fputs("ombrel: no display to open the window on; use ombrel-cli (see --help) instead.\n",
-                   stderr);
+        // Said in a terminal: in the locale's language.
+        const std::string text = ombrel::renderMessage({ombrel::MessageId::kNoDisplay}, ombrel::languageOfEnvironment());
+        std::fprintf(stderr, "%s\n", text.c_str());
         return 1;
     }
     QApplication application(argc, argv);

@@ -33,9 +33,6 @@ struct Palette;
 // 16384 x 16384 colour picture (768 MiB) still fits.
 constexpr int64_t kMaxPixelBlockBytes = int64_t{1} << 30;
 
-// Message shown when a pixel block cannot be obtained.
-extern const char* const kMemoryFailureMessage;  // "内存分配失败"
-
 class CDib {
 public:
     CDib();

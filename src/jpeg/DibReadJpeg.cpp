@@ -9,7 +9,6 @@
 #include "image/Dib.h"
 #include "image/MessageSink.h"
 #include "jpeg/JpegCodec.h"
-#include "jpeg/JpegMessages.h"
 
 namespace ombrel {
 
@@ -21,14 +20,14 @@ void CDib::ReadJpegFileRows(const char* path, const JpegRowChoice& rowsWanted) {
 
     m_nJpegResult = jpegInitialise(m_jpegProps);
     if (m_nJpegResult != kJpegOk) {
-        showMessage(kJpegInitFailedMessage);
+        showMessage({MessageId::kJpegInitFailed});
         m_bValid = false;
         return;
     }
     m_jpegProps.jpegFile = path;
     m_nJpegResult = jpegRead(m_jpegProps, JpegRead::Params);
     if (m_nJpegResult != kJpegOk) {
-        showMessage(kJpegHeaderFailedMessage);
+        showMessage({MessageId::kJpegHeaderFailed});
         m_bValid = false;
         return;
     }
