@@ -19,7 +19,7 @@ void CCompressDlg::OnBrowse() {
     ++m_nBrowseCount;
 
     FileDialogSettings settings;
-    settings.filter = openDialogFilter(kWindowLanguage);
+    settings.filter = openDialogFilter(m_platform.language());
     if (const std::optional<std::string> chosen = m_platform.chooseFileToOpen(settings)) {
         BusyCursor wait(m_platform);
         TakeCurrentFile(*chosen);
@@ -56,6 +56,8 @@ void CCompressDlg::LoadByExtension() {
         } else {
             readPicture(*m_pDibWork, m_strPath, *reader);
         }
+        m_bResultUnsaved = false;
+        m_nDisplayBytes = m_pDibOut->IsValid() ? m_platform.fileSize(m_strPath) : std::nullopt;
     }
     // With no output picture yet both slots become not valid.
     m_dibDisplay.CopyFrom(m_pDibOut.get());
@@ -103,6 +105,8 @@ void CCompressDlg::OnConvert() {
     auto output = std::make_unique<CDib>();
     output->CopyFrom(m_pDibWork.get());
     m_pDibOut = std::move(output);
+    m_bResultUnsaved = m_pDibOut->IsValid();
+    m_nDisplayBytes.reset();
 
     UpdateDisplayGeometry();
     if (m_dibDisplay.IsValid()) m_platform.drawPreview(m_dibDisplay, GetPreviewGeometry());
@@ -114,10 +118,12 @@ void CCompressDlg::MeasureJpegSize() {
     if (m_pDibOut) {
         const ScratchMeasure measured = measureInScratchFile(
             *m_pDibOut, [this](const std::string& path) { return m_platform.deleteFile(path); }, kScratchFileName);
-        if (measured.ok)
+        if (measured.ok) {
             m_strSizeText = FormatSizeText(measured.bytes);
-        else
+            m_nDisplayBytes = measured.bytes;
+        } else {
             m_platform.showMessage({MessageId::kJpegStoreFailed});
+        }
     }
     RefreshControls();
 }
@@ -129,15 +135,18 @@ void CCompressDlg::OnSave() {
     }
 
     FileDialogSettings settings;
-    settings.filter = saveDialogFilter(kWindowLanguage);
-    settings.title = renderMessage({MessageId::kSaveTitle}, kWindowLanguage);
+    settings.filter = saveDialogFilter(m_platform.language());
+    settings.title = renderMessage({MessageId::kSaveTitle}, m_platform.language());
     settings.defaultExtension = kSaveDefaultExtension;
     settings.overwritePrompt = true;
     const std::optional<std::string> chosen = m_platform.chooseFileToSave(settings);
     if (!chosen) return;
 
     // An existing file is replaced only once the new one is complete.
-    if (!saveJpeg(*m_pDibOut, *chosen).ok()) m_platform.showMessage({MessageId::kJpegStoreFailed});
+    if (saveJpeg(*m_pDibOut, *chosen).ok())
+        m_bResultUnsaved = false;
+    else
+        m_platform.showMessage({MessageId::kJpegStoreFailed});
     // The saved file becomes the current file, so the next conversion starts
     // from the picture as it was decoded from it. The path box keeps showing
     // the file chosen with Browse.
