@@ -57,12 +57,12 @@ const ControlTemplate kMainControlsEnglish[] = {
 // language menu, whose label reads in both languages so that either
 // speaker finds it.
 const ControlTemplate kAdditionControls[] = {
-    {kViewButton, ControlKind::PushButton, "查看", {271, 10, 50, 17}, kTabStop},
-    {kLanguageButton, ControlKind::PushButton, "语言/Language", {325, 10, 64, 17}, kTabStop},
+    {kViewButton, ControlKind::PushButton, "查看", {271, 10, 44, 17}, kTabStop},
+    {kLanguageButton, ControlKind::PushButton, "语言/Language", {319, 10, 72, 17}, kTabStop},
 };
 const ControlTemplate kAdditionControlsEnglish[] = {
-    {kViewButton, ControlKind::PushButton, "View...", {271, 10, 50, 17}, kTabStop},
-    {kLanguageButton, ControlKind::PushButton, "语言/Language", {325, 10, 64, 17}, kTabStop},
+    {kViewButton, ControlKind::PushButton, "View...", {271, 10, 44, 17}, kTabStop},
+    {kLanguageButton, ControlKind::PushButton, "语言/Language", {319, 10, 72, 17}, kTabStop},
 };
 
 const ControlTemplate kAboutControls[] = {
