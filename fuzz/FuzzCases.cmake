@@ -9,7 +9,7 @@ if(NOT TARGET ombrel_fuzz_cases)
     ${CMAKE_CURRENT_LIST_DIR}/ScratchFiles.cpp
   )
   target_include_directories(ombrel_fuzz_cases PUBLIC ${CMAKE_CURRENT_LIST_DIR})
-  target_link_libraries(ombrel_fuzz_cases PUBLIC ombrel_core)
+  target_link_libraries(ombrel_fuzz_cases PUBLIC ombrel_core ombrel_scripted_platform)
 endif()
 
 # Each job, the function that runs it and the folder of its kept inputs.

@@ -6,7 +6,7 @@
 #include <climits>
 #include <cstdlib>
 
-#include "platform/FilePaths.h"
+#include "files/FilePaths.h"
 #include "ui/DialogTexts.h"
 
 namespace ombrel::cli {

@@ -7,13 +7,13 @@
 #include "image/BmpWriter.h"
 #include "image/Dib.h"
 #include "jpeg/JpegMessages.h"
-#include "jpeg/SafeFileReplace.h"
-#include "platform/FilePaths.h"
+#include "files/SafeFileReplace.h"
+#include "files/FilePaths.h"
 #include "platform/ScriptedPlatform.h"
 #include "ui/CompressDlg.h"
 #include "ui/DialogTexts.h"
 #include "ui/PictureConversion.h"
-#include "ui/ScratchFile.h"
+#include "files/ScratchFile.h"
 
 namespace ombrel::cli {
 namespace {
@@ -94,7 +94,7 @@ ExitStatus run(const CliOptions& options) {
         // ".jpg" is added to a name without an extension, as in the window.
         jpegBytes = writeJpeg(picture, withDefaultExtension(options.output, kSaveDefaultExtension), platform);
     } else {
-        ScratchFile scratch(platform, kScratchFileName);
+        ScratchFile scratch(removeLocalFile, kScratchFileName);
         if (scratch.path().empty())
             platform.showMessage(kJpegStoreFailedMessage);
         else

@@ -8,9 +8,14 @@
 //   after the end of the colour table;
 // - top-down files (negative height): stored bottom-up with a positive height;
 // - 16-bit files: 5-5-5 for BI_RGB, or the file's bit-field masks, turned into
-//   the record's 16-bit layout (5-6-5); 32-bit files with bit-field masks.
-// Compressed pixel data (RLE and the like) and files that hold fewer pixel
-// bytes than their rows need are refused: the record is left invalid.
+//   the record's 16-bit layout (5-6-5); 32-bit files with bit-field masks;
+// - bytes after the last row, up to kMaxTrailingBytes of them: they stay at
+//   the end of the pixel block, and any beyond are not read.
+// Refused, leaving the record invalid: anything but a regular file; info
+// headers shorter than 40 bytes (the OS/2 core header among them); depths
+// other than 1, 4, 8, 16, 24 and 32 bits; compressed pixel data (RLE and the
+// like); a bfOffBits past the end of the file; and files that hold fewer
+// pixel bytes than their rows need.
 
 #include <sys/stat.h>
 
@@ -22,11 +27,24 @@
 #include "image/Dib.h"
 #include "image/LittleEndian.h"
 #include "image/MessageSink.h"
+#include "image/RegularFile.h"
 
 namespace ombrel {
 namespace {
 
 const char* const kNotBitmapMessage = "This is not a bitmap file!";
+
+// Bytes after the last row that the pixel block keeps. Some writers leave a
+// few there (a colour profile, padding); a file that claims gigabytes of them
+// (a sparse file of zeros) must neither cost that memory nor be refused.
+constexpr int64_t kMaxTrailingBytes = 64 * 1024;
+
+bool isReadDepth(uint16_t bitCount) {
+    switch (bitCount) {
+        case 1: case 4: case 8: case 16: case 24: case 32: return true;
+        default: return false;
+    }
+}
 
 struct FileCloser {
     void operator()(std::FILE* f) const { std::fclose(f); }
@@ -75,8 +93,7 @@ BitmapInfoHeader parseInfoHeader(const uint8_t* b) {
 }
 
 // One colour channel of a bit-field pixel, taken out by its mask and brought
-// to `bits` bits (narrower fields by repeating their bits, so that full scale
-// stays full scale).
+// to `bits` bits. How a narrower field is widened depends on the use, below.
 struct Channel {
     unsigned shift = 0;
     unsigned width = 0;
@@ -87,9 +104,25 @@ struct Channel {
         while (mask & 1u) { mask >>= 1; ++width; }
     }
 
+    uint32_t value(uint32_t pixel) const {
+        return (pixel >> shift) & ((width >= 32) ? 0xFFFFFFFFu : ((1u << width) - 1));
+    }
+
+    // Narrower fields by the shift alone. The record's 16-bit words are 5-6-5,
+    // so a 5-bit green widened by repeating its bits would no longer match
+    // red and blue: a grey would turn green. Shifted, every channel of a
+    // 5-5-5 pixel ends as its value times 8 in 24 bits.
+    uint32_t shifted(uint32_t pixel, unsigned bits) const {
+        if (width == 0) return 0;
+        const uint32_t v = value(pixel);
+        return width >= bits ? v >> (width - bits) : v << (bits - width);
+    }
+
+    // Narrower fields by repeating their bits, so that full scale stays full
+    // scale; every channel goes to the same width, so greys stay grey.
     uint32_t scaled(uint32_t pixel, unsigned bits) const {
         if (width == 0) return 0;
-        const uint32_t v = (pixel >> shift) & ((width >= 32) ? 0xFFFFFFFFu : ((1u << width) - 1));
+        const uint32_t v = value(pixel);
         if (width >= bits) return v >> (width - bits);
         uint32_t out = 0;
         int filled = 0;
@@ -113,7 +146,7 @@ void normalise16(uint8_t* rows, int64_t stride, int32_t width, int32_t height, c
         uint8_t* p = rows + y * stride;
         for (int32_t x = 0; x < width; ++x, p += 2) {
             const uint32_t w = le16(p);
-            const uint32_t out = (r.scaled(w, 5) << 11) | (g.scaled(w, 6) << 5) | b.scaled(w, 5);
+            const uint32_t out = (r.shifted(w, 5) << 11) | (g.shifted(w, 6) << 5) | b.shifted(w, 5);
             p[0] = static_cast<uint8_t>(out);
             p[1] = static_cast<uint8_t>(out >> 8);
         }
@@ -154,10 +187,11 @@ void CDib::ReadBmpFile(const char* path) {
     ResetFields();
     m_bValid = false;
 
-    // A file that cannot be opened leaves the record empty and invalid; the
-    // caller knows the path and tells the user.
-    File file(std::fopen(path, "rb"));
-    if (!file) return;
+    // A file that cannot be opened, or is not a regular file, leaves the
+    // record empty and invalid; the caller knows the path and tells the user.
+    std::FILE* opened = nullptr;
+    if (!openRegularFile(path, opened).ok()) return;
+    File file(opened);
     struct stat st {};
     if (fstat(fileno(file.get()), &st) != 0) return;
     const int64_t length = st.st_size;
@@ -177,6 +211,9 @@ void CDib::ReadBmpFile(const char* path) {
     const size_t gotInfoHeader = std::fread(infoBytes, 1, sizeof infoBytes, file.get());
     m_infoHeader = parseInfoHeader(infoBytes);
     if (gotInfoHeader < sizeof infoBytes) return;
+    // The whole 16-bit depth is judged, before it is narrowed to the record's
+    // 8 bits (264 must not pass for 8).
+    if (m_infoHeader.biSize < kInfoHeaderBytes || !isReadDepth(m_infoHeader.biBitCount)) return;
 
     // Where the colour table begins: after the header the file declares, and
     // for a 40-byte header after the bit-field masks that may follow it.
@@ -219,7 +256,9 @@ void CDib::ReadBmpFile(const char* path) {
     }
     position += tableBytes;
 
-    if (m_fileHeader.bfOffBits > position && m_fileHeader.bfOffBits <= length) {
+    // Rows said to start past the end of the file are not there at all.
+    if (m_fileHeader.bfOffBits > length) return;
+    if (m_fileHeader.bfOffBits > position) {
         if (!skipBytes(file.get(), m_fileHeader.bfOffBits - position)) return;
         position = m_fileHeader.bfOffBits;
     }
@@ -229,8 +268,9 @@ void CDib::ReadBmpFile(const char* path) {
     if (!supported || m_nWidth < 0) return;
     const int64_t stride = RowBytes64(m_nWidth, m_nBitCount);
     const int64_t rowBytes = BlockBytes64(m_nWidth, m_nBitCount, m_nHeight);
-    const int64_t pixelBytes = length - position;
-    if (pixelBytes < rowBytes) return;
+    const int64_t bytesLeft = length - position;
+    if (bytesLeft < rowBytes) return;
+    const int64_t pixelBytes = rowBytes + std::min(bytesLeft - rowBytes, kMaxTrailingBytes);
 
     PixelBlock block = AllocatePixels(pixelBytes, /*zeroFill=*/false);
     if (!block) return;

@@ -25,8 +25,13 @@
 // - Damaged image data fails (kJpegCorrupt) instead of being patched up
 //   with made-up pixels: a truncated file, a bad entropy code, data cut
 //   short by a marker. Oddities that lose no pixels are accepted: a
-//   single-scan file whose data is complete but whose end-of-image marker is
-//   missing, stray bytes before a marker, an unknown JFIF revision.
+//   single-scan Huffman-coded file whose data is complete but whose
+//   end-of-image marker is missing, stray bytes before a marker, an unknown
+//   JFIF revision. An arithmetic-coded file that ends early fails even when
+//   only the marker is missing: its decoder cannot tell missing data apart.
+// - A file of more than kJpegMaxScans scans fails as damaged (kJpegCorrupt):
+//   each scan is a pass over the whole picture, and a file that repeats its
+//   scans would otherwise keep the decoder busy for minutes.
 // - The bytes the codec writes are only each row's pixels; the padding
 //   bytes are the caller's.
 // - With dibRowsWanted, only the marked rows are written; the unmarked rows
@@ -42,7 +47,7 @@
 //   take gigabytes; beyond the cap the read fails with kJpegOutOfMemory.
 //
 // Writing (jpegWrite) encodes the buffer into jpegFile, replacing it safely
-// (jpeg/SafeFileReplace.h: an existing file is never harmed by a failure).
+// (files/SafeFileReplace.h: an existing file is never harmed by a failure).
 // The settings fix the output bytes, and with them the size that Convert
 // shows, so they are part of the contract:
 // - three channels, YCbCr (jpegChannels 3, jpegColor kJpegColorYcbcr, the
@@ -65,6 +70,10 @@ namespace ombrel {
 // The cap on the decoder's working memory, the same as on a picture's pixel
 // block: a progressive photo of 100 megapixels still fits.
 constexpr long kJpegCodecMemoryLimit = 1L << 30;
+
+// The most scans a file may have. Encoders write ten or so for a progressive
+// file; libjpeg-turbo's own tools take 500 as the limit for untrusted input.
+constexpr int kJpegMaxScans = 500;
 
 enum JpegResult : int32_t {
     kJpegOk = 0,

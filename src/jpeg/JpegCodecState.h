@@ -34,6 +34,7 @@ struct JpegCodecState {
     bool headerRead = false;
     bool imageRead = false;
     bool multiScan = false;  // the file's image comes in more than one scan
+    jpeg_progress_mgr scanLimit{};  // refuses files of more than kJpegMaxScans scans
     std::FILE* input = nullptr;
     jpeg_compress_struct encoder{};
     bool encoderCreated = false;

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "image/RegularFile.h"
 #include "jpeg/JpegCodec.h"
 #include "jpeg/JpegCodecState.h"
 
@@ -17,15 +18,26 @@ int32_t failureOf(const JpegErrorTrap& trap, int32_t otherwise) {
     return trap.outOfMemory ? kJpegOutOfMemory : otherwise;
 }
 
+// libjpeg calls this while it reads the image data, with each scan counted
+// in input_scan_number. A progressive file may repeat its scans without end,
+// each one costing a pass over every coefficient of the picture: past the
+// limit the file is refused as damaged data.
+void refuseEndlessScans(j_common_ptr cinfo) {
+    if (reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > kJpegMaxScans)
+        (*cinfo->err->error_exit)(cinfo);
+}
+
 int32_t readHeader(JpegCodecState& s, const char* path) {
-    s.input = std::fopen(path, "rb");
-    if (s.input == nullptr) return kJpegOpenFailed;
+    // Regular files only: a FIFO would keep the read waiting for ever.
+    if (!openRegularFile(path, s.input).ok()) return kJpegOpenFailed;
     s.decoder.err = installErrorTrap(s.trap);
     if (setjmp(s.trap.jump)) return failureOf(s.trap, kJpegNotJpeg);
     // Created is set first: destroying a half-created object is harmless.
     s.decoderCreated = true;
     jpeg_create_decompress(&s.decoder);
     s.decoder.mem->max_memory_to_use = kJpegCodecMemoryLimit;
+    s.scanLimit.progress_monitor = refuseEndlessScans;
+    s.decoder.progress = &s.scanLimit;
     jpeg_stdio_src(&s.decoder, s.input);
     jpeg_read_header(&s.decoder, TRUE);
     s.headerRead = true;
@@ -136,8 +148,11 @@ int32_t decodeRows(JpegCodecState& s, const JpegProperties& props, uint8_t* top,
     }
     jpeg_finish_decompress(&d);
     // A multi-scan file is read whole before the first row comes out; when it
-    // ends early, scans are missing and the rows lack detail or colour.
-    if (s.trap.endedEarly && s.multiScan) return kJpegCorrupt;
+    // ends early, scans are missing and the rows lack detail or colour. The
+    // arithmetic decoder, unlike the Huffman one, takes the missing data for
+    // zeros without a warning of its own, so for it an early end is damage
+    // whatever the number of scans.
+    if (s.trap.endedEarly && (s.multiScan || d.arith_code)) return kJpegCorrupt;
     return kJpegOk;
 }
 

@@ -9,7 +9,7 @@
 
 #include "jpeg/JpegCodec.h"
 #include "jpeg/JpegCodecState.h"
-#include "jpeg/SafeFileReplace.h"
+#include "files/SafeFileReplace.h"
 
 namespace ombrel {
 namespace {

@@ -18,7 +18,8 @@ JpegErrorTrap& trapOf(j_common_ptr cinfo) {
 // The end of the file (JWRN_JPEG_EOF) is not among them: libjpeg also says so
 // when only the end-of-image marker is missing after complete data, and a
 // single-scan file that lacks data needs bits it cannot have, which gives
-// JWRN_HIT_MARKER. The decoder judges an early end of a multi-scan file.
+// JWRN_HIT_MARKER. The decoder judges an early end of a multi-scan or an
+// arithmetic-coded file.
 bool meansDamagedData(int code) {
     switch (code) {
 #if JPEG_LIB_VERSION >= 70 || defined(D_ARITH_CODING_SUPPORTED)

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "platform/FilePaths.h"
+#include "files/FilePaths.h"
 
 namespace ombrel {
 

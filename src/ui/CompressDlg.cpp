@@ -5,10 +5,10 @@
 
 #include "image/MessageSink.h"
 #include "jpeg/JpegMessages.h"
-#include "platform/FilePaths.h"
+#include "files/FilePaths.h"
 #include "ui/DialogTexts.h"
 #include "ui/PictureConversion.h"
-#include "ui/ScratchFile.h"
+#include "files/ScratchFile.h"
 
 namespace ombrel {
 
@@ -113,7 +113,8 @@ void CCompressDlg::OnConvert() {
 
 void CCompressDlg::MeasureJpegSize() {
     {
-        ScratchFile scratch(m_platform, kScratchFileName);
+        ScratchFile scratch([this](const std::string& path) { return m_platform.deleteFile(path); },
+                            kScratchFileName);
         if (scratch.path().empty()) {
             // Neither the current directory nor the temporary folder can take
             // a file: the writer would have failed the same way.

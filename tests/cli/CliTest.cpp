@@ -12,6 +12,7 @@
 #include "image/Dib.h"
 #include "resample/ImageResizer.h"
 #include "platform/ScriptedPlatform.h"
+#include "support/Fifo.h"
 #include "support/TempDir.h"
 #include "ui/CompressDlg.h"
 #include "ui/PictureConversion.h"
@@ -268,6 +269,19 @@ TEST_F(CliTest, RefusedInputsExitWithOneAndWriteNothing) {
             ++found;
         EXPECT_EQ(found, c.times) << c.input << ": " << o.err;
         EXPECT_FALSE(std::filesystem::exists(dir.file("out.jpg"))) << c.input;
+    }
+}
+
+// A FIFO given as the input would keep the command waiting for a writer.
+TEST_F(CliTest, AFifoIsRefusedWithoutWaiting) {
+    for (const char* name : {"pipe.bmp", "pipe.jpg"}) {
+        const std::string fifo = dir.file(name);
+        test::makeFifo(fifo);
+        Outcome o;
+        EXPECT_TRUE(test::returnsWithoutAWriter(fifo, [&] { o = run({"-o", "out.jpg", name}); })) << name;
+        EXPECT_EQ(o.status, 1) << name;
+        EXPECT_NE(o.err, "") << name;  // the window's message for the reader
+        EXPECT_FALSE(std::filesystem::exists(dir.file("out.jpg"))) << name;
     }
 }
 

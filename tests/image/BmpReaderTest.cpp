@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <string>
@@ -6,6 +7,7 @@
 
 #include "image/Dib.h"
 #include "support/BmpBuilder.h"
+#include "support/Fifo.h"
 #include "support/MessageRecorder.h"
 #include "support/TempDir.h"
 
@@ -202,11 +204,14 @@ TEST_F(BmpReaderTest, SixteenBitPixelsKeepTheirColours) {
     } const cases[] = {
         {"5-5-5 red", kBiRgb, 40, {}, 0x7C00, 0xF800},
         {"5-5-5 blue", kBiRgb, 40, {}, 0x001F, 0x001F},
-        {"5-5-5 white", kBiRgb, 40, {}, 0x7FFF, 0xFFFF},
-        {"5-5-5 green 16", kBiRgb, 40, {}, 16 << 5, 33 << 5},
+        // Green widened by the shift: 5-5-5 channels all end as value x 8.
+        {"5-5-5 white", kBiRgb, 40, {}, 0x7FFF, 0xFFDF},
+        {"5-5-5 green 16", kBiRgb, 40, {}, 16 << 5, 32 << 5},
         {"5-6-5 masks after the header", kBiBitfields, 40, {0xF800, 0x07E0, 0x001F}, 0x1234, 0x1234},
         {"5-6-5 masks in a V5 header", kBiBitfields, 124, {0xF800, 0x07E0, 0x001F}, 0xABCD, 0xABCD},
-        {"4-4-4 masks", kBiBitfields, 40, {0x0F00, 0x00F0, 0x000F}, 0x0F00, 0xF800},
+        {"4-4-4 masks", kBiBitfields, 40, {0x0F00, 0x00F0, 0x000F}, 0x0F00, 0xF000},
+        {"4-4-4 grey", kBiBitfields, 40, {0x0F00, 0x00F0, 0x000F}, 0x0888, (16 << 11) | (32 << 5) | 16},
+        {"5-5-5 masks, grey 16", kBiBitfields, 40, {0x7C00, 0x03E0, 0x001F}, 0x4210, (16 << 11) | (32 << 5) | 16},
     };
     for (const auto& c : cases) {
         BmpBuilder b;
@@ -222,6 +227,23 @@ TEST_F(BmpReaderTest, SixteenBitPixelsKeepTheirColours) {
         EXPECT_EQ(dib.GetBitCount(), 16) << c.what;
         const uint16_t stored = static_cast<uint16_t>(dib.GetPixels()[0] | (dib.GetPixels()[1] << 8));
         EXPECT_EQ(stored, c.stored) << c.what;
+    }
+}
+
+TEST_F(BmpReaderTest, FiveFiveFiveGreysStayNeutralIn24Bits) {
+    // Each channel of a 5-5-5 pixel ends as its value times 8, as a plain
+    // shift gives it: no green cast on a grey.
+    for (const uint32_t v : {0u, 1u, 16u, 30u, 31u}) {
+        BmpBuilder b;
+        b.bitCount = 16;
+        const uint32_t word = (v << 10) | (v << 5) | v;
+        b.pixels = {static_cast<uint8_t>(word), static_cast<uint8_t>(word >> 8), 0, 0};
+        load(b.build());
+        ASSERT_TRUE(dib.IsValid()) << v;
+        dib.ConvertTo24Bit();
+        ASSERT_TRUE(dib.IsValid()) << v;
+        const uint8_t* p = dib.GetPixels();
+        for (int channel = 0; channel < 3; ++channel) EXPECT_EQ(p[channel], v * 8) << v << " channel " << channel;
     }
 }
 
@@ -314,6 +336,95 @@ TEST_F(BmpReaderTest, ClaimedColourTableThatIsNotThereCostsNoMemoryInCopies) {
             EXPECT_EQ(copy.GetColors(), claimed);
             EXPECT_EQ(copy.GetColorTable(), nullptr) << "claimed " << claimed << ", " << bits << " bits";
         }
+    }
+}
+
+
+// Rows that would lie past the end of the file are not there: the reader
+// must not take other bytes of the file for them.
+TEST_F(BmpReaderTest, PixelsStartingPastTheirRowsAreRefused) {
+    struct Case {
+        const char* what;
+        int32_t offBits;  // the file holds 14 + 40 header bytes and one row of 4
+    } const cases[] = {
+        {"bfOffBits past the end of the file", 1000},
+        {"bfOffBits one byte past the end", 14 + 40 + 4 + 1},
+        {"rows from bfOffBits cut short", 14 + 40 + 2},
+    };
+    for (const auto& c : cases) {
+        BmpBuilder b;
+        b.width = 1;
+        b.height = 1;
+        b.pixels.assign(4, 0x55);
+        b.offBitsOverride = c.offBits;
+        load(b.build());
+        EXPECT_FALSE(dib.IsValid()) << c.what;
+        EXPECT_EQ(dib.GetPixels(), nullptr) << c.what;
+        EXPECT_TRUE(recorder.messages.empty()) << c.what;
+    }
+}
+
+TEST_F(BmpReaderTest, OnlyTheSixDepthsAreRead) {
+    for (const uint16_t bits : {1, 4, 8, 16, 24, 32}) {
+        BmpBuilder b;
+        b.bitCount = bits;
+        if (bits <= 8) b.palette.resize(size_t{1} << bits);
+        b.pixels.assign(4, 0);
+        load(b.build());
+        EXPECT_TRUE(dib.IsValid()) << bits << " bits";
+    }
+    // Each with room for the row the largest depth would need (8192 bytes
+    // for one pixel), so that only the depth can refuse it. 264 to 288 are 8
+    // to 32 in their low byte.
+    for (const uint16_t bits : {0, 2, 3, 5, 7, 9, 12, 15, 17, 31, 33, 48, 64, 264, 272, 280, 288, 65535}) {
+        BmpBuilder b;
+        b.bitCount = bits;
+        b.pixels.assign(8192 + 4, 0x11);
+        load(b.build());
+        EXPECT_FALSE(dib.IsValid()) << bits << " bits";
+        EXPECT_EQ(dib.GetPixels(), nullptr) << bits << " bits";
+        EXPECT_TRUE(recorder.messages.empty()) << bits << " bits";
+    }
+}
+
+// Headers shorter than the 40-byte info header (the 12-byte OS/2 core
+// header among them) would have their first pixels read as header fields.
+TEST_F(BmpReaderTest, InfoHeadersShorterThanFortyBytesAreRefused) {
+    for (const uint32_t infoSize : {0u, 12u, 16u, 39u}) {
+        BmpBuilder b;
+        b.infoSize = infoSize;
+        b.pixels.assign(4, 0x22);
+        load(b.build());
+        EXPECT_FALSE(dib.IsValid()) << infoSize;
+        EXPECT_TRUE(recorder.messages.empty()) << infoSize;
+    }
+}
+
+TEST_F(BmpReaderTest, AFifoIsNeverOpened) {
+    const std::string path = dir.file("pipe.bmp");
+    test::makeFifo(path);
+    EXPECT_TRUE(test::returnsWithoutAWriter(path, [&] { dib.ReadBmpFile(path.c_str()); }));
+    EXPECT_FALSE(dib.IsValid());
+    EXPECT_TRUE(recorder.messages.empty());
+    EXPECT_EQ(recorder.busyDepth, 0);
+}
+
+// A sparse tail of gigabytes costs neither the memory nor the picture: the
+// block keeps the rows and at most 64 KiB after them.
+TEST_F(BmpReaderTest, ALongTailIsCutToItsBound) {
+    struct Case {
+        int64_t tail;
+        int64_t kept;
+    } const cases[] = {{1, 1}, {65536, 65536}, {65537, 65536}, {int64_t{3} << 30, 65536}};
+    for (const auto& c : cases) {
+        BmpBuilder b;
+        b.pixels = {1, 2, 3, 0};
+        const std::string path = dir.write("tail.bmp", b.build());
+        ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(b.build().size() + c.tail)), 0);
+        dib.ReadBmpFile(path.c_str());
+        ASSERT_TRUE(dib.IsValid()) << c.tail;
+        EXPECT_EQ(dib.GetPixelBytes(), 4 + c.kept) << c.tail;
+        EXPECT_EQ(dib.GetPixels()[2], 3) << c.tail;
     }
 }
 

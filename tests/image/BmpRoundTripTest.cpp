@@ -47,20 +47,20 @@ TEST(BmpRoundTrip, EveryDepthAndOddWidthReadsBackUnchanged) {
     }
 }
 
-// biBitCount 0x0E08 stores as 8 bits, but the colour rule reads all 16 bits
-// and finds no table. Written out, the picture must still read back.
+// A 24-bit record reallocated to 8 bits keeps its headers, which call for no
+// colour table. Written out, the picture must still read back.
 TEST(BmpRoundTrip, PalettePictureWithoutTableGetsABlackOne) {
     test::TempDir dir;
-    test::BmpBuilder b;
-    b.width = 3;
-    b.height = 1;
-    b.bitCount = 0x0E08;
-    b.pixels = {7, 8, 9, 0};
     CDib odd;
-    odd.ReadBmpFile(dir.write("odd.bmp", b.build()).c_str());
+    ASSERT_TRUE(odd.CreateBlank(2, 1, 24));
+    ASSERT_TRUE(odd.Reallocate(3, 1, 8));
+    odd.GetPixels()[0] = 7;
+    odd.GetPixels()[1] = 8;
+    odd.GetPixels()[2] = 9;
     ASSERT_TRUE(odd.IsValid());
     ASSERT_EQ(odd.GetBitCount(), 8);
     ASSERT_EQ(odd.GetColors(), 0u);
+    ASSERT_EQ(odd.GetColorTable(), nullptr);
 
     const std::string path = dir.file("out.bmp");
     ASSERT_TRUE(writeBmpFile(odd, path.c_str()));

@@ -6,6 +6,7 @@
 
 #include "JpegFixtures.h"
 #include "image/Dib.h"
+#include "support/Fifo.h"
 #include "support/MessageRecorder.h"
 #include "support/TempDir.h"
 
@@ -198,6 +199,64 @@ TEST(DibReadJpeg, DamagedImageDataFailsSilentlyButCompleteDataPasses) {
             EXPECT_EQ(std::memcmp(dib.GetPixels(), whole.GetPixels(), size_t(whole.GetPixelBytes())), 0) << c.name;
         }
     }
+}
+
+// The arithmetic decoder takes missing data for zeros without a warning:
+// every cut of such a file is refused, whatever it lacks (even only its end
+// marker, which the Huffman case above accepts).
+TEST(DibReadJpeg, ArithmeticCodedFileCutAnywhereIsRefused) {
+    test::TempDir dir;
+    for (const bool progressive : {false, true}) {
+        test::JpegFixture fixture = test::noise(32, 24, progressive);
+        fixture.arithmetic = true;
+        const std::vector<uint8_t> whole = fixture.encode();
+        ASSERT_FALSE(whole.empty());
+        CDib complete;
+        complete.ReadJpegFile(dir.write("whole.jpg", whole).c_str());
+        ASSERT_TRUE(complete.IsValid()) << "progressive " << progressive;
+        ASSERT_TRUE(test::factsOf(dir.file("whole.jpg")).arithmetic);
+
+        // From the first byte of the first scan's data: a cut before it
+        // leaves no readable header.
+        const size_t scan = test::scanDataStart(whole);
+        ASSERT_GT(scan, 0u);
+        test::MessageRecorder recorder;
+        for (size_t length = scan; length < whole.size(); ++length) {
+            CDib dib;
+            dib.ReadJpegFile(dir.write("cut.jpg", std::vector<uint8_t>(whole.begin(), whole.begin() + length)).c_str());
+            EXPECT_FALSE(dib.IsValid()) << "progressive " << progressive << ", " << length << " of " << whole.size();
+        }
+        EXPECT_TRUE(recorder.messages.empty());
+    }
+}
+
+// Each scan of a progressive file is a pass over every coefficient: a file
+// of more scans than any encoder writes is refused like damaged data.
+TEST(DibReadJpeg, FilesOfMoreThanFiveHundredScansAreRefused) {
+    test::TempDir dir;
+    for (const int scans : {10, 500, 501, 694}) {
+        test::JpegFixture fixture = test::busy(16, 16, 1, 5);
+        fixture.progressive = true;
+        fixture.scans = scans;
+        const std::vector<uint8_t> bytes = fixture.encode();
+        ASSERT_FALSE(bytes.empty()) << scans;
+        test::MessageRecorder recorder;
+        CDib dib;
+        dib.ReadJpegFile(dir.write("scans.jpg", bytes).c_str());
+        EXPECT_EQ(dib.IsValid(), scans <= 500) << scans << " scans";
+        EXPECT_TRUE(recorder.messages.empty()) << scans << " scans";
+    }
+}
+
+TEST(DibReadJpeg, AFifoIsNeverOpened) {
+    test::TempDir dir;
+    const std::string path = dir.file("pipe.jpg");
+    test::makeFifo(path);
+    test::MessageRecorder recorder;
+    CDib dib;
+    EXPECT_TRUE(test::returnsWithoutAWriter(path, [&] { dib.ReadJpegFile(path.c_str()); }));
+    EXPECT_FALSE(dib.IsValid());
+    EXPECT_EQ(recorder.messages, std::vector<std::string>{"读取文件头失败!"});
 }
 
 // Sizes a small file can claim: the block (3W + 4) x H is reckoned in 64

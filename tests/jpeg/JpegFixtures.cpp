@@ -30,8 +30,8 @@ J_COLOR_SPACE colorSpaceOf(int components) {
 }
 
 // Plain C-style, as setjmp wants (as is inspect): false when libjpeg failed.
-bool encodeInto(const JpegFixture& f, jpeg_compress_struct& c, Trap& trap, unsigned char** out,
-                unsigned long* size) {
+bool encodeInto(const JpegFixture& f, const std::vector<jpeg_scan_info>& script, jpeg_compress_struct& c,
+                Trap& trap, unsigned char** out, unsigned long* size) {
     c.err = jpeg_std_error(&trap.manager);
     trap.manager.error_exit = jumpBack;
     if (setjmp(trap.jump)) return false;
@@ -51,6 +51,11 @@ bool encodeInto(const JpegFixture& f, jpeg_compress_struct& c, Trap& trap, unsig
     }
     c.restart_in_rows = f.restartRows;
     if (f.progressive) jpeg_simple_progression(&c);
+    if (f.progressive && !script.empty()) {
+        c.scan_info = script.data();
+        c.num_scans = static_cast<int>(script.size());
+    }
+    c.arith_code = f.arithmetic ? TRUE : FALSE;
     jpeg_start_compress(&c, TRUE);
     const size_t stride = static_cast<size_t>(f.width) * static_cast<size_t>(f.components);
     while (c.next_scanline < c.image_height) {
@@ -109,13 +114,44 @@ Rgb pixelAt(const CDib& dib, int x, int y) {
 const Rgb kTopLeft{230, 20, 20}, kTopRight{20, 200, 40}, kBottomLeft{30, 40, 220},
     kBottomRight{250, 250, 250};
 
+namespace {
+
+// Every scan a progressive file of `components` components can have, in an
+// order libjpeg accepts, cut to the first `count`: the DC scan, then for each
+// component and AC coefficient a first scan of its high bits (the most that
+// libjpeg allows to leave out, 10) and one refining scan per bit after it.
+std::vector<jpeg_scan_info> scanScript(int components, int count) {
+    constexpr int kLowestBitsLeftOut = 10;
+    std::vector<jpeg_scan_info> script;
+    jpeg_scan_info dc{};
+    dc.comps_in_scan = components;
+    for (int i = 0; i < components; ++i) dc.component_index[i] = i;
+    script.push_back(dc);
+    for (int component = 0; component < components; ++component)
+        for (int k = 1; k < DCTSIZE2; ++k)
+            for (int high = 0; high <= kLowestBitsLeftOut; ++high) {
+                jpeg_scan_info ac{};
+                ac.comps_in_scan = 1;
+                ac.component_index[0] = component;
+                ac.Ss = ac.Se = k;
+                ac.Ah = high == 0 ? 0 : kLowestBitsLeftOut - high + 1;
+                ac.Al = kLowestBitsLeftOut - high;
+                script.push_back(ac);
+            }
+    if (static_cast<int>(script.size()) > count) script.resize(static_cast<size_t>(count));
+    return script;
+}
+
+}  // namespace
+
 std::vector<uint8_t> JpegFixture::encode() const {
     if (samples.size() != static_cast<size_t>(width) * height * components) return {};
+    const std::vector<jpeg_scan_info> script = scans > 0 ? scanScript(components, scans) : std::vector<jpeg_scan_info>();
     jpeg_compress_struct c{};
     Trap trap{};
     unsigned char* out = nullptr;
     unsigned long size = 0;
-    const bool ok = encodeInto(*this, c, trap, &out, &size);
+    const bool ok = encodeInto(*this, script, c, trap, &out, &size);
     jpeg_destroy_compress(&c);
     std::vector<uint8_t> bytes;
     if (ok) bytes.assign(out, out + size);

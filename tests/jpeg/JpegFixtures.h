@@ -39,6 +39,11 @@ struct JpegFixture {
     // is {2, 1}); {0, 0} keeps libjpeg's {2, 2}.
     int lumaSampling[2] = {0, 0};
     int restartRows = 0;      // a restart marker after every this many MCU rows
+    bool arithmetic = false;  // arithmetic coding instead of Huffman
+    // With progressive: a scan script of exactly this many scans (the DC
+    // scan, then each AC coefficient of each component alone, refined bit
+    // by bit); 0 keeps libjpeg's own script of about ten.
+    int scans = 0;
 
     // The JPEG file's bytes (quality 90, so that colours survive closely);
     // empty when libjpeg refuses.

@@ -8,7 +8,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-#include "platform/FilePaths.h"
+#include "files/FilePaths.h"
 #include "platform/qt/FileFilters.h"
 #include "platform/qt/PreviewFrame.h"
 

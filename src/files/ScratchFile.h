@@ -6,16 +6,19 @@
 // unique name in the system's temporary folder. It is removed when the
 // object goes, on every way out.
 
+#include <functional>
 #include <string>
 
 namespace ombrel {
 
-class Platform;
+// Removes a file by name; the window passes its platform's removal, so the
+// desktop decides how a file goes.
+using FileRemover = std::function<bool(const std::string& path)>;
 
 class ScratchFile {
 public:
     // Creates the file (empty). path() is empty when no file could be made.
-    ScratchFile(Platform& platform, const std::string& preferredName);
+    ScratchFile(FileRemover remove, const std::string& preferredName);
     ~ScratchFile();
     ScratchFile(const ScratchFile&) = delete;
     ScratchFile& operator=(const ScratchFile&) = delete;
@@ -23,7 +26,7 @@ public:
     const std::string& path() const { return path_; }
 
 private:
-    Platform& platform_;
+    FileRemover remove_;
     std::string path_;
 };
 

@@ -1,11 +1,10 @@
-#include "ui/ScratchFile.h"
+#include "files/ScratchFile.h"
 
 #include <cstdio>
 #include <filesystem>
 #include <random>
 #include <system_error>
-
-#include "platform/Platform.h"
+#include <utility>
 
 namespace ombrel {
 namespace {
@@ -36,8 +35,8 @@ std::string createUniqueTemporaryFile() {
 
 }  // namespace
 
-ScratchFile::ScratchFile(Platform& platform, const std::string& preferredName)
-    : platform_(platform) {
+ScratchFile::ScratchFile(FileRemover remove, const std::string& preferredName)
+    : remove_(std::move(remove)) {
     if (createNewFile(preferredName))
         path_ = preferredName;
     else
@@ -45,7 +44,7 @@ ScratchFile::ScratchFile(Platform& platform, const std::string& preferredName)
 }
 
 ScratchFile::~ScratchFile() {
-    if (!path_.empty()) platform_.deleteFile(path_);
+    if (!path_.empty()) remove_(path_);
 }
 
 }  // namespace ombrel

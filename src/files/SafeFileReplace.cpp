@@ -1,4 +1,4 @@
-#include "jpeg/SafeFileReplace.h"
+#include "files/SafeFileReplace.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/FilePaths.h"
+#include "files/FilePaths.h"
 
 namespace ombrel {
 namespace {

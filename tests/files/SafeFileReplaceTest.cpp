@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "JpegFixtures.h"
-#include "jpeg/SafeFileReplace.h"
+#include "files/SafeFileReplace.h"
 #include "support/TempDir.h"
 
 namespace ombrel {

@@ -1,4 +1,4 @@
-#include "platform/FilePaths.h"
+#include "files/FilePaths.h"
 
 #include <cstdio>
 #include <filesystem>
