@@ -1,44 +1,23 @@
-// CDib::WriteJpegFile: the record's picture into a JPEG file.
+// CDib::WriteJpegFile: the record's picture into a JPEG file, replaced
+// safely (an existing file survives any failure).
+
+#include <cstdio>
 
 #include "image/Dib.h"
 #include "image/MessageSink.h"
-#include "jpeg/JpegCodec.h"
+#include "jpeg/JpegEncoder.h"
 #include "jpeg/JpegMessages.h"
+#include "files/SafeFileReplace.h"
 
 namespace ombrel {
 
 void CDib::WriteJpegFile(const char* path) {
-    // A refused record has nothing to write, and normalising it would expand
-    // the rows its header claims: up to the 1 GiB cap of zero rows from a BMP
-    // file of a hundred bytes.
-    if (!m_bValid) {
-        showMessage(kJpegStoreFailedMessage);
-        return;
-    }
-    ConvertTo24Bit();
-    // A record without usable pixels (a refused read, a normalisation that
-    // could not get its memory) must never hand the codec a missing or short
-    // buffer.
-    if (!m_bValid || !m_hPixels || GetPixelBytes() < PixelBlockBytes()) {
-        showMessage(kJpegStoreFailedMessage);
-        return;
-    }
-
-    m_jpegProps = JpegProperties{};
-    bool stored = false;
-    {
-        JpegSession session(m_jpegProps);
-        if (jpegInitialise(m_jpegProps) == kJpegOk) {
-            describeDibBuffer(m_jpegProps, m_pPixels, m_nWidth, m_nHeight);
-            m_jpegProps.jpegFile = path;
-            m_jpegProps.jpegWidth = m_nWidth;
-            m_jpegProps.jpegHeight = m_nHeight;
-            m_jpegProps.jpegColor = kJpegColorYcbcr;
-            m_jpegProps.jpegChannels = 3;
-            m_jpegProps.jpegSubsampling = kSubsampling420;
-            stored = jpegWrite(m_jpegProps) == kJpegOk;
-        }
-    }  // the codec is freed before the user is told
+    const EncodedJpeg encoded = encodeJpeg(*this);
+    const bool stored = encoded.status == EncodeStatus::kDone &&
+                        replaceFileSafely(path, [&](std::FILE* out) {
+                            return std::fwrite(encoded.bytes.data(), 1, encoded.bytes.size(), out) ==
+                                   encoded.bytes.size();
+                        });
     if (!stored) showMessage(kJpegStoreFailedMessage);
 }
 

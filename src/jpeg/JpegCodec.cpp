@@ -1,5 +1,6 @@
 #include "jpeg/JpegCodec.h"
 
+#include <cstdlib>
 #include <new>
 
 #include "jpeg/JpegCodecState.h"
@@ -11,6 +12,7 @@ void JpegCodecStateDeleter::operator()(JpegCodecState* state) const {
     if (state->decoderCreated) jpeg_destroy_decompress(&state->decoder);
     if (state->encoderCreated) jpeg_destroy_compress(&state->encoder);
     if (state->input != nullptr) std::fclose(state->input);
+    std::free(state->encoded);
     delete state;
 }
 

@@ -4,7 +4,7 @@
 // JpegResult otherwise; nothing throws, nothing is printed.
 //
 // Call order for one operation: reset the record (JpegProperties{}),
-// jpegInitialise, fill fields, then either jpegWrite once or
+// jpegInitialise, fill fields, then either jpegEncode once or
 // jpegRead(Params) and jpegRead(WholeImage) with more fields filled between
 // them, and jpegFree last. jpegFree is harmless after a failed initialise and
 // when called twice; JpegSession calls it on every path.
@@ -46,22 +46,27 @@
 //   pixel, so a tiny file that claims a huge size would otherwise make it
 //   take gigabytes; beyond the cap the read fails with kJpegOutOfMemory.
 //
-// Writing (jpegWrite) encodes the buffer into jpegFile, replacing it safely
-// (files/SafeFileReplace.h: an existing file is never harmed by a failure).
-// The settings fix the output bytes, and with them the size that Convert
-// shows, so they are part of the contract:
+// Encoding (jpegEncode) turns the buffer into the bytes of a JPEG file in
+// memory; storing them is the caller's business. The settings fix the output
+// bytes, and with them the size that Convert shows:
 // - three channels, YCbCr (jpegChannels 3, jpegColor kJpegColorYcbcr, the
 //   buffer dibColor kDibColorBgr, dibChannels 3);
-// - libjpeg's default quality 75 with its standard quantisation tables;
-// - jpegSubsampling kSubsampling420: 4:2:0 (luma 2x2, chroma 1x1); no other
-//   code is accepted;
-// - baseline sequential, the standard Huffman tables (no optimisation), the
-//   accurate integer DCT;
-// - the standard JFIF 1.01 APP0 header (no density unit, aspect 1:1) and no
-//   other marker: no EXIF, ICC or comment.
+// - jpegQuality 1..100 scales libjpeg's standard quantisation tables (75 is
+//   libjpeg's default), limited to baseline's 8-bit values;
+// - jpegSubsampling kSubsampling420: 4:2:0 (luma 2x2, chroma 1x1), or
+//   kSubsampling444: every component 1x1; no other code is accepted;
+// - baseline sequential unless jpegProgressive (libjpeg's simple
+//   progression); the standard Huffman tables unless jpegOptimiseHuffman;
+//   always the accurate integer DCT;
+// - the standard JFIF 1.01 APP0 header, with no density unit and aspect 1:1
+//   when jpegDotsPerInch is 0, else that many dots per inch both ways
+//   (at most 65535), and no other marker: no EXIF, ICC or comment.
+// With quality 75, 4:2:0, baseline, standard tables and density 0 the bytes
+// are those libjpeg's defaults give.
 // jpegWidth x jpegHeight must equal dibWidth x |dibHeight|, both at least 1.
 
 #include <cstdint>
+#include <vector>
 
 #include "jpeg/JpegProperties.h"
 
@@ -79,12 +84,12 @@ enum JpegResult : int32_t {
     kJpegOk = 0,
     kJpegBadArgument = -1,   // a field is missing or does not fit the others
     kJpegNotInitialised = -2,
-    kJpegOpenFailed = -3,    // the file cannot be opened or created
+    kJpegOpenFailed = -3,    // the file cannot be opened
     kJpegNotJpeg = -4,       // the header cannot be read
     kJpegUnsupported = -5,   // a channel count or colour model we do not decode
     kJpegCorrupt = -6,       // the image data is damaged or cut short
     kJpegOutOfMemory = -7,
-    kJpegWriteFailed = -8,   // encoding or storing the file failed
+    kJpegEncodeFailed = -8,  // the encoder failed (a picture too large for a JPEG file, for one)
 };
 
 enum class JpegRead {
@@ -94,7 +99,11 @@ enum class JpegRead {
 
 int32_t jpegInitialise(JpegProperties& props);
 int32_t jpegRead(JpegProperties& props, JpegRead what);
-int32_t jpegWrite(JpegProperties& props);
+// Whether the encoding settings (jpegQuality, jpegSubsampling,
+// jpegDotsPerInch) are ones jpegEncode accepts.
+bool jpegSettingsFit(const JpegProperties& props);
+// Replaces `bytes` with the encoded file; leaves it as it was on failure.
+int32_t jpegEncode(JpegProperties& props, std::vector<uint8_t>& bytes);
 int32_t jpegFree(JpegProperties& props);
 
 // Frees the codec state of a record when it goes out of scope.

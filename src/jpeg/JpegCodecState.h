@@ -38,6 +38,10 @@ struct JpegCodecState {
     std::FILE* input = nullptr;
     jpeg_compress_struct encoder{};
     bool encoderCreated = false;
+    // The encoder's output, grown by libjpeg's memory destination with
+    // malloc; the deleter frees it, whichever way the encoding ended.
+    unsigned char* encoded = nullptr;
+    unsigned long encodedBytes = 0;
 };
 
 // Rows handed to libjpeg per call; it takes or gives a few at a time.

@@ -1,53 +1,68 @@
-// jpegWrite: the caller's rows straight into a JPEG file, with the settings
-// listed in jpeg/JpegCodec.h. The function that calls setjmp holds no object
-// with a destructor; the encoder lives in the codec state and goes in
-// jpegFree.
+// jpegEncode: the caller's rows straight into JPEG bytes in memory, with the
+// settings listed in jpeg/JpegCodec.h. The function that calls setjmp holds
+// no object with a destructor; the encoder and its output live in the codec
+// state and go in jpegFree.
 
 #include <csetjmp>
 #include <cstddef>
 #include <cstdint>
+#include <new>
+#include <vector>
 
 #include "jpeg/JpegCodec.h"
 #include "jpeg/JpegCodecState.h"
-#include "files/SafeFileReplace.h"
 
 namespace ombrel {
 namespace {
 
 int32_t checkFields(const JpegProperties& props) {
     const int64_t rows = dibRowCount(props);
-    const bool fits = props.jpegFile != nullptr && props.dibBytes != nullptr && props.dibWidth >= 1 &&
-                      rows >= 1 && props.dibChannels == 3 && props.dibColor == kDibColorBgr &&
-                      props.dibPadding >= 0 && props.jpegWidth == props.dibWidth &&
-                      props.jpegHeight == rows && props.jpegChannels == 3 &&
-                      props.jpegColor == kJpegColorYcbcr && props.jpegSubsampling == kSubsampling420;
+    const bool fits = props.dibBytes != nullptr && props.dibWidth >= 1 && rows >= 1 &&
+                      props.dibChannels == 3 && props.dibColor == kDibColorBgr && props.dibPadding >= 0 &&
+                      props.jpegWidth == props.dibWidth && props.jpegHeight == rows &&
+                      props.jpegChannels == 3 && props.jpegColor == kJpegColorYcbcr && jpegSettingsFit(props);
     return fits ? kJpegOk : kJpegBadArgument;
 }
 
-// Encodes every row into `out`; row y of the picture (0 at the top) is read
-// from top + y * step.
-int32_t encodeRows(JpegCodecState& s, std::FILE* out, const uint8_t* top, std::ptrdiff_t step,
-                   int32_t width, int32_t height) {
-    jpeg_compress_struct& c = s.encoder;
-    c.err = installErrorTrap(s.trap);
-    if (setjmp(s.trap.jump)) return s.trap.outOfMemory ? kJpegOutOfMemory : kJpegWriteFailed;
-    // Created is set first: destroying a half-created object is harmless.
-    s.encoderCreated = true;
-    jpeg_create_compress(&c);
-    jpeg_stdio_dest(&c, out);
-    c.image_width = static_cast<JDIMENSION>(width);
-    c.image_height = static_cast<JDIMENSION>(height);
-    c.input_components = 3;
-    c.in_color_space = JCS_EXT_BGR;
-    // Quality 75, YCbCr, baseline, standard Huffman tables, JFIF header.
-    jpeg_set_defaults(&c);
-    // 4:2:0, stated rather than inherited: the output size depends on it.
-    c.comp_info[0].h_samp_factor = 2;
-    c.comp_info[0].v_samp_factor = 2;
+// Everything jpeg_set_defaults leaves as the settings ask: it gives quality
+// 75, 4:2:0, baseline, the standard Huffman tables and a JFIF header without
+// a density unit, so the default settings change none of its choices.
+void applySettings(jpeg_compress_struct& c, const JpegProperties& props) {
+    jpeg_set_quality(&c, props.jpegQuality, TRUE);
+    // Luma 2 x 2 over chroma 1 x 1, or all at 1 x 1; stated rather than
+    // inherited: the output size depends on it.
+    const int lumaFactor = props.jpegSubsampling == kSubsampling420 ? 2 : 1;
+    c.comp_info[0].h_samp_factor = lumaFactor;
+    c.comp_info[0].v_samp_factor = lumaFactor;
     for (int i = 1; i < 3; ++i) {
         c.comp_info[i].h_samp_factor = 1;
         c.comp_info[i].v_samp_factor = 1;
     }
+    c.optimize_coding = props.jpegOptimiseHuffman ? TRUE : FALSE;
+    if (props.jpegProgressive) jpeg_simple_progression(&c);
+    if (props.jpegDotsPerInch > 0) {
+        c.density_unit = 1;  // dots per inch
+        c.X_density = static_cast<UINT16>(props.jpegDotsPerInch);
+        c.Y_density = static_cast<UINT16>(props.jpegDotsPerInch);
+    }
+}
+
+// Encodes every row into the state's memory output; row y of the picture
+// (0 at the top) is read from top + y * step.
+int32_t encodeRows(JpegCodecState& s, const JpegProperties& props, const uint8_t* top, std::ptrdiff_t step) {
+    jpeg_compress_struct& c = s.encoder;
+    c.err = installErrorTrap(s.trap);
+    if (setjmp(s.trap.jump)) return s.trap.outOfMemory ? kJpegOutOfMemory : kJpegEncodeFailed;
+    // Created is set first: destroying a half-created object is harmless.
+    s.encoderCreated = true;
+    jpeg_create_compress(&c);
+    jpeg_mem_dest(&c, &s.encoded, &s.encodedBytes);
+    c.image_width = static_cast<JDIMENSION>(props.jpegWidth);
+    c.image_height = static_cast<JDIMENSION>(props.jpegHeight);
+    c.input_components = 3;
+    c.in_color_space = JCS_EXT_BGR;
+    jpeg_set_defaults(&c);
+    applySettings(c, props);
     jpeg_start_compress(&c, TRUE);
     JSAMPROW rows[kRowsPerCall];
     while (c.next_scanline < c.image_height) {
@@ -64,7 +79,14 @@ int32_t encodeRows(JpegCodecState& s, std::FILE* out, const uint8_t* top, std::p
 
 }  // namespace
 
-int32_t jpegWrite(JpegProperties& props) {
+bool jpegSettingsFit(const JpegProperties& props) {
+    // The JFIF header holds the density in 16 bits.
+    return props.jpegQuality >= 1 && props.jpegQuality <= 100 &&
+           (props.jpegSubsampling == kSubsampling420 || props.jpegSubsampling == kSubsampling444) &&
+           props.jpegDotsPerInch >= 0 && props.jpegDotsPerInch <= 65535;
+}
+
+int32_t jpegEncode(JpegProperties& props, std::vector<uint8_t>& bytes) {
     if (!props.codec) return kJpegNotInitialised;
     JpegCodecState& s = *props.codec;
     if (s.decoderCreated || s.encoderCreated) return kJpegBadArgument;
@@ -72,13 +94,14 @@ int32_t jpegWrite(JpegProperties& props) {
     if (fit != kJpegOk) return fit;
 
     const RowLayout layout = rowLayoutOf(props);
-    int32_t encoded = kJpegOpenFailed;  // stays so when no new file can be made
-    const bool replaced = replaceFileSafely(props.jpegFile, [&](std::FILE* out) {
-        encoded = encodeRows(s, out, layout.top, layout.step, props.jpegWidth, props.jpegHeight);
-        return encoded == kJpegOk;
-    });
+    const int32_t encoded = encodeRows(s, props, layout.top, layout.step);
     if (encoded != kJpegOk) return encoded;
-    return replaced ? kJpegOk : kJpegWriteFailed;
+    try {
+        bytes.assign(s.encoded, s.encoded + s.encodedBytes);
+    } catch (const std::bad_alloc&) {
+        return kJpegOutOfMemory;
+    }
+    return kJpegOk;
 }
 
 }  // namespace ombrel

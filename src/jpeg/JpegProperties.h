@@ -17,6 +17,7 @@ constexpr int32_t kColorOther = 255;      // either side: any other channel coun
 
 // Chroma subsampling codes of jpegSubsampling.
 constexpr int32_t kSubsampling420 = 1;    // chroma halved in both directions
+constexpr int32_t kSubsampling444 = 2;    // chroma at full resolution
 
 // The codec's working state between initialise and free (jpeg/JpegCodecState.h).
 struct JpegCodecState;
@@ -46,6 +47,13 @@ struct JpegProperties {
     int32_t jpegChannels = 0;
     int32_t jpegColor = 0;
     int32_t jpegSubsampling = 0;
+    // Encoding only: the quality scale of libjpeg's standard tables (1..100),
+    // optimised Huffman tables, progressive scans, and the density the JFIF
+    // header states (0: no unit, aspect 1:1; else dots per inch both ways).
+    int32_t jpegQuality = 0;
+    bool jpegOptimiseHuffman = false;
+    bool jpegProgressive = false;
+    int32_t jpegDotsPerInch = 0;
     // Owned by the codec from initialise to free; released with the record
     // at the latest, so no path can leak it.
     std::unique_ptr<JpegCodecState, JpegCodecStateDeleter> codec;

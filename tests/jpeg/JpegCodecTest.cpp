@@ -45,13 +45,14 @@ TEST(JpegCodec, CallsOutOfOrderAreRefused) {
     EXPECT_EQ(jpegFree(props), kJpegOk);  // harmless before initialise
     props.jpegFile = path.c_str();
     EXPECT_EQ(jpegRead(props, JpegRead::Params), kJpegNotInitialised);
-    EXPECT_EQ(jpegWrite(props), kJpegNotInitialised);
+    std::vector<uint8_t> bytes;
+    EXPECT_EQ(jpegEncode(props, bytes), kJpegNotInitialised);
 
     ASSERT_EQ(jpegInitialise(props), kJpegOk);
     EXPECT_EQ(jpegRead(props, JpegRead::WholeImage), kJpegBadArgument);  // no parameters yet
     EXPECT_EQ(jpegRead(props, JpegRead::Params), kJpegOk);
     EXPECT_EQ(jpegRead(props, JpegRead::Params), kJpegBadArgument);     // once per session
-    EXPECT_EQ(jpegWrite(props), kJpegBadArgument);                      // a reading session
+    EXPECT_EQ(jpegEncode(props, bytes), kJpegBadArgument);              // a reading session
     EXPECT_EQ(jpegFree(props), kJpegOk);
     EXPECT_EQ(jpegFree(props), kJpegOk);
 }
@@ -177,9 +178,9 @@ TEST(JpegCodec, HugeProgressiveFileStopsAtTheMemoryCap) {
     EXPECT_EQ(jpegRead(p, JpegRead::WholeImage), kJpegOutOfMemory);
 }
 
-// A writing session over a 6 x 4 picture of noise.
-struct Write {
-    explicit Write(std::string file, bool bottomUp = true) : path(std::move(file)), session(props) {
+// An encoding session over a 6 x 4 picture of noise.
+struct Encode {
+    explicit Encode(bool bottomUp = true) : session(props) {
         EXPECT_EQ(jpegInitialise(props), kJpegOk);
         const test::JpegFixture f = test::noise(6, 4);
         const size_t stride = 20;  // 18 bytes of pixels, 2 of padding
@@ -194,31 +195,28 @@ struct Write {
         props.dibPadding = 2;
         props.dibChannels = 3;
         props.dibColor = kDibColorBgr;
-        props.jpegFile = path.c_str();
         props.jpegWidth = 6;
         props.jpegHeight = 4;
         props.jpegChannels = 3;
         props.jpegColor = kJpegColorYcbcr;
         props.jpegSubsampling = kSubsampling420;
+        props.jpegQuality = 75;
     }
-    std::string path;
     std::vector<uint8_t> buffer;
     JpegProperties props;
     JpegSession session;
 };
 
-TEST(JpegCodec, EncodesEitherRowOrderToTheSameFile) {
-    test::TempDir dir;
-    Write up(dir.file("up.jpg"), true), down(dir.file("down.jpg"), false);
-    ASSERT_EQ(jpegWrite(up.props), kJpegOk);
-    ASSERT_EQ(jpegWrite(down.props), kJpegOk);
-    const std::vector<uint8_t> a = test::readFileBytes(up.path), b = test::readFileBytes(down.path);
+TEST(JpegCodec, EncodesEitherRowOrderToTheSameBytes) {
+    Encode up(true), down(false);
+    std::vector<uint8_t> a, b;
+    ASSERT_EQ(jpegEncode(up.props, a), kJpegOk);
+    ASSERT_EQ(jpegEncode(down.props, b), kJpegOk);
     EXPECT_FALSE(a.empty());
     EXPECT_EQ(a, b);
 }
 
-TEST(JpegCodec, WriteFieldsThatDoNotFitAreRefusedWithoutAFile) {
-    test::TempDir dir;
+TEST(JpegCodec, EncodeFieldsThatDoNotFitAreRefusedWithoutBytes) {
     struct Case {
         const char* name;
         void (*spoil)(JpegProperties&);
@@ -231,14 +229,37 @@ TEST(JpegCodec, WriteFieldsThatDoNotFitAreRefusedWithoutAFile) {
         {"file taller than the buffer", [](JpegProperties& p) { p.jpegHeight = 5; }},
         {"no rows", [](JpegProperties& p) { p.dibHeight = 0; p.jpegHeight = 0; }},
         {"no buffer", [](JpegProperties& p) { p.dibBytes = nullptr; }},
-        {"no file name", [](JpegProperties& p) { p.jpegFile = nullptr; }},
+        {"no quality", [](JpegProperties& p) { p.jpegQuality = 0; }},
+        {"quality above 100", [](JpegProperties& p) { p.jpegQuality = 101; }},
+        {"negative density", [](JpegProperties& p) { p.jpegDotsPerInch = -1; }},
+        {"density beyond 16 bits", [](JpegProperties& p) { p.jpegDotsPerInch = 65536; }},
     };
     for (const auto& c : cases) {
-        Write w(dir.file("w.jpg"));
-        c.spoil(w.props);
-        EXPECT_EQ(jpegWrite(w.props), kJpegBadArgument) << c.name;
-        EXPECT_TRUE(std::filesystem::is_empty(dir.path())) << c.name;
+        Encode e;
+        c.spoil(e.props);
+        std::vector<uint8_t> bytes = {1, 2, 3};
+        EXPECT_EQ(jpegEncode(e.props, bytes), kJpegBadArgument) << c.name;
+        EXPECT_EQ(bytes, (std::vector<uint8_t>{1, 2, 3})) << c.name;
     }
+}
+
+// Every encoding path ends with the encoder and its growing output released,
+// the failed ones too (the leak checker of the sanitised build watches).
+TEST(JpegCodec, EncoderFailureIsReportedAndLeavesTheBytes) {
+    Encode e;
+    std::vector<uint8_t> wide(3 * 65536 + 4, 0);
+    e.props.dibBytes = wide.data();
+    e.props.dibWidth = e.props.jpegWidth = 65536;  // beyond what a JPEG file holds
+    e.props.dibHeight = -1;
+    e.props.jpegHeight = 1;
+    e.props.dibPadding = 0;
+    std::vector<uint8_t> bytes = {7};
+    EXPECT_EQ(jpegEncode(e.props, bytes), kJpegEncodeFailed);
+    EXPECT_EQ(bytes, std::vector<uint8_t>{7});
+    // Once per session.
+    Encode once;
+    ASSERT_EQ(jpegEncode(once.props, bytes), kJpegOk);
+    EXPECT_EQ(jpegEncode(once.props, bytes), kJpegBadArgument);
 }
 
 }  // namespace

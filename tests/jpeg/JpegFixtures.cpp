@@ -84,6 +84,9 @@ bool inspect(std::FILE* in, jpeg_decompress_struct& d, Trap& trap, FileFacts& fa
     facts.jfif = d.saw_JFIF_marker;
     facts.jfifMajor = d.JFIF_major_version;
     facts.jfifMinor = d.JFIF_minor_version;
+    facts.densityUnit = d.density_unit;
+    facts.xDensity = d.X_density;
+    facts.yDensity = d.Y_density;
     facts.adobe = d.saw_Adobe_marker;
     facts.progressive = d.progressive_mode;
     facts.arithmetic = d.arith_code;

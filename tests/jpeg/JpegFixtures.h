@@ -91,6 +91,8 @@ struct FileFacts {
     int sampling[3][2] = {};  // horizontal and vertical, per component
     bool jfif = false;
     int jfifMajor = 0, jfifMinor = 0;
+    int densityUnit = -1;  // 0 none (aspect only), 1 dots per inch, 2 per cm
+    int xDensity = 0, yDensity = 0;
     bool adobe = false;
     bool progressive = false;
     bool arithmetic = false;
