@@ -274,6 +274,7 @@ TEST_F(CliTest, RefusedInputsExitWithOneAndWriteNothing) {
 
 // A FIFO given as the input would keep the command waiting for a writer.
 TEST_F(CliTest, AFifoIsRefusedWithoutWaiting) {
+    OMBREL_SKIP_WITHOUT_FIFOS();
     for (const char* name : {"pipe.bmp", "pipe.jpg"}) {
         const std::string fifo = dir.file(name);
         test::makeFifo(fifo);

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 #include <cstdio>
 #include <filesystem>
@@ -12,6 +14,7 @@
 #include "JpegFixtures.h"
 #include "files/SafeFileReplace.h"
 #include "support/TempDir.h"
+
 
 namespace ombrel {
 namespace {
@@ -62,7 +65,7 @@ TEST(SafeFileReplace, RefusesWhatADirectWriteWouldRefuse) {
     test::TempDir dir;
     fs::create_directory(dir.path() / "folder");
     const std::string readOnly = dir.write("locked.jpg", kOld);
-    ::chmod(readOnly.c_str(), 0444);
+    fs::permissions(readOnly, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     bool called = false;
     const auto tracks = [&](std::FILE* out) {
         called = true;
@@ -72,8 +75,13 @@ TEST(SafeFileReplace, RefusesWhatADirectWriteWouldRefuse) {
     for (const std::string& path : {dir.file("folder"), dir.file("missing/a.jpg"), std::string()}) {
         EXPECT_FALSE(replaceFileSafely(path.c_str(), tracks)) << path;
     }
-    // Root may write anything; the check is for everyone else.
+    // Root may write anything; the check is for everyone else. On Windows
+    // the read-only mark holds for everyone.
+#ifdef _WIN32
+    if (true) {
+#else
     if (::geteuid() != 0) {
+#endif
         EXPECT_FALSE(replaceFileSafely(readOnly.c_str(), tracks));
         EXPECT_EQ(test::readFileBytes(readOnly), kOld);
     }
@@ -81,6 +89,23 @@ TEST(SafeFileReplace, RefusesWhatADirectWriteWouldRefuse) {
     EXPECT_EQ(test::filesIn(dir.path()), (std::vector<std::string>{"folder", "locked.jpg"}));
 }
 
+// Any name the user can pick: UTF-8 inside, whatever the system spells
+// names in underneath.
+TEST(SafeFileReplace, WritesAndReplacesANameInAnyScript) {
+    test::TempDir dir;
+    const std::string path = dir.file("证件照 Ünïcode.jpg");
+    ASSERT_TRUE(replaceFileSafely(path.c_str(), writeNew));
+    EXPECT_EQ(test::readFileBytes(path), kNew);
+    dir.write("证件照 Ünïcode.jpg", kOld);
+    ASSERT_TRUE(replaceFileSafely(path.c_str(), writeNew));
+    EXPECT_EQ(test::readFileBytes(path), kNew);
+    EXPECT_EQ(test::filesIn(dir.path()), std::vector<std::string>{"证件照 Ünïcode.jpg"});
+}
+
+// Links and permission bits are POSIX matters; on Windows ReplaceFileW keeps
+// the old file's attributes and security descriptor (not seen under Wine,
+// whose ReplaceFileW does not copy them).
+#ifndef _WIN32
 TEST(SafeFileReplace, KeepsLinksAndPermissions) {
     test::TempDir dir;
     const std::string target = dir.write("target.jpg", kOld);
@@ -101,6 +126,7 @@ TEST(SafeFileReplace, KeepsLinksAndPermissions) {
     ASSERT_EQ(::stat(dir.file("fresh.jpg").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0644u);
 }
+#endif
 
 }  // namespace
 }  // namespace ombrel

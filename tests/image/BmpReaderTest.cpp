@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -401,12 +402,28 @@ TEST_F(BmpReaderTest, InfoHeadersShorterThanFortyBytesAreRefused) {
 }
 
 TEST_F(BmpReaderTest, AFifoIsNeverOpened) {
+    OMBREL_SKIP_WITHOUT_FIFOS();
     const std::string path = dir.file("pipe.bmp");
     test::makeFifo(path);
     EXPECT_TRUE(test::returnsWithoutAWriter(path, [&] { dib.ReadBmpFile(path.c_str()); }));
     EXPECT_FALSE(dib.IsValid());
     EXPECT_TRUE(recorder.messages.empty());
     EXPECT_EQ(recorder.busyDepth, 0);
+}
+
+// A device reads as endless bytes or none; a folder is no picture either.
+TEST_F(BmpReaderTest, ADeviceOrAFolderIsNeverRead) {
+#ifdef _WIN32
+    const std::string device = "NUL";
+#else
+    const std::string device = "/dev/null";
+#endif
+    std::filesystem::create_directory(dir.path() / "folder.bmp");
+    for (const std::string& path : {device, dir.file("folder.bmp")}) {
+        dib.ReadBmpFile(path.c_str());
+        EXPECT_FALSE(dib.IsValid()) << path;
+        EXPECT_TRUE(recorder.messages.empty()) << path;
+    }
 }
 
 // A sparse tail of gigabytes costs neither the memory nor the picture: the
@@ -420,7 +437,7 @@ TEST_F(BmpReaderTest, ALongTailIsCutToItsBound) {
         BmpBuilder b;
         b.pixels = {1, 2, 3, 0};
         const std::string path = dir.write("tail.bmp", b.build());
-        ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(b.build().size() + c.tail)), 0);
+        std::filesystem::resize_file(path, b.build().size() + static_cast<uint64_t>(c.tail));
         dib.ReadBmpFile(path.c_str());
         ASSERT_TRUE(dib.IsValid()) << c.tail;
         EXPECT_EQ(dib.GetPixelBytes(), 4 + c.kept) << c.tail;

@@ -1,12 +1,28 @@
 #include "support/Fifo.h"
 
+#include <stdexcept>
+
+#ifdef _WIN32
+
+namespace ombrel::test {
+
+void makeFifo(const std::string& path) { throw std::runtime_error("no FIFOs on Windows: " + path); }
+
+bool returnsWithoutAWriter(const std::string&, const std::function<void()>& read) {
+    read();
+    return true;
+}
+
+}  // namespace ombrel::test
+
+#else
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <future>
-#include <stdexcept>
 
 namespace ombrel::test {
 
@@ -29,3 +45,5 @@ bool returnsWithoutAWriter(const std::string& path, const std::function<void()>&
 }
 
 }  // namespace ombrel::test
+
+#endif

@@ -4,8 +4,19 @@
 // for ever, so after a long grace the guard plays the writer, lets the read
 // finish and reports that it had to.
 
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <string>
+
+// Windows has no FIFOs in its file system (its named pipes live in a space
+// of their own, not at a path of one's choosing): a test of one starts with
+// this and is skipped there.
+#ifdef _WIN32
+#define OMBREL_SKIP_WITHOUT_FIFOS() GTEST_SKIP() << "no FIFOs in the Windows file system"
+#else
+#define OMBREL_SKIP_WITHOUT_FIFOS() static_cast<void>(0)
+#endif
 
 namespace ombrel::test {
 

@@ -33,14 +33,14 @@ TempDir::~TempDir() {
 
 std::string TempDir::write(const std::string& name, const std::vector<uint8_t>& bytes) const {
     const std::string p = file(name);
-    std::ofstream out(p, std::ios::binary);
+    std::ofstream out(std::filesystem::u8path(p), std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     if (!out) throw std::runtime_error("cannot write " + p);
     return p;
 }
 
 std::vector<uint8_t> readFileBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(std::filesystem::u8path(path), std::ios::binary);
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 

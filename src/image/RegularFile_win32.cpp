@@ -1,0 +1,45 @@
+// Windows: the path is UTF-8 and opened by its wide form (see WidePath.h).
+// Folders, devices (NUL, CON, COM1) and pipes are refused like on POSIX.
+
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+
+#include "files/WidePath.h"
+#include "image/RegularFile.h"
+
+namespace ombrel {
+
+ReadOutcome openRegularFile(const char* path, std::FILE*& file) {
+    file = nullptr;
+    const std::wstring wide = widePath(path ? path : "");
+    if (wide.empty()) return ReadOutcome::failed(ReadStatus::kCannotOpen, ENOENT);
+    // A folder cannot be opened as a file at all; say what it is instead.
+    struct _stat64 named {};
+    if (_wstat64(wide.c_str(), &named) == 0 && (named.st_mode & _S_IFMT) == _S_IFDIR)
+        return ReadOutcome::failed(ReadStatus::kNotRegularFile);
+
+    const int fd = _wopen(wide.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
+    if (fd < 0) return ReadOutcome::failed(ReadStatus::kCannotOpen, errno);
+    struct _stat64 st {};
+    if (_fstat64(fd, &st) != 0) {
+        const int error = errno;
+        _close(fd);
+        return ReadOutcome::failed(ReadStatus::kCannotOpen, error);
+    }
+    if ((st.st_mode & _S_IFMT) != _S_IFREG) {
+        _close(fd);
+        return ReadOutcome::failed(ReadStatus::kNotRegularFile);
+    }
+    file = _fdopen(fd, "rb");
+    if (file == nullptr) {
+        const int error = errno;
+        _close(fd);
+        return ReadOutcome::failed(ReadStatus::kCannotOpen, error);
+    }
+    return ReadOutcome::done();
+}
+
+}  // namespace ombrel
