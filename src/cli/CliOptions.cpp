@@ -1,12 +1,16 @@
 #include "cli/CliOptions.h"
 
 #include <getopt.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 #include "files/FilePaths.h"
+#include "files/SafeFileReplace.h"
 #include "ui/DialogTexts.h"
 
 namespace ombrel::cli {
@@ -36,6 +40,22 @@ bool parsePixels(const std::string& text, int32_t& value) {
     if (errno != 0 || *end != '\0' || parsed < 1 || parsed > INT32_MAX) return false;
     value = static_cast<int32_t>(parsed);
     return true;
+}
+
+// Whether two output names end up at the same file: by device and inode
+// when both exist (hard links, links to links), else by the path each write
+// would take, with links followed and "." and ".." resolved ("./a.jpg" and
+// "a.jpg").
+bool nameTheSameFile(const std::string& first, const std::string& second) {
+    const std::string a = writeTargetOf(first), b = writeTargetOf(second);
+    if (a.empty() || b.empty()) return false;  // a loop of links: no write gets through
+    struct stat sa {}, sb {};
+    if (::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0)
+        return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    std::error_code error;
+    const std::filesystem::path pa = std::filesystem::weakly_canonical(std::filesystem::absolute(a), error);
+    const std::filesystem::path pb = std::filesystem::weakly_canonical(std::filesystem::absolute(b), error);
+    return pa == pb;
 }
 
 }  // namespace
@@ -107,7 +127,8 @@ ParseResult parseCommandLine(int argc, char** argv) {
         fail(std::string("one input file at a time; unexpected '") + argv[optind + 1] + "'");
     else
         o.input = argv[optind];
-    if (!o.output.empty() && withDefaultExtension(o.output, kSaveDefaultExtension) == o.bmpOutput)
+    if (!o.output.empty() && !o.bmpOutput.empty() &&
+        nameTheSameFile(withDefaultExtension(o.output, kSaveDefaultExtension), o.bmpOutput))
         fail("-o and --bmp-out name the same file");
     return result;
 }

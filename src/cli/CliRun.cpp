@@ -1,12 +1,16 @@
 #include "cli/CliRun.h"
 
 #include <cstdio>
+#include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "image/BmpWriter.h"
 #include "image/Dib.h"
+#include "jpeg/JpegEncoder.h"
 #include "jpeg/JpegMessages.h"
+#include "files/InterruptCleanup.h"
 #include "files/SafeFileReplace.h"
 #include "files/FilePaths.h"
 #include "platform/ScriptedPlatform.h"
@@ -20,15 +24,41 @@ namespace {
 
 void complain(const std::string& text) { std::fprintf(stderr, "ombrel-cli: %s\n", text.c_str()); }
 
-// Writes the picture as a JPEG file and returns the file's size; nothing when
-// the writer failed (it has told the user why).
-std::optional<int64_t> writeJpeg(CDib& picture, const std::string& path, const ScriptedPlatform& platform) {
-    const size_t messagesBefore = platform.messages.size();
-    picture.WriteJpegFile(path.c_str());
-    if (platform.messages.size() != messagesBefore) return std::nullopt;
-    const std::optional<int64_t> size = localFileSize(path);
-    if (!size || *size <= 0) return std::nullopt;
-    return size;
+// Says why a file was not written; nothing was written to it.
+void complainNotWritten(const std::string& path, const ReplaceOutcome& outcome) {
+    std::string why;
+    switch (outcome.status) {
+        case ReplaceStatus::kFolderNotWritable:
+            // The file itself may be writable, but it is never written in
+            // place, where a failure would leave it half-written.
+            why = ": cannot be written: its folder is not writable, so it cannot be replaced safely";
+            break;
+        case ReplaceStatus::kNotRegularFile:
+            why = ": cannot be written: not a regular file";
+            break;
+        default:
+            why = outcome.error != 0 ? ": cannot be written: " + std::string(std::strerror(outcome.error))
+                                     : ": cannot be written";
+            break;
+    }
+    complain(path + why);
+}
+
+// Writes the picture as a JPEG file and returns the size of the file
+// written, counted on the file before it took the name (read again by the
+// name, it could be another process's file by then); nothing when it failed,
+// and the user has been told why.
+std::optional<int64_t> writeJpeg(CDib& picture, const std::string& path, Platform& platform) {
+    const EncodedJpeg encoded = encodeJpeg(picture);
+    ReplaceOutcome outcome;
+    if (encoded.status == EncodeStatus::kDone &&
+        replaceFileSafely(path.c_str(), [&encoded](std::FILE* out) {
+            return std::fwrite(encoded.bytes.data(), 1, encoded.bytes.size(), out) == encoded.bytes.size();
+        }, &outcome))
+        return outcome.bytesWritten;
+    platform.showMessage(kJpegStoreFailedMessage);
+    if (encoded.status == EncodeStatus::kDone) complainNotWritten(path, outcome);
+    return std::nullopt;
 }
 
 }  // namespace
@@ -80,9 +110,10 @@ ExitStatus run(const CliOptions& options) {
     if (!options.bmpOutput.empty()) {
         // Beside the destination first, so an existing file is never left
         // half-written.
+        ReplaceOutcome outcome;
         if (!replaceFileSafely(options.bmpOutput.c_str(),
-                               [&picture](std::FILE* file) { return writeBmpFile(picture, file); })) {
-            complain(options.bmpOutput + ": cannot be written");
+                               [&picture](std::FILE* file) { return writeBmpFile(picture, file); }, &outcome)) {
+            complainNotWritten(options.bmpOutput, outcome);
             return kFileFailure;
         }
     }
@@ -94,11 +125,27 @@ ExitStatus run(const CliOptions& options) {
         // ".jpg" is added to a name without an extension, as in the window.
         jpegBytes = writeJpeg(picture, withDefaultExtension(options.output, kSaveDefaultExtension), platform);
     } else {
-        ScratchFile scratch(removeLocalFile, kScratchFileName);
-        if (scratch.path().empty())
+        // Through the scratch file's own descriptor, never its name again.
+        // An interrupt removes the file while it exists: the file and its
+        // entry are made, and go, with the interrupting signals held.
+        TrackedFile scratchEntry;
+        std::unique_ptr<ScratchFile> scratch;
+        {
+            InterruptsHeld held;
+            scratch = std::make_unique<ScratchFile>(removeLocalFile, kScratchFileName);
+            scratchEntry.track(scratch->path());
+        }
+        const EncodedJpeg encoded = encodeJpeg(picture);
+        if (encoded.status == EncodeStatus::kDone) jpegBytes = scratch->writeAndMeasure(encoded.bytes);
+        {
+            InterruptsHeld held;
+            scratch.reset();
+            scratchEntry.release();
+        }
+        if (!jpegBytes || *jpegBytes <= 0) {
             platform.showMessage(kJpegStoreFailedMessage);
-        else
-            jpegBytes = writeJpeg(picture, scratch.path(), platform);
+            jpegBytes.reset();
+        }
     }
     if (!jpegBytes) return kFileFailure;
 

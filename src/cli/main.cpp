@@ -4,9 +4,11 @@
 
 #include "cli/CliOptions.h"
 #include "cli/CliRun.h"
+#include "files/InterruptCleanup.h"
 
 int main(int argc, char** argv) {
     using namespace ombrel::cli;
+    using ombrel::removeTrackedFilesOnInterrupt;
     const ParseResult parsed = parseCommandLine(argc, argv);
     if (!parsed.error.empty()) {
         std::fprintf(stderr, "ombrel-cli: %s\nTry 'ombrel-cli --help' for more information.\n",
@@ -21,5 +23,7 @@ int main(int argc, char** argv) {
         std::printf("ombrel-cli %s\n", OMBREL_VERSION);
         return kSuccess;
     }
+    // An interrupted run leaves no temporary or scratch file behind.
+    removeTrackedFilesOnInterrupt();
     return run(parsed.options);
 }

@@ -1,23 +1,56 @@
 #pragma once
 // Writing a file so that a failure never harms what was there before: the
 // contents go to a new file beside the destination, which is renamed over the
-// destination only when everything was written, flushed and closed without
-// error; otherwise the new file is removed and the destination is untouched.
+// destination only when everything was written, flushed, synced to the disk
+// and closed without error; otherwise the new file is removed and the
+// destination is untouched.
 
+#include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <string>
 
 namespace ombrel {
 
+enum class ReplaceStatus {
+    kDone,               // the destination holds the new contents
+    kNotRegularFile,     // the destination is a folder, a device, ...
+    kFileNotWritable,    // the destination exists and we may not write it
+    kFolderNotWritable,  // no new file can be made in the destination's folder
+    kFailed,             // the folder is missing, a write, sync or rename failed
+};
+
+struct ReplaceOutcome {
+    ReplaceStatus status = ReplaceStatus::kFailed;
+    int error = 0;             // the errno behind a failure, when there is one
+    int64_t bytesWritten = 0;  // the size of the new file, for kDone
+
+    bool ok() const { return status == ReplaceStatus::kDone; }
+};
+
 // Calls `writeContents` with a stream open on the new file; it returns
 // whether it wrote everything. Returns true when the destination now holds
-// the new contents.
+// the new contents; `outcome`, when given, says why not, or how many bytes
+// the new file holds (taken from the file written, never by its name again,
+// which another process may have replaced by then).
 //
 // The destination keeps what a user expects of a file saved in place: a
-// symbolic link stays a link and its target gets the contents; an existing
-// file keeps its permission bits; a new file gets the usual ones (umask).
-// A destination that is not a regular file, or an existing file we may not
-// write, is refused as a direct write would refuse it.
-bool replaceFileSafely(const char* destination, const std::function<bool(std::FILE*)>& writeContents);
+// symbolic link stays a link and its target gets the contents, also when
+// the target does not exist yet; an existing file keeps its permission bits
+// (without set-user-id and set-group-id), and its owner and group where the
+// process may give them (root: both; others: the group if they belong to
+// it); a new file gets the usual bits (0666 less the umask). Until it is
+// complete the new file is private (0600) and listed for removal on an
+// interrupt (files/InterruptCleanup.h). A destination that is not a regular
+// file, or an existing file we may not write, is refused as a direct write
+// would refuse it; so is a file in a folder we may not write, which cannot
+// be replaced safely and is never written in place instead.
+bool replaceFileSafely(const char* destination, const std::function<bool(std::FILE*)>& writeContents,
+                       ReplaceOutcome* outcome = nullptr);
+
+// The path that a write to `destination` ends up at: the destination with
+// its symbolic links followed, a dangling one to the name it points at. The
+// destination itself when it is no link; empty for a loop of links.
+std::string writeTargetOf(const std::string& destination);
 
 }  // namespace ombrel

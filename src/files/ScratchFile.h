@@ -5,9 +5,18 @@
 // current directory when that name is free there, otherwise a new file of a
 // unique name in the system's temporary folder. It is removed when the
 // object goes, on every way out.
+//
+// The bytes go through the descriptor that the exclusive create returned,
+// and the size is that descriptor's: the name is never opened again, so
+// whoever can write the folder cannot redirect the write by swapping the
+// name for a link to another file. At the end the name is removed only
+// while it still is the file created here.
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace ombrel {
 
@@ -17,7 +26,8 @@ using FileRemover = std::function<bool(const std::string& path)>;
 
 class ScratchFile {
 public:
-    // Creates the file (empty). path() is empty when no file could be made.
+    // Creates the file (empty, readable by its owner only). path() is empty
+    // when no file could be made.
     ScratchFile(FileRemover remove, const std::string& preferredName);
     ~ScratchFile();
     ScratchFile(const ScratchFile&) = delete;
@@ -25,9 +35,20 @@ public:
 
     const std::string& path() const { return path_; }
 
+    // Writes `bytes` into the file and returns the size the file then has;
+    // nothing when there is no file or a write failed. Once per file.
+    std::optional<int64_t> writeAndMeasure(const std::vector<uint8_t>& bytes);
+
 private:
+    // Closes the descriptor once, keeping the identity of the file it held.
+    void close();
+
     FileRemover remove_;
     std::string path_;
+    int fd_ = -1;
+    // The created file's device and inode, for the check before removal.
+    uint64_t device_ = 0;
+    uint64_t inode_ = 0;
 };
 
 }  // namespace ombrel

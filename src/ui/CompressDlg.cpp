@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "image/MessageSink.h"
+#include "jpeg/JpegEncoder.h"
 #include "jpeg/JpegMessages.h"
 #include "files/FilePaths.h"
 #include "ui/DialogTexts.h"
@@ -120,11 +121,16 @@ void CCompressDlg::MeasureJpegSize() {
             // a file: the writer would have failed the same way.
             m_platform.showMessage(kJpegStoreFailedMessage);
         } else if (m_pDibOut) {
-            m_pDibOut->WriteJpegFile(scratch.path().c_str());
-            // The scratch file was created empty; a JPEG is never empty, so an
-            // empty file means the writer wrote nothing.
-            const std::optional<int64_t> size = m_platform.fileSize(scratch.path());
-            if (size && *size > 0) m_strSizeText = FormatSizeText(*size);
+            // The bytes Save would write, measured as the scratch file holds
+            // them; a JPEG is never empty, so an empty file means nothing was
+            // written.
+            const EncodedJpeg encoded = encodeJpeg(*m_pDibOut);
+            std::optional<int64_t> size;
+            if (encoded.status == EncodeStatus::kDone) size = scratch.writeAndMeasure(encoded.bytes);
+            if (size && *size > 0)
+                m_strSizeText = FormatSizeText(*size);
+            else
+                m_platform.showMessage(kJpegStoreFailedMessage);
         }
     }
     RefreshControls();

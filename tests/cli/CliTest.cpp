@@ -1,10 +1,17 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "JpegFixtures.h"
@@ -39,8 +46,9 @@ std::string readText(const std::string& path) {
 
 class CliTest : public ::testing::Test {
 protected:
-    Outcome run(const std::vector<std::string>& args) {
-        std::string command = quoted(OMBREL_CLI_PATH);
+    // `as` is put before the command (e.g. to run it as another user).
+    Outcome run(const std::vector<std::string>& args, const std::string& as = "") {
+        std::string command = as + quoted(OMBREL_CLI_PATH);
         for (const std::string& arg : args) command += " " + quoted(arg);
         command = "cd " + quoted(dir.path().string()) + " && " + command + " >" +
                   quoted(dir.file("stdout.txt")) + " 2>" + quoted(dir.file("stderr.txt"));
@@ -222,7 +230,19 @@ TEST_F(CliTest, UsageErrorsExitWithTwo) {
         {input, "-o"},
         {"-o", "same.jpg", "--bmp-out", "same.jpg", input},
         {"-o", "same", "--bmp-out", "same.jpg", input},
+        // The same file by other spellings, existing or not yet.
+        {"-o", "./same.jpg", "--bmp-out", "same.jpg", input},
+        {"-o", "sub/../same.jpg", "--bmp-out", "same.jpg", input},
+        {"-o", dir.file("same.jpg"), "--bmp-out", "same.jpg", input},
+        {"-o", "photo.bmp", "--bmp-out", "./photo.bmp", input},
+        {"-o", "hard.jpg", "--bmp-out", "photo.bmp", input},
+        {"-o", "sub/link.jpg", "--bmp-out", "photo.bmp", input},
+        {"-o", "dangling.jpg", "--bmp-out", "sub/later.bmp", input},
     };
+    std::filesystem::create_directory(dir.file("sub"));
+    std::filesystem::create_hard_link(input, dir.file("hard.jpg"));
+    std::filesystem::create_symlink("../photo.bmp", dir.file("sub/link.jpg"));
+    std::filesystem::create_symlink("sub/later.bmp", dir.file("dangling.jpg"));
     for (const auto& args : cases) {
         const Outcome o = run(args);
         std::string shown;
@@ -328,6 +348,128 @@ TEST_F(CliTest, BmpOutputReplacesAnExistingFileOnlyWhenComplete) {
     int entries = 0;
     for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path())) ++entries;
     EXPECT_EQ(entries, 2);  // no partial file left beside it
+}
+
+
+// Names that only look alike are different files.
+TEST_F(CliTest, OutputsOfDifferentFilesAreBothWritten) {
+    const std::string input = bmp("photo.bmp", 4, 4);
+    std::filesystem::create_directory(dir.file("sub"));
+    const Outcome o = run({"-o", "sub/same.jpg", "--bmp-out", "same.jpg", input});
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_TRUE(std::filesystem::exists(dir.file("sub/same.jpg")));
+    EXPECT_TRUE(std::filesystem::exists(dir.file("same.jpg")));
+}
+
+// A file we may write in a folder we may not: it cannot be replaced beside
+// itself, and is not written in place instead. Run as nobody, since root
+// may write any folder.
+TEST_F(CliTest, WritableFileInAReadOnlyFolderIsLeftAndTheFolderNamed) {
+    const std::string input = bmp("photo.bmp", 8, 8);
+    std::filesystem::create_directory(dir.file("locked"));
+    const std::string jpegOut = dir.write("locked/out.jpg", {'o', 'l', 'd'});
+    const std::string bmpOut = dir.write("locked/out.bmp", {'o', 'l', 'd'});
+    std::string as;
+    if (::geteuid() == 0) {
+        as = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+        for (const std::string& path : {jpegOut, bmpOut}) ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+    }
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(dir.file("locked").c_str(), 0555), 0);
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"-o", "locked/out.jpg", "photo.bmp"},
+          std::vector<std::string>{"--bmp-out", "locked/out.bmp", "photo.bmp"}}) {
+        const Outcome o = run(args, as);
+        EXPECT_EQ(o.status, 1) << args[1];
+        EXPECT_NE(o.err.find("ombrel-cli: " + args[1] + ": cannot be written: its folder is not writable"),
+                  std::string::npos) << o.err;
+        EXPECT_EQ(o.out, "") << args[1];
+    }
+    EXPECT_EQ(test::readFileBytes(jpegOut), (std::vector<uint8_t>{'o', 'l', 'd'}));
+    EXPECT_EQ(test::readFileBytes(bmpOut), (std::vector<uint8_t>{'o', 'l', 'd'}));
+    EXPECT_EQ(test::filesIn(dir.path() / "locked"), (std::vector<std::string>{"out.bmp", "out.jpg"}));
+    ::chmod(dir.file("locked").c_str(), 0755);
+}
+
+// The size printed is that of the file written, even when another process
+// puts its own file under the name at once.
+TEST_F(CliTest, PrintedSizeIsThatOfTheBytesWrittenWhateverTheNameHoldsLater) {
+    const std::string input = jpeg("photo.jpg", 200, 200);
+    const Outcome alone = run({"--size", "150x150", "-o", "quiet.jpg", input});
+    ASSERT_EQ(alone.status, 0) << alone.err;
+    ASSERT_NE(alone.out, "1 kb\n");  // the other writer's file shows so
+
+    std::atomic<bool> stop{false};
+    std::thread other([&] {
+        const std::string mine = dir.file("other.tmp");
+        while (!stop) {
+            if (std::FILE* f = std::fopen(mine.c_str(), "wb")) {
+                std::fputc('x', f);
+                std::fclose(f);
+                std::rename(mine.c_str(), dir.file("out.jpg").c_str());
+            }
+        }
+    });
+    int wrong = 0;
+    for (int i = 0; i < 40; ++i) {
+        const Outcome o = run({"--size", "150x150", "-o", "out.jpg", input});
+        if (o.status != 0 || o.out != alone.out) ++wrong;
+    }
+    stop = true;
+    other.join();
+    EXPECT_EQ(wrong, 0);
+}
+
+// Starts the command in the folder without waiting for it.
+pid_t start(const std::string& folder, const std::vector<std::string>& args) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        std::vector<char*> argv{const_cast<char*>(OMBREL_CLI_PATH)};
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        const int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, 1);
+        ::dup2(null, 2);
+        if (::chdir(folder.c_str()) == 0) ::execv(OMBREL_CLI_PATH, argv.data());
+        ::_exit(127);
+    }
+    return child;
+}
+
+bool holdsATemporaryFile(const std::filesystem::path& folder) {
+    for (const auto& e : std::filesystem::directory_iterator(folder))
+        if (e.path().filename().string().rfind(".ombrel-", 0) == 0) return true;
+    return false;
+}
+
+// Interrupted while it writes, the command removes its half-written file and
+// dies of the signal; the file it was replacing stays as it was.
+TEST_F(CliTest, AnInterruptRemovesTheFileBeingWritten) {
+    bmp("photo.bmp", 16, 16);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        bool caught = false;
+        // A larger picture when the write was over before it could be seen.
+        for (const int side : {3000, 6000, 9000}) {
+            dir.write("big.bmp", {'o', 'l', 'd'});
+            const std::string size = std::to_string(side) + "x" + std::to_string(side);
+            const pid_t child = start(dir.path().string(), {"--size", size, "--bmp-out", "big.bmp", "-q", "photo.bmp"});
+            ASSERT_GT(child, 0);
+            int status = 0;
+            while (::waitpid(child, &status, WNOHANG) == 0) {
+                if (!caught && holdsATemporaryFile(dir.path())) {
+                    ::kill(child, signal);
+                    caught = true;
+                }
+            }
+            if (!caught) continue;
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << strsignal(signal);
+            break;
+        }
+        ASSERT_TRUE(caught) << "the temporary file was never seen";
+        EXPECT_FALSE(holdsATemporaryFile(dir.path())) << strsignal(signal);
+        EXPECT_EQ(test::readFileBytes(dir.file("big.bmp")), (std::vector<uint8_t>{'o', 'l', 'd'}));
+        EXPECT_FALSE(std::filesystem::exists(dir.file("1.JGP")));
+    }
 }
 
 }  // namespace

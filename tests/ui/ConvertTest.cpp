@@ -178,6 +178,24 @@ TEST_F(ConvertTest, ExistingScratchNameIsNeverTouched) {
     EXPECT_EQ(entries, 2);  // the user's file and the picture
 }
 
+// Whoever can write the picture's folder may have put a link at the scratch
+// name: the measure neither follows it nor removes it.
+TEST_F(ConvertTest, ScratchNameThatIsALinkCannotRedirectTheMeasure) {
+    const std::vector<uint8_t> victims = {'k', 'e', 'e', 'p'};
+    const std::string victim = dir.write("victim.jpg", victims);
+    std::filesystem::create_symlink(victim, dir.file(kScratchFileName));
+    browse(test::writeBmpPicture(dir, "photo.bmp", 30, 20));
+    dlg.OnConvert();
+
+    EXPECT_EQ(test::readFileBytes(victim), victims);
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.file(kScratchFileName)));
+    ASSERT_EQ(platform.deletedFiles.size(), 1u);
+    EXPECT_NE(platform.deletedFiles[0], kScratchFileName);
+    EXPECT_FALSE(std::filesystem::exists(platform.deletedFiles[0]));
+    EXPECT_EQ(dlg.GetSizeText(), sizeTextOfJpeg(*dlg.GetOutDib()));
+    EXPECT_TRUE(platform.messages.empty());
+}
+
 TEST_F(ConvertTest, CurrentDirectoryThatCannotTakeAFileIsNotNeeded) {
     browse(test::writeBmpPicture(dir, "photo.bmp", 30, 20));
     // The folder the dialog left us in disappears under us.

@@ -1,0 +1,55 @@
+#pragma once
+// Files that must not outlive an interrupted run: a temporary file of the
+// safe replace, a scratch file. While such a file exists its path is held in
+// a fixed table; a process that asks for it (ombrel-cli) removes every file
+// in the table when SIGINT, SIGTERM or SIGHUP ends it, and then dies of that
+// signal as it would have without the handler.
+//
+// The handler runs at any point of the program, so it only reads the table
+// (lock-free atomics and fixed buffers) and calls unlink, sigaction and
+// raise, which are async-signal-safe. Entries cost nothing where no handler
+// is installed (the window).
+
+#include <csignal>
+#include <string>
+
+namespace ombrel {
+
+// Installs the handler for SIGINT, SIGTERM and SIGHUP, except for a signal
+// the process was started with ignored (nohup, a background job), which
+// stays ignored.
+void removeTrackedFilesOnInterrupt();
+
+// One entry of the table: the file at `path` is removed on an interrupt
+// while the entry lives. With the table full (16 files at once) a file is
+// not tracked.
+class TrackedFile {
+public:
+    TrackedFile() = default;
+    explicit TrackedFile(const std::string& path) { track(path); }
+    ~TrackedFile() { release(); }
+    TrackedFile(const TrackedFile&) = delete;
+    TrackedFile& operator=(const TrackedFile&) = delete;
+
+    void track(const std::string& path);
+    void release();
+
+private:
+    int slot_ = -1;
+};
+
+// Holds the three signals off while it lives, so that a file and its entry
+// come and go together: a signal that arrives meanwhile is handled when the
+// object goes.
+class InterruptsHeld {
+public:
+    InterruptsHeld();
+    ~InterruptsHeld();
+    InterruptsHeld(const InterruptsHeld&) = delete;
+    InterruptsHeld& operator=(const InterruptsHeld&) = delete;
+
+private:
+    sigset_t previous_;
+};
+
+}  // namespace ombrel

@@ -1,0 +1,89 @@
+// The safe replace syncs the new file before the rename and its folder
+// after it, so that a saved file survives a power cut. This test program
+// puts its own fsync in front of the C library's (the core library is linked
+// into it statically, so its calls come here): it records each call and can
+// make one fail.
+
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "JpegFixtures.h"
+#include "files/SafeFileReplace.h"
+#include "support/TempDir.h"
+
+namespace {
+
+struct SyncCall {
+    bool folder;           // the descriptor is a folder's
+    ino_t inode;           // the file's or folder's
+};
+
+std::vector<SyncCall> syncCalls;
+int failNextFileSync = 0;  // an errno to fail the next sync of a file with
+
+}  // namespace
+
+extern "C" int fsync(int fd) {
+    struct stat st {};
+    ::fstat(fd, &st);
+    syncCalls.push_back({S_ISDIR(st.st_mode), st.st_ino});
+    if (!S_ISDIR(st.st_mode) && failNextFileSync != 0) {
+        errno = failNextFileSync;
+        failNextFileSync = 0;
+        return -1;
+    }
+    using Fsync = int (*)(int);
+    static const Fsync real = reinterpret_cast<Fsync>(::dlsym(RTLD_NEXT, "fsync"));
+    return real(fd);
+}
+
+namespace ombrel {
+namespace {
+
+ino_t inodeOf(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+bool writeNew(std::FILE* out) { return std::fputs("new", out) >= 0; }
+
+TEST(SafeFileReplaceSync, SyncsTheFileBeforeTheRenameAndTheFolderAfter) {
+    test::TempDir dir;
+    const std::string path = dir.write("photo.jpg", {'o', 'l', 'd'});
+    const ino_t old = inodeOf(path);
+    syncCalls.clear();
+    ino_t destinationWhileSyncing = 0;
+    ASSERT_TRUE(replaceFileSafely(path.c_str(), [&](std::FILE* out) {
+        // Synced after this returns: the destination is still the old file.
+        destinationWhileSyncing = inodeOf(path);
+        return writeNew(out);
+    }));
+    ASSERT_EQ(syncCalls.size(), 2u);
+    EXPECT_FALSE(syncCalls[0].folder);
+    EXPECT_EQ(syncCalls[0].inode, inodeOf(path));  // the new file...
+    EXPECT_EQ(destinationWhileSyncing, old);       // ...synced before it replaced the old
+    EXPECT_TRUE(syncCalls[1].folder);
+    EXPECT_EQ(syncCalls[1].inode, inodeOf(dir.path().string()));
+}
+
+TEST(SafeFileReplaceSync, AFailedSyncLeavesTheOldFile) {
+    test::TempDir dir;
+    const std::string path = dir.write("photo.jpg", {'o', 'l', 'd'});
+    failNextFileSync = EIO;
+    ReplaceOutcome outcome;
+    EXPECT_FALSE(replaceFileSafely(path.c_str(), writeNew, &outcome));
+    EXPECT_EQ(outcome.status, ReplaceStatus::kFailed);
+    EXPECT_EQ(test::readFileBytes(path), (std::vector<uint8_t>{'o', 'l', 'd'}));
+    EXPECT_EQ(test::filesIn(dir.path()), std::vector<std::string>{"photo.jpg"});
+}
+
+}  // namespace
+}  // namespace ombrel
