@@ -13,7 +13,7 @@
 
 #include "JpegFixtures.h"
 #include "files/SafeFileReplace.h"
-#include "support/RunAsNobody.h"
+#include "support/RunAsNobody.h"  // POSIX only
 #include "support/TempDir.h"
 
 
@@ -103,9 +103,10 @@ TEST(SafeFileReplace, WritesAndReplacesANameInAnyScript) {
     EXPECT_EQ(test::filesIn(dir.path()), std::vector<std::string>{"证件照 Ünïcode.jpg"});
 }
 
-// Links and permission bits are POSIX matters; on Windows ReplaceFileW keeps
-// the old file's attributes and security descriptor (not seen under Wine,
-// whose ReplaceFileW does not copy them).
+// Links, permission bits and owners are POSIX matters. On Windows ReplaceFileW
+// keeps the old file's attributes and security descriptor (not seen under
+// Wine, whose ReplaceFileW does not copy them); WindowsFilesTest.cpp holds
+// what Windows promises instead.
 #ifndef _WIN32
 TEST(SafeFileReplace, KeepsLinksAndPermissions) {
     test::TempDir dir;
@@ -127,7 +128,6 @@ TEST(SafeFileReplace, KeepsLinksAndPermissions) {
     ASSERT_EQ(::stat(dir.file("fresh.jpg").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0644u);
 }
-#endif
 
 
 mode_t modeOf(const std::string& path) {
@@ -212,6 +212,7 @@ TEST(SafeFileReplace, ALoopOfLinksIsRefused) {
     EXPECT_EQ(outcome.error, ELOOP);
     EXPECT_EQ(test::filesIn(dir.path()), (std::vector<std::string>{"a.jpg", "b.jpg"}));
 }
+#endif
 
 // The size reported is that of the file written, counted before the rename.
 TEST(SafeFileReplace, ReportsTheBytesOfTheFileWritten) {
@@ -227,6 +228,7 @@ TEST(SafeFileReplace, ReportsTheBytesOfTheFileWritten) {
     EXPECT_EQ(int64_t(fs::file_size(path)), outcome.bytesWritten);
 }
 
+#ifndef _WIN32
 // What an unprivileged user meets; root may write anything, so these run as
 // nobody. A writable file in a folder we may not write cannot be replaced
 // beside itself, and is not written in place instead.
@@ -273,6 +275,7 @@ TEST(SafeFileReplace, SaysWhyItRefusesAFileOrAFolder) {
     EXPECT_EQ(test::readFileBytes(dir.file("open/new.jpg")), kNew);
     ::chmod(dir.file("locked").c_str(), 0755);  // so that the folder can be removed
 }
+#endif
 
 }  // namespace
 }  // namespace ombrel

@@ -411,6 +411,16 @@ TEST_F(BmpReaderTest, AFifoIsNeverOpened) {
     EXPECT_EQ(recorder.busyDepth, 0);
 }
 
+// Any name the user can pick opens: UTF-8 inside, whatever the system
+// spells names in underneath.
+TEST_F(BmpReaderTest, ANameInAnyScriptIsRead) {
+    BmpBuilder b;
+    b.pixels = {1, 2, 3, 0};
+    dib.ReadBmpFile(dir.write("证件照 Ünïcode.bmp", b.build()).c_str());
+    ASSERT_TRUE(dib.IsValid());
+    EXPECT_EQ(dib.GetPixels()[2], 3);
+}
+
 // A device reads as endless bytes or none; a folder is no picture either.
 TEST_F(BmpReaderTest, ADeviceOrAFolderIsNeverRead) {
 #ifdef _WIN32
