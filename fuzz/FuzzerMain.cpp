@@ -13,7 +13,7 @@ namespace {
 // the fuzzer's output.
 class QuietSink final : public ombrel::MessageSink {
 public:
-    void showMessage(const std::string&) override {}
+    void showMessage(const ombrel::Message&) override {}
 };
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <cstdio>
 
 #include "app/CompressApp.h"
+#include "text/Locale.h"
+#include "text/MessageText.h"
 
 namespace {
 
@@ -31,8 +33,9 @@ void installChineseQtTexts(QApplication& application, QTranslator& translator) {
 
 int main(int argc, char** argv) {
     if (!hasDisplay()) {
-        std::fputs("ombrel: no display to open the window on; use ombrel-cli (see --help) instead.\n",
-                   stderr);
+        // Said in a terminal: in the locale's language.
+        const std::string text = ombrel::renderMessage({ombrel::MessageId::kNoDisplay}, ombrel::languageOfEnvironment());
+        std::fprintf(stderr, "%s\n", text.c_str());
         return 1;
     }
     QApplication application(argc, argv);

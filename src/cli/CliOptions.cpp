@@ -11,7 +11,7 @@
 
 #include "files/FilePaths.h"
 #include "files/SafeFileReplace.h"
-#include "ui/DialogTexts.h"
+#include "ui/DialogSettings.h"
 
 namespace ombrel::cli {
 namespace {

@@ -9,13 +9,12 @@
 #include "image/BmpWriter.h"
 #include "image/Dib.h"
 #include "jpeg/JpegEncoder.h"
-#include "jpeg/JpegMessages.h"
 #include "files/InterruptCleanup.h"
 #include "files/SafeFileReplace.h"
 #include "files/FilePaths.h"
 #include "platform/ScriptedPlatform.h"
 #include "ui/CompressDlg.h"
-#include "ui/DialogTexts.h"
+#include "ui/DialogSettings.h"
 #include "ui/PictureConversion.h"
 #include "files/ScratchFile.h"
 
@@ -56,7 +55,7 @@ std::optional<int64_t> writeJpeg(CDib& picture, const std::string& path, Platfor
             return std::fwrite(encoded.bytes.data(), 1, encoded.bytes.size(), out) == encoded.bytes.size();
         }, &outcome))
         return outcome.bytesWritten;
-    platform.showMessage(kJpegStoreFailedMessage);
+    platform.showMessage({MessageId::kJpegStoreFailed});
     if (encoded.status == EncodeStatus::kDone) complainNotWritten(path, outcome);
     return std::nullopt;
 }
@@ -82,7 +81,7 @@ ExitStatus run(const CliOptions& options) {
     // conversion samples are decoded.
     CDib picture;
     if (extension == "BMP" && !canOpenForReading(options.input)) {
-        platform.showMessage(kCannotOpenFileMessage + options.input);
+        platform.showMessage({MessageId::kCannotOpenFile, options.input});
         return kFileFailure;
     }
     readPictureToConvert(picture, options.input, extension, options.width, options.height, options.method);
@@ -97,7 +96,7 @@ ExitStatus run(const CliOptions& options) {
         case ConvertOutcome::kDone:
             break;
         case ConvertOutcome::kOutOfMemory:
-            platform.showMessage(kMemoryFailureMessage);
+            platform.showMessage({MessageId::kMemoryFailure});
             return kFileFailure;
         case ConvertOutcome::kPictureLost:
             return kFileFailure;
@@ -143,7 +142,7 @@ ExitStatus run(const CliOptions& options) {
             scratchEntry.release();
         }
         if (!jpegBytes || *jpegBytes <= 0) {
-            platform.showMessage(kJpegStoreFailedMessage);
+            platform.showMessage({MessageId::kJpegStoreFailed});
             jpegBytes.reset();
         }
     }

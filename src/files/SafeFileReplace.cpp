@@ -166,6 +166,9 @@ ReplaceOutcome replace(const char* destination, const std::function<bool(std::FI
     }
     PendingFile pending(name, stream, entry);
     ReplaceOutcome outcome;
+    // A writer that gives up for a reason of its own leaves no errno behind,
+    // and must not be reported with an older one.
+    errno = 0;
     if (!writeContents(pending.stream()) || !pending.flush(outcome.bytesWritten))
         return failure(ReplaceStatus::kFailed);
     takeOwnerAndMode(pending.descriptor(), exists ? &existing : nullptr);

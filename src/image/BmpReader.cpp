@@ -32,8 +32,6 @@
 namespace ombrel {
 namespace {
 
-const char* const kNotBitmapMessage = "This is not a bitmap file!";
-
 // Bytes after the last row that the pixel block keeps. Some writers leave a
 // few there (a colour profile, padding); a file that claims gigabytes of them
 // (a sparse file of zeros) must neither cost that memory nor be refused.
@@ -201,7 +199,7 @@ void CDib::ReadBmpFile(const char* path) {
     m_fileHeader = parseFileHeader(fileBytes);
     if (gotFileHeader < sizeof fileBytes) return;
     if (m_fileHeader.bfType != kBmpSignature) {
-        showMessage(kNotBitmapMessage);
+        showMessage({MessageId::kNotBitmap});
         return;
     }
 

@@ -7,8 +7,6 @@
 
 namespace ombrel {
 
-const char* const kMemoryFailureMessage = "内存分配失败";
-
 CDib::CDib() {
     m_bValid = false;
     ResetFields();
@@ -120,7 +118,7 @@ void CDib::CopyFrom(const CDib* source) {
     PixelBlock block = AllocatePixels(n, /*zeroFill=*/!source->m_hPixels);
     if (!block) {
         m_bValid = false;
-        showMessage(kMemoryFailureMessage);
+        showMessage({MessageId::kMemoryFailure});
         return;
     }
     // A source without pixels (invalid, or of no size) leaves the copy zeroed;

@@ -21,20 +21,16 @@
 #include <vector>
 
 #include "image/BmpHeaders.h"
-#include "jpeg/JpegProperties.h"
 
 namespace ombrel {
 
-class DeviceContext;     // platform/DeviceContext.h
+class DeviceContext;     // image/DeviceContext.h
 struct Palette;
 
 // No picture may have a pixel block larger than this. It keeps a tiny file
 // that claims an enormous size from making the process take gigabytes; a
 // 16384 x 16384 colour picture (768 MiB) still fits.
 constexpr int64_t kMaxPixelBlockBytes = int64_t{1} << 30;
-
-// Message shown when a pixel block cannot be obtained.
-extern const char* const kMemoryFailureMessage;  // "内存分配失败"
 
 class CDib {
 public:
@@ -74,6 +70,43 @@ public:
     void CopyFrom(const CDib* source);
     bool Reallocate(int32_t width, int32_t height, uint8_t bitCount);
 
+    // A block of pixel rows, released the way it was obtained
+    // (image/PixelMemory.cpp).
+    struct FreeDeleter {
+        FreeDeleter() noexcept : mappedBytes(0) {}
+        explicit FreeDeleter(size_t mapped) noexcept : mappedBytes(mapped) {}
+        void operator()(uint8_t* p) const;
+        size_t mappedBytes;  // 0: from the heap; else the length of a mapping
+    };
+    using PixelBlock = std::unique_ptr<uint8_t, FreeDeleter>;
+
+    // Obtains a pixel block of `bytes` bytes (zero-filled when asked); fails
+    // for a negative size or one above kMaxPixelBlockBytes. `sparse`: only a
+    // few of its rows will ever be written, so it should not be backed by
+    // huge pages, which would make every untouched 2 MiB cost memory.
+    static PixelBlock AllocatePixels(int64_t bytes, bool zeroFill, bool sparse = false);
+
+    // What a decoder of a compressed file hands the record: its last result
+    // code (0 for success) and, on success, the `blockBytes` bytes of
+    // `block`, which hold `width` x `height` 24-bit rows in the record's
+    // layout (at least BlockBytes64(width, 24, height) bytes).
+    struct DecodedPicture {
+        int32_t result = -1;
+        PixelBlock block;
+        int64_t blockBytes = 0;
+        int32_t width = 0;
+        int32_t height = 0;
+    };
+    // Takes a decode's outcome; the result code is kept as the decoder's
+    // latest. On success the record becomes the decoded 24-bit picture,
+    // valid, without colour table, its earlier block released, with the
+    // headers a decoded picture has: the BMP file and info headers of its
+    // size with bfSize counting the rows without their padding, and the
+    // fixed resolution 1024 x 768 per metre (none is taken from the file).
+    // On failure the record only becomes not valid and keeps the buffers it
+    // had.
+    void TakeDecodedPicture(DecodedPicture decoded);
+
     // Reads a BMP file (image/BmpReader.cpp).
     void ReadBmpFile(const char* path);
 
@@ -108,20 +141,6 @@ public:
     RgbQuad* GetColorTable() { return m_pColorTable.get(); }
 
 private:
-    // Releases a pixel block the way it was obtained (image/PixelMemory.cpp).
-    struct FreeDeleter {
-        FreeDeleter() noexcept : mappedBytes(0) {}
-        explicit FreeDeleter(size_t mapped) noexcept : mappedBytes(mapped) {}
-        void operator()(uint8_t* p) const;
-        size_t mappedBytes;  // 0: from the heap; else the length of a mapping
-    };
-    using PixelBlock = std::unique_ptr<uint8_t, FreeDeleter>;
-
-    // Obtains a pixel block of `bytes` bytes (zero-filled when asked); fails
-    // for a negative size or one above kMaxPixelBlockBytes. `sparse`: only a
-    // few of its rows will ever be written, so it should not be backed by
-    // huge pages, which would make every untouched 2 MiB cost memory.
-    static PixelBlock AllocatePixels(int64_t bytes, bool zeroFill, bool sparse = false);
     void SetPixelBlock(PixelBlock block, int64_t bytes);
     void ReleasePixelBlock();
     // Replaces the colour table by one of `count` zeroed entries.
@@ -129,9 +148,10 @@ private:
     // The pixel-block size its header fields call for; -1 when negative.
     int64_t PixelBlockBytes() const;
 
-    // Fields, in declared order.
+    // Fields, in declared order. The JPEG codec's properties record is held
+    // by the JPEG bridge for the length of one read or write (jpeg/); the
+    // record keeps only the reader's last result.
     int32_t m_nJpegResult = 0;
-    JpegProperties m_jpegProps{};
     bool m_bValid = false;
     int32_t m_nWidth = 0;
     int32_t m_nHeight = 0;

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "image/Dib.h"
-#include "platform/DeviceContext.h"
+#include "image/DeviceContext.h"
 
 namespace ombrel {
 

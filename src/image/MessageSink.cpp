@@ -2,13 +2,16 @@
 
 #include <cstdio>
 
+#include "text/Locale.h"
+#include "text/MessageText.h"
+
 namespace ombrel {
 namespace {
 
 class StderrSink final : public MessageSink {
 public:
-    void showMessage(const std::string& text) override {
-        std::fprintf(stderr, "%s\n", text.c_str());
+    void showMessage(const Message& message) override {
+        std::fprintf(stderr, "%s\n", renderMessage(message, languageOfEnvironment()).c_str());
     }
 };
 
@@ -23,7 +26,7 @@ MessageSink* setMessageSink(MessageSink* sink) {
     return previous == &defaultSink ? nullptr : previous;
 }
 
-void showMessage(const std::string& text) { currentSink->showMessage(text); }
+void showMessage(const Message& message) { currentSink->showMessage(message); }
 
 BusyCursor::BusyCursor() : BusyCursor(*currentSink) {}
 BusyCursor::BusyCursor(MessageSink& sink) : sink_(&sink) { sink_->beginBusy(); }

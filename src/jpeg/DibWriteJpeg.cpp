@@ -6,7 +6,6 @@
 #include "image/Dib.h"
 #include "image/MessageSink.h"
 #include "jpeg/JpegEncoder.h"
-#include "jpeg/JpegMessages.h"
 #include "files/SafeFileReplace.h"
 
 namespace ombrel {
@@ -18,7 +17,7 @@ void CDib::WriteJpegFile(const char* path) {
                             return std::fwrite(encoded.bytes.data(), 1, encoded.bytes.size(), out) ==
                                    encoded.bytes.size();
                         });
-    if (!stored) showMessage(kJpegStoreFailedMessage);
+    if (!stored) showMessage({MessageId::kJpegStoreFailed});
 }
 
 }  // namespace ombrel

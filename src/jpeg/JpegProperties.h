@@ -1,7 +1,7 @@
 #pragma once
 // The codec's properties record: the parameters of one JPEG read or write.
-// Each CDib carries one; the JPEG bridge resets and fills it before each use,
-// and the codec operations of jpeg/JpegCodec.h read and fill it.
+// The JPEG bridge makes a fresh one for each read or write and fills it; the
+// codec operations of jpeg/JpegCodec.h read and fill it.
 
 #include <cstdint>
 #include <memory>

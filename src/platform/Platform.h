@@ -23,6 +23,9 @@ namespace ombrel {
 
 class CDib;
 
+// The language the window speaks: its messages, dialogs and size text.
+inline constexpr Language kWindowLanguage = Language::kChinese;
+
 // The settings of one file dialog. No dialog offers a read-only check box.
 struct FileDialogSettings {
     // Choices in the form "label|patterns|label|patterns||", patterns
@@ -81,8 +84,9 @@ public:
     // included). The current directory follows the choice as above.
     virtual std::optional<std::string> chooseFileToSave(const FileDialogSettings& settings) = 0;
 
-    // A modal message box with one OK button (from MessageSink).
-    void showMessage(const std::string& text) override = 0;
+    // A modal message box with one OK button showing the message in the
+    // window's language (from MessageSink).
+    void showMessage(const Message& message) override = 0;
 
     // The wait cursor, nested: shown from the first begin to the last end.
     void beginBusy() override = 0;

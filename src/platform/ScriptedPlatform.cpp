@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "files/FilePaths.h"
+#include "text/MessageText.h"
 
 namespace ombrel {
 
@@ -34,7 +35,8 @@ std::optional<std::string> ScriptedPlatform::chooseFileToSave(const FileDialogSe
     return nextAnswer(settings);
 }
 
-void ScriptedPlatform::showMessage(const std::string& text) {
+void ScriptedPlatform::showMessage(const Message& message) {
+    const std::string text = renderMessage(message, kWindowLanguage);
     messages.push_back(text);
     if (echo) {
         std::fprintf(echo, "%s\n", text.c_str());

@@ -38,7 +38,7 @@ public:
     // When set, each message is also written there on a line of its own.
     std::FILE* echo = nullptr;
 
-    // What happened.
+    // What happened. Each message as the window would show it.
     std::vector<std::string> messages;
     std::vector<FileDialogSettings> dialogsShown;
     std::vector<std::string> deletedFiles;
@@ -49,7 +49,7 @@ public:
 
     std::optional<std::string> chooseFileToOpen(const FileDialogSettings& settings) override;
     std::optional<std::string> chooseFileToSave(const FileDialogSettings& settings) override;
-    void showMessage(const std::string& text) override;
+    void showMessage(const Message& message) override;
     void beginBusy() override;
     void endBusy() override;
     std::optional<int64_t> fileSize(const std::string& path) override;

@@ -73,7 +73,7 @@ void resampleShrinking(CDib& picture, int32_t width, int32_t height, int32_t met
     sample(sourceRowsOf(picture), TargetRows{scratch.get(), width, height, CDib::RowBytes(width, depth)},
            depth, method);
     if (!picture.Reallocate(width, height, depth)) {
-        showMessage(kMemoryFailureMessage);
+        showMessage({MessageId::kMemoryFailure});
         return;
     }
     std::memcpy(picture.GetPixels(), scratch.get(), targetBytes);

@@ -1,17 +1,19 @@
 #include "ui/CompressDlg.h"
 
-#include <cinttypes>
-#include <cstdio>
-
+#include "files/FilePaths.h"
+#include "files/ScratchFile.h"
 #include "image/MessageSink.h"
 #include "jpeg/JpegEncoder.h"
-#include "jpeg/JpegMessages.h"
-#include "files/FilePaths.h"
-#include "ui/DialogTexts.h"
+#include "text/MessageText.h"
+#include "ui/DialogSettings.h"
 #include "ui/PictureConversion.h"
-#include "files/ScratchFile.h"
 
 namespace ombrel {
+namespace {
+
+std::string windowText(MessageId id) { return renderMessage({id}, kWindowLanguage); }
+
+}  // namespace
 
 CCompressDlg::CCompressDlg(Platform& platform) : m_platform(platform) {}
 
@@ -21,7 +23,7 @@ void CCompressDlg::OnBrowse() {
     ++m_nBrowseCount;
 
     FileDialogSettings settings;
-    settings.filter = kOpenFilter;
+    settings.filter = windowText(MessageId::kOpenFilter);
     if (const std::optional<std::string> chosen = m_platform.chooseFileToOpen(settings)) {
         BusyCursor wait(m_platform);
         TakeCurrentFile(*chosen);
@@ -50,7 +52,7 @@ void CCompressDlg::LoadByExtension() {
             // Both new pictures stay not valid, so the slots below follow them
             // and nothing of the previous picture can be converted or saved
             // under the new name.
-            m_platform.showMessage(kCannotOpenFileMessage + m_strPath);
+            m_platform.showMessage({MessageId::kCannotOpenFile, m_strPath});
         } else {
             // Two separate readings: the working picture is resampled in place
             // later while the output picture is replaced, so they must not
@@ -84,7 +86,7 @@ void CCompressDlg::OnConvert() {
     // A size of 0 would leave a picture no later conversion can take, and a
     // negative one is no size at all.
     if (m_nTargetHeight < 1 || m_nTargetWidth < 1) {
-        m_platform.showMessage(kTargetTooSmallMessage);
+        m_platform.showMessage({MessageId::kTargetTooSmall});
         return;
     }
 
@@ -94,7 +96,7 @@ void CCompressDlg::OnConvert() {
         case ConvertOutcome::kOutOfMemory:
             // Showing the unchanged picture as the result would pass a
             // failure off as a conversion.
-            m_platform.showMessage(kMemoryFailureMessage);
+            m_platform.showMessage({MessageId::kMemoryFailure});
             return;
         case ConvertOutcome::kDone:
         case ConvertOutcome::kPictureLost:  // the copies below carry its invalidity
@@ -119,7 +121,7 @@ void CCompressDlg::MeasureJpegSize() {
         if (scratch.path().empty()) {
             // Neither the current directory nor the temporary folder can take
             // a file: the writer would have failed the same way.
-            m_platform.showMessage(kJpegStoreFailedMessage);
+            m_platform.showMessage({MessageId::kJpegStoreFailed});
         } else if (m_pDibOut) {
             // The bytes Save would write, measured as the scratch file holds
             // them; a JPEG is never empty, so an empty file means nothing was
@@ -130,7 +132,7 @@ void CCompressDlg::MeasureJpegSize() {
             if (size && *size > 0)
                 m_strSizeText = FormatSizeText(*size);
             else
-                m_platform.showMessage(kJpegStoreFailedMessage);
+                m_platform.showMessage({MessageId::kJpegStoreFailed});
         }
     }
     RefreshControls();
@@ -138,13 +140,13 @@ void CCompressDlg::MeasureJpegSize() {
 
 void CCompressDlg::OnSave() {
     if (!m_pDibOut) {
-        m_platform.showMessage(kNothingToSaveMessage);
+        m_platform.showMessage({MessageId::kNothingToSave});
         return;
     }
 
     FileDialogSettings settings;
-    settings.filter = kSaveFilter;
-    settings.title = kSaveTitle;
+    settings.filter = windowText(MessageId::kSaveFilter);
+    settings.title = windowText(MessageId::kSaveTitle);
     settings.defaultExtension = kSaveDefaultExtension;
     settings.overwritePrompt = true;
     const std::optional<std::string> chosen = m_platform.chooseFileToSave(settings);
@@ -165,9 +167,9 @@ void CCompressDlg::OnSave() {
 }
 
 std::string CCompressDlg::FormatSizeText(int64_t sizeBytes) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%" PRId64 " kb", sizeBytes / 1000 + 1);
-    return text;
+    Message text{MessageId::kSizeText};
+    text.number = sizeBytes / 1000 + 1;
+    return renderMessage(text, kWindowLanguage);
 }
 
 int32_t CCompressDlg::CentreOffset(int32_t frameSize, int32_t pictureSize) {

@@ -321,7 +321,7 @@ TEST_F(CliTest, SizeBeyondWhatMemoryAllowsExitsWithOne) {
     const Outcome o = run({"--size", "100000x100000", "-o", "out.jpg", input});
     EXPECT_EQ(o.status, 1);
     EXPECT_EQ(o.out, "");
-    EXPECT_NE(o.err.find(kMemoryFailureMessage), std::string::npos) << o.err;
+    EXPECT_NE(o.err.find("内存分配失败"), std::string::npos) << o.err;
     EXPECT_FALSE(std::filesystem::exists(dir.file("out.jpg")));
 }
 

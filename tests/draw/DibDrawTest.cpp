@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "image/Dib.h"
-#include "platform/DeviceContext.h"
+#include "image/DeviceContext.h"
 
 namespace ombrel {
 namespace {

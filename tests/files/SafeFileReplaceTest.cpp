@@ -5,6 +5,7 @@
 #include <unistd.h>
 #endif
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <stdexcept>
@@ -57,6 +58,12 @@ TEST(SafeFileReplace, FailureLeavesTheOldFileAndNoPartialFile) {
         std::fputs("partial", out);
         throw std::runtime_error("interrupted");
     };
+    ReplaceOutcome outcome;
+    errno = ENOENT;
+    EXPECT_FALSE(replaceFileSafely(path.c_str(), writesThenFails, &outcome));
+    EXPECT_EQ(outcome.status, ReplaceStatus::kFailed);
+    EXPECT_EQ(outcome.error, 0);  // the writer's own reason, not an older errno
+
     EXPECT_THROW(replaceFileSafely(path.c_str(), throws), std::runtime_error);
     EXPECT_EQ(test::readFileBytes(path), kOld);
     EXPECT_EQ(test::filesIn(dir.path()), std::vector<std::string>{"photo.jpg"});

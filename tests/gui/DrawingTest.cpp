@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "image/Dib.h"
-#include "platform/DeviceContext.h"
+#include "image/DeviceContext.h"
 #include "platform/qt/PreviewFrame.h"
 #include "platform/qt/QtDeviceContext.h"
 #include "TestRegistry.h"

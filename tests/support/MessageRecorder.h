@@ -1,11 +1,14 @@
 #pragma once
-// Records what picture operations show to the user, for the life of the
-// object, and restores the previous sink afterwards.
+// Records what picture operations show to the user, as the window would
+// show it, for the life of the object, and restores the previous sink
+// afterwards.
 
 #include <string>
 #include <vector>
 
 #include "image/MessageSink.h"
+#include "platform/Platform.h"
+#include "text/MessageText.h"
 
 namespace ombrel::test {
 
@@ -14,7 +17,9 @@ public:
     MessageRecorder() : previous_(setMessageSink(this)) {}
     ~MessageRecorder() override { setMessageSink(previous_); }
 
-    void showMessage(const std::string& text) override { messages.push_back(text); }
+    void showMessage(const Message& message) override {
+        messages.push_back(renderMessage(message, kWindowLanguage));
+    }
     void beginBusy() override { ++busyDepth; ++busyShown; }
     void endBusy() override { --busyDepth; }
 

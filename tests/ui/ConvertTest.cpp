@@ -7,7 +7,7 @@
 #include "DialogFixture.h"
 #include "resample/ImageResizer.h"
 #include "support/TempDir.h"
-#include "ui/DialogTexts.h"
+#include "ui/DialogSettings.h"
 
 namespace ombrel {
 namespace {
@@ -110,7 +110,7 @@ TEST_F(ConvertTest, RefusesATargetBelowOnePixel) {
         dlg.SetTargetWidth(c.width);
         platform.messages.clear();
         dlg.OnConvert();
-        EXPECT_EQ(platform.messages, (std::vector<std::string>{kTargetTooSmallMessage}));
+        EXPECT_EQ(platform.messages, (std::vector<std::string>{"图像高度和宽度必须是大于0的整数!"}));
         EXPECT_EQ(dlg.GetWorkDib()->GetWidth(), 6);
         EXPECT_EQ(dlg.GetDisplayDib().GetWidth(), 6);
         EXPECT_EQ(dlg.GetSizeText(), size);
@@ -130,7 +130,7 @@ TEST_F(ConvertTest, SizeWhoseMemoryCannotBeHadIsReportedAndChangesNothing) {
     dlg.SetTargetHeight(100000);
     dlg.SetTargetWidth(100000);
     dlg.OnConvert();
-    EXPECT_EQ(platform.messages, (std::vector<std::string>{kMemoryFailureMessage}));
+    EXPECT_EQ(platform.messages, (std::vector<std::string>{"内存分配失败"}));
     EXPECT_EQ(dlg.GetWorkDib()->GetWidth(), 6);
     EXPECT_EQ(dlg.GetDisplayDib().GetWidth(), 6);
     EXPECT_EQ(dlg.GetSizeText(), size);

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "DialogFixture.h"
-#include "ui/DialogTexts.h"
+#include "ui/DialogSettings.h"
 
 namespace ombrel {
 namespace {
@@ -14,7 +14,7 @@ using SaveTest = test::DialogTest;
 
 TEST_F(SaveTest, BeforeAnyOpenTellsTheUserAndWritesNothing) {
     save(dir.file("photo"));
-    EXPECT_EQ(platform.messages, (std::vector<std::string>{kNothingToSaveMessage}));
+    EXPECT_EQ(platform.messages, (std::vector<std::string>{"请先打开一幅图片!"}));
     EXPECT_TRUE(platform.dialogsShown.empty());
     EXPECT_FALSE(std::filesystem::exists(dir.file("photo.jpg")));
     EXPECT_FALSE(std::filesystem::exists(dir.file("photo")));
@@ -32,8 +32,8 @@ TEST_F(SaveTest, NameWithoutExtensionGetsJpgAndBecomesTheCurrentFile) {
 
     ASSERT_EQ(platform.dialogsShown.size(), 2u);
     const FileDialogSettings& asked = platform.dialogsShown[1];
-    EXPECT_EQ(asked.filter, kSaveFilter);
-    EXPECT_EQ(asked.title, kSaveTitle);
+    EXPECT_EQ(asked.filter, "JPEG文件(*.jpg)|*.jpg||");
+    EXPECT_EQ(asked.title, "图片另存为");
     EXPECT_EQ(asked.defaultExtension, "jpg");
     EXPECT_TRUE(asked.overwritePrompt);
 

@@ -3,7 +3,7 @@
 #include <QPainter>
 
 #include "image/Dib.h"
-#include "platform/DeviceContext.h"
+#include "image/DeviceContext.h"
 #include "platform/qt/QtDeviceContext.h"
 
 namespace ombrel {

@@ -5,7 +5,7 @@
 
 #include <QImage>
 
-#include "platform/DeviceContext.h"
+#include "image/DeviceContext.h"
 
 namespace ombrel {
 

@@ -9,6 +9,7 @@
 #include <QPushButton>
 
 #include "files/FilePaths.h"
+#include "text/MessageText.h"
 #include "platform/qt/FileFilters.h"
 #include "platform/qt/PreviewFrame.h"
 
@@ -51,11 +52,12 @@ std::optional<std::string> QtPlatform::chooseFileToSave(const FileDialogSettings
     return chooseFile(settings, /*save=*/true);
 }
 
-void QtPlatform::showMessage(const std::string& text) {
+void QtPlatform::showMessage(const Message& message) {
     QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(),
-                    QString::fromStdString(text), QMessageBox::Ok, controls_.owner);
-    // The window speaks Chinese; so does its one button.
-    box.button(QMessageBox::Ok)->setText(QStringLiteral("确定"));
+                    QString::fromStdString(renderMessage(message, kWindowLanguage)), QMessageBox::Ok,
+                    controls_.owner);
+    // The button speaks the window's language too, not Qt's.
+    box.button(QMessageBox::Ok)->setText(QString::fromStdString(renderMessage({MessageId::kOkButton}, kWindowLanguage)));
     box.exec();
 }
 

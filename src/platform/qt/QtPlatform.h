@@ -34,7 +34,7 @@ public:
     std::optional<std::string> chooseFileToOpen(const FileDialogSettings& settings) override;
     std::optional<std::string> chooseFileToSave(const FileDialogSettings& settings) override;
     // A modal box with one OK button, captioned with the application's name.
-    void showMessage(const std::string& text) override;
+    void showMessage(const Message& message) override;
     void beginBusy() override;
     void endBusy() override;
     std::optional<int64_t> fileSize(const std::string& path) override;

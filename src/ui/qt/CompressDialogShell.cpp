@@ -75,7 +75,7 @@ bool CompressDialogShell::UpdateDataFromControls() {
     for (const auto& e : exchanges) {
         const std::optional<int32_t> value = parseDialogInteger(e.box->text());
         if (!value) {
-            platform_->showMessage(kIntegerPrompt);
+            platform_->showMessage({MessageId::kIntegerPrompt});
             e.box->setFocus();
             e.box->selectAll();
             return false;

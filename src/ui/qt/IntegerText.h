@@ -12,7 +12,4 @@ namespace ombrel {
 
 std::optional<int32_t> parseDialogInteger(const QString& text);
 
-// The prompt shown when a box does not hold an integer.
-inline constexpr const char* kIntegerPrompt = "请输入一个整数。";
-
 }  // namespace ombrel

@@ -1,0 +1,51 @@
+#pragma once
+// What the program tells the user, as an identifier and its arguments. The
+// core reports messages; each front end renders them in its language from
+// the tables in res/ (text/MessageText.h). This is the lowest layer: every
+// folder may include it, it includes nothing of the program's.
+
+#include <cstdint>
+#include <string>
+#include <utility>
+
+namespace ombrel {
+
+enum class Language { kChinese, kEnglish };
+
+// Placeholders a text may hold: {path}, {text}, {number}, {reason}.
+enum class MessageId {
+    // The picture record and its readers and writer.
+    kMemoryFailure,     // a pixel block could not be had
+    kNotBitmap,         // a BMP file that does not start with "BM"
+    kJpegInitFailed,    // the JPEG codec could not start
+    kJpegHeaderFailed,  // a JPEG file whose header cannot be read
+    kJpegStoreFailed,   // the JPEG writer failed
+
+    // The main window.
+    kOpenFilter,        // the open dialog's choices, "label|patterns|...||"
+    kSaveFilter,        // the save dialog's choices
+    kSaveTitle,         // the save dialog's title
+    kTargetTooSmall,    // Convert with a height or width below 1
+    kNothingToSave,     // Save with no picture
+    kCannotOpenFile,    // {path}: a chosen file that cannot be opened
+    kIntegerPrompt,     // a size box that holds no integer
+    kOkButton,          // the one button of a message box
+    kSizeText,          // {number}: the size of a JPEG in kb
+    kNoDisplay,         // the desktop program started without a display
+
+    kCount  // not a message: the number of identifiers
+};
+
+struct Message {
+    Message() = default;
+    // A message without arguments, or about one file.
+    Message(MessageId messageId, std::string aboutPath = {}) : id(messageId), path(std::move(aboutPath)) {}
+
+    MessageId id{};
+    std::string path;    // {path}: the file the message is about
+    std::string text;    // {text}: a value the user typed, or a list
+    int64_t number = 0;  // {number}
+    int error = 0;       // {reason}: an errno value, rendered as its reason
+};
+
+}  // namespace ombrel

@@ -1,0 +1,77 @@
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "text/MessageText.h"
+
+namespace ombrel {
+namespace {
+
+std::string chinese(MessageId id) { return renderMessage({id}, Language::kChinese); }
+
+TEST(MessageText, EveryMessageHasATextInEveryLanguage) {
+    for (int i = 0; i < static_cast<int>(MessageId::kCount); ++i) {
+        const Message message{static_cast<MessageId>(i)};
+        EXPECT_NE(renderMessage(message, Language::kChinese), "") << i;
+        EXPECT_NE(renderMessage(message, Language::kEnglish), "") << i;
+    }
+}
+
+// The window's texts, byte for byte as it has always shown them.
+TEST(MessageText, ChineseTextsAreTheWindowsOwn) {
+    const struct {
+        MessageId id;
+        const char* text;
+    } cases[] = {
+        {MessageId::kMemoryFailure, "内存分配失败"},
+        {MessageId::kNotBitmap, "This is not a bitmap file!"},
+        {MessageId::kJpegInitFailed, "初始化失败!"},
+        {MessageId::kJpegHeaderFailed, "读取文件头失败!"},
+        {MessageId::kJpegStoreFailed, "Error storing JPEG file"},
+        {MessageId::kOpenFilter, "所支持的文件(*.bmp,*.jpg)|*.bmp;*.jpg|位图文件(*.bmp)|*.bmp|JPEG文件(*.jpg)|*.jpg||"},
+        {MessageId::kSaveFilter, "JPEG文件(*.jpg)|*.jpg||"},
+        {MessageId::kSaveTitle, "图片另存为"},
+        {MessageId::kTargetTooSmall, "图像高度和宽度必须是大于0的整数!"},
+        {MessageId::kNothingToSave, "请先打开一幅图片!"},
+        {MessageId::kIntegerPrompt, "请输入一个整数。"},
+        {MessageId::kOkButton, "确定"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(chinese(c.id), c.text) << static_cast<int>(c.id);
+}
+
+TEST(MessageText, ArgumentsFillTheirPlaceholders) {
+    Message open{MessageId::kCannotOpenFile, "/home/u/照片 {path}.bmp"};
+    // A path that holds a placeholder's name is taken as it stands.
+    EXPECT_EQ(renderMessage(open, Language::kChinese), "无法打开文件: /home/u/照片 {path}.bmp");
+    EXPECT_EQ(renderMessage(open, Language::kEnglish), "Cannot open file: /home/u/照片 {path}.bmp");
+
+    Message size{MessageId::kSizeText};
+    for (const auto& [number, text] : {std::pair<int64_t, const char*>{1, "1 kb"}, {58, "58 kb"},
+                                       {int64_t{9223372036854775}, "9223372036854775 kb"}}) {
+        size.number = number;
+        EXPECT_EQ(renderMessage(size, Language::kChinese), text);
+        EXPECT_EQ(renderMessage(size, Language::kEnglish), text);
+    }
+}
+
+TEST(ErrnoReason, CommonReasonsHaveChineseWordsOthersTheSystemsOwn) {
+    const struct {
+        int error;
+        const char* chinese;
+    } cases[] = {
+        {ENOENT, "没有那个文件或目录"}, {EACCES, "权限不够"},     {EISDIR, "是一个目录"},
+        {ENOTDIR, "不是目录"},          {ENOSPC, "设备上没有空间"}, {EROFS, "只读文件系统"},
+        {ENAMETOOLONG, "文件名过长"},   {ELOOP, "符号链接的层数过多"}, {EIO, "输入/输出错误"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(errnoReason(c.error, Language::kChinese), c.chinese) << c.error;
+        EXPECT_EQ(errnoReason(c.error, Language::kEnglish), std::strerror(c.error)) << c.error;
+    }
+    EXPECT_EQ(errnoReason(ENOENT, Language::kEnglish), "No such file or directory");
+    EXPECT_EQ(errnoReason(EXDEV, Language::kChinese), std::strerror(EXDEV));
+}
+
+}  // namespace
+}  // namespace ombrel
