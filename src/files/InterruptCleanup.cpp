@@ -5,7 +5,7 @@
 
 #include <mutex>
 
-#include "files/WidePath.h"
+#include "text/Utf16.h"
 #else
 #include <pthread.h>
 #include <unistd.h>
@@ -38,7 +38,7 @@ std::recursive_mutex held;
 BOOL WINAPI removeTrackedFiles(DWORD) {
     held.lock();
     for (Slot& slot : slots)
-        if (slot.armed.load(std::memory_order_acquire)) DeleteFileW(widePath(slot.path).c_str());
+        if (slot.armed.load(std::memory_order_acquire)) DeleteFileW(utf16FromUtf8(slot.path).c_str());
     return FALSE;  // the next handler, the system's, ends the process
 }
 

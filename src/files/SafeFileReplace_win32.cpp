@@ -3,7 +3,7 @@
 // and then put in the destination's place. ReplaceFileW keeps what the old
 // file had (its security descriptor and attributes), as the POSIX side keeps
 // owner and mode; a new destination is a rename (MoveFileExW, written
-// through). Every name goes to the system in its wide form (WidePath.h).
+// through). Every name goes to the system in its wide form (text/Utf16.h).
 //
 // Windows has no set-id bits or umask: a new file gets the folder's
 // inherited permissions, as any file made there does.
@@ -21,7 +21,7 @@
 
 #include "files/InterruptCleanup.h"
 #include "files/SafeFileReplace.h"
-#include "files/WidePath.h"
+#include "text/Utf16.h"
 #include "files/WindowsErrno.h"
 
 namespace ombrel {
@@ -87,7 +87,7 @@ HANDLE createUniqueFile(const std::wstring& directory, std::wstring& name, Track
         name = directory + L".ombrel-" + suffix + L".tmp";
         InterruptsHeld held;
         const HANDLE h = CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (h != INVALID_HANDLE_VALUE) entry.track(utf8FromWide(name));
+        if (h != INVALID_HANDLE_VALUE) entry.track(utf8FromUtf16(name));
         if (h != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS) return h;
     }
     SetLastError(ERROR_FILE_EXISTS);
@@ -112,10 +112,14 @@ public:
 
     std::FILE* stream() const { return stream_; }
     // Flushes the stream and gives the file its size; false when any write
-    // failed.
+    // failed, with errno set.
     bool flush(int64_t& size) {
+        if (std::fflush(stream_) != 0 || std::ferror(stream_)) return false;
         LARGE_INTEGER length{};
-        if (std::fflush(stream_) != 0 || std::ferror(stream_) || !GetFileSizeEx(handle(), &length)) return false;
+        if (!GetFileSizeEx(handle(), &length)) {
+            errno = lastErrno();
+            return false;
+        }
         size = length.QuadPart;
         return true;
     }
@@ -150,7 +154,7 @@ ReplaceOutcome replace(const char* destination, const std::function<bool(std::FI
     if (destination == nullptr || *destination == '\0') return failure(ReplaceStatus::kFailed, ENOENT);
     const std::string resolved = writeTargetOf(destination);
     if (resolved.empty()) return failure(ReplaceStatus::kFailed, ELOOP);
-    const std::wstring target = widePath(resolved);
+    const std::wstring target = utf16FromUtf8(resolved);
     if (target.empty()) return failure(ReplaceStatus::kFailed, ENOENT);  // no file has such a name
 
     // An existing destination must be a file on a disk (not a folder, a
@@ -202,8 +206,12 @@ ReplaceOutcome replace(const char* destination, const std::function<bool(std::FI
     }
     PendingFile pending(name, stream, entry);
     ReplaceOutcome outcome;
+    // A writer that gives up for a reason of its own leaves no errno behind,
+    // and must not be reported with an older one; a failed stream write
+    // leaves the C library's.
+    errno = 0;
     if (!writeContents(pending.stream()) || !pending.flush(outcome.bytesWritten))
-        return failure(ReplaceStatus::kFailed, lastErrno());
+        return failure(ReplaceStatus::kFailed, errno);
     if (!pending.syncAndClose() || !pending.moveTo(target, exists))
         return failure(ReplaceStatus::kFailed, lastErrno());
     outcome.status = ReplaceStatus::kDone;
@@ -213,7 +221,7 @@ ReplaceOutcome replace(const char* destination, const std::function<bool(std::FI
 }  // namespace
 
 std::string writeTargetOf(const std::string& destination) {
-    const std::wstring wide = widePath(destination);
+    const std::wstring wide = utf16FromUtf8(destination);
     if (wide.empty()) return destination;
     Handle existing(CreateFileW(wide.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     if (!existing.valid()) return GetLastError() == ERROR_CANT_RESOLVE_FILENAME ? std::string() : destination;
@@ -226,7 +234,7 @@ std::string writeTargetOf(const std::string& destination) {
         !(tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
         return destination;
     const std::wstring final = finalPathOf(existing.get());
-    return final.empty() ? destination : utf8FromWide(final);
+    return final.empty() ? destination : utf8FromUtf16(final);
 }
 
 bool replaceFileSafely(const char* destination, const std::function<bool(std::FILE*)>& writeContents,

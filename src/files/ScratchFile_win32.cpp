@@ -17,7 +17,7 @@
 #include <utility>
 
 #include "files/ScratchFile.h"
-#include "files/WidePath.h"
+#include "text/Utf16.h"
 
 namespace ombrel {
 namespace {
@@ -35,7 +35,7 @@ bool identityOf(HANDLE file, uint64_t& device, uint64_t& inode) {
 // the name is taken (`taken` tells) or the folder cannot take it.
 int createNewFile(const std::string& path, bool& taken) {
     taken = false;
-    const std::wstring wide = widePath(path);
+    const std::wstring wide = utf16FromUtf8(path);
     if (wide.empty()) return -1;
     const HANDLE h = CreateFileW(wide.c_str(), GENERIC_WRITE | GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE,
                                  nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -97,7 +97,7 @@ ScratchFile::ScratchFile(FileRemover remove, const std::string& preferredName)
         // swapped-in one at the end: give it up at once.
         if (fd_ >= 0) {
             _close(fd_);
-            DeleteFileW(widePath(path_).c_str());
+            DeleteFileW(utf16FromUtf8(path_).c_str());
         }
         fd_ = -1;
         path_.clear();
@@ -110,7 +110,7 @@ ScratchFile::~ScratchFile() {
     // Only the file made here is removed: a name swapped for something else
     // in the meantime (a link too, which is looked at, not followed) is left
     // alone.
-    const HANDLE now = CreateFileW(widePath(path_).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+    const HANDLE now = CreateFileW(utf16FromUtf8(path_).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT,
                                    nullptr);
     if (now == INVALID_HANDLE_VALUE) return;

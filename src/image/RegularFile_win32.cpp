@@ -1,4 +1,4 @@
-// Windows: the path is UTF-8 and opened by its wide form (see WidePath.h).
+// Windows: the path is UTF-8 and opened by its wide form (see text/Utf16.h).
 // Folders, devices (NUL, CON, COM1) and pipes are refused like on POSIX.
 
 #include <fcntl.h>
@@ -7,14 +7,14 @@
 
 #include <cerrno>
 
-#include "files/WidePath.h"
+#include "text/Utf16.h"
 #include "image/RegularFile.h"
 
 namespace ombrel {
 
 ReadOutcome openRegularFile(const char* path, std::FILE*& file) {
     file = nullptr;
-    const std::wstring wide = widePath(path ? path : "");
+    const std::wstring wide = utf16FromUtf8(path ? path : "");
     if (wide.empty()) return ReadOutcome::failed(ReadStatus::kCannotOpen, ENOENT);
     // A folder cannot be opened as a file at all; say what it is instead.
     struct _stat64 named {};
