@@ -34,6 +34,11 @@ void CDib::ResetFields() {
     m_nColors = 0;
 }
 
+void CDib::Clear() {
+    ResetFields();
+    m_bValid = false;
+}
+
 uint32_t CDib::GetColorCount() const {
     if (m_infoHeader.biClrUsed != 0) return m_infoHeader.biClrUsed;
     switch (m_infoHeader.biBitCount) {

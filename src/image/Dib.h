@@ -41,6 +41,9 @@ public:
 
     void ReleaseBuffers();
     void ResetFields();
+    // Empties the record and marks it invalid: what a reader of another
+    // format (readers/) leaves when it refuses a file.
+    void Clear();
 
     int32_t GetWidth() const { return m_nWidth; }
     int32_t GetHeight() const { return m_nHeight; }
