@@ -1,4 +1,4 @@
-// Windows: the path is UTF-8 and opened by its wide form (see text/Utf16.h).
+// Windows: the path is UTF-8 and opened by its wide form (text/Utf16.h).
 // Folders, devices (NUL, CON, COM1) and pipes are refused like on POSIX.
 
 #include <fcntl.h>
@@ -7,13 +7,13 @@
 
 #include <cerrno>
 
-#include "text/Utf16.h"
 #include "image/RegularFile.h"
+#include "text/Utf16.h"
 
 namespace ombrel {
 
-ReadOutcome openRegularFile(const char* path, std::FILE*& file) {
-    file = nullptr;
+ReadOutcome openRegularDescriptor(const char* path, int& fd) {
+    fd = -1;
     const std::wstring wide = utf16FromUtf8(path ? path : "");
     if (wide.empty()) return ReadOutcome::failed(ReadStatus::kCannotOpen, ENOENT);
     // A folder cannot be opened as a file at all; say what it is instead.
@@ -21,25 +21,19 @@ ReadOutcome openRegularFile(const char* path, std::FILE*& file) {
     if (_wstat64(wide.c_str(), &named) == 0 && (named.st_mode & _S_IFMT) == _S_IFDIR)
         return ReadOutcome::failed(ReadStatus::kNotRegularFile);
 
-    const int fd = _wopen(wide.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
+    fd = _wopen(wide.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
     if (fd < 0) return ReadOutcome::failed(ReadStatus::kCannotOpen, errno);
     struct _stat64 st {};
-    if (_fstat64(fd, &st) != 0) {
-        const int error = errno;
+    ReadOutcome outcome = ReadOutcome::done();
+    if (_fstat64(fd, &st) != 0)
+        outcome = ReadOutcome::failed(ReadStatus::kCannotOpen, errno);
+    else if ((st.st_mode & _S_IFMT) != _S_IFREG)
+        outcome = ReadOutcome::failed(ReadStatus::kNotRegularFile);
+    if (!outcome.ok()) {
         _close(fd);
-        return ReadOutcome::failed(ReadStatus::kCannotOpen, error);
+        fd = -1;
     }
-    if ((st.st_mode & _S_IFMT) != _S_IFREG) {
-        _close(fd);
-        return ReadOutcome::failed(ReadStatus::kNotRegularFile);
-    }
-    file = _fdopen(fd, "rb");
-    if (file == nullptr) {
-        const int error = errno;
-        _close(fd);
-        return ReadOutcome::failed(ReadStatus::kCannotOpen, error);
-    }
-    return ReadOutcome::done();
+    return outcome;
 }
 
 }  // namespace ombrel
