@@ -50,6 +50,16 @@ TEST_F(HeifReader, TheFilesRotationIsApplied) {
     EXPECT_EQ(recordBgr(picture), expectedBgr(decodeHeifWithLibheif(file)));
 }
 
+TEST_F(HeifReader, AnAvifFileIsReadAsLibheifDecodesIt) {
+    if (!canEncodeAvif()) GTEST_SKIP() << "libheif has no AV1 encoder here";
+    const std::vector<uint8_t> file = encodeHeic(gradientImage(24, 16, true), true, false, /*av1=*/true);
+    TempDir dir;
+    CDib picture;
+    ASSERT_TRUE(readHeifFile(picture, dir.write("in.avif", file)).ok());
+    EXPECT_EQ(layoutProblems(picture), "");
+    EXPECT_EQ(recordBgr(picture), expectedBgr(decodeHeifWithLibheif(file)));
+}
+
 TEST_F(HeifReader, EveryCutOfAFileIsRefused) {
     expectEveryCutRefused(readHeifFile, encodeHeic(gradientImage(16, 8, true), true), ReadStatus::kUnsupported);
 }
