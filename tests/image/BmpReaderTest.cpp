@@ -402,7 +402,6 @@ TEST_F(BmpReaderTest, InfoHeadersShorterThanFortyBytesAreRefused) {
 }
 
 TEST_F(BmpReaderTest, AFifoIsNeverOpened) {
-    OMBREL_SKIP_WITHOUT_FIFOS();
     const std::string path = dir.file("pipe.bmp");
     test::makeFifo(path);
     EXPECT_TRUE(test::returnsWithoutAWriter(path, [&] { dib.ReadBmpFile(path.c_str()); }));

@@ -249,7 +249,6 @@ TEST(DibReadJpeg, FilesOfMoreThanFiveHundredScansAreRefused) {
 }
 
 TEST(DibReadJpeg, AFifoIsNeverOpened) {
-    OMBREL_SKIP_WITHOUT_FIFOS();
     test::TempDir dir;
     const std::string path = dir.file("pipe.jpg");
     test::makeFifo(path);

@@ -4,10 +4,16 @@
 
 #ifdef _WIN32
 
+#include <filesystem>
+
 namespace ombrel::test {
 
-void makeFifo(const std::string& path) { throw std::runtime_error("no FIFOs on Windows: " + path); }
+void makeFifo(const std::string& path) {
+    if (!std::filesystem::create_directory(std::filesystem::u8path(path)))
+        throw std::runtime_error("cannot make the folder " + path);
+}
 
+// Nothing at a folder's name can wait for a writer.
 bool returnsWithoutAWriter(const std::string&, const std::function<void()>& read) {
     read();
     return true;

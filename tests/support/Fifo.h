@@ -4,23 +4,15 @@
 // for ever, so after a long grace the guard plays the writer, lets the read
 // finish and reports that it had to.
 
-#include <gtest/gtest.h>
-
 #include <functional>
 #include <string>
 
-// Windows has no FIFOs in its file system (its named pipes live in a space
-// of their own, not at a path of one's choosing): a test of one starts with
-// this and is skipped there.
-#ifdef _WIN32
-#define OMBREL_SKIP_WITHOUT_FIFOS() GTEST_SKIP() << "no FIFOs in the Windows file system"
-#else
-#define OMBREL_SKIP_WITHOUT_FIFOS() static_cast<void>(0)
-#endif
-
 namespace ombrel::test {
 
-// Makes a FIFO at `path`; throws when it cannot.
+// Makes a FIFO at `path`; throws when it cannot. Windows has no FIFOs in
+// its file system (its named pipes live in a space of their own): there the
+// stand-in is a folder, the other thing at a picture's name that is no
+// regular file and must be refused before anything is read.
 void makeFifo(const std::string& path);
 
 // Runs `read`; false when it was still waiting on the FIFO at `path` after
