@@ -65,7 +65,8 @@ ExitStatus run(const CliOptions& options) {
     if (!read.ok()) return refuse(options.input, describeRead(read, *reader));
 
     const ConvertOutcome converted = convertToTargetSize(picture, options.width, options.height, options.method);
-    if (converted != ConvertOutcome::kDone) return refuse(options.input, describeConvert(converted));
+    if (converted != ConvertOutcome::kDone)
+        return refuse(options.input, describeConvert(converted, picture, options.width, options.height));
 
     // Before the JPEG: encoding brings the picture to 24 bits.
     if (!options.bmpOutput.empty()) {

@@ -12,7 +12,8 @@ namespace ombrel {
 
 enum class Language { kChinese, kEnglish };
 
-// Placeholders a text may hold: {path}, {text}, {number}, {reason}.
+// Placeholders a text may hold: {path}, {text}, {detail}, {number},
+// {number2}, {number3}, {reason}.
 enum class MessageId {
     // The picture record and its readers and writer.
     kMemoryFailure,     // a pixel block could not be had
@@ -29,6 +30,7 @@ enum class MessageId {
     kTargetTooSmall,    // Convert with a height or width below 1
     kNothingToSave,     // Save with no picture
     kCannotOpenFile,    // {path}: a chosen file that cannot be opened
+    kCannotReadFile,    // {path}, {text}: a chosen file refused, and why
     kIntegerPrompt,     // a size box that holds no integer
     kOkButton,          // the one button of a message box
     kSizeText,          // {number}: the size of a JPEG in kb
@@ -46,6 +48,17 @@ enum class MessageId {
     kCannotWriteReason,     // {reason}
     kFolderNotWritable,     // a file in a folder we may not write
     kNotRegularFileToWrite, // a folder, device, ... given as the output
+    kDamagedData,           // truncated or damaged data
+    kUnsupportedCompressed, // {text}: the kind; its rows are compressed
+    kUnsupportedCmyk,       // {text}: the kind; four colour channels
+    kUnsupportedDepth,      // {text}: the kind; a depth not read
+    kUnsupportedOldHeader,  // {text}: the kind; the OS/2 header
+    kUnsupportedVariant,    // {text}: the kind; another variant not read
+    kPictureBlockTooLarge,  // {text}: W × H; {bytes} its block, {bytes2} the cap
+    kFileTooLarge,          // {bytes}: the file's size, {bytes2} the cap
+    kTooLargeUnsized,       // a picture too large, of a size not known
+    kTargetTooLarge,        // {text}: W × H typed; {bytes} its block, {bytes2} the cap
+    kOnlyJpegWritten,       // a save under another extension than .jpg or .jpeg
 
     // The command line.
     kCliFileProblem,        // {path}: {text}, the reason
@@ -73,7 +86,10 @@ struct Message {
     MessageId id{};
     std::string path;    // {path}: the file the message is about
     std::string text;    // {text}: a value the user typed, or a list
+    std::string detail;  // {detail}: a second text
     int64_t number = 0;  // {number}
+    int64_t number2 = 0; // {number2}
+    int64_t number3 = 0; // {number3}
     int error = 0;       // {reason}: an errno value, rendered as its reason
 };
 
