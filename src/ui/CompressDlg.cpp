@@ -8,6 +8,7 @@
 #include "workflow/JpegOutput.h"
 #include "workflow/PictureReaders.h"
 #include "workflow/ReadPicture.h"
+#include "workflow/ShapePicture.h"
 
 namespace ombrel {
 
@@ -55,11 +56,20 @@ void CCompressDlg::LoadByExtension() {
             m_platform.showMessage({MessageId::kCannotOpenFile, m_strPath});
         } else {
             readPicture(*m_pDibWork, m_strPath, *reader);
+            // Upright before anything looks at them: the preview, Convert,
+            // the measure and Save all start from these two.
+            TurnUpright(*m_pDibOut);
+            TurnUpright(*m_pDibWork);
         }
     }
     // With no output picture yet both slots become not valid.
     m_dibDisplay.CopyFrom(m_pDibOut.get());
     m_dibSource.CopyFrom(m_pDibOut.get());
+}
+
+void CCompressDlg::TurnUpright(CDib& picture) {
+    // A picture that stayed sideways would pass for the file's picture.
+    if (turnUpright(picture) == ShapeOutcome::kOutOfMemory) m_platform.showMessage({MessageId::kMemoryFailure});
 }
 
 void CCompressDlg::MeasureFrame() {

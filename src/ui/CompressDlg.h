@@ -90,6 +90,9 @@ private:
     // Sets the size text from the file's size; keeps it when there is none.
     void ShowSizeOf(const std::string& path);
     void RefreshControls();
+    // Turns a picture just read upright by its EXIF orientation; tells the
+    // user when memory for that ran out.
+    void TurnUpright(CDib& picture);
 
     Platform& m_platform;
 
