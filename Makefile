@@ -2,25 +2,41 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
+# The tests need GoogleTest and friends; running and packaging do not.
+TESTS ?= ON
 
-.PHONY: deps configure build run test bench clean
+# CMake's own progress lines say what is built; the entering/leaving lines
+# of its nested makes say nothing.
+MAKEFLAGS += --no-print-directory
+
+.DEFAULT_GOAL := build
+.PHONY: deps check-deps configure build run package test bench clean
 
 deps:
 	@scripts/install-deps
 
+check-deps:
+	@scripts/install-deps --checks
+
 configure: deps
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS) >/dev/null
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DOMBREL_TESTS=$(TESTS) $(CMAKE_FLAGS) >/dev/null
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
+run: TESTS = OFF
 run: build
 	@scripts/run-ombrel $(BUILD)
 
-test: build
+# The .deb lands in $(BUILD)/package/.
+package: TESTS = OFF
+package: build
+	@cd $(BUILD) && cpack --config CPackConfig.cmake
+
+test: check-deps build
 	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
-bench: deps
+bench: check-deps
 	@cmake -S . -B $(BUILD)-bench -DCMAKE_BUILD_TYPE=Release -DOMBREL_BENCH=ON -DOMBREL_TESTS=OFF >/dev/null
 	@cmake --build $(BUILD)-bench -j $(JOBS)
 	@scripts/run-bench $(BUILD)-bench

@@ -17,6 +17,13 @@ void readBmpCase(const uint8_t* data, size_t size);
 // ReadJpegFile on the bytes, then the same as for a BMP file.
 void readJpegCase(const uint8_t* data, size_t size);
 
+// The readers of other formats (readers/) on the bytes, their outcome
+// checked against the record, then the same as for a BMP file.
+void readPngCase(const uint8_t* data, size_t size);
+void readWebpCase(const uint8_t* data, size_t size);
+void readHeifCase(const uint8_t* data, size_t size);
+void readTiffCase(const uint8_t* data, size_t size);
+
 // The dialog on the bytes as a file: Open, Convert (at a size the input
 // picks), Save and Convert again, first under the name that picks the right
 // reader, then under the other.

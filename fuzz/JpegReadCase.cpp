@@ -5,7 +5,8 @@
 #include "FuzzCheck.h"
 #include "ScratchFiles.h"
 #include "image/Dib.h"
-#include "ui/PictureConversion.h"
+#include "workflow/ConvertPicture.h"
+#include "workflow/ReadPicture.h"
 
 namespace ombrel::fuzz {
 namespace {
@@ -19,7 +20,7 @@ void checkSampledRead(const std::string& path, const CDib& whole, uint32_t seed)
     } targets[] = {{300, 400, 2}, {1, 1, 1}, {17, 5, 3}, {9, 2, 2}, {5, 13, 1}, {2, 700, 2}};
     const auto& t = targets[seed % (sizeof targets / sizeof targets[0])];
     CDib sampled;
-    readPictureToConvert(sampled, path, "JPG", t.width, t.height, t.method);
+    readPictureToConvert(sampled, path, *readerForExtension("JPG"), t.width, t.height, t.method);
     FUZZ_CHECK(sampled.IsValid() == whole.IsValid());
     if (!whole.IsValid()) return;
     CDib expected;

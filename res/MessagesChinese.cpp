@@ -15,8 +15,9 @@ const MessageEntry kEntries[] = {
     {MessageId::kJpegHeaderFailed, "读取文件头失败!"},
     {MessageId::kJpegStoreFailed, "Error storing JPEG file"},
 
-    {MessageId::kOpenFilter, "所支持的文件(*.bmp,*.jpg)|*.bmp;*.jpg|位图文件(*.bmp)|*.bmp|JPEG文件(*.jpg)|*.jpg||"},
-    {MessageId::kSaveFilter, "JPEG文件(*.jpg)|*.jpg||"},
+    {MessageId::kSupportedFilesLabel, "所支持的文件"},
+    {MessageId::kBmpFilesLabel, "位图文件"},
+    {MessageId::kJpegFilesLabel, "JPEG文件"},
     {MessageId::kSaveTitle, "图片另存为"},
     {MessageId::kTargetTooSmall, "图像高度和宽度必须是大于0的整数!"},
     {MessageId::kNothingToSave, "请先打开一幅图片!"},
@@ -25,6 +26,53 @@ const MessageEntry kEntries[] = {
     {MessageId::kOkButton, "确定"},
     {MessageId::kSizeText, "{number} kb"},
     {MessageId::kNoDisplay, "ombrel：没有可以打开窗口的显示器；请改用 ombrel-cli（见 --help）。"},
+
+    {MessageId::kErrnoReason, "{reason}"},
+    {MessageId::kNotRegularFile, "不是普通文件"},
+    {MessageId::kNotThisKind, "不是 {text} 文件"},
+    {MessageId::kPictureNotRead, "无法读取图片"},
+    {MessageId::kPictureTooLarge, "图片太大（{text} 像素）"},
+    {MessageId::kNotReadKind, "未读取；只读取 {text} 文件"},
+    {MessageId::kNoPixels, "图片没有可转换的像素"},
+    {MessageId::kCannotWrite, "无法写入"},
+    {MessageId::kCannotWriteReason, "无法写入：{reason}"},
+    {MessageId::kFolderNotWritable, "无法写入：所在文件夹不可写，无法安全替换"},
+    {MessageId::kNotRegularFileToWrite, "无法写入：不是普通文件"},
+
+    {MessageId::kCliFileProblem, "ombrel-cli: {path}: {text}"},
+    {MessageId::kCliUsageProblem, "ombrel-cli: {text}"},
+    {MessageId::kCliUsageHint, "请尝试执行 'ombrel-cli --help' 来获取更多信息。"},
+    {MessageId::kCliUsage,
+     "用法：ombrel-cli [选项]... 输入文件\n"
+     "像 Ombrel 窗口一样，把 BMP 或 JPEG 图片转换为精确的尺寸，\n"
+     "并显示其 JPEG 文件的大小（例如 \"58 kb\"，1000 字节为 1 kb，再加一）。\n"
+     "\n"
+     "  --width N        目标宽度，单位为像素（默认 300）\n"
+     "  --height N       目标高度，单位为像素（默认 400）\n"
+     "  --size WxH       同时给出宽度和高度，宽度在前，例如 300x400\n"
+     "  --method M       1 最近邻，2 双线性（默认），3 双三次；调色板\n"
+     "                   图片总是按最近邻取样\n"
+     "  -o, --output FILE  把 JPEG 保存到该文件（没有扩展名的文件名\n"
+     "                   加上 \".jpg\"；已有的文件被替换）\n"
+     "  --bmp-out FILE   另外把转换后的图片按其原有位深写成未压缩的 BMP，\n"
+     "                   以便精确检查结果\n"
+     "  -q, --quiet      不显示大小\n"
+     "  --help           显示此帮助并退出\n"
+     "  --version        显示版本并退出\n"
+     "\n"
+     "输入文件按扩展名读取：{text}（不分大小写）。\n"
+     "错误写到标准错误，每个文件一行：\"ombrel-cli: 文件: 原因\"，使用区域设置\n"
+     "（LC_ALL、LC_MESSAGES、LANG）的语言。\n"
+     "退出状态：成功为 0，文件被拒绝或无法写入为 1，用法错误为 2。\n"},
+    {MessageId::kCliBadWidth, "--width 需要一个至少为 1 的整数像素值：'{text}'"},
+    {MessageId::kCliBadHeight, "--height 需要一个至少为 1 的整数像素值：'{text}'"},
+    {MessageId::kCliBadSize, "--size 需要 宽x高 的像素值，每个至少为 1：'{text}'"},
+    {MessageId::kCliBadMethod, "--method 必须是 1（最近邻）、2（双线性）或 3（双三次）：'{text}'"},
+    {MessageId::kCliNeedsValue, "选项 {text} 需要一个值"},
+    {MessageId::kCliUnknownOption, "未知或不完整的选项 {text}"},
+    {MessageId::kCliNoInput, "没有给出输入文件"},
+    {MessageId::kCliOneInputOnly, "一次只能处理一个输入文件；多余的 '{text}'"},
+    {MessageId::kCliSameOutputs, "-o 和 --bmp-out 指的是同一个文件"},
 };
 
 }  // namespace

@@ -3,6 +3,8 @@
 red crop marks, as 16-colour PNGs of 32x32 and 16x16 pixels.
 
 Run it from this folder after changing the drawing; the PNGs are committed.
+ombrel.svg is the same drawing on the same 32-pixel grid, from which the build
+renders the larger icons: change both together.
 """
 from PIL import Image, ImageDraw
 

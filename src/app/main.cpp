@@ -1,4 +1,4 @@
-// ombrel: the desktop program. No command line, no settings: one window.
+// ombrel: the desktop program. No settings: one window (and --help, --version).
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "app/CompressApp.h"
+#include "app/InfoOptions.h"
 #include "text/Locale.h"
 #include "text/MessageText.h"
 
@@ -32,6 +33,7 @@ void installChineseQtTexts(QApplication& application, QTranslator& translator) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (ombrel::answerInfoOption(argc, argv)) return 0;
     if (!hasDisplay()) {
         // Said in a terminal: in the locale's language.
         const std::string text = ombrel::renderMessage({ombrel::MessageId::kNoDisplay}, ombrel::languageOfEnvironment());

@@ -11,7 +11,9 @@
 
 #include "files/FilePaths.h"
 #include "files/SafeFileReplace.h"
-#include "ui/DialogSettings.h"
+#include "text/MessageText.h"
+#include "workflow/JpegOutput.h"
+#include "workflow/PictureReaders.h"
 
 namespace ombrel::cli {
 namespace {
@@ -63,8 +65,12 @@ bool nameTheSameFile(const std::string& first, const std::string& second) {
 ParseResult parseCommandLine(int argc, char** argv) {
     ParseResult result;
     CliOptions& o = result.options;
-    auto fail = [&result](const std::string& error) {
-        if (result.error.empty()) result.error = error;
+    // The first problem found is the one told.
+    auto fail = [&result](MessageId id, const std::string& text = {}) {
+        if (result.error) return;
+        Message error{id};
+        error.text = text;
+        result.error = error;
     };
 
     optind = 0;  // restart getopt's scan (GNU: also re-reads its settings)
@@ -74,23 +80,23 @@ ParseResult parseCommandLine(int argc, char** argv) {
         const std::string value = optarg ? optarg : "";
         switch (c) {
         case kWidth:
-            if (!parsePixels(value, o.width)) fail("--width needs a whole number of pixels, at least 1: '" + value + "'");
+            if (!parsePixels(value, o.width)) fail(MessageId::kCliBadWidth, value);
             break;
         case kHeight:
-            if (!parsePixels(value, o.height)) fail("--height needs a whole number of pixels, at least 1: '" + value + "'");
+            if (!parsePixels(value, o.height)) fail(MessageId::kCliBadHeight, value);
             break;
         case kSize: {
             const auto x = value.find_first_of("xX");
             if (x == std::string::npos || !parsePixels(value.substr(0, x), o.width) ||
                 !parsePixels(value.substr(x + 1), o.height))
-                fail("--size needs WIDTHxHEIGHT in pixels, each at least 1: '" + value + "'");
+                fail(MessageId::kCliBadSize, value);
             break;
         }
         case kMethod:
             if (value == "1" || value == "2" || value == "3")
                 o.method = value[0] - '0';
             else
-                fail("--method must be 1 (nearest), 2 (bilinear) or 3 (bicubic): '" + value + "'");
+                fail(MessageId::kCliBadMethod, value);
             break;
         case 'o':
             o.output = value;
@@ -108,13 +114,13 @@ ParseResult parseCommandLine(int argc, char** argv) {
             o.version = true;
             break;
         case ':':
-            fail(std::string("option ") + argv[optind - 1] + " needs a value");
+            fail(MessageId::kCliNeedsValue, argv[optind - 1]);
             break;
         default:
             if (optopt != 0 && optopt < kWidth)
-                fail(std::string("unknown option -") + static_cast<char>(optopt));
+                fail(MessageId::kCliUnknownOption, std::string("-") + static_cast<char>(optopt));
             else
-                fail(std::string("unknown or incomplete option ") + argv[optind - 1]);
+                fail(MessageId::kCliUnknownOption, argv[optind - 1]);
             break;
         }
     }
@@ -122,40 +128,21 @@ ParseResult parseCommandLine(int argc, char** argv) {
 
     const int rest = argc - optind;
     if (rest == 0)
-        fail("no input file given");
+        fail(MessageId::kCliNoInput);
     else if (rest > 1)
-        fail(std::string("one input file at a time; unexpected '") + argv[optind + 1] + "'");
+        fail(MessageId::kCliOneInputOnly, argv[optind + 1]);
     else
         o.input = argv[optind];
     if (!o.output.empty() && !o.bmpOutput.empty() &&
         nameTheSameFile(withDefaultExtension(o.output, kSaveDefaultExtension), o.bmpOutput))
-        fail("-o and --bmp-out name the same file");
+        fail(MessageId::kCliSameOutputs);
     return result;
 }
 
-std::string usageText(const std::string& program) {
-    return "Usage: " + program + " [OPTION]... INPUT\n"
-        "Convert a BMP or JPEG picture to an exact size, as the Ombrel window does,\n"
-        "and print how large its JPEG file will be (for example \"58 kb\", counting\n"
-        "1000 bytes to a kb, plus one).\n"
-        "\n"
-        "  --width N        target width in pixels (default 300)\n"
-        "  --height N       target height in pixels (default 400)\n"
-        "  --size WxH       both at once, width first, e.g. 300x400\n"
-        "  --method M       1 nearest, 2 bilinear (default), 3 bicubic; palette\n"
-        "                   pictures are always sampled nearest\n"
-        "  -o, --output FILE  save the JPEG there (\".jpg\" is added to a name\n"
-        "                   without an extension; an existing file is replaced)\n"
-        "  --bmp-out FILE   also write the converted picture as an uncompressed BMP\n"
-        "                   at its own depth, to inspect the result exactly\n"
-        "  -q, --quiet      do not print the size\n"
-        "  --help           show this help and exit\n"
-        "  --version        show the version and exit\n"
-        "\n"
-        "INPUT is read by its extension: .bmp, .jpg or .jpeg (any case).\n"
-        "Messages the window would show in a box go to standard error.\n"
-        "Exit status: 0 on success, 1 when a file is refused or cannot be written,\n"
-        "2 for a usage error.\n";
+std::string usageText(Language language) {
+    Message usage{MessageId::kCliUsage};
+    usage.text = readExtensionsList();
+    return renderMessage(usage, language);
 }
 
 }  // namespace ombrel::cli

@@ -2,7 +2,10 @@
 // The command line of ombrel-cli, parsed in the usual GNU style.
 
 #include <cstdint>
+#include <optional>
 #include <string>
+
+#include "text/Message.h"
 
 namespace ombrel::cli {
 
@@ -20,13 +23,13 @@ struct CliOptions {
 
 struct ParseResult {
     CliOptions options;
-    // Empty when the command line is sound; otherwise what is wrong with it.
-    std::string error;
+    // Nothing when the command line is sound; otherwise what is wrong with it.
+    std::optional<Message> error;
 };
 
 ParseResult parseCommandLine(int argc, char** argv);
 
 // The text --help prints.
-std::string usageText(const std::string& program);
+std::string usageText(Language language);
 
 }  // namespace ombrel::cli

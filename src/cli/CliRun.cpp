@@ -1,77 +1,57 @@
 #include "cli/CliRun.h"
 
 #include <cstdio>
-#include <cstring>
-#include <memory>
-#include <optional>
 #include <string>
 
+#include "files/FilePaths.h"
+#include "files/SafeFileReplace.h"
 #include "image/BmpWriter.h"
 #include "image/Dib.h"
+#include "image/MessageSink.h"
 #include "jpeg/JpegEncoder.h"
-#include "files/InterruptCleanup.h"
-#include "files/SafeFileReplace.h"
-#include "files/FilePaths.h"
-#include "platform/ScriptedPlatform.h"
-#include "ui/CompressDlg.h"
-#include "ui/DialogSettings.h"
-#include "ui/PictureConversion.h"
-#include "files/ScratchFile.h"
+#include "text/Locale.h"
+#include "text/MessageText.h"
+#include "workflow/ConvertPicture.h"
+#include "workflow/JpegOutput.h"
+#include "workflow/OutcomeMessages.h"
+#include "workflow/PictureReaders.h"
+#include "workflow/ReadPicture.h"
 
 namespace ombrel::cli {
 namespace {
 
-void complain(const std::string& text) { std::fprintf(stderr, "ombrel-cli: %s\n", text.c_str()); }
+// Every failure reaches the command line as the outcome of a step, and is
+// told once, with the file's name. The messages the picture records show by
+// themselves are the window's boxes; here they would say the same thing a
+// second time without the name.
+class OutcomesTellIt final : public MessageSink {
+public:
+    OutcomesTellIt() : previous_(setMessageSink(this)) {}
+    ~OutcomesTellIt() override { setMessageSink(previous_); }
+    OutcomesTellIt(const OutcomesTellIt&) = delete;
+    OutcomesTellIt& operator=(const OutcomesTellIt&) = delete;
+    void showMessage(const Message&) override {}
 
-// Says why a file was not written; nothing was written to it.
-void complainNotWritten(const std::string& path, const ReplaceOutcome& outcome) {
-    std::string why;
-    switch (outcome.status) {
-        case ReplaceStatus::kFolderNotWritable:
-            // The file itself may be writable, but it is never written in
-            // place, where a failure would leave it half-written.
-            why = ": cannot be written: its folder is not writable, so it cannot be replaced safely";
-            break;
-        case ReplaceStatus::kNotRegularFile:
-            why = ": cannot be written: not a regular file";
-            break;
-        default:
-            why = outcome.error != 0 ? ": cannot be written: " + std::string(std::strerror(outcome.error))
-                                     : ": cannot be written";
-            break;
-    }
-    complain(path + why);
-}
+private:
+    MessageSink* previous_;
+};
 
-// Writes the picture as a JPEG file and returns the size of the file
-// written, counted on the file before it took the name (read again by the
-// name, it could be another process's file by then); nothing when it failed,
-// and the user has been told why.
-std::optional<int64_t> writeJpeg(CDib& picture, const std::string& path, Platform& platform) {
-    const EncodedJpeg encoded = encodeJpeg(picture);
-    ReplaceOutcome outcome;
-    if (encoded.status == EncodeStatus::kDone &&
-        replaceFileSafely(path.c_str(), [&encoded](std::FILE* out) {
-            return std::fwrite(encoded.bytes.data(), 1, encoded.bytes.size(), out) == encoded.bytes.size();
-        }, &outcome))
-        return outcome.bytesWritten;
-    platform.showMessage({MessageId::kJpegStoreFailed});
-    if (encoded.status == EncodeStatus::kDone) complainNotWritten(path, outcome);
-    return std::nullopt;
+// "ombrel-cli: FILE: reason" on stderr, in the locale's language.
+ExitStatus refuse(const std::string& file, const Message& reason) {
+    const Language language = languageOfEnvironment();
+    Message line{MessageId::kCliFileProblem, file};
+    line.text = renderMessage(reason, language);
+    std::fprintf(stderr, "%s\n", renderMessage(line, language).c_str());
+    return kFileFailure;
 }
 
 }  // namespace
 
 ExitStatus run(const CliOptions& options) {
-    const std::string extension = asciiUpperCased(extensionOf(options.input));
-    if (!isPictureExtension(extension)) {
-        complain(options.input + ": not read; the files read are .bmp, .jpg and .jpeg");
-        return kFileFailure;
-    }
+    const PictureReader* reader = readerForExtension(asciiUpperCased(extensionOf(options.input)));
+    if (!reader) return refuse(options.input, describeUnreadKind());
 
-    // The messages the window would show in a box go to stderr.
-    ScriptedPlatform platform;
-    platform.echo = stderr;
+    const OutcomesTellIt quiet;
 
     // The window reads the file twice and keeps four copies of the picture
     // (working, output, source and display); the result is the same one
@@ -80,75 +60,40 @@ ExitStatus run(const CliOptions& options) {
     // the memory and of the time. Of a JPEG only the rows that the
     // conversion samples are decoded.
     CDib picture;
-    if (extension == "BMP" && !canOpenForReading(options.input)) {
-        platform.showMessage({MessageId::kCannotOpenFile, options.input});
-        return kFileFailure;
-    }
-    readPictureToConvert(picture, options.input, extension, options.width, options.height, options.method);
-    if (!platform.messages.empty()) return kFileFailure;
-    if (!picture.IsValid()) {
-        // Image data that does not decode is refused without a message.
-        complain(options.input + ": the picture could not be read");
-        return kFileFailure;
-    }
+    const ReadOutcome read =
+        readPictureToConvert(picture, options.input, *reader, options.width, options.height, options.method);
+    if (!read.ok()) return refuse(options.input, describeRead(read, *reader));
 
-    switch (convertToTargetSize(picture, options.width, options.height, options.method)) {
-        case ConvertOutcome::kDone:
-            break;
-        case ConvertOutcome::kOutOfMemory:
-            platform.showMessage({MessageId::kMemoryFailure});
-            return kFileFailure;
-        case ConvertOutcome::kPictureLost:
-            return kFileFailure;
-        case ConvertOutcome::kNotConvertible:
-            complain(options.input + ": the picture has no pixels to convert");
-            return kFileFailure;
-    }
+    const ConvertOutcome converted = convertToTargetSize(picture, options.width, options.height, options.method);
+    if (converted != ConvertOutcome::kDone) return refuse(options.input, describeConvert(converted));
 
-    // Before the JPEG: writing a JPEG brings the picture to 24 bits.
+    // Before the JPEG: encoding brings the picture to 24 bits.
     if (!options.bmpOutput.empty()) {
         // Beside the destination first, so an existing file is never left
         // half-written.
-        ReplaceOutcome outcome;
+        ReplaceOutcome written;
         if (!replaceFileSafely(options.bmpOutput.c_str(),
-                               [&picture](std::FILE* file) { return writeBmpFile(picture, file); }, &outcome)) {
-            complainNotWritten(options.bmpOutput, outcome);
-            return kFileFailure;
-        }
+                               [&picture](std::FILE* file) { return writeBmpFile(picture, file); }, &written))
+            return refuse(options.bmpOutput, describeWrite(written));
     }
 
-    // The size shown is that of the JPEG file: the saved one when there is
-    // one (the same bytes the window measures), else a scratch file.
-    std::optional<int64_t> jpegBytes;
+    // The size is measured on the bytes in memory, the very bytes a save
+    // writes: no scratch file.
+    const EncodedJpeg encoded = encodeJpeg(picture);
+    if (encoded.status != EncodeStatus::kDone) return refuse(options.input, describeEncode(encoded.status));
+    int64_t jpegBytes = static_cast<int64_t>(encoded.bytes.size());
     if (!options.output.empty()) {
         // ".jpg" is added to a name without an extension, as in the window.
-        jpegBytes = writeJpeg(picture, withDefaultExtension(options.output, kSaveDefaultExtension), platform);
-    } else {
-        // Through the scratch file's own descriptor, never its name again.
-        // An interrupt removes the file while it exists: the file and its
-        // entry are made, and go, with the interrupting signals held.
-        TrackedFile scratchEntry;
-        std::unique_ptr<ScratchFile> scratch;
-        {
-            InterruptsHeld held;
-            scratch = std::make_unique<ScratchFile>(removeLocalFile, kScratchFileName);
-            scratchEntry.track(scratch->path());
-        }
-        const EncodedJpeg encoded = encodeJpeg(picture);
-        if (encoded.status == EncodeStatus::kDone) jpegBytes = scratch->writeAndMeasure(encoded.bytes);
-        {
-            InterruptsHeld held;
-            scratch.reset();
-            scratchEntry.release();
-        }
-        if (!jpegBytes || *jpegBytes <= 0) {
-            platform.showMessage({MessageId::kJpegStoreFailed});
-            jpegBytes.reset();
-        }
+        const std::string output = withDefaultExtension(options.output, kSaveDefaultExtension);
+        const ReplaceOutcome written = saveBytes(output, encoded.bytes);
+        if (!written.ok()) return refuse(output, describeWrite(written));
+        // Counted on the file before it took the name: read again by the
+        // name, it could be another process's file by then.
+        jpegBytes = written.bytesWritten;
     }
-    if (!jpegBytes) return kFileFailure;
 
-    if (!options.quiet) std::printf("%s\n", CCompressDlg::FormatSizeText(*jpegBytes).c_str());
+    if (!options.quiet)
+        std::printf("%s\n", renderMessage(sizeText(jpegBytes), languageOfEnvironment()).c_str());
     return kSuccess;
 }
 

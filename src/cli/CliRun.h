@@ -1,6 +1,7 @@
 #pragma once
 // Opens one file, converts it to the target size and writes its JPEG (and,
-// when asked, a BMP), with the window's readers, conversion and messages.
+// when asked, a BMP), by the workflow steps the window runs, and says in one
+// line which file failed and why.
 
 #include "cli/CliOptions.h"
 

@@ -5,25 +5,30 @@
 #include "cli/CliOptions.h"
 #include "cli/CliRun.h"
 #include "files/InterruptCleanup.h"
+#include "text/Locale.h"
+#include "text/MessageText.h"
 
 int main(int argc, char** argv) {
+    using namespace ombrel;
     using namespace ombrel::cli;
-    using ombrel::removeTrackedFilesOnInterrupt;
+    const Language language = languageOfEnvironment();
     const ParseResult parsed = parseCommandLine(argc, argv);
-    if (!parsed.error.empty()) {
-        std::fprintf(stderr, "ombrel-cli: %s\nTry 'ombrel-cli --help' for more information.\n",
-                     parsed.error.c_str());
+    if (parsed.error) {
+        Message problem{MessageId::kCliUsageProblem};
+        problem.text = renderMessage(*parsed.error, language);
+        std::fprintf(stderr, "%s\n%s\n", renderMessage(problem, language).c_str(),
+                     renderMessage({MessageId::kCliUsageHint}, language).c_str());
         return kUsageError;
     }
     if (parsed.options.help) {
-        std::fputs(usageText("ombrel-cli").c_str(), stdout);
+        std::fputs(usageText(language).c_str(), stdout);
         return kSuccess;
     }
     if (parsed.options.version) {
         std::printf("ombrel-cli %s\n", OMBREL_VERSION);
         return kSuccess;
     }
-    // An interrupted run leaves no temporary or scratch file behind.
+    // An interrupted run leaves no temporary file behind.
     removeTrackedFilesOnInterrupt();
     return run(parsed.options);
 }

@@ -24,6 +24,7 @@ void CDib::TakeDecodedPicture(DecodedPicture decoded) {
     m_nWidth = width;
     m_nHeight = height;
     m_nBitCount = 24;
+    m_nOrientation = decoded.orientation;
 
     m_fileHeader = BitmapFileHeader{};
     m_fileHeader.bfType = kBmpSignature;

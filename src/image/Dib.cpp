@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "image/MessageSink.h"
+#include "image/Orientation.h"
 
 namespace ombrel {
 
@@ -28,10 +29,16 @@ void CDib::ReleaseBuffers() {
 
 void CDib::ResetFields() {
     ReleaseBuffers();
+    m_nOrientation = kOrientationUpright;
     m_nWidth = 0;
     m_nHeight = 0;
     m_nBitCount = 0;
     m_nColors = 0;
+}
+
+void CDib::Clear() {
+    ResetFields();
+    m_bValid = false;
 }
 
 uint32_t CDib::GetColorCount() const {
@@ -98,6 +105,7 @@ void CDib::CopyFrom(const CDib* source) {
     m_nHeight = source->m_nHeight;
     m_nBitCount = source->m_nBitCount;
     m_nColors = source->m_nColors;
+    m_nOrientation = source->m_nOrientation;
     m_bValid = source->m_bValid;
 
     ReleasePixelBlock();

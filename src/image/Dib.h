@@ -21,11 +21,19 @@
 #include <vector>
 
 #include "image/BmpHeaders.h"
+#include "image/CropBox.h"
 
 namespace ombrel {
 
 class DeviceContext;     // image/DeviceContext.h
 struct Palette;
+
+// What an exact change of a picture's geometry (a turn, a crop) came to.
+enum class GeometryOutcome {
+    kDone,
+    kRefused,      // not a valid picture of a depth held here, or a bad box or value
+    kOutOfMemory,  // the new block could not be had
+};
 
 // No picture may have a pixel block larger than this. It keeps a tiny file
 // that claims an enormous size from making the process take gigabytes; a
@@ -41,6 +49,9 @@ public:
 
     void ReleaseBuffers();
     void ResetFields();
+    // Empties the record and marks it invalid: what a reader of another
+    // format (readers/) leaves when it refuses a file.
+    void Clear();
 
     int32_t GetWidth() const { return m_nWidth; }
     int32_t GetHeight() const { return m_nHeight; }
@@ -48,6 +59,10 @@ public:
     uint8_t* GetPixels() { return m_pPixels; }
     const uint8_t* GetPixels() const { return m_pPixels; }
     bool IsValid() const { return m_bValid; }
+    // How the pixels stand to the upright picture, as an EXIF Orientation
+    // (image/Orientation.h): the JPEG reader takes it from the file, every
+    // other way of making a picture gives 1, upright.
+    int32_t GetOrientation() const { return m_nOrientation; }
     uint32_t GetColorCount() const;
 
     const BitmapFileHeader& GetFileHeader() const { return m_fileHeader; }
@@ -96,11 +111,12 @@ public:
         int64_t blockBytes = 0;
         int32_t width = 0;
         int32_t height = 0;
+        int32_t orientation = 1;  // the file's EXIF Orientation (image/Orientation.h)
     };
     // Takes a decode's outcome; the result code is kept as the decoder's
     // latest. On success the record becomes the decoded 24-bit picture,
-    // valid, without colour table, its earlier block released, with the
-    // headers a decoded picture has: the BMP file and info headers of its
+    // valid, as stored (with the orientation the file gives), without
+    // colour table, its earlier block released, with the headers a decoded picture has: the BMP file and info headers of its
     // size with bfSize counting the rows without their padding, and the
     // fixed resolution 1024 x 768 per metre (none is taken from the file).
     // On failure the record only becomes not valid and keeps the buffers it
@@ -124,6 +140,20 @@ public:
     void ReadJpegFileRows(const char* path, const JpegRowChoice& rowsWanted);
     void WriteJpegFile(const char* path);
 
+    // Exact geometry (image/DibGeometry.cpp): pixels moved, never resampled.
+    // The depth, colour table and other header fields stay; the width and
+    // height follow the pixels, as after a resample. On any outcome but
+    // kDone the record is left exactly as it was. Depths 1, 4, 8, 16, 24
+    // and 32 are taken.
+    // TurnUpright: the upright form of pixels stored as an EXIF orientation
+    // (image/Orientation.h) says, normally GetOrientation(); width and height
+    // swap for 5 to 8, and the record's orientation is then 1. A value
+    // outside 1..8 is refused.
+    GeometryOutcome TurnUpright(int32_t orientation);
+    // CropTo: the box's pixels (top-left origin) as the whole picture; a box
+    // not wholly inside the picture, or empty, is refused.
+    GeometryOutcome CropTo(const CropBox& box);
+
     // Palette and drawing (image/DibDraw.cpp). BuildPalette gives no palette
     // for a record without colour table or not valid. Draw copies a rectangle
     // of the picture into a rectangle of `dc` and returns the rows drawn.
@@ -143,6 +173,9 @@ public:
 private:
     void SetPixelBlock(PixelBlock block, int64_t bytes);
     void ReleasePixelBlock();
+    // Puts a block of width x height rows of the record's depth in place of
+    // the pixels and sets the sizes to match.
+    void TakeReshapedBlock(PixelBlock block, int64_t bytes, int32_t width, int32_t height);
     // Replaces the colour table by one of `count` zeroed entries.
     void MakeColorTable(uint32_t count);
     // The pixel-block size its header fields call for; -1 when negative.
@@ -153,6 +186,7 @@ private:
     // record keeps only the reader's last result.
     int32_t m_nJpegResult = 0;
     bool m_bValid = false;
+    int32_t m_nOrientation = 1;                 // image/Orientation.h
     int32_t m_nWidth = 0;
     int32_t m_nHeight = 0;
     uint8_t m_nBitCount = 0;

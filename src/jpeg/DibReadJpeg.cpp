@@ -68,6 +68,7 @@ CDib::DecodedPicture decodeFile(const char* path, const CDib::JpegRowChoice& row
     decoded.blockBytes = blockBytes;
     decoded.width = width;
     decoded.height = height;
+    decoded.orientation = props.jpegOrientation;
     return decoded;
 }
 

@@ -15,7 +15,10 @@
 // encodes straight from it, row by row, with no copy of the picture.
 //
 // Reading:
-// - Params opens jpegFile and fills jpegWidth, jpegHeight, jpegChannels.
+// - Params opens jpegFile and fills jpegWidth, jpegHeight, jpegChannels and
+//   jpegOrientation, the EXIF Orientation from the first APP1 segment that
+//   holds EXIF data (jpeg/ExifOrientation.h); the pixels are decoded as
+//   stored, whatever it says.
 // - WholeImage decodes at the file's own size (no scaling) into the buffer,
 //   which must be jpegWidth x jpegHeight with dibChannels 3. jpegColor must
 //   match the file: kJpegColorGray for one channel (decoded to B = G = R),

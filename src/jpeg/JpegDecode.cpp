@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "image/RegularFile.h"
+#include "jpeg/ExifOrientation.h"
 #include "jpeg/JpegCodec.h"
 #include "jpeg/JpegCodecState.h"
 
@@ -39,9 +40,19 @@ int32_t readHeader(JpegCodecState& s, const char* path) {
     s.scanLimit.progress_monitor = refuseEndlessScans;
     s.decoder.progress = &s.scanLimit;
     jpeg_stdio_src(&s.decoder, s.input);
+    // APP1 segments are kept for their EXIF orientation; libjpeg skips
+    // every other marker it does not need.
+    jpeg_save_markers(&s.decoder, JPEG_APP0 + 1, 0xFFFF);
     jpeg_read_header(&s.decoder, TRUE);
     s.headerRead = true;
     return kJpegOk;
+}
+
+int32_t orientationOf(const jpeg_decompress_struct& d) {
+    for (jpeg_saved_marker_ptr m = d.marker_list; m != nullptr; m = m->next)
+        if (m->marker == JPEG_APP0 + 1 && isExifPayload(m->data, m->data_length))
+            return orientationOfExif(m->data, m->data_length);
+    return 1;
 }
 
 int32_t readParams(JpegProperties& props) {
@@ -52,6 +63,7 @@ int32_t readParams(JpegProperties& props) {
     props.jpegWidth = static_cast<int32_t>(s.decoder.image_width);
     props.jpegHeight = static_cast<int32_t>(s.decoder.image_height);
     props.jpegChannels = s.decoder.num_components;
+    props.jpegOrientation = orientationOf(s.decoder);
     return kJpegOk;
 }
 

@@ -47,6 +47,9 @@ struct JpegProperties {
     int32_t jpegChannels = 0;
     int32_t jpegColor = 0;
     int32_t jpegSubsampling = 0;
+    // The EXIF Orientation of the file's picture (1..8, image/Orientation.h);
+    // 1 when it has none.
+    int32_t jpegOrientation = 1;
     // Encoding only: the quality scale of libjpeg's standard tables (1..100),
     // optimised Huffman tables, progressive scans, and the density the JFIF
     // header states (0: no unit, aspect 1:1; else dots per inch both ways).

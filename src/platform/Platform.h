@@ -1,12 +1,13 @@
 #pragma once
 // What the dialog logic asks of a desktop, and nothing more. The Qt program
 // implements it with real dialogs and widgets; the scripted implementation
-// (ScriptedPlatform.h) answers from a queue, so tests and the command line
-// drive exactly the logic the window runs.
+// (ScriptedPlatform.h) answers from a queue, so tests drive exactly the
+// logic the window runs.
 //
 // A platform is also the process-wide message sink: the picture records'
 // messages (a refused file, a failed allocation) and the dialog's own reach
-// the user through the same one-button message box, and the readers' busy
+// the user through the same one-button message box, in the window's
+// language, and the readers' busy
 // cursor is the dialog's wait cursor. Whoever runs a dialog installs its
 // platform with setMessageSink.
 //

@@ -36,12 +36,7 @@ std::optional<std::string> ScriptedPlatform::chooseFileToSave(const FileDialogSe
 }
 
 void ScriptedPlatform::showMessage(const Message& message) {
-    const std::string text = renderMessage(message, kWindowLanguage);
-    messages.push_back(text);
-    if (echo) {
-        std::fprintf(echo, "%s\n", text.c_str());
-        std::fflush(echo);
-    }
+    messages.push_back(renderMessage(message, kWindowLanguage));
 }
 
 void ScriptedPlatform::beginBusy() {

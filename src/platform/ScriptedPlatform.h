@@ -1,11 +1,10 @@
 #pragma once
 // A platform without a desktop: file dialogs answer from a queue, and every
 // message, refresh, drawing and wait cursor is recorded. Tests drive the
-// dialog logic through it, and the command line uses it to run that logic on
-// files. While it exists it is the process-wide message sink, so the picture
-// records' messages are recorded in the same list as the dialog's own.
+// dialog logic through it; no program links it. While it exists it is the
+// process-wide message sink, so the picture records' messages are recorded
+// in the same list as the dialog's own.
 
-#include <cstdio>
 #include <deque>
 #include <optional>
 #include <string>
@@ -33,10 +32,8 @@ public:
     // The frame size measureFrame reports.
     FrameSize frame{120, 160};
     // Whether a confirmed choice enters the chosen file's folder, as the
-    // desktop's dialogs do. The command line keeps its own directory.
+    // desktop's dialogs do; false keeps the test's own directory.
     bool followChosenFolder = true;
-    // When set, each message is also written there on a line of its own.
-    std::FILE* echo = nullptr;
 
     // What happened. Each message as the window would show it.
     std::vector<std::string> messages;

@@ -22,8 +22,9 @@ enum class MessageId {
     kJpegStoreFailed,   // the JPEG writer failed
 
     // The main window.
-    kOpenFilter,        // the open dialog's choices, "label|patterns|...||"
-    kSaveFilter,        // the save dialog's choices
+    kSupportedFilesLabel,  // the open dialog's choice of every kind read
+    kBmpFilesLabel,        // the file dialogs' choice of one kind
+    kJpegFilesLabel,
     kSaveTitle,         // the save dialog's title
     kTargetTooSmall,    // Convert with a height or width below 1
     kNothingToSave,     // Save with no picture
@@ -32,6 +33,34 @@ enum class MessageId {
     kOkButton,          // the one button of a message box
     kSizeText,          // {number}: the size of a JPEG in kb
     kNoDisplay,         // the desktop program started without a display
+
+    // Why a file was refused or not written, said after its name.
+    kErrnoReason,           // {reason}
+    kNotRegularFile,        // a folder, FIFO, device, ... given as a picture
+    kNotThisKind,           // {text}: the kind its extension names
+    kPictureNotRead,        // damaged, truncated or of a variant not read
+    kPictureTooLarge,       // {text}: the width x height it claims
+    kNotReadKind,           // {text}: the extensions that are read
+    kNoPixels,              // a picture without a pixel to convert
+    kCannotWrite,
+    kCannotWriteReason,     // {reason}
+    kFolderNotWritable,     // a file in a folder we may not write
+    kNotRegularFileToWrite, // a folder, device, ... given as the output
+
+    // The command line.
+    kCliFileProblem,        // {path}: {text}, the reason
+    kCliUsageProblem,       // {text}: what is wrong with the command line
+    kCliUsageHint,          // where to read how it is used
+    kCliUsage,              // {text}: the program's name; the --help text
+    kCliBadWidth,           // {text}: the value given
+    kCliBadHeight,          // {text}
+    kCliBadSize,            // {text}
+    kCliBadMethod,          // {text}
+    kCliNeedsValue,         // {text}: the option
+    kCliUnknownOption,      // {text}
+    kCliNoInput,
+    kCliOneInputOnly,       // {text}: the second input
+    kCliSameOutputs,        // -o and --bmp-out name one file
 
     kCount  // not a message: the number of identifiers
 };

@@ -1,19 +1,15 @@
 #include "ui/CompressDlg.h"
 
 #include "files/FilePaths.h"
-#include "files/ScratchFile.h"
 #include "image/MessageSink.h"
-#include "jpeg/JpegEncoder.h"
 #include "text/MessageText.h"
 #include "ui/DialogSettings.h"
-#include "ui/PictureConversion.h"
+#include "workflow/ConvertPicture.h"
+#include "workflow/JpegOutput.h"
+#include "workflow/PictureReaders.h"
+#include "workflow/ReadPicture.h"
 
 namespace ombrel {
-namespace {
-
-std::string windowText(MessageId id) { return renderMessage({id}, kWindowLanguage); }
-
-}  // namespace
 
 CCompressDlg::CCompressDlg(Platform& platform) : m_platform(platform) {}
 
@@ -23,7 +19,7 @@ void CCompressDlg::OnBrowse() {
     ++m_nBrowseCount;
 
     FileDialogSettings settings;
-    settings.filter = windowText(MessageId::kOpenFilter);
+    settings.filter = openDialogFilter(kWindowLanguage);
     if (const std::optional<std::string> chosen = m_platform.chooseFileToOpen(settings)) {
         BusyCursor wait(m_platform);
         TakeCurrentFile(*chosen);
@@ -41,24 +37,24 @@ void CCompressDlg::OnBrowse() {
 }
 
 bool CCompressDlg::IsReadExtension(const std::string& upperCasedExtension) {
-    return isPictureExtension(upperCasedExtension);
+    return readerForExtension(upperCasedExtension) != nullptr;
 }
 
 void CCompressDlg::LoadByExtension() {
-    if (IsReadExtension(m_strExt)) {
+    if (const PictureReader* reader = readerForExtension(m_strExt)) {
         m_pDibOut = std::make_unique<CDib>();
         m_pDibWork = std::make_unique<CDib>();
-        if (m_strExt == "BMP" && !canOpenForReading(m_strPath)) {
-            // Both new pictures stay not valid, so the slots below follow them
-            // and nothing of the previous picture can be converted or saved
-            // under the new name.
+        // Two separate readings: the working picture is resampled in place
+        // later while the output picture is replaced, so they must not share
+        // anything. Each reader tells of a file it refuses, once per reading.
+        if (isUnopenable(readPicture(*m_pDibOut, m_strPath, *reader)) && !reader->tellsOpenFailure) {
+            // Said once, and the file is not tried again. Both new pictures
+            // stay not valid, so the slots below follow them and nothing of
+            // the previous picture can be converted or saved under the new
+            // name.
             m_platform.showMessage({MessageId::kCannotOpenFile, m_strPath});
         } else {
-            // Two separate readings: the working picture is resampled in place
-            // later while the output picture is replaced, so they must not
-            // share anything.
-            readPictureByExtension(*m_pDibOut, m_strPath, m_strExt);
-            readPictureByExtension(*m_pDibWork, m_strPath, m_strExt);
+            readPicture(*m_pDibWork, m_strPath, *reader);
         }
     }
     // With no output picture yet both slots become not valid.
@@ -115,25 +111,13 @@ void CCompressDlg::OnConvert() {
 }
 
 void CCompressDlg::MeasureJpegSize() {
-    {
-        ScratchFile scratch([this](const std::string& path) { return m_platform.deleteFile(path); },
-                            kScratchFileName);
-        if (scratch.path().empty()) {
-            // Neither the current directory nor the temporary folder can take
-            // a file: the writer would have failed the same way.
+    if (m_pDibOut) {
+        const ScratchMeasure measured = measureInScratchFile(
+            *m_pDibOut, [this](const std::string& path) { return m_platform.deleteFile(path); }, kScratchFileName);
+        if (measured.ok)
+            m_strSizeText = FormatSizeText(measured.bytes);
+        else
             m_platform.showMessage({MessageId::kJpegStoreFailed});
-        } else if (m_pDibOut) {
-            // The bytes Save would write, measured as the scratch file holds
-            // them; a JPEG is never empty, so an empty file means nothing was
-            // written.
-            const EncodedJpeg encoded = encodeJpeg(*m_pDibOut);
-            std::optional<int64_t> size;
-            if (encoded.status == EncodeStatus::kDone) size = scratch.writeAndMeasure(encoded.bytes);
-            if (size && *size > 0)
-                m_strSizeText = FormatSizeText(*size);
-            else
-                m_platform.showMessage({MessageId::kJpegStoreFailed});
-        }
     }
     RefreshControls();
 }
@@ -145,15 +129,15 @@ void CCompressDlg::OnSave() {
     }
 
     FileDialogSettings settings;
-    settings.filter = windowText(MessageId::kSaveFilter);
-    settings.title = windowText(MessageId::kSaveTitle);
+    settings.filter = saveDialogFilter(kWindowLanguage);
+    settings.title = renderMessage({MessageId::kSaveTitle}, kWindowLanguage);
     settings.defaultExtension = kSaveDefaultExtension;
     settings.overwritePrompt = true;
     const std::optional<std::string> chosen = m_platform.chooseFileToSave(settings);
     if (!chosen) return;
 
-    // The writer replaces an existing file only once the new one is complete.
-    m_pDibOut->WriteJpegFile(chosen->c_str());
+    // An existing file is replaced only once the new one is complete.
+    if (!saveJpeg(*m_pDibOut, *chosen).ok()) m_platform.showMessage({MessageId::kJpegStoreFailed});
     // The saved file becomes the current file, so the next conversion starts
     // from the picture as it was decoded from it. The path box keeps showing
     // the file chosen with Browse.
@@ -167,9 +151,7 @@ void CCompressDlg::OnSave() {
 }
 
 std::string CCompressDlg::FormatSizeText(int64_t sizeBytes) {
-    Message text{MessageId::kSizeText};
-    text.number = sizeBytes / 1000 + 1;
-    return renderMessage(text, kWindowLanguage);
+    return renderMessage(sizeText(sizeBytes), kWindowLanguage);
 }
 
 int32_t CCompressDlg::CentreOffset(int32_t frameSize, int32_t pictureSize) {

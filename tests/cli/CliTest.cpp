@@ -22,7 +22,7 @@
 #include "support/Fifo.h"
 #include "support/TempDir.h"
 #include "ui/CompressDlg.h"
-#include "ui/PictureConversion.h"
+#include "workflow/ConvertPicture.h"
 
 namespace ombrel {
 namespace {
@@ -46,9 +46,10 @@ std::string readText(const std::string& path) {
 
 class CliTest : public ::testing::Test {
 protected:
-    // `as` is put before the command (e.g. to run it as another user).
+    // `as` is put before the command (e.g. to run it as another user). The
+    // command runs with the locale settings `locale` and no others.
     Outcome run(const std::vector<std::string>& args, const std::string& as = "") {
-        std::string command = as + quoted(OMBREL_CLI_PATH);
+        std::string command = as + "env -u LC_ALL -u LC_MESSAGES -u LANG " + locale + " " + quoted(OMBREL_CLI_PATH);
         for (const std::string& arg : args) command += " " + quoted(arg);
         command = "cd " + quoted(dir.path().string()) + " && " + command + " >" +
                   quoted(dir.file("stdout.txt")) + " 2>" + quoted(dir.file("stderr.txt"));
@@ -88,6 +89,7 @@ protected:
     }
 
     test::TempDir dir;
+    std::string locale = "LANG=en_US.UTF-8";
 };
 
 TEST_F(CliTest, PrintsTheSizeTextOfTheDefaultConversion) {
@@ -274,22 +276,68 @@ TEST_F(CliTest, RefusedInputsExitWithOneAndWriteNothing) {
         int times;
     } cases[] = {
         // Read once, so said once (the window reads twice and says it twice).
-        {"notbmp.bmp", "This is not a bitmap file!", 1},
-        {"broken.jpg", "读取文件头失败!", 1},
-        {"missing.bmp", "missing.bmp", 1},
-        {"picture.png", ".bmp, .jpg and .jpeg", 1},
-        {"noextension", ".bmp, .jpg and .jpeg", 1},
+        {"notbmp.bmp", "ombrel-cli: notbmp.bmp: not a BMP file\n", 1},
+        {"broken.jpg", "ombrel-cli: broken.jpg: not a JPEG file\n", 1},
+        {"missing.bmp", "ombrel-cli: missing.bmp: No such file or directory\n", 1},
+        {"picture.png", "ombrel-cli: picture.png: not read; the files read are .bmp, .jpg, .jpeg\n", 1},
+        {"noextension", "ombrel-cli: noextension: not read; the files read are .bmp, .jpg, .jpeg\n", 1},
     };
     for (const auto& c : cases) {
         const Outcome o = run({"-o", "out.jpg", c.input});
         EXPECT_EQ(o.status, 1) << c.input;
         EXPECT_EQ(o.out, "") << c.input;
+        EXPECT_EQ(o.err, c.message) << c.input;
         int found = 0;
         for (size_t at = o.err.find(c.message); at != std::string::npos; at = o.err.find(c.message, at + 1))
             ++found;
         EXPECT_EQ(found, c.times) << c.input << ": " << o.err;
         EXPECT_FALSE(std::filesystem::exists(dir.file("out.jpg"))) << c.input;
     }
+}
+
+// One line that names the file and says why, in the language of the
+// locale: LC_ALL first, then LC_MESSAGES, then LANG.
+TEST_F(CliTest, RefusalIsOneLineInTheLocalesLanguage) {
+    const std::string english = "ombrel-cli: missing.jpg: No such file or directory\n";
+    const std::string chinese = "ombrel-cli: missing.jpg: 没有那个文件或目录\n";
+    const struct {
+        const char* locale;
+        const std::string& err;
+    } cases[] = {
+        {"LANG=en_US.UTF-8", english},
+        {"LANG=zh_CN.UTF-8", chinese},
+        {"", english},
+        {"LANG=C", english},
+        {"LC_ALL=zh_CN.UTF-8 LANG=en_US.UTF-8", chinese},
+        {"LC_ALL=en_US.UTF-8 LC_MESSAGES=zh_CN.UTF-8", english},
+        {"LC_MESSAGES=zh_TW.UTF-8 LANG=en_US.UTF-8", chinese},
+        {"LC_MESSAGES=de_DE.UTF-8 LANG=zh_CN.UTF-8", english},
+        {"LC_ALL= LANG=zh_CN.GB18030", chinese},
+    };
+    for (const auto& c : cases) {
+        locale = c.locale;
+        const Outcome o = run({"missing.jpg"});
+        EXPECT_EQ(o.status, 1) << c.locale;
+        EXPECT_EQ(o.out, "") << c.locale;
+        EXPECT_EQ(o.err, c.err) << c.locale;
+    }
+}
+
+TEST_F(CliTest, UsageAndHelpFollowTheLocale) {
+    locale = "LANG=zh_CN.UTF-8";
+    Outcome o = run({"--width", "0", "photo.bmp"});
+    EXPECT_EQ(o.status, 2);
+    EXPECT_EQ(o.err, "ombrel-cli: --width 需要一个至少为 1 的整数像素值：'0'\n"
+                     "请尝试执行 'ombrel-cli --help' 来获取更多信息。\n");
+    o = run({"--help"});
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(o.out.rfind("用法：ombrel-cli [选项]... 输入文件\n", 0), 0u) << o.out;
+    EXPECT_NE(o.out.find(".bmp, .jpg, .jpeg"), std::string::npos);
+
+    locale = "LANG=en_US.UTF-8";
+    o = run({"--width", "0", "photo.bmp"});
+    EXPECT_EQ(o.err, "ombrel-cli: --width needs a whole number of pixels, at least 1: '0'\n"
+                     "Try 'ombrel-cli --help' for more information.\n");
 }
 
 // A FIFO given as the input would keep the command waiting for a writer.
@@ -300,7 +348,7 @@ TEST_F(CliTest, AFifoIsRefusedWithoutWaiting) {
         Outcome o;
         EXPECT_TRUE(test::returnsWithoutAWriter(fifo, [&] { o = run({"-o", "out.jpg", name}); })) << name;
         EXPECT_EQ(o.status, 1) << name;
-        EXPECT_NE(o.err, "") << name;  // the window's message for the reader
+        EXPECT_EQ(o.err, "ombrel-cli: " + std::string(name) + ": not a regular file\n") << name;
         EXPECT_FALSE(std::filesystem::exists(dir.file("out.jpg"))) << name;
     }
 }
@@ -320,7 +368,7 @@ TEST_F(CliTest, SizeBeyondWhatMemoryAllowsExitsWithOne) {
     const Outcome o = run({"--size", "100000x100000", "-o", "out.jpg", input});
     EXPECT_EQ(o.status, 1);
     EXPECT_EQ(o.out, "");
-    EXPECT_NE(o.err.find("内存分配失败"), std::string::npos) << o.err;
+    EXPECT_EQ(o.err, "ombrel-cli: " + input + ": Memory allocation failed\n");
     EXPECT_FALSE(std::filesystem::exists(dir.file("out.jpg")));
 }
 
@@ -328,11 +376,11 @@ TEST_F(CliTest, OutputThatCannotBeWrittenExitsWithOne) {
     const std::string input = bmp("photo.bmp", 8, 8);
     Outcome o = run({"-o", dir.file("no/such/folder/out.jpg"), input});
     EXPECT_EQ(o.status, 1);
-    EXPECT_NE(o.err.find("Error storing JPEG file"), std::string::npos) << o.err;
+    EXPECT_EQ(o.err, "ombrel-cli: " + dir.file("no/such/folder/out.jpg") + ": cannot be written: No such file or directory\n");
 
     o = run({"--bmp-out", dir.file("no/such/folder/out.bmp"), input});
     EXPECT_EQ(o.status, 1);
-    EXPECT_NE(o.err.find("cannot be written"), std::string::npos) << o.err;
+    EXPECT_EQ(o.err, "ombrel-cli: " + dir.file("no/such/folder/out.bmp") + ": cannot be written: No such file or directory\n");
 }
 
 TEST_F(CliTest, BmpOutputReplacesAnExistingFileOnlyWhenComplete) {

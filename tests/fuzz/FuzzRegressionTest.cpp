@@ -30,6 +30,10 @@ const Job kJobs[] = {
     {"bmp", readBmpCase},
     {"jpeg", readJpegCase},
     {"dialog", dialogCase},
+    {"png", readPngCase},
+    {"webp", readWebpCase},
+    {"heif", readHeifCase},
+    {"tiff", readTiffCase},
 };
 
 struct Regression {

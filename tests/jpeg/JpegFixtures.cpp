@@ -57,6 +57,8 @@ bool encodeInto(const JpegFixture& f, const std::vector<jpeg_scan_info>& script,
     }
     c.arith_code = f.arithmetic ? TRUE : FALSE;
     jpeg_start_compress(&c, TRUE);
+    for (const std::vector<uint8_t>& payload : f.app1)
+        jpeg_write_marker(&c, JPEG_APP0 + 1, payload.data(), static_cast<unsigned>(payload.size()));
     const size_t stride = static_cast<size_t>(f.width) * static_cast<size_t>(f.components);
     while (c.next_scanline < c.image_height) {
         JSAMPROW row = const_cast<JSAMPROW>(f.samples.data() + c.next_scanline * stride);

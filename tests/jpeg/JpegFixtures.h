@@ -44,6 +44,9 @@ struct JpegFixture {
     // scan, then each AC coefficient of each component alone, refined bit
     // by bit); 0 keeps libjpeg's own script of about ten.
     int scans = 0;
+    // Payloads of APP1 segments written after the JFIF header, in order
+    // (EXIF blocks start with "Exif\0\0").
+    std::vector<std::vector<uint8_t>> app1{};
 
     // The JPEG file's bytes (quality 90, so that colours survive closely);
     // empty when libjpeg refuses.

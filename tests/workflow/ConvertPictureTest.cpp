@@ -14,10 +14,13 @@
 #include "resample/ImageResizer.h"
 #include "support/MessageRecorder.h"
 #include "support/TempDir.h"
-#include "ui/PictureConversion.h"
+#include "workflow/ConvertPicture.h"
+#include "workflow/ReadPicture.h"
 
 namespace ombrel {
 namespace {
+
+const PictureReader& reader(const char* extension) { return *readerForExtension(extension); }
 
 TEST(PictureConversion, ReadingOnlyTheSampledRowsConvertsToTheSamePicture) {
     test::TempDir dir;
@@ -34,10 +37,10 @@ TEST(PictureConversion, ReadingOnlyTheSampledRowsConvertsToTheSamePicture) {
                 SCOPED_TRACE(testing::Message() << file.name << ", method " << method << ", to " << t.width
                                                 << " x " << t.height);
                 CDib whole;
-                ASSERT_TRUE(readPictureByExtension(whole, path, "JPG"));
+                ASSERT_TRUE(readPicture(whole, path, reader("JPG")).ok());
                 ASSERT_EQ(convertToTargetSize(whole, t.width, t.height, method), ConvertOutcome::kDone);
                 CDib sampled;
-                ASSERT_TRUE(readPictureToConvert(sampled, path, "JPG", t.width, t.height, method));
+                ASSERT_TRUE(readPictureToConvert(sampled, path, reader("JPG"), t.width, t.height, method).ok());
                 ASSERT_EQ(convertToTargetSize(sampled, t.width, t.height, method), ConvertOutcome::kDone);
                 ASSERT_EQ(sampled.GetPixelBytes(), whole.GetPixelBytes());
                 EXPECT_EQ(std::memcmp(sampled.GetPixels(), whole.GetPixels(), size_t(whole.GetPixelBytes())), 0);
@@ -57,13 +60,12 @@ TEST(PictureConversion, ReadingToConvertTakesEveryExtensionTheWindowTakes) {
     whole.ReadJpegFile(dir.write("a.jpeg", jpeg).c_str());
     ASSERT_TRUE(whole.IsValid());
     CDib sampled;
-    EXPECT_TRUE(readPictureToConvert(sampled, dir.file("a.jpeg"), "JPEG", 5, 3, kResampleBilinear));
+    EXPECT_TRUE(readPictureToConvert(sampled, dir.file("a.jpeg"), reader("JPEG"), 5, 3, kResampleBilinear).ok());
     EXPECT_TRUE(sampled.IsValid());
-    CDib unknown;
-    EXPECT_FALSE(readPictureToConvert(unknown, dir.write("a.png", jpeg), "PNG", 5, 3, kResampleBilinear));
-    EXPECT_FALSE(unknown.IsValid());
+    EXPECT_EQ(readerForExtension("PNG"), nullptr);
     CDib notBmp;
-    EXPECT_TRUE(readPictureToConvert(notBmp, dir.write("a.bmp", jpeg), "BMP", 5, 3, kResampleBilinear));
+    EXPECT_EQ(readPictureToConvert(notBmp, dir.write("a.bmp", jpeg), reader("BMP"), 5, 3, kResampleBilinear).status,
+              ReadStatus::kNotThisKind);
     EXPECT_FALSE(notBmp.IsValid());
     ASSERT_EQ(recorder.messages.size(), 1u);  // as the BMP reader tells
 }

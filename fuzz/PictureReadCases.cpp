@@ -1,0 +1,57 @@
+// The fuzz jobs of the PNG, WebP, HEIF and TIFF readers: the bytes as a file
+// through the reader, its promises checked, then what it read goes the way
+// every picture goes.
+
+#include <string>
+
+#include "ExercisePicture.h"
+#include "FuzzCases.h"
+#include "FuzzCheck.h"
+#include "ScratchFiles.h"
+#include "image/Dib.h"
+#include "readers/PictureReaders.h"
+#include "readers/PictureRecord.h"
+
+namespace ombrel::fuzz {
+namespace {
+
+using Reader = ReadOutcome (*)(CDib&, const std::string&);
+
+// A read succeeds with a valid record of a readable depth, or fails with the
+// record empty and invalid; a claim too large says what it claimed.
+void checkOutcome(const ReadOutcome& outcome, const CDib& picture) {
+    FUZZ_CHECK(outcome.ok() == picture.IsValid());
+    if (!outcome.ok()) {
+        FUZZ_CHECK(picture.GetPixels() == nullptr);
+        FUZZ_CHECK(picture.GetWidth() == 0 && picture.GetHeight() == 0);
+        if (outcome.status == ReadStatus::kTooLarge && outcome.blockBytes != 0)
+            FUZZ_CHECK(outcome.blockBytes > kMaxPixelBlockBytes || outcome.width > kMaxPictureSide ||
+                       outcome.height > kMaxPictureSide);
+        return;
+    }
+    FUZZ_CHECK(picture.GetWidth() > 0 && picture.GetHeight() > 0);
+    const uint8_t bits = picture.GetBitCount();
+    FUZZ_CHECK(bits == 24 || bits == 8 || bits == 4 || bits == 1);
+    if (bits != 24) {
+        FUZZ_CHECK(picture.GetColorTable() != nullptr);
+        FUZZ_CHECK(picture.GetColors() >= 1 && picture.GetColors() <= (1u << bits));
+    }
+    FUZZ_CHECK(picture.GetPixelBytes() >= CDib::BlockBytes64(picture.GetWidth(), bits, picture.GetHeight()));
+}
+
+void readCase(Reader read, const char* name, const uint8_t* data, size_t size) {
+    const std::string path = writeScratchFile(name, data, size);
+    CDib picture;
+    const ReadOutcome outcome = read(picture, path);
+    checkOutcome(outcome, picture);
+    exercisePicture(picture, inputSeed(data, size));
+}
+
+}  // namespace
+
+void readPngCase(const uint8_t* data, size_t size) { readCase(readPngFile, "input.png", data, size); }
+void readWebpCase(const uint8_t* data, size_t size) { readCase(readWebpFile, "input.webp", data, size); }
+void readHeifCase(const uint8_t* data, size_t size) { readCase(readHeifFile, "input.heic", data, size); }
+void readTiffCase(const uint8_t* data, size_t size) { readCase(readTiffFile, "input.tif", data, size); }
+
+}  // namespace ombrel::fuzz

@@ -1,0 +1,171 @@
+// readHeifFile: the primary picture of a HEIF file (HEIC, AVIF) into the
+// record, through libheif (HEVC by libde265, AV1 by libaom).
+//
+// libheif reads the file through our reader on the already opened
+// descriptor (never reopened by name) and decodes with its defaults: the
+// file's rotation, mirroring and crop applied. Decoding is strict: where
+// libheif would otherwise make do with damaged data and note a warning, it
+// fails, and a warning that still comes refuses the file.
+
+#include <libheif/heif.h>
+
+#include <memory>
+
+#include "readers/PictureReaders.h"
+#include "readers/PictureRecord.h"
+#include "readers/ReaderFile.h"
+#include "readers/RowConversion.h"
+
+namespace ombrel {
+namespace {
+
+// heif_init is counted and must be balanced; one use for the whole process,
+// made on first use (thread-safe as every function-local static).
+void initialiseLibheifOnce() {
+    static const bool initialised = (heif_init(nullptr), true);
+    (void)initialised;
+}
+
+struct ContextFree {
+    void operator()(heif_context* c) const { heif_context_free(c); }
+};
+struct HandleRelease {
+    void operator()(heif_image_handle* h) const { heif_image_handle_release(h); }
+};
+struct ImageRelease {
+    void operator()(heif_image* i) const { heif_image_release(i); }
+};
+struct OptionsFree {
+    void operator()(heif_decoding_options* o) const { heif_decoding_options_free(o); }
+};
+
+// libheif's view of the opened file.
+struct FileCursor {
+    const ReaderFile* file;
+    int64_t position;
+};
+
+int64_t cursorPosition(void* data) { return static_cast<FileCursor*>(data)->position; }
+
+int cursorRead(void* buffer, size_t size, void* data) {
+    auto* c = static_cast<FileCursor*>(data);
+    if (!c->file->readAt(c->position, buffer, size)) return 1;
+    c->position += static_cast<int64_t>(size);
+    return 0;
+}
+
+int cursorSeek(int64_t position, void* data) {
+    auto* c = static_cast<FileCursor*>(data);
+    if (position < 0 || position > c->file->size()) return 1;
+    c->position = position;
+    return 0;
+}
+
+heif_reader_grow_status cursorWait(int64_t targetSize, void* data) {
+    auto* c = static_cast<FileCursor*>(data);
+    return targetSize > c->file->size() ? heif_reader_grow_status_size_beyond_eof
+                                        : heif_reader_grow_status_size_reached;
+}
+
+ReadOutcome outcomeOf(const heif_error& error) {
+    // libheif's own limits (sizes, item counts) say so without the size,
+    // under various codes.
+    if (error.subcode == heif_suberror_Security_limit_exceeded) return ReadOutcome::failed(ReadStatus::kTooLarge);
+    switch (error.code) {
+        case heif_error_Ok: return ReadOutcome::done();
+        case heif_error_Unsupported_filetype: return ReadOutcome::failed(ReadStatus::kNotThisKind);
+        case heif_error_Unsupported_feature: return ReadOutcome::failed(ReadStatus::kUnsupported);
+        case heif_error_Memory_allocation_error: return ReadOutcome::failed(ReadStatus::kOutOfMemory);
+        default: return ReadOutcome::failed(ReadStatus::kDamaged);  // damaged or cut-short data
+    }
+}
+
+// Interleaved rows of RGB or RGBA, of bytes or (`deep`) of 16-bit
+// little-endian words holding `bits` significant bits, into the record.
+void storeRows(const uint8_t* plane, int stride, bool deep, int bits, bool alpha, bool premultiplied,
+               CDib& picture) {
+    const int32_t width = picture.GetWidth();
+    const int channels = alpha ? 4 : 3;
+    std::unique_ptr<uint8_t[]> reduced(deep ? new uint8_t[size_t(width) * channels] : nullptr);
+    for (int32_t y = 0; y < picture.GetHeight(); ++y) {
+        const uint8_t* row = plane + int64_t{y} * stride;
+        if (deep) {
+            reduceSamples(row, size_t(width) * channels, (1u << bits) - 1, /*bigEndian=*/false, reduced.get());
+            row = reduced.get();
+        }
+        uint8_t* out = rowFromTop(picture, y);
+        if (alpha)
+            storeRgbaRow(row, width, premultiplied, out);
+        else
+            storeRgbRow(row, width, out);
+    }
+}
+
+ReadOutcome readHeif(CDib& picture, const std::string& path) {
+    ReaderFile file;
+    ReadOutcome outcome = file.open(path);
+    if (outcome.ok()) outcome = file.checkKind(PictureKind::kHeif);
+    if (!outcome.ok()) return outcome;
+    initialiseLibheifOnce();
+
+    std::unique_ptr<heif_context, ContextFree> context(heif_context_alloc());
+    if (!context) return ReadOutcome::failed(ReadStatus::kOutOfMemory);
+    // Its width and height limit; the claim is checked against the block
+    // cap below, before anything is decoded.
+    heif_context_set_maximum_image_size_limit(context.get(), static_cast<int>(kMaxPictureSide));
+    heif_reader reader{};
+    reader.reader_api_version = 1;
+    reader.get_position = cursorPosition;
+    reader.read = cursorRead;
+    reader.seek = cursorSeek;
+    reader.wait_for_file_size = cursorWait;
+    FileCursor cursor{&file, 0};
+    outcome = outcomeOf(heif_context_read_from_reader(context.get(), &reader, &cursor, nullptr));
+    if (!outcome.ok()) return outcome;
+
+    heif_image_handle* rawHandle = nullptr;
+    outcome = outcomeOf(heif_context_get_primary_image_handle(context.get(), &rawHandle));
+    std::unique_ptr<heif_image_handle, HandleRelease> handle(rawHandle);
+    if (!outcome.ok()) return outcome;
+
+    // The stored size: a rotation swaps it and a crop shrinks it, so its
+    // block bounds the decoded picture's.
+    outcome = checkClaimedSize(heif_image_handle_get_width(handle.get()),
+                               heif_image_handle_get_height(handle.get()), 24);
+    if (!outcome.ok()) return outcome;
+    const bool alpha = heif_image_handle_has_alpha_channel(handle.get()) != 0;
+    const bool deep = heif_image_handle_get_luma_bits_per_pixel(handle.get()) > 8;
+    const heif_chroma chroma = deep ? (alpha ? heif_chroma_interleaved_RRGGBBAA_LE : heif_chroma_interleaved_RRGGBB_LE)
+                                    : (alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB);
+
+    std::unique_ptr<heif_decoding_options, OptionsFree> options(heif_decoding_options_alloc());
+    if (!options) return ReadOutcome::failed(ReadStatus::kOutOfMemory);
+    options->strict_decoding = 1;
+    // AV1 (AVIF) through libaom: libheif's first choice, dav1d, leaks on
+    // damaged data. The name picks among the decoders of the picture's
+    // codec; HEVC pictures, which libaom does not decode, keep libde265.
+    options->decoder_id = "aom";
+    heif_image* rawImage = nullptr;
+    outcome = outcomeOf(heif_decode_image(handle.get(), &rawImage, heif_colorspace_RGB, chroma, options.get()));
+    std::unique_ptr<heif_image, ImageRelease> image(rawImage);
+    if (!outcome.ok()) return outcome;
+    if (heif_image_get_decoding_warnings(image.get(), 0, nullptr, 0) > 0)
+        return ReadOutcome::failed(ReadStatus::kDamaged);
+
+    int stride = 0;
+    const uint8_t* plane = heif_image_get_plane_readonly(image.get(), heif_channel_interleaved, &stride);
+    const int width = heif_image_get_width(image.get(), heif_channel_interleaved);
+    const int height = heif_image_get_height(image.get(), heif_channel_interleaved);
+    const int bits = heif_image_get_bits_per_pixel_range(image.get(), heif_channel_interleaved);
+    if (!plane || bits < 1 || bits > 16) return ReadOutcome::failed(ReadStatus::kDamaged);
+    outcome = makeRecord(picture, width, height, 24);
+    if (!outcome.ok()) return outcome;
+    storeRows(plane, stride, deep, bits, alpha, heif_image_is_premultiplied_alpha(image.get()) != 0, picture);
+    return ReadOutcome::done();
+}
+
+}  // namespace
+
+ReadOutcome readHeifFile(CDib& picture, const std::string& path) { return runRead(readHeif, picture, path); }
+
+}  // namespace ombrel

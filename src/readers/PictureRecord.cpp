@@ -1,0 +1,52 @@
+#include "readers/PictureRecord.h"
+
+#include <new>
+
+namespace ombrel {
+
+ReadOutcome checkClaimedSize(int64_t width, int64_t height, uint8_t bitCount) {
+    if (width <= 0 || height <= 0) return ReadOutcome::failed(ReadStatus::kDamaged);
+    // Sides first: within them the block's size fits in 64 bits by far.
+    if (width > kMaxPictureSide || height > kMaxPictureSide) {
+        const int64_t w = width < kMaxPictureSide ? width : kMaxPictureSide;
+        const int64_t h = height < kMaxPictureSide ? height : kMaxPictureSide;
+        // The block a picture of at least this size would need; its true
+        // size may not even fit in 64 bits.
+        return ReadOutcome::tooLarge(width, height, CDib::RowBytes64(static_cast<int32_t>(w), bitCount) * h);
+    }
+    const int64_t block = CDib::BlockBytes64(static_cast<int32_t>(width), bitCount, static_cast<int32_t>(height));
+    if (block > kMaxPixelBlockBytes) return ReadOutcome::tooLarge(width, height, block);
+    return ReadOutcome::done();
+}
+
+ReadOutcome checkBufferSize(int64_t width, int64_t height, int64_t bytes) {
+    if (bytes > kMaxPixelBlockBytes) return ReadOutcome::tooLarge(width, height, bytes);
+    return ReadOutcome::done();
+}
+
+ReadOutcome makeRecord(CDib& picture, int64_t width, int64_t height, uint8_t bitCount, uint32_t colors) {
+    const ReadOutcome size = checkClaimedSize(width, height, bitCount);
+    if (!size.ok()) return size;
+    if (!picture.CreateBlank(static_cast<int32_t>(width), static_cast<int32_t>(height), bitCount, colors))
+        return ReadOutcome::failed(ReadStatus::kOutOfMemory);
+    return ReadOutcome::done();
+}
+
+uint8_t* rowFromTop(CDib& picture, int32_t y) {
+    const int64_t stride = CDib::RowBytes64(picture.GetWidth(), picture.GetBitCount());
+    return picture.GetPixels() + (int64_t{picture.GetHeight()} - 1 - y) * stride;
+}
+
+ReadOutcome runRead(ReadWork work, CDib& picture, const std::string& path) {
+    picture.Clear();
+    ReadOutcome outcome;
+    try {
+        outcome = work(picture, path);
+    } catch (const std::bad_alloc&) {
+        outcome = ReadOutcome::failed(ReadStatus::kOutOfMemory);
+    }
+    if (!outcome.ok()) picture.Clear();
+    return outcome;
+}
+
+}  // namespace ombrel

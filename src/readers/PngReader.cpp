@@ -1,0 +1,239 @@
+// readPngFile: a PNG file into the record, through libpng.
+//
+// libpng reports a fatal error by calling our error function, which must not
+// return: it jumps back to the setjmp in `guarded`. The steps run under it
+// are plain code without objects that have destructors; every buffer lives
+// in the session, which outlives them.
+//
+// Warnings: before the pixels, libpng warns about ancillary chunks (colour
+// profiles with known flaws are common in sound files): those are let be.
+// From the first image data on, a warning means the data or the file's end
+// was not as it must be (extra or missing compressed data, a palette index
+// beyond the palette, a chunk whose checksum fails): the file is refused.
+
+#include <png.h>
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "readers/PictureReaders.h"
+#include "readers/PictureRecord.h"
+#include "readers/ReaderFile.h"
+#include "readers/RowConversion.h"
+
+namespace ombrel {
+namespace {
+
+// libpng's limit on one ancillary chunk (a colour profile, compressed text),
+// also after decompression; and on how many such chunks it keeps.
+constexpr png_alloc_size_t kMaxChunkBytes = png_alloc_size_t{8} << 20;
+constexpr png_uint_32 kMaxKeptChunks = 256;
+
+struct PngSession {
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    std::FILE* file = nullptr;
+    std::jmp_buf jump;
+    bool decodingPixels = false;
+    bool warnedWhileDecoding = false;
+
+    // What the header said and the output the record takes.
+    png_uint_32 width = 0;
+    png_uint_32 height = 0;
+    int bitDepth = 0;
+    int colorType = 0;
+    bool interlaced = false;
+    bool paletteRecord = false;
+    uint8_t recordBits = 24;
+    unsigned paletteSize = 0;
+    bool indexBeyondPalette = false;
+
+    // After the transformations: one decoded row's layout.
+    size_t rowBytes = 0;
+    int channels = 0;
+    int sampleBits = 0;
+
+    std::vector<uint8_t> rows;  // one row, or the whole image when interlaced
+    std::vector<png_bytep> rowPointers;
+
+    ~PngSession() {
+        if (png) png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
+        if (file) std::fclose(file);
+    }
+};
+
+void failPng(png_structp png, png_const_charp) {
+    auto* session = static_cast<PngSession*>(png_get_error_ptr(png));
+    std::longjmp(session->jump, 1);
+}
+
+void notePngWarning(png_structp png, png_const_charp) {
+    auto* session = static_cast<PngSession*>(png_get_error_ptr(png));
+    if (session->decodingPixels) session->warnedWhileDecoding = true;
+}
+
+// Runs a step of libpng work; false when libpng reported an error in it.
+template <typename Step>
+bool guarded(PngSession& s, Step step) {
+    if (setjmp(s.jump)) return false;
+    step();
+    return true;
+}
+
+void readHeader(PngSession& s) {
+    png_init_io(s.png, s.file);
+    png_set_sig_bytes(s.png, 8);
+    png_set_user_limits(s.png, static_cast<png_uint_32>(kMaxPictureSide),
+                        static_cast<png_uint_32>(kMaxPictureSide));
+    png_set_chunk_malloc_max(s.png, kMaxChunkBytes);
+    png_set_chunk_cache_max(s.png, kMaxKeptChunks);
+    // Off by default when reading: a palette index beyond the palette has
+    // no colour, and the file is refused for it (a warning at the end).
+    // libpng looks only at rows it transforms; paletteIndicesFit looks at
+    // the rest.
+    png_set_check_for_invalid_index(s.png, 1);
+    png_read_info(s.png, s.info);
+    int interlace = 0;
+    png_get_IHDR(s.png, s.info, &s.width, &s.height, &s.bitDepth, &s.colorType, &interlace, nullptr, nullptr);
+    s.interlaced = interlace != PNG_INTERLACE_NONE;
+}
+
+// A palette picture without transparency keeps its indices (2 bits widened
+// to 8, the nearest depth the record has); everything else becomes 8- or
+// 16-bit RGB or RGBA, which the conversion brings to 24 bits.
+void chooseOutput(PngSession& s) {
+    s.paletteRecord = s.colorType == PNG_COLOR_TYPE_PALETTE && !png_get_valid(s.png, s.info, PNG_INFO_tRNS);
+    if (s.paletteRecord) {
+        s.recordBits = s.bitDepth == 2 ? 8 : static_cast<uint8_t>(s.bitDepth);
+        if (s.bitDepth == 2) png_set_packing(s.png);
+    } else {
+        s.recordBits = 24;
+        png_set_expand(s.png);       // palette to RGB, grey to 8 bits, tRNS to alpha
+        png_set_gray_to_rgb(s.png);  // 16-bit samples are kept: we round them
+    }
+}
+
+void startDecoding(PngSession& s) {
+    png_set_interlace_handling(s.png);
+    png_read_update_info(s.png, s.info);
+    s.rowBytes = png_get_rowbytes(s.png, s.info);
+    s.channels = png_get_channels(s.png, s.info);
+    s.sampleBits = png_get_bit_depth(s.png, s.info);
+}
+
+// Whether every index of a row of `bits`-bit indices names a palette entry.
+bool paletteIndicesFit(const uint8_t* row, int32_t width, int bits, unsigned paletteSize) {
+    for (int32_t x = 0; x < width; ++x) {
+        const int bit = x * bits;
+        const unsigned index = (row[bit / 8] >> (8 - bits - bit % 8)) & ((1u << bits) - 1);
+        if (index >= paletteSize) return false;
+    }
+    return true;
+}
+
+// One decoded row (top row y) into the record.
+void storeRow(PngSession& s, uint8_t* decoded, CDib& picture, int32_t y) {
+    uint8_t* out = rowFromTop(picture, y);
+    const int32_t width = picture.GetWidth();
+    if (s.paletteRecord) {
+        // Packed indices as the record packs them, most significant first;
+        // the bits past the last pixel are cleared, as all padding is.
+        const size_t bytes = (size_t(width) * s.recordBits + 7) / 8;
+        std::memcpy(out, decoded, bytes);
+        if (!paletteIndicesFit(out, width, s.recordBits, s.paletteSize)) s.indexBeyondPalette = true;
+        const unsigned usedBits = (unsigned(width) * s.recordBits) % 8;
+        if (usedBits != 0) out[bytes - 1] &= static_cast<uint8_t>(0xFF00u >> usedBits);
+        return;
+    }
+    if (s.sampleBits == 16) reduceSamples(decoded, size_t(width) * s.channels, 65535, /*bigEndian=*/true, decoded);
+    if (s.channels == 4)
+        storeRgbaRow(decoded, width, /*premultiplied=*/false, out);
+    else
+        storeRgbRow(decoded, width, out);
+}
+
+void decodeRows(PngSession& s, CDib& picture) {
+    const int32_t height = picture.GetHeight();
+    if (s.interlaced) {
+        // The passes fill the whole image before any row is complete.
+        png_read_image(s.png, s.rowPointers.data());
+        for (int32_t y = 0; y < height; ++y) storeRow(s, s.rowPointers[y], picture, y);
+    } else {
+        for (int32_t y = 0; y < height; ++y) {
+            png_read_row(s.png, s.rows.data(), nullptr);
+            storeRow(s, s.rows.data(), picture, y);
+        }
+    }
+    // To the end chunk: a file cut after its image data is cut all the same.
+    png_read_end(s.png, nullptr);
+}
+
+ReadOutcome readPng(CDib& picture, const std::string& path) {
+    ReaderFile opened;
+    ReadOutcome outcome = opened.open(path);
+    if (outcome.ok()) outcome = opened.checkKind(PictureKind::kPng);
+    if (!outcome.ok()) return outcome;
+
+    PngSession s;
+    s.file = fdopen(opened.fd(), "rb");
+    if (!s.file) return ReadOutcome::failed(ReadStatus::kCannotOpen, errno);
+    opened.release();
+    if (std::fseek(s.file, 8, SEEK_SET) != 0) return ReadOutcome::failed(ReadStatus::kCannotOpen, errno);
+    s.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &s, failPng, notePngWarning);
+    if (!s.png) return ReadOutcome::failed(ReadStatus::kOutOfMemory);
+    s.info = png_create_info_struct(s.png);
+    if (!s.info) return ReadOutcome::failed(ReadStatus::kOutOfMemory);
+
+    if (!guarded(s, [&] { readHeader(s); })) {
+        // libpng stores the header's size before it judges it: a size over
+        // our side limit is a claim too large, not damage.
+        const int64_t w = png_get_image_width(s.png, s.info), h = png_get_image_height(s.png, s.info);
+        if (w > kMaxPictureSide || h > kMaxPictureSide) return checkClaimedSize(w, h, 24);
+        return ReadOutcome::failed(std::ferror(s.file) ? ReadStatus::kCannotOpen : ReadStatus::kDamaged,
+                                   std::ferror(s.file) ? EIO : 0);
+    }
+    if (!guarded(s, [&] { chooseOutput(s); })) return ReadOutcome::failed(ReadStatus::kDamaged);
+    const ReadOutcome size = checkClaimedSize(s.width, s.height, s.recordBits);
+    if (!size.ok()) return size;
+    if (!guarded(s, [&] { startDecoding(s); })) return ReadOutcome::failed(ReadStatus::kDamaged);
+    if (s.interlaced) {
+        const ReadOutcome buffer = checkBufferSize(s.width, s.height, int64_t(s.rowBytes) * s.height);
+        if (!buffer.ok()) return buffer;
+        s.rows.resize(s.rowBytes * s.height);
+        s.rowPointers.resize(s.height);
+        for (png_uint_32 y = 0; y < s.height; ++y) s.rowPointers[y] = s.rows.data() + size_t(y) * s.rowBytes;
+    } else {
+        s.rows.resize(s.rowBytes);
+    }
+
+    // A palette record's table has the palette's own length, not the depth's.
+    png_colorp palette = nullptr;
+    int paletteSize = 0;
+    if (s.paletteRecord) png_get_PLTE(s.png, s.info, &palette, &paletteSize);
+    s.paletteSize = static_cast<unsigned>(paletteSize);
+    const ReadOutcome made =
+        makeRecord(picture, s.width, s.height, s.recordBits, static_cast<uint32_t>(paletteSize));
+    if (!made.ok()) return made;
+    for (int i = 0; i < paletteSize; ++i) {
+        RgbQuad& entry = picture.GetColorTable()[i];
+        entry.rgbRed = palette[i].red;
+        entry.rgbGreen = palette[i].green;
+        entry.rgbBlue = palette[i].blue;
+    }
+
+    s.decodingPixels = true;
+    const bool decoded = guarded(s, [&] { decodeRows(s, picture); });
+    if (!decoded || s.warnedWhileDecoding || s.indexBeyondPalette) {
+        if (std::ferror(s.file)) return ReadOutcome::failed(ReadStatus::kCannotOpen, EIO);
+        return ReadOutcome::failed(ReadStatus::kDamaged);
+    }
+    return ReadOutcome::done();
+}
+
+}  // namespace
+
+ReadOutcome readPngFile(CDib& picture, const std::string& path) { return runRead(readPng, picture, path); }
+
+}  // namespace ombrel

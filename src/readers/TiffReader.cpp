@@ -1,0 +1,239 @@
+// readTiffFile: the first page of a TIFF file into the record, through
+// libtiff.
+//
+// A palette page keeps its indices (read by strip rows or by tiles); every
+// other page is read by libtiff's RGBA reading, which knows every photometric
+// interpretation, layout and compression libtiff does, and gives rows bottom
+// row first as the record holds them, colours premultiplied by alpha.
+//
+// Messages: libtiff's are sent to this read's handlers, never printed.
+// Warnings while the page's directory is read are let be (unknown tags and
+// the like are common in sound files); an error at any time, and a warning
+// while pixels are decoded (a strip cut short, a code stream that ends
+// early), refuse the file: libtiff would fill in what it could not decode.
+
+#include <tiffio.h>
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "readers/PictureReaders.h"
+#include "readers/PictureRecord.h"
+#include "readers/ReaderFile.h"
+#include "readers/RowConversion.h"
+
+namespace ombrel {
+namespace {
+
+struct TiffMessages {
+    bool decodingPixels = false;
+    bool failed = false;
+};
+
+int noteTiffError(TIFF*, void* data, const char*, const char*, va_list) {
+    static_cast<TiffMessages*>(data)->failed = true;
+    return 1;  // handled: the process-wide handler (stderr) is not called
+}
+
+int noteTiffWarning(TIFF*, void* data, const char*, const char*, va_list) {
+    auto* messages = static_cast<TiffMessages*>(data);
+    if (messages->decodingPixels) messages->failed = true;
+    return 1;
+}
+
+struct TiffClose {
+    void operator()(TIFF* t) const { TIFFClose(t); }
+};
+struct OptionsFree {
+    void operator()(TIFFOpenOptions* o) const { TIFFOpenOptionsFree(o); }
+};
+
+// Old writers store 8-bit values in the 16-bit colour map; libtiff's own RGBA
+// reading takes a map whose every value fits in 8 bits for such a map.
+bool isEightBitMap(const uint16_t* r, const uint16_t* g, const uint16_t* b, size_t count) {
+    for (size_t i = 0; i < count; ++i)
+        if (r[i] > 255 || g[i] > 255 || b[i] > 255) return false;
+    return true;
+}
+
+bool copyColorMap(TIFF* tiff, uint32_t count, CDib& picture) {
+    uint16_t *r = nullptr, *g = nullptr, *b = nullptr;
+    if (!TIFFGetField(tiff, TIFFTAG_COLORMAP, &r, &g, &b) || !r || !g || !b) return false;
+    const uint32_t max = isEightBitMap(r, g, b, count) ? 255 : 65535;
+    RgbQuad* table = picture.GetColorTable();
+    for (uint32_t i = 0; i < count; ++i) {
+        table[i].rgbRed = reduceToByte(r[i], max);
+        table[i].rgbGreen = reduceToByte(g[i], max);
+        table[i].rgbBlue = reduceToByte(b[i], max);
+    }
+    return true;
+}
+
+// `width` packed indices of `bits` bits from `in` into a record row: 1, 4
+// and 8 bits as they are (the bits past the last pixel cleared), 2 bits
+// widened to a byte each.
+void storeIndexRow(const uint8_t* in, int32_t width, int bits, uint8_t* out) {
+    if (bits == 2) {
+        for (int32_t x = 0; x < width; ++x) out[x] = (in[x / 4] >> (6 - 2 * (x % 4))) & 3;
+        return;
+    }
+    const size_t bytes = (size_t(width) * bits + 7) / 8;
+    std::memcpy(out, in, bytes);
+    const unsigned usedBits = (unsigned(width) * bits) % 8;
+    if (usedBits != 0) out[bytes - 1] &= static_cast<uint8_t>(0xFF00u >> usedBits);
+}
+
+// Index rows of a strip page, one scanline at a time.
+bool readStripIndices(TIFF* tiff, int bits, CDib& picture) {
+    std::vector<uint8_t> line(static_cast<size_t>(TIFFScanlineSize64(tiff)));
+    for (int32_t y = 0; y < picture.GetHeight(); ++y) {
+        if (TIFFReadScanline(tiff, line.data(), static_cast<uint32_t>(y), 0) < 0) return false;
+        storeIndexRow(line.data(), picture.GetWidth(), bits, rowFromTop(picture, y));
+    }
+    return true;
+}
+
+// Index rows of a tiled page: each tile's rows go to their place in the
+// picture's rows (tile widths are multiples of 16 pixels, so every tile
+// starts on a byte), then the rows are stored as for strips.
+bool readTileIndices(TIFF* tiff, int bits, CDib& picture, std::vector<uint8_t>& rows, size_t rowBytes) {
+    uint32_t tileWidth = 0, tileHeight = 0;
+    TIFFGetField(tiff, TIFFTAG_TILEWIDTH, &tileWidth);
+    TIFFGetField(tiff, TIFFTAG_TILELENGTH, &tileHeight);
+    const int64_t tileBytes = TIFFTileSize64(tiff);
+    const size_t tileRowBytes = static_cast<size_t>(TIFFTileRowSize64(tiff));
+    if (tileWidth == 0 || tileHeight == 0 || tileBytes <= 0 || tileRowBytes == 0) return false;
+    std::vector<uint8_t> tile(static_cast<size_t>(tileBytes));
+    const uint32_t width = static_cast<uint32_t>(picture.GetWidth());
+    const uint32_t height = static_cast<uint32_t>(picture.GetHeight());
+    for (uint32_t ty = 0; ty < height; ty += tileHeight) {
+        for (uint32_t tx = 0; tx < width; tx += tileWidth) {
+            if (TIFFReadTile(tiff, tile.data(), tx, ty, 0, 0) < 0) return false;
+            const size_t from = size_t(tx) * bits / 8;
+            const size_t count = std::min(tileRowBytes, rowBytes - from);
+            for (uint32_t r = 0; r < tileHeight && ty + r < height; ++r)
+                std::memcpy(rows.data() + size_t(ty + r) * rowBytes + from, tile.data() + size_t(r) * tileRowBytes,
+                            count);
+        }
+    }
+    for (uint32_t y = 0; y < height; ++y)
+        storeIndexRow(rows.data() + size_t(y) * rowBytes, picture.GetWidth(), bits, rowFromTop(picture, int32_t(y)));
+    return true;
+}
+
+ReadOutcome readPalettePage(TIFF* tiff, TiffMessages& messages, uint32_t width, uint32_t height, int bits,
+                            CDib& picture) {
+    const uint8_t recordBits = bits == 2 ? 8 : static_cast<uint8_t>(bits);
+    const uint32_t colors = 1u << bits;
+    std::vector<uint8_t> rows;
+    size_t rowBytes = 0;
+    ReadOutcome outcome = checkClaimedSize(width, height, recordBits);
+    if (!outcome.ok()) return outcome;
+    if (TIFFIsTiled(tiff)) {
+        // Tiles come in any order of rows: the page's rows are gathered
+        // first, in the file's packing.
+        rowBytes = (size_t(width) * bits + 7) / 8;
+        outcome = checkBufferSize(width, height, int64_t(rowBytes) * height);
+        if (!outcome.ok()) return outcome;
+        rows.resize(rowBytes * height);
+    }
+    outcome = makeRecord(picture, width, height, recordBits, colors);
+    if (!outcome.ok()) return outcome;
+    if (!copyColorMap(tiff, colors, picture)) return ReadOutcome::failed(ReadStatus::kDamaged);
+    messages.decodingPixels = true;
+    const bool read = TIFFIsTiled(tiff) ? readTileIndices(tiff, bits, picture, rows, rowBytes)
+                                        : readStripIndices(tiff, bits, picture);
+    if (!read || messages.failed) return ReadOutcome::failed(ReadStatus::kDamaged);
+    return ReadOutcome::done();
+}
+
+// libtiff's RGBA reading, with its working state released on every way out.
+struct RgbaReading {
+    TIFFRGBAImage image{};
+    bool begun = false;
+    ~RgbaReading() {
+        if (begun) TIFFRGBAImageEnd(&image);
+    }
+};
+
+ReadOutcome readRgbaPage(TIFF* tiff, TiffMessages& messages, uint32_t width, uint32_t height, CDib& picture) {
+    char why[1024] = "";
+    if (!TIFFRGBAImageOK(tiff, why)) return ReadOutcome::failed(ReadStatus::kUnsupported);
+    ReadOutcome outcome = checkClaimedSize(width, height, 24);
+    if (!outcome.ok()) return outcome;
+    outcome = checkBufferSize(width, height, int64_t{4} * width * height);
+    if (!outcome.ok()) return outcome;
+    RgbaReading reading;
+    reading.begun = TIFFRGBAImageBegin(&reading.image, tiff, /*stop_on_error=*/1, why) != 0;
+    if (!reading.begun) return ReadOutcome::failed(ReadStatus::kDamaged);
+    // libtiff premultiplies unassociated alpha for colour pages but hands a
+    // grey page's alpha on as it stands.
+    const bool grey = reading.image.photometric == PHOTOMETRIC_MINISBLACK ||
+                      reading.image.photometric == PHOTOMETRIC_MINISWHITE;
+    const bool premultiplied = !(grey && reading.image.alpha == EXTRASAMPLE_UNASSALPHA);
+    std::vector<uint32_t> raster(size_t(width) * height);
+    outcome = makeRecord(picture, width, height, 24);
+    if (!outcome.ok()) return outcome;
+    messages.decodingPixels = true;
+    reading.image.req_orientation = ORIENTATION_BOTLEFT;
+    if (!TIFFRGBAImageGet(&reading.image, raster.data(), width, height) || messages.failed)
+        return ReadOutcome::failed(ReadStatus::kDamaged);
+
+    // The raster's rows run bottom first, as the record's do; each pixel is
+    // red, green, blue and alpha from its low byte up.
+    const int64_t stride = CDib::RowBytes64(picture.GetWidth(), 24);
+    std::vector<uint8_t> rgba(size_t(width) * 4);
+    for (uint32_t y = 0; y < height; ++y) {
+        const uint32_t* in = raster.data() + size_t(y) * width;
+        for (uint32_t x = 0; x < width; ++x) {
+            rgba[4 * x] = static_cast<uint8_t>(TIFFGetR(in[x]));
+            rgba[4 * x + 1] = static_cast<uint8_t>(TIFFGetG(in[x]));
+            rgba[4 * x + 2] = static_cast<uint8_t>(TIFFGetB(in[x]));
+            rgba[4 * x + 3] = static_cast<uint8_t>(TIFFGetA(in[x]));
+        }
+        storeRgbaRow(rgba.data(), picture.GetWidth(), premultiplied, picture.GetPixels() + int64_t{y} * stride);
+    }
+    return ReadOutcome::done();
+}
+
+ReadOutcome readTiff(CDib& picture, const std::string& path) {
+    ReaderFile file;
+    ReadOutcome outcome = file.open(path);
+    if (outcome.ok()) outcome = file.checkKind(PictureKind::kTiff);
+    if (!outcome.ok()) return outcome;
+
+    TiffMessages messages;
+    std::unique_ptr<TIFFOpenOptions, OptionsFree> options(TIFFOpenOptionsAlloc());
+    if (!options) return ReadOutcome::failed(ReadStatus::kOutOfMemory);
+    // No single allocation of libtiff's beyond what a whole record may take.
+    TIFFOpenOptionsSetMaxSingleMemAlloc(options.get(), kMaxPixelBlockBytes);
+    TIFFOpenOptionsSetErrorHandlerExtR(options.get(), noteTiffError, &messages);
+    TIFFOpenOptionsSetWarningHandlerExtR(options.get(), noteTiffWarning, &messages);
+    // Mapped, as libtiff reads by default: read through its own buffer,
+    // libtiff 4.5.0 refuses every uncompressed tile (it compares the
+    // buffer's rounded-up size with the tile's).
+    std::unique_ptr<TIFF, TiffClose> tiff(TIFFFdOpenExt(file.fd(), path.c_str(), "r", options.get()));
+    if (!tiff) return ReadOutcome::failed(ReadStatus::kDamaged);
+    file.release();  // TIFFClose closes it
+
+    uint32_t width = 0, height = 0;
+    uint16_t bits = 1, samples = 1, photometric = 0;
+    if (!TIFFGetField(tiff.get(), TIFFTAG_IMAGEWIDTH, &width) || !TIFFGetField(tiff.get(), TIFFTAG_IMAGELENGTH, &height))
+        return ReadOutcome::failed(ReadStatus::kDamaged);
+    TIFFGetFieldDefaulted(tiff.get(), TIFFTAG_BITSPERSAMPLE, &bits);
+    TIFFGetFieldDefaulted(tiff.get(), TIFFTAG_SAMPLESPERPIXEL, &samples);
+    TIFFGetField(tiff.get(), TIFFTAG_PHOTOMETRIC, &photometric);
+    if (bits > 8) return ReadOutcome::failed(ReadStatus::kUnsupported);
+    if (photometric == PHOTOMETRIC_PALETTE && samples == 1 && (bits == 1 || bits == 2 || bits == 4 || bits == 8))
+        return readPalettePage(tiff.get(), messages, width, height, bits, picture);
+    return readRgbaPage(tiff.get(), messages, width, height, picture);
+}
+
+}  // namespace
+
+ReadOutcome readTiffFile(CDib& picture, const std::string& path) { return runRead(readTiff, picture, path); }
+
+}  // namespace ombrel

@@ -1,0 +1,92 @@
+// readWebpFile: a WebP file into the record, through libwebp.
+//
+// libwebp decodes from memory, so the file is read whole first (WebP limits
+// a picture to 16383 pixels a side, so its file is a few hundred MB at the
+// very most). An opaque picture is decoded straight into the record's rows,
+// bottom row first; one with alpha into a buffer of RGBA rows, which are
+// then composed over white.
+
+#include <webp/decode.h>
+
+#include <vector>
+
+#include "readers/PictureReaders.h"
+#include "readers/PictureRecord.h"
+#include "readers/ReaderFile.h"
+#include "readers/RowConversion.h"
+
+namespace ombrel {
+namespace {
+
+ReadOutcome outcomeOf(VP8StatusCode status) {
+    switch (status) {
+        case VP8_STATUS_OK: return ReadOutcome::done();
+        case VP8_STATUS_OUT_OF_MEMORY: return ReadOutcome::failed(ReadStatus::kOutOfMemory);
+        case VP8_STATUS_UNSUPPORTED_FEATURE: return ReadOutcome::failed(ReadStatus::kUnsupported);
+        default: return ReadOutcome::failed(ReadStatus::kDamaged);  // bitstream error, data cut short
+    }
+}
+
+// Frees what libwebp allocated for its output, if anything (nothing for
+// memory of ours).
+struct OutputBuffer {
+    WebPDecBuffer* buffer;
+    ~OutputBuffer() { WebPFreeDecBuffer(buffer); }
+};
+
+ReadOutcome readWebp(CDib& picture, const std::string& path) {
+    ReaderFile file;
+    ReadOutcome outcome = file.open(path);
+    if (outcome.ok()) outcome = file.checkKind(PictureKind::kWebp);
+    std::vector<uint8_t> bytes;
+    if (outcome.ok()) outcome = file.readAll(bytes);
+    if (!outcome.ok()) return outcome;
+
+    WebPDecoderConfig config;
+    if (!WebPInitDecoderConfig(&config)) return ReadOutcome::failed(ReadStatus::kUnsupported);
+    const ReadOutcome features = outcomeOf(WebPGetFeatures(bytes.data(), bytes.size(), &config.input));
+    if (!features.ok()) return features;
+    // An animation needs the demuxer and a choice of frame: not read.
+    if (config.input.has_animation) return ReadOutcome::failed(ReadStatus::kUnsupported);
+    const int width = config.input.width;
+    const int height = config.input.height;
+    const bool alpha = config.input.has_alpha != 0;
+
+    const ReadOutcome made = makeRecord(picture, width, height, 24);
+    if (!made.ok()) return made;
+
+    OutputBuffer output{&config.output};
+    config.output.is_external_memory = 1;
+    std::vector<uint8_t> rgba;
+    if (alpha) {
+        const int64_t stride = int64_t{4} * width;
+        const ReadOutcome buffer = checkBufferSize(width, height, stride * height);
+        if (!buffer.ok()) return buffer;
+        rgba.resize(static_cast<size_t>(stride * height));
+        config.output.colorspace = MODE_RGBA;  // not premultiplied: we compose
+        config.output.u.RGBA.rgba = rgba.data();
+        config.output.u.RGBA.stride = static_cast<int>(stride);
+        config.output.u.RGBA.size = rgba.size();
+    } else {
+        // Blue, green, red as the record holds them; flipped, so that the
+        // bottom row comes first; the stride skips each row's padding.
+        config.output.colorspace = MODE_BGR;
+        config.options.flip = 1;
+        config.output.u.RGBA.rgba = picture.GetPixels();
+        config.output.u.RGBA.stride = static_cast<int>(CDib::RowBytes(width, 24));
+        config.output.u.RGBA.size = static_cast<size_t>(picture.GetPixelBytes());
+    }
+    const ReadOutcome decoded = outcomeOf(WebPDecode(bytes.data(), bytes.size(), &config));
+    if (!decoded.ok()) return decoded;
+    if (alpha) {
+        for (int y = 0; y < height; ++y)
+            storeRgbaRow(rgba.data() + size_t(y) * 4 * width, width, /*premultiplied=*/false, rowFromTop(picture, y));
+    }
+    return ReadOutcome::done();
+}
+
+}  // namespace
+
+ReadOutcome readWebpFile(CDib& picture, const std::string& path) { return runRead(readWebp, picture, path); }
+
+}  // namespace ombrel

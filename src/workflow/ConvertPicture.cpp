@@ -1,0 +1,35 @@
+#include "workflow/ConvertPicture.h"
+
+#include "image/Dib.h"
+#include "resample/ImageResizer.h"
+
+namespace ombrel {
+namespace {
+
+// The depths the resampler takes; others come out unchanged.
+bool resamplerTakesDepth(uint8_t bitCount) {
+    return bitCount == 24 || bitCount == 8 || bitCount == 4 || bitCount == 1;
+}
+
+}  // namespace
+
+ConvertOutcome convertToTargetSize(CDib& picture, int32_t width, int32_t height, int method) {
+    if (!picture.IsValid() || picture.GetWidth() < 1 || picture.GetHeight() < 1)
+        return ConvertOutcome::kNotConvertible;
+
+    if (!resamplerTakesDepth(picture.GetBitCount())) {
+        picture.ConvertTo24Bit();
+        if (!picture.IsValid()) return ConvertOutcome::kOutOfMemory;
+    }
+
+    CImageResizer resizer;
+    resizer.Resample(picture, width, height, method);
+    // The resampler leaves the picture as it was, without a word, when the
+    // memory for the new size cannot be had (a block above the record's cap
+    // included).
+    if (!picture.IsValid()) return ConvertOutcome::kPictureLost;
+    if (picture.GetWidth() != width || picture.GetHeight() != height) return ConvertOutcome::kOutOfMemory;
+    return ConvertOutcome::kDone;
+}
+
+}  // namespace ombrel

@@ -1,0 +1,23 @@
+#pragma once
+// The convert step of Convert: bringing a picture to the typed size.
+
+#include <cstdint>
+
+namespace ombrel {
+
+class CDib;
+
+enum class ConvertOutcome {
+    kDone,            // the picture has the target size
+    kNotConvertible,  // not a valid picture of at least one pixel: left as it was
+    kOutOfMemory,     // the new size could not be had: left as it was, not yet told
+    kPictureLost,     // memory ran out midway: the picture is no longer valid
+                      // and the record has told the user
+};
+
+// Resamples `picture` in place to width x height (both at least 1) by the
+// given method. A 16- or 32-bit picture is brought to 24 bits first: the
+// resampler would leave it at its old size, and the JPEG gets 24 bits anyway.
+ConvertOutcome convertToTargetSize(CDib& picture, int32_t width, int32_t height, int method);
+
+}  // namespace ombrel

@@ -1,0 +1,26 @@
+#pragma once
+// What a step's outcome means to a user, as a message: the reason a file
+// was refused or not written. The command line prints it after the file's
+// name; the window shows its own fixed texts for the few outcomes it tells.
+
+#include "files/SafeFileReplace.h"
+#include "image/ReadOutcome.h"
+#include "jpeg/JpegEncoder.h"
+#include "text/Message.h"
+#include "workflow/ConvertPicture.h"
+#include "workflow/PictureReaders.h"
+
+namespace ombrel {
+
+// A file whose extension no reader takes.
+Message describeUnreadKind();
+// A read that did not give a picture.
+Message describeRead(const ReadOutcome& outcome, const PictureReader& reader);
+// A conversion that did not give the target size.
+Message describeConvert(ConvertOutcome outcome);
+// An encoding that gave no bytes.
+Message describeEncode(EncodeStatus status);
+// A file that was not written.
+Message describeWrite(const ReplaceOutcome& outcome);
+
+}  // namespace ombrel

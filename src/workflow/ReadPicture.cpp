@@ -1,0 +1,79 @@
+#include "workflow/ReadPicture.h"
+
+#include <cstdio>
+#include <memory>
+
+#include "image/RegularFile.h"
+#include "resample/SourceRowsRead.h"
+
+namespace ombrel {
+namespace {
+
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+
+// Enough of a file's start to tell every kind in the table.
+constexpr size_t kHeadBytes = 32;
+
+struct Head {
+    ReadOutcome opened;
+    uint8_t bytes[kHeadBytes] = {};
+    size_t size = 0;
+};
+
+Head readHead(const std::string& path) {
+    Head head;
+    std::FILE* raw = nullptr;
+    head.opened = openRegularFile(path.c_str(), raw);
+    if (!head.opened.ok()) return head;
+    const std::unique_ptr<std::FILE, FileCloser> file(raw);
+    head.size = std::fread(head.bytes, 1, sizeof head.bytes, file.get());
+    return head;
+}
+
+}  // namespace
+
+bool isUnopenable(const ReadOutcome& outcome) {
+    return outcome.status == ReadStatus::kCannotOpen || outcome.status == ReadStatus::kNotRegularFile;
+}
+
+namespace {
+
+// Reads the file with the reader, all of it or, given rowsWanted, the rows
+// it marks.
+ReadOutcome readWith(CDib& picture, const std::string& path, const PictureReader& reader,
+                     const CDib::JpegRowChoice* rowsWanted) {
+    const Head head = readHead(path);
+    if (!head.opened.ok()) {
+        // Only for its message: it refuses the file without reading a byte
+        // (regular files only, image/RegularFile.h).
+        if (reader.tellsOpenFailure) reader.read(picture, path);
+        return head.opened;
+    }
+    ReadOutcome outcome = rowsWanted ? reader.readRows(picture, path, *rowsWanted) : reader.read(picture, path);
+    // A record refused without a word on its reason: a file that does not
+    // even start like the kind is not of it.
+    if (outcome.status == ReadStatus::kDamaged && !reader.startsLikeIt(head.bytes, head.size))
+        outcome = ReadOutcome::failed(ReadStatus::kNotThisKind);
+    return outcome;
+}
+
+}  // namespace
+
+ReadOutcome readPicture(CDib& picture, const std::string& path, const PictureReader& reader) {
+    return readWith(picture, path, reader, nullptr);
+}
+
+ReadOutcome readPictureToConvert(CDib& picture, const std::string& path, const PictureReader& reader,
+                                 int32_t width, int32_t height, int method) {
+    if (!reader.readRows) return readPicture(picture, path, reader);
+    // The reader gives a 24-bit picture, which convertToTargetSize hands to
+    // the resampler as it is.
+    const CDib::JpegRowChoice rows = [&](int32_t sourceWidth, int32_t sourceHeight) {
+        return sourceRowsRead(sourceWidth, sourceHeight, width, height, 24, method);
+    };
+    return readWith(picture, path, reader, &rows);
+}
+
+}  // namespace ombrel

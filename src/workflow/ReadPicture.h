@@ -1,0 +1,38 @@
+#pragma once
+// The read step of Open: a picture file into a record by the reader its
+// kind names, and what the read came to.
+
+#include <cstdint>
+#include <string>
+
+#include "image/ReadOutcome.h"
+#include "workflow/PictureReaders.h"
+
+namespace ombrel {
+
+class CDib;
+
+// Reads the file with `reader`. A file that cannot be opened, or is no
+// regular file, comes to kCannotOpen with its errno, or kNotRegularFile; it
+// is handed to the reader only when the reader tells the user so itself
+// (PictureReader::tellsOpenFailure), and the record stays as it was or not
+// valid. A file the reader refuses leaves the record not valid, and the
+// outcome says whether its first bytes were of another kind (kNotThisKind)
+// or its data could not be read. The record's readers show their own
+// messages as they always have.
+ReadOutcome readPicture(CDib& picture, const std::string& path, const PictureReader& reader);
+
+// Reads the file as readPicture does, for a picture that is then only
+// converted by convertToTargetSize (workflow/ConvertPicture.h) with the same
+// width, height and method: a reader that can is asked for only the rows
+// that conversion samples, the others stay 0. That saves time for a target
+// far smaller than the picture; the converted picture is byte for byte the
+// one a full read gives.
+ReadOutcome readPictureToConvert(CDib& picture, const std::string& path, const PictureReader& reader,
+                                 int32_t width, int32_t height, int method);
+
+// Whether the outcome is about the file rather than its contents: it could
+// not be opened, or is no regular file.
+bool isUnopenable(const ReadOutcome& outcome);
+
+}  // namespace ombrel

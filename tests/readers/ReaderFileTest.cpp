@@ -1,0 +1,89 @@
+// What every reader does before its library sees a byte: regular files
+// only, errno for a file that cannot be opened, another kind refused.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <string>
+
+#include "ReaderTestSupport.h"
+#include "image/Dib.h"
+#include "readers/PictureReaders.h"
+#include "support/BmpBuilder.h"
+#include "support/TempDir.h"
+
+namespace ombrel {
+namespace {
+
+using namespace test;
+
+struct NamedReader {
+    const char* name;
+    Reader read;
+};
+
+class EveryReader : public ::testing::TestWithParam<NamedReader> {};
+
+TEST_P(EveryReader, AMissingFileCannotBeOpenedWithItsErrno) {
+    TempDir dir;
+    CDib picture;
+    const ReadOutcome outcome = GetParam().read(picture, dir.file("missing"));
+    EXPECT_EQ(outcome.status, ReadStatus::kCannotOpen);
+    EXPECT_EQ(outcome.error, ENOENT);
+    EXPECT_FALSE(picture.IsValid());
+}
+
+TEST_P(EveryReader, AFileWithoutReadPermissionCannotBeOpened) {
+    if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
+    TempDir dir;
+    const std::string path = dir.write("locked", {1, 2, 3});
+    chmod(path.c_str(), 0);
+    CDib picture;
+    const ReadOutcome outcome = GetParam().read(picture, path);
+    EXPECT_EQ(outcome.status, ReadStatus::kCannotOpen);
+    EXPECT_EQ(outcome.error, EACCES);
+}
+
+TEST_P(EveryReader, FoldersAndFifosAreNotRead) {
+    TempDir dir;
+    const std::string fifo = dir.file("fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& path : {dir.path().string(), fifo}) {
+        CDib picture;
+        // A FIFO without a writer: the read must not wait for one.
+        EXPECT_EQ(GetParam().read(picture, path).status, ReadStatus::kNotRegularFile) << path;
+        EXPECT_FALSE(picture.IsValid());
+    }
+}
+
+TEST_P(EveryReader, AnotherKindOfFileIsNotOfItsKind) {
+    BmpBuilder bmp;
+    bmp.width = 2;
+    bmp.height = 2;
+    bmp.pixels = paddedRows({{1, 2, 3, 4, 5, 6}, {7, 8, 9, 10, 11, 12}});
+    TempDir dir;
+    for (const std::vector<uint8_t>& bytes : {bmp.build(), std::vector<uint8_t>{}}) {
+        CDib picture;
+        EXPECT_EQ(readBytes(GetParam().read, picture, dir, bytes).status, ReadStatus::kNotThisKind);
+        EXPECT_FALSE(picture.IsValid());
+    }
+}
+
+TEST_P(EveryReader, ARefusedReadEmptiesARecordThatHeldAPicture) {
+    CDib picture;
+    ASSERT_TRUE(picture.CreateBlank(5, 5, 24));
+    TempDir dir;
+    EXPECT_FALSE(readBytes(GetParam().read, picture, dir, {0, 1, 2, 3}).ok());
+    EXPECT_FALSE(picture.IsValid());
+    EXPECT_EQ(picture.GetPixels(), nullptr);
+    EXPECT_EQ(picture.GetWidth(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Readers, EveryReader,
+                         ::testing::Values(NamedReader{"png", readPngFile}, NamedReader{"webp", readWebpFile},
+                                           NamedReader{"heif", readHeifFile}, NamedReader{"tiff", readTiffFile}),
+                         [](const ::testing::TestParamInfo<NamedReader>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace ombrel

@@ -1,0 +1,289 @@
+#include <gtest/gtest.h>
+#include <tiffio.h>
+
+#include <string>
+#include <vector>
+
+#include "ReaderFixtures.h"
+#include "ReaderTestSupport.h"
+#include "image/Dib.h"
+#include "readers/PictureReaders.h"
+#include "support/TempDir.h"
+
+namespace ombrel {
+namespace {
+
+using namespace test;
+
+constexpr int kWidth = 37;  // neither a multiple of 4 nor of the 16-pixel tiles
+constexpr int kHeight = 21;
+
+// A page of the image's colour (3 samples), colour and alpha (4), grey (1)
+// or grey and alpha (2), 8 bits a sample.
+TiffPage colourPage(const RgbaImage& image, int samples) {
+    TiffPage page;
+    page.width = image.width;
+    page.height = image.height;
+    page.samplesPerPixel = samples;
+    page.photometric = samples >= 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISBLACK;
+    if (samples == 2 || samples == 4) page.extraSamples = EXTRASAMPLE_UNASSALPHA;
+    for (size_t i = 0; i < image.rgba.size(); i += 4) {
+        if (samples >= 3) page.packedRows.insert(page.packedRows.end(), &image.rgba[i], &image.rgba[i + 3]);
+        else page.packedRows.push_back(image.rgba[i]);
+        if (samples == 2 || samples == 4) page.packedRows.push_back(image.rgba[i + 3]);
+    }
+    return page;
+}
+
+// The straight RGBA image a grey page stands for.
+RgbaImage greyOf(const RgbaImage& image, bool alpha) {
+    RgbaImage grey = image;
+    for (size_t i = 0; i < grey.rgba.size(); i += 4) {
+        grey.rgba[i + 1] = grey.rgba[i + 2] = grey.rgba[i];
+        if (!alpha) grey.rgba[i + 3] = 255;
+    }
+    return grey;
+}
+
+// A palette page of `bits` bits: index (x + 3y) mod the colours, and a
+// colour map whose 16-bit values round to known bytes.
+TiffPage palettePage(int bits, int tileSize) {
+    TiffPage page;
+    page.width = kWidth;
+    page.height = kHeight;
+    page.samplesPerPixel = 1;
+    page.bitsPerSample = bits;
+    page.photometric = PHOTOMETRIC_PALETTE;
+    page.tileSize = tileSize;
+    const int colors = 1 << bits;
+    const size_t rowBytes = (size_t(kWidth) * bits + 7) / 8;
+    page.packedRows.assign(rowBytes * kHeight, 0);
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            const int index = (x + 3 * y) % colors;
+            page.packedRows[y * rowBytes + x * bits / 8] |= static_cast<uint8_t>(index << (8 - bits - x * bits % 8));
+        }
+    for (int channel = 0; channel < 3; ++channel)
+        for (int i = 0; i < colors; ++i) page.colorMap.push_back(static_cast<uint16_t>(((i * 41 + channel * 90) % 256) * 257));
+    return page;
+}
+
+unsigned indexAt(const uint8_t* row, int x, int bits) {
+    const int bit = x * bits;
+    return (row[bit / 8] >> (8 - bits - bit % 8)) & ((1u << bits) - 1);
+}
+
+struct TiffCase {
+    const char* name;
+    int samples;  // 1 grey, 2 grey + alpha, 3 RGB, 4 RGBA
+    int tileSize;
+    int compression;
+};
+
+class TiffColourPages : public ::testing::TestWithParam<TiffCase> {};
+
+TEST_P(TiffColourPages, ReadAsTheFileShowsThem) {
+    const TiffCase& c = GetParam();
+    const bool alpha = c.samples == 2 || c.samples == 4;
+    const RgbaImage image = gradientImage(kWidth, kHeight, alpha);
+    TiffPage page = colourPage(image, c.samples);
+    page.tileSize = c.tileSize;
+    page.compression = c.compression;
+    TempDir dir;
+    CDib picture;
+    const ReadOutcome outcome = readTiffFile(picture, dir.write("in.tif", encodeTiff(page)));
+    ASSERT_TRUE(outcome.ok()) << statusName(outcome.status);
+    ASSERT_EQ(picture.GetBitCount(), 24);
+    EXPECT_EQ(layoutProblems(picture), "");
+    EXPECT_EQ(recordBgr(picture), expectedBgr(c.samples >= 3 ? image : greyOf(image, alpha)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    StripsAndTiles, TiffColourPages,
+    ::testing::Values(TiffCase{"rgb_strips", 3, 0, COMPRESSION_NONE}, TiffCase{"rgb_tiles", 3, 16, COMPRESSION_NONE},
+                      TiffCase{"rgb_lzw_strips", 3, 0, COMPRESSION_LZW},
+                      TiffCase{"rgb_deflate_tiles", 3, 16, COMPRESSION_ADOBE_DEFLATE},
+                      TiffCase{"rgba_strips", 4, 0, COMPRESSION_NONE}, TiffCase{"rgba_tiles", 4, 32, COMPRESSION_LZW},
+                      TiffCase{"grey_strips", 1, 0, COMPRESSION_NONE}, TiffCase{"grey_tiles", 1, 16, COMPRESSION_NONE},
+                      TiffCase{"grey_alpha_strips", 2, 0, COMPRESSION_PACKBITS}),
+    [](const ::testing::TestParamInfo<TiffCase>& info) { return std::string(info.param.name); });
+
+TEST(TiffReader, OneBitGreyIsBlackAndWhite) {
+    // White is zero: the form scanners give.
+    TiffPage page;
+    page.width = 10;
+    page.height = 2;
+    page.samplesPerPixel = 1;
+    page.bitsPerSample = 1;
+    page.photometric = PHOTOMETRIC_MINISWHITE;
+    page.packedRows = {0xF0, 0x40, 0x0F, 0x80};  // row 0: 1111 0000 01, row 1: 0000 1111 10
+    TempDir dir;
+    CDib picture;
+    ASSERT_TRUE(readTiffFile(picture, dir.write("in.tif", encodeTiff(page))).ok());
+    ASSERT_EQ(picture.GetBitCount(), 24);
+    const std::vector<uint8_t> bgr = recordBgr(picture);
+    const char* const rows[] = {"1111000001", "0000111110"};
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 10; ++x)
+            EXPECT_EQ(bgr[(y * 10 + x) * 3], rows[y][x] == '1' ? 0 : 255) << x << "," << y;
+}
+
+struct PaletteCase {
+    int bits;
+    int tileSize;
+};
+
+class TiffPalettePages : public ::testing::TestWithParam<PaletteCase> {};
+
+TEST_P(TiffPalettePages, KeepTheirIndicesAndColourMap) {
+    const PaletteCase& c = GetParam();
+    const TiffPage page = palettePage(c.bits, c.tileSize);
+    TempDir dir;
+    CDib picture;
+    const ReadOutcome outcome = readTiffFile(picture, dir.write("in.tif", encodeTiff(page)));
+    ASSERT_TRUE(outcome.ok()) << statusName(outcome.status);
+    const int recordBits = c.bits == 2 ? 8 : c.bits;
+    ASSERT_EQ(picture.GetBitCount(), recordBits);
+    ASSERT_EQ(picture.GetColors(), 1u << c.bits);
+    EXPECT_EQ(layoutProblems(picture), "");
+    const int colors = 1 << c.bits;
+    for (int i = 0; i < colors; ++i) {
+        const RgbQuad& q = picture.GetColorTable()[i];
+        EXPECT_EQ(q.rgbRed, (i * 41) % 256) << i;
+        EXPECT_EQ(q.rgbGreen, (i * 41 + 90) % 256) << i;
+        EXPECT_EQ(q.rgbBlue, (i * 41 + 180) % 256) << i;
+    }
+    const int64_t stride = CDib::RowBytes64(kWidth, static_cast<uint8_t>(recordBits));
+    for (int y = 0; y < kHeight; ++y) {
+        const uint8_t* row = picture.GetPixels() + (kHeight - 1 - y) * stride;
+        for (int x = 0; x < kWidth; ++x)
+            ASSERT_EQ(indexAt(row, x, recordBits), unsigned((x + 3 * y) % colors)) << x << "," << y;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(StripsAndTiles, TiffPalettePages,
+                         ::testing::Values(PaletteCase{8, 0}, PaletteCase{8, 16}, PaletteCase{4, 0},
+                                           PaletteCase{4, 16}, PaletteCase{2, 0}, PaletteCase{2, 32},
+                                           PaletteCase{1, 0}, PaletteCase{1, 16}),
+                         [](const ::testing::TestParamInfo<PaletteCase>& info) {
+                             return std::to_string(info.param.bits) + "bit_" +
+                                    (info.param.tileSize ? "tiles" : "strips");
+                         });
+
+TEST(TiffReader, EveryCutOfAFileIsRefused) {
+    TiffPage rgb = colourPage(gradientImage(11, 6, false), 3);
+    rgb.compression = COMPRESSION_LZW;
+    expectEveryCutRefused(readTiffFile, encodeTiff(rgb));
+    expectEveryCutRefused(readTiffFile, encodeTiff(palettePage(4, 16)));
+}
+
+// The little-endian TIFF's first directory, entry by entry.
+struct IfdEntry {
+    size_t at;  // offset of the 12-byte entry
+    uint16_t tag, type;
+    uint32_t count, value;
+};
+
+uint32_t le32(const std::vector<uint8_t>& b, size_t at) {
+    return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | uint32_t{b[at + 3]} << 24;
+}
+
+void putLe32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+IfdEntry entryFor(const std::vector<uint8_t>& b, uint16_t tag) {
+    const size_t ifd = le32(b, 4);
+    const unsigned count = b[ifd] | b[ifd + 1] << 8;
+    for (unsigned i = 0; i < count; ++i) {
+        const size_t at = ifd + 2 + 12 * i;
+        const uint16_t t = static_cast<uint16_t>(b[at] | b[at + 1] << 8);
+        const uint16_t type = static_cast<uint16_t>(b[at + 2] | b[at + 3] << 8);
+        uint32_t value = le32(b, at + 8);
+        if (type == 3 && le32(b, at + 4) == 1) value &= 0xFFFF;
+        if (t == tag) return {at, t, type, le32(b, at + 4), value};
+    }
+    throw std::runtime_error("no such tag");
+}
+
+// Element i of an entry's array of SHORT or LONG values, and its writing.
+uint32_t element(const std::vector<uint8_t>& b, const IfdEntry& e, uint32_t i) {
+    return e.type == 3 ? uint32_t(b[e.value + 2 * i] | b[e.value + 2 * i + 1] << 8) : le32(b, e.value + 4 * i);
+}
+
+void setElement(std::vector<uint8_t>& b, const IfdEntry& e, uint32_t i, uint32_t v) {
+    if (e.type == 3) {
+        b[e.value + 2 * i] = static_cast<uint8_t>(v);
+        b[e.value + 2 * i + 1] = static_cast<uint8_t>(v >> 8);
+    } else {
+        putLe32(b, e.value + 4 * i, v);
+    }
+}
+
+// Makes a one-value entry a LONG of `value`.
+void setLong(std::vector<uint8_t>& b, uint16_t tag, uint32_t value) {
+    const IfdEntry e = entryFor(b, tag);
+    b[e.at + 2] = 4;
+    b[e.at + 3] = 0;
+    putLe32(b, e.at + 4, 1);
+    putLe32(b, e.at + 8, value);
+}
+
+TEST(TiffReader, DamagedFilesAreRefused) {
+    TiffPage lzw = colourPage(gradientImage(kWidth, kHeight, false), 3);
+    lzw.compression = COMPRESSION_LZW;
+    const std::vector<uint8_t> sound = encodeTiff(lzw);
+    const IfdEntry offsets = entryFor(sound, TIFFTAG_STRIPOFFSETS);
+    const IfdEntry counts = entryFor(sound, TIFFTAG_STRIPBYTECOUNTS);
+    ASSERT_GT(offsets.count, 2u);
+    std::vector<RefusedFile> cases;
+    {
+        RefusedFile c{"a strip beyond the end of the file", sound};
+        setElement(c.bytes, offsets, offsets.count - 1, uint32_t(sound.size() + 100));
+        cases.push_back(c);
+    }
+    {
+        RefusedFile c{"a strip's compressed data overwritten", sound};
+        const uint32_t at = element(sound, offsets, 1), length = element(sound, counts, 1);
+        for (uint32_t i = 0; i < length; ++i) c.bytes[at + i] = static_cast<uint8_t>(0xFF - i);
+        cases.push_back(c);
+    }
+    {
+        RefusedFile c{"a strip's compressed data cut short (its count says less)", sound};
+        setElement(c.bytes, counts, 1, element(sound, counts, 1) / 2);
+        cases.push_back(c);
+    }
+    {
+        RefusedFile c{"the directory beyond the end of the file", sound};
+        putLe32(c.bytes, 4, uint32_t(sound.size() + 8));
+        cases.push_back(c);
+    }
+    expectRefused(readTiffFile, cases);
+}
+
+TEST(TiffReader, AClaimTooLargeIsRefusedWithItsSize) {
+    TiffPage page = colourPage(gradientImage(8, 4, false), 3);
+    page.rowsPerStrip = 4;
+    std::vector<uint8_t> bytes = encodeTiff(page);
+    setLong(bytes, TIFFTAG_IMAGEWIDTH, 100000);
+    setLong(bytes, TIFFTAG_IMAGELENGTH, 100000);
+    setLong(bytes, TIFFTAG_ROWSPERSTRIP, 100000);
+    expectTooLarge(readTiffFile, bytes, 100000, 100000);
+}
+
+TEST(TiffReader, SixteenBitChannelsAreNotRead) {
+    TiffPage page;
+    page.width = 4;
+    page.height = 2;
+    page.samplesPerPixel = 1;
+    page.bitsPerSample = 16;
+    page.photometric = PHOTOMETRIC_MINISBLACK;
+    page.packedRows.assign(16, 0x80);
+    TempDir dir;
+    CDib picture;
+    EXPECT_EQ(readTiffFile(picture, dir.write("in.tif", encodeTiff(page))).status, ReadStatus::kUnsupported);
+    EXPECT_FALSE(picture.IsValid());
+}
+
+}  // namespace
+}  // namespace ombrel

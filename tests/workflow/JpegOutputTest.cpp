@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "PictureFiles.h"
+#include "image/Dib.h"
+#include "support/MessageRecorder.h"
+#include "support/TempDir.h"
+#include "text/MessageText.h"
+#include "workflow/JpegOutput.h"
+
+namespace ombrel {
+namespace {
+
+std::vector<uint8_t> encodedBytesOf(const CDib& picture) {
+    CDib copy;
+    copy.CopyFrom(&picture);
+    return encodeJpeg(copy).bytes;
+}
+
+TEST(SizeText, CountsThousandsPlusOne) {
+    const struct {
+        int64_t bytes;
+        const char* text;
+    } cases[] = {{0, "1 kb"}, {999, "1 kb"}, {1000, "2 kb"}, {1999, "2 kb"}, {2000, "3 kb"}, {57344, "58 kb"},
+                 {int64_t{3} << 31, "6442451 kb"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(renderMessage(sizeText(c.bytes), Language::kChinese), c.text) << c.bytes;
+        EXPECT_EQ(renderMessage(sizeText(c.bytes), Language::kEnglish), c.text) << c.bytes;
+    }
+}
+
+TEST(SaveJpeg, WritesTheEncodedBytesAndSaysHowMany) {
+    test::TempDir dir;
+    for (const uint8_t bits : {24, 16, 8}) {
+        CDib picture;
+        picture.ReadBmpFile(test::writeBmpPicture(dir, "in.bmp", 13, 7, bits).c_str());
+        ASSERT_TRUE(picture.IsValid());
+        const std::vector<uint8_t> expected = encodedBytesOf(picture);
+        const std::string path = dir.write("out.jpg", {'o', 'l', 'd'});
+        const JpegFileOutcome outcome = saveJpeg(picture, path);
+        ASSERT_TRUE(outcome.ok()) << int(bits);
+        EXPECT_EQ(test::readFileBytes(path), expected);
+        EXPECT_EQ(outcome.bytes(), static_cast<int64_t>(expected.size()));
+    }
+}
+
+TEST(SaveJpeg, FailureLeavesWhatWasThere) {
+    test::TempDir dir;
+    test::MessageRecorder recorder;
+    const std::string existing = dir.write("out.jpg", {'o', 'l', 'd'});
+    CDib refused;
+    refused.ReadBmpFile(dir.write("bad.bmp", std::vector<uint8_t>(100, 'Q')).c_str());
+    const JpegFileOutcome notEncoded = saveJpeg(refused, existing);
+    EXPECT_FALSE(notEncoded.ok());
+    EXPECT_EQ(notEncoded.encoded, EncodeStatus::kNotEncodable);
+    EXPECT_EQ(test::readFileBytes(existing), (std::vector<uint8_t>{'o', 'l', 'd'}));
+
+    CDib picture;
+    picture.ReadBmpFile(test::writeBmpPicture(dir, "in.bmp", 4, 4).c_str());
+    const JpegFileOutcome notWritten = saveJpeg(picture, dir.file("no/such/folder/out.jpg"));
+    EXPECT_FALSE(notWritten.ok());
+    EXPECT_EQ(notWritten.encoded, EncodeStatus::kDone);
+    EXPECT_EQ(notWritten.written.error, ENOENT);
+    // Telling the user is the front end's part: only the BMP reader spoke.
+    EXPECT_EQ(recorder.messages, std::vector<std::string>{"This is not a bitmap file!"});
+}
+
+TEST(MeasureInScratchFile, MeasuresTheBytesASaveWritesAndRemovesTheFile) {
+    test::TempDir dir;
+    CDib picture;
+    picture.ReadBmpFile(test::writeBmpPicture(dir, "in.bmp", 33, 21).c_str());
+    const std::vector<uint8_t> expected = encodedBytesOf(picture);
+    std::vector<std::string> removed;
+    const FileRemover remove = [&removed](const std::string& path) {
+        removed.push_back(path);
+        return std::filesystem::remove(path);
+    };
+
+    const std::string preferred = dir.file("1.JGP");
+    ScratchMeasure measured = measureInScratchFile(picture, remove, preferred);
+    EXPECT_TRUE(measured.ok);
+    EXPECT_EQ(measured.bytes, static_cast<int64_t>(expected.size()));
+    EXPECT_EQ(removed, std::vector<std::string>{preferred});
+    EXPECT_FALSE(std::filesystem::exists(preferred));
+
+    // A file of the user's under that name is neither used nor removed.
+    dir.write("1.JGP", {'u', 's', 'e', 'r'});
+    removed.clear();
+    measured = measureInScratchFile(picture, remove, preferred);
+    EXPECT_TRUE(measured.ok);
+    EXPECT_EQ(measured.bytes, static_cast<int64_t>(expected.size()));
+    ASSERT_EQ(removed.size(), 1u);
+    EXPECT_NE(removed[0], preferred);
+    EXPECT_EQ(test::readFileBytes(preferred), (std::vector<uint8_t>{'u', 's', 'e', 'r'}));
+}
+
+TEST(MeasureInScratchFile, PictureThatCannotBeEncodedIsNoMeasureAndLeavesNoFile) {
+    test::TempDir dir;
+    test::MessageRecorder recorder;
+    CDib refused;
+    refused.ReadBmpFile(dir.write("bad.bmp", std::vector<uint8_t>(100, 'Q')).c_str());
+    int removals = 0;
+    const ScratchMeasure measured = measureInScratchFile(
+        refused, [&removals](const std::string& path) { ++removals; return std::filesystem::remove(path); },
+        dir.file("1.JGP"));
+    EXPECT_FALSE(measured.ok);
+    EXPECT_EQ(removals, 1);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("1.JGP")));
+}
+
+}  // namespace
+}  // namespace ombrel

@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "PictureFiles.h"
+#include "image/Dib.h"
+#include "support/Fifo.h"
+#include "support/MessageRecorder.h"
+#include "support/TempDir.h"
+#include "workflow/ReadPicture.h"
+
+namespace ombrel {
+namespace {
+
+const PictureReader& reader(const char* extension) { return *readerForExtension(extension); }
+
+class ReadPictureTest : public ::testing::Test {
+protected:
+    test::TempDir dir;
+    test::MessageRecorder recorder;
+};
+
+TEST_F(ReadPictureTest, ReadsEveryKindOfTheTable) {
+    for (const char* extension : {"BMP", "JPG"}) {
+        const std::string path = extension == std::string("BMP") ? test::writeBmpPicture(dir, "a.bmp", 7, 5)
+                                                                 : test::writeJpegPicture(dir, "a.jpg", 7, 5);
+        CDib picture;
+        EXPECT_TRUE(readPicture(picture, path, reader(extension)).ok()) << extension;
+        EXPECT_TRUE(picture.IsValid());
+        EXPECT_EQ(picture.GetWidth(), 7);
+        EXPECT_EQ(picture.GetHeight(), 5);
+    }
+    EXPECT_TRUE(recorder.messages.empty());
+}
+
+// What the command line says after the file's name comes from these.
+TEST_F(ReadPictureTest, OutcomeSaysWhyAFileGaveNoPicture) {
+    std::filesystem::create_directory(dir.file("folder.jpg"));
+    const std::vector<uint8_t> jpeg = test::readFileBytes(test::writeJpegPicture(dir, "good.jpg", 40, 30));
+    const std::string half = dir.write("half.jpg", std::vector<uint8_t>(jpeg.begin(), jpeg.begin() + jpeg.size() / 2));
+    const std::string bmp = test::writeBmpPicture(dir, "good.bmp", 8, 8);
+    const std::vector<uint8_t> bmpBytes = test::readFileBytes(bmp);
+    const std::string shortBmp =
+        dir.write("short.bmp", std::vector<uint8_t>(bmpBytes.begin(), bmpBytes.begin() + bmpBytes.size() - 10));
+    const struct {
+        std::string path;
+        const char* extension;
+        ReadStatus status;
+        int error;
+    } cases[] = {
+        {dir.file("missing.jpg"), "JPG", ReadStatus::kCannotOpen, ENOENT},
+        {dir.file("missing.bmp"), "BMP", ReadStatus::kCannotOpen, ENOENT},
+        {dir.file("folder.jpg"), "JPG", ReadStatus::kNotRegularFile, 0},
+        {dir.write("text.jpg", std::vector<uint8_t>(300, 'Z')), "JPG", ReadStatus::kNotThisKind, 0},
+        {dir.write("text.bmp", std::vector<uint8_t>(300, 'Z')), "BMP", ReadStatus::kNotThisKind, 0},
+        // A JPEG file named .bmp is not a BMP file.
+        {dir.write("jpeg.bmp", jpeg), "BMP", ReadStatus::kNotThisKind, 0},
+        {half, "JPG", ReadStatus::kDamaged, 0},
+        {shortBmp, "BMP", ReadStatus::kDamaged, 0},
+    };
+    for (const auto& c : cases) {
+        CDib picture;
+        const ReadOutcome outcome = readPicture(picture, c.path, reader(c.extension));
+        EXPECT_EQ(outcome.status, c.status) << c.path;
+        EXPECT_EQ(outcome.error, c.error) << c.path;
+        EXPECT_FALSE(picture.IsValid()) << c.path;
+        EXPECT_EQ(isUnopenable(outcome), c.status == ReadStatus::kCannotOpen || c.status == ReadStatus::kNotRegularFile);
+    }
+}
+
+// A file that cannot be opened reaches only a reader that says so in its
+// own words; for the other the caller names the file. Neither waits on a
+// FIFO.
+TEST_F(ReadPictureTest, UnopenableFileReachesOnlyAReaderThatTellsItself) {
+    const struct {
+        const char* extension;
+        std::vector<std::string> messages;
+    } cases[] = {{"BMP", {}}, {"JPG", {"读取文件头失败!", "读取文件头失败!"}}};
+    for (const auto& c : cases) {
+        recorder.messages.clear();
+        CDib picture;
+        EXPECT_EQ(readPicture(picture, dir.file("missing.file"), reader(c.extension)).status, ReadStatus::kCannotOpen);
+        const std::string fifo = dir.file(std::string("pipe.") + c.extension);
+        test::makeFifo(fifo);
+        EXPECT_TRUE(test::returnsWithoutAWriter(fifo, [&] {
+            EXPECT_EQ(readPicture(picture, fifo, reader(c.extension)).status, ReadStatus::kNotRegularFile);
+        }));
+        EXPECT_FALSE(picture.IsValid());
+        EXPECT_EQ(recorder.messages, c.messages) << c.extension;
+    }
+}
+
+// The readers keep telling the window why, as they always have.
+TEST_F(ReadPictureTest, ReadersStillShowTheirOwnMessages) {
+    CDib picture;
+    readPicture(picture, dir.write("text.bmp", std::vector<uint8_t>(300, 'Z')), reader("BMP"));
+    readPicture(picture, dir.write("text.jpg", std::vector<uint8_t>(300, 'Z')), reader("JPG"));
+    EXPECT_EQ(recorder.messages, (std::vector<std::string>{"This is not a bitmap file!", "读取文件头失败!"}));
+}
+
+}  // namespace
+}  // namespace ombrel
