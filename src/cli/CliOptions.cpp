@@ -141,7 +141,7 @@ ParseResult parseCommandLine(int argc, char** argv) {
 
 std::string usageText(Language language) {
     Message usage{MessageId::kCliUsage};
-    usage.text = readExtensionsList();
+    usage.text = readKindsList();
     return renderMessage(usage, language);
 }
 
