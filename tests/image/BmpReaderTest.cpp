@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -409,6 +410,31 @@ TEST_F(BmpReaderTest, AFifoIsNeverOpened) {
     EXPECT_EQ(recorder.busyDepth, 0);
 }
 
+// Any name the user can pick opens: UTF-8 inside, whatever the system
+// spells names in underneath.
+TEST_F(BmpReaderTest, ANameInAnyScriptIsRead) {
+    BmpBuilder b;
+    b.pixels = {1, 2, 3, 0};
+    dib.ReadBmpFile(dir.write("证件照 Ünïcode.bmp", b.build()).c_str());
+    ASSERT_TRUE(dib.IsValid());
+    EXPECT_EQ(dib.GetPixels()[2], 3);
+}
+
+// A device reads as endless bytes or none; a folder is no picture either.
+TEST_F(BmpReaderTest, ADeviceOrAFolderIsNeverRead) {
+#ifdef _WIN32
+    const std::string device = "NUL";
+#else
+    const std::string device = "/dev/null";
+#endif
+    std::filesystem::create_directory(dir.path() / "folder.bmp");
+    for (const std::string& path : {device, dir.file("folder.bmp")}) {
+        dib.ReadBmpFile(path.c_str());
+        EXPECT_FALSE(dib.IsValid()) << path;
+        EXPECT_TRUE(recorder.messages.empty()) << path;
+    }
+}
+
 // A sparse tail of gigabytes costs neither the memory nor the picture: the
 // block keeps the rows and at most 64 KiB after them.
 TEST_F(BmpReaderTest, ALongTailIsCutToItsBound) {
@@ -420,7 +446,7 @@ TEST_F(BmpReaderTest, ALongTailIsCutToItsBound) {
         BmpBuilder b;
         b.pixels = {1, 2, 3, 0};
         const std::string path = dir.write("tail.bmp", b.build());
-        ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(b.build().size() + c.tail)), 0);
+        std::filesystem::resize_file(path, b.build().size() + static_cast<uint64_t>(c.tail));
         dib.ReadBmpFile(path.c_str());
         ASSERT_TRUE(dib.IsValid()) << c.tail;
         EXPECT_EQ(dib.GetPixelBytes(), 4 + c.kept) << c.tail;

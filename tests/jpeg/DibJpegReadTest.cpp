@@ -147,7 +147,7 @@ TEST(DibReadJpeg, DirectoryShowsHeaderMessage) {
     test::TempDir dir;
     test::MessageRecorder recorder;
     CDib dib;
-    dib.ReadJpegFile(dir.path().c_str());
+    dib.ReadJpegFile(dir.path().u8string().c_str());
     EXPECT_FALSE(dib.IsValid());
     EXPECT_EQ(recorder.messages, std::vector<std::string>{"读取文件头失败!"});
 }

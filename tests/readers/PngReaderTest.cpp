@@ -175,17 +175,16 @@ TEST(PngReader, DamagedFilesAreRefused) {
 TEST(PngReader, AClaimTooLargeIsRefusedWithItsSize) {
     struct Case {
         uint32_t width, height;
-        bool withBlock;
     } const cases[] = {
-        {100000, 100000, true},  // within each side's limit, not the block's
-        {300000, 1, false},      // beyond the side limit (libpng's own refusal)
+        {100000, 100000},  // within each side's limit, not the block's
+        {300000, 1},       // beyond the side limit (libpng's own refusal)
     };
     for (const Case& c : cases) {
         std::vector<uint8_t> bytes = encodePng(samplePng(2, 2, PNG_COLOR_TYPE_RGB, 8));
         putBe32(bytes, 16, c.width);
         putBe32(bytes, 20, c.height);
         fixChunkCrc(bytes, 8);
-        expectTooLarge(readPngFile, bytes, c.width, c.height, c.withBlock);
+        expectTooLarge(readPngFile, bytes, c.width, c.height);
     }
 }
 

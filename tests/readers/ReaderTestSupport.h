@@ -73,19 +73,15 @@ inline void expectRefused(Reader read, const std::vector<RefusedFile>& files) {
 }
 
 // A file claiming a picture of width x height refused as too large, with
-// that claim and the 24-bit block it would need (when `withBlock`), before
-// any pixel was read.
-inline void expectTooLarge(Reader read, const std::vector<uint8_t>& bytes, int64_t width, int64_t height,
-                           bool withBlock = true) {
+// that claim and the 24-bit block it would need, before any pixel was read.
+inline void expectTooLarge(Reader read, const std::vector<uint8_t>& bytes, int64_t width, int64_t height) {
     TempDir dir;
     CDib picture;
     const ReadOutcome outcome = readBytes(read, picture, dir, bytes);
     EXPECT_EQ(outcome.status, ReadStatus::kTooLarge) << width << " x " << height << ": " << statusName(outcome.status);
     EXPECT_EQ(outcome.width, width);
     EXPECT_EQ(outcome.height, height);
-    if (withBlock) {
-        EXPECT_EQ(outcome.blockBytes, (3 * width + 3) / 4 * 4 * height);
-    }
+    EXPECT_EQ(outcome.blockBytes, (3 * width + 3) / 4 * 4 * height);
     EXPECT_FALSE(picture.IsValid());
 }
 

@@ -181,6 +181,9 @@ TEST_F(ConvertTest, ExistingScratchNameIsNeverTouched) {
 // Whoever can write the picture's folder may have put a link at the scratch
 // name: the measure neither follows it nor removes it.
 TEST_F(ConvertTest, ScratchNameThatIsALinkCannotRedirectTheMeasure) {
+#ifdef _WIN32
+    GTEST_SKIP() << "symbolic links are a POSIX matter; files_tests covers Windows names";
+#endif
     const std::vector<uint8_t> victims = {'k', 'e', 'e', 'p'};
     const std::string victim = dir.write("victim.jpg", victims);
     std::filesystem::create_symlink(victim, dir.file(kScratchFileName));
@@ -197,6 +200,9 @@ TEST_F(ConvertTest, ScratchNameThatIsALinkCannotRedirectTheMeasure) {
 }
 
 TEST_F(ConvertTest, CurrentDirectoryThatCannotTakeAFileIsNotNeeded) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows does not remove a folder that is a process's current directory";
+#endif
     browse(test::writeBmpPicture(dir, "photo.bmp", 30, 20));
     // The folder the dialog left us in disappears under us.
     {
