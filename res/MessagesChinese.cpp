@@ -18,10 +18,15 @@ const MessageEntry kEntries[] = {
     {MessageId::kSupportedFilesLabel, "所支持的文件"},
     {MessageId::kBmpFilesLabel, "位图文件"},
     {MessageId::kJpegFilesLabel, "JPEG文件"},
+    {MessageId::kPngFilesLabel, "PNG文件"},
+    {MessageId::kWebpFilesLabel, "WebP文件"},
+    {MessageId::kHeifFilesLabel, "HEIF文件"},
+    {MessageId::kTiffFilesLabel, "TIFF文件"},
     {MessageId::kSaveTitle, "图片另存为"},
     {MessageId::kTargetTooSmall, "图像高度和宽度必须是大于0的整数!"},
     {MessageId::kNothingToSave, "请先打开一幅图片!"},
     {MessageId::kCannotOpenFile, "无法打开文件: {path}"},
+    {MessageId::kCannotReadFile, "无法打开文件: {path}\n{text}"},
     {MessageId::kIntegerPrompt, "请输入一个整数。"},
     {MessageId::kOkButton, "确定"},
     {MessageId::kSizeText, "{number} kb"},
@@ -32,7 +37,7 @@ const MessageEntry kEntries[] = {
     {MessageId::kNotThisKind, "不是 {text} 文件"},
     {MessageId::kPictureNotRead, "无法读取图片"},
     {MessageId::kPictureTooLarge, "图片太大（{text} 像素）"},
-    {MessageId::kNotReadKind, "未读取；只读取 {text} 文件"},
+    {MessageId::kNotReadKind, "不是可以读取的图片；可以读取的种类：{text}"},
     {MessageId::kNoPixels, "图片没有可转换的像素"},
     {MessageId::kCannotWrite, "无法写入"},
     {MessageId::kCannotWriteReason, "无法写入：{reason}"},
@@ -44,7 +49,7 @@ const MessageEntry kEntries[] = {
     {MessageId::kCliUsageHint, "请尝试执行 'ombrel-cli --help' 来获取更多信息。"},
     {MessageId::kCliUsage,
      "用法：ombrel-cli [选项]... 输入文件\n"
-     "像 Ombrel 窗口一样，把 BMP 或 JPEG 图片转换为精确的尺寸，\n"
+     "像 Ombrel 窗口一样，把图片转换为精确的尺寸，\n"
      "并显示其 JPEG 文件的大小（例如 \"58 kb\"，1000 字节为 1 kb，再加一）。\n"
      "\n"
      "  --width N        目标宽度，单位为像素（默认 300）\n"
@@ -73,7 +78,8 @@ const MessageEntry kEntries[] = {
      "  --help           显示此帮助并退出\n"
      "  --version        显示版本并退出\n"
      "\n"
-     "输入文件按扩展名读取：{text}（不分大小写）。\n"
+     "输入文件按其内容读取，与文件名无关：{text}。\n"
+     "透明的像素合成在白色背景上。\n"
      "错误写到标准错误，每个文件一行：\"ombrel-cli: 文件: 原因\"，使用区域设置\n"
      "（LC_ALL、LC_MESSAGES、LANG）的语言。\n"
      "退出状态：成功为 0，文件被拒绝或无法写入、或没有质量能满足 --kb 上限为 1，\n"

@@ -17,10 +17,15 @@ const MessageEntry kEntries[] = {
     {MessageId::kSupportedFilesLabel, "Supported files"},
     {MessageId::kBmpFilesLabel, "Bitmap files"},
     {MessageId::kJpegFilesLabel, "JPEG files"},
+    {MessageId::kPngFilesLabel, "PNG files"},
+    {MessageId::kWebpFilesLabel, "WebP files"},
+    {MessageId::kHeifFilesLabel, "HEIF files"},
+    {MessageId::kTiffFilesLabel, "TIFF files"},
     {MessageId::kSaveTitle, "Save picture as"},
     {MessageId::kTargetTooSmall, "The height and width must be whole numbers greater than 0!"},
     {MessageId::kNothingToSave, "Please open a picture first!"},
     {MessageId::kCannotOpenFile, "Cannot open file: {path}"},
+    {MessageId::kCannotReadFile, "Cannot open file: {path}\n{text}"},
     {MessageId::kIntegerPrompt, "Please enter an integer."},
     {MessageId::kOkButton, "OK"},
     {MessageId::kSizeText, "{number} kb"},
@@ -31,7 +36,7 @@ const MessageEntry kEntries[] = {
     {MessageId::kNotThisKind, "not a {text} file"},
     {MessageId::kPictureNotRead, "the picture could not be read"},
     {MessageId::kPictureTooLarge, "the picture is too large ({text} pixels)"},
-    {MessageId::kNotReadKind, "not read; the files read are {text}"},
+    {MessageId::kNotReadKind, "not a picture of a kind read; the kinds read are {text}"},
     {MessageId::kNoPixels, "the picture has no pixels to convert"},
     {MessageId::kCannotWrite, "cannot be written"},
     {MessageId::kCannotWriteReason, "cannot be written: {reason}"},
@@ -43,7 +48,7 @@ const MessageEntry kEntries[] = {
     {MessageId::kCliUsageHint, "Try 'ombrel-cli --help' for more information."},
     {MessageId::kCliUsage,
      "Usage: ombrel-cli [OPTION]... INPUT\n"
-     "Convert a BMP or JPEG picture to an exact size, as the Ombrel window does,\n"
+     "Convert a picture to an exact size, as the Ombrel window does,\n"
      "and print how large its JPEG file will be (for example \"58 kb\", counting\n"
      "1000 bytes to a kb, plus one).\n"
      "\n"
@@ -76,7 +81,8 @@ const MessageEntry kEntries[] = {
      "  --help           show this help and exit\n"
      "  --version        show the version and exit\n"
      "\n"
-     "INPUT is read by its extension: {text} (any case).\n"
+     "INPUT is read by its content, whatever its name: {text}.\n"
+     "Transparent pixels are composed over white.\n"
      "Errors go to standard error, one line a file: \"ombrel-cli: FILE: reason\",\n"
      "in the language of the locale (LC_ALL, LC_MESSAGES, LANG).\n"
      "Exit status: 0 on success, 1 when a file is refused or cannot be written\n"

@@ -250,7 +250,7 @@ ParseResult parseCommandLine(int argc, char** argv) {
 
 std::string usageText(Language language) {
     Message usage{MessageId::kCliUsage};
-    usage.text = readExtensionsList();
+    usage.text = readKindsList();
     std::string text = renderMessage(usage, language) + "\n" + renderMessage({MessageId::kCliUsagePresets}, language);
     for (size_t i = 0; i < res::kSizePresets.count; ++i) {
         const res::SizePreset& preset = res::kSizePresets.entries[i];

@@ -89,8 +89,11 @@ ExitStatus reportUsageProblem(const Message& problem) {
 }
 
 ExitStatus run(const CliOptions& options) {
-    const PictureReader* reader = readerForExtension(asciiUpperCased(extensionOf(options.input)));
-    if (!reader) return refuse(options.input, describeUnreadKind());
+    // By content, whatever the name: a PNG saved as photo.jpg is read.
+    const ContentKind kind = readerForContent(options.input);
+    if (!kind.opened.ok()) return refuse(options.input, describeUnopenable(kind.opened));
+    if (!kind.reader) return refuse(options.input, describeUnreadKind(options.input));
+    const PictureReader* reader = kind.reader;
 
     const OutcomesTellIt quiet;
 

@@ -26,10 +26,15 @@ enum class MessageId {
     kSupportedFilesLabel,  // the open dialog's choice of every kind read
     kBmpFilesLabel,        // the file dialogs' choice of one kind
     kJpegFilesLabel,
+    kPngFilesLabel,
+    kWebpFilesLabel,
+    kHeifFilesLabel,
+    kTiffFilesLabel,
     kSaveTitle,         // the save dialog's title
     kTargetTooSmall,    // Convert with a height or width below 1
     kNothingToSave,     // Save with no picture
     kCannotOpenFile,    // {path}: a chosen file that cannot be opened
+    kCannotReadFile,    // {path}, {text}: a chosen file refused, and why
     kIntegerPrompt,     // a size box that holds no integer
     kOkButton,          // the one button of a message box
     kSizeText,          // {number}: the size of a JPEG in kb
@@ -41,7 +46,7 @@ enum class MessageId {
     kNotThisKind,           // {text}: the kind its extension names
     kPictureNotRead,        // damaged, truncated or of a variant not read
     kPictureTooLarge,       // {text}: the width x height it claims
-    kNotReadKind,           // {text}: the extensions that are read
+    kNotReadKind,           // {text}: the kinds that are read
     kNoPixels,              // a picture without a pixel to convert
     kCannotWrite,
     kCannotWriteReason,     // {reason}

@@ -12,12 +12,9 @@ struct FileCloser {
     void operator()(std::FILE* f) const { std::fclose(f); }
 };
 
-// Enough of a file's start to tell every kind in the table.
-constexpr size_t kHeadBytes = 32;
-
 struct Head {
     ReadOutcome opened;
-    uint8_t bytes[kHeadBytes] = {};
+    uint8_t bytes[kPictureSniffBytes] = {};
     size_t size = 0;
 };
 
@@ -53,7 +50,7 @@ ReadOutcome readWith(CDib& picture, const std::string& path, const PictureReader
     ReadOutcome outcome = rowsWanted ? reader.readRows(picture, path, *rowsWanted) : reader.read(picture, path);
     // A record refused without a word on its reason: a file that does not
     // even start like the kind is not of it.
-    if (outcome.status == ReadStatus::kDamaged && !reader.startsLikeIt(head.bytes, head.size))
+    if (outcome.status == ReadStatus::kDamaged && sniffPictureKind(head.bytes, head.size) != reader.kind)
         outcome = ReadOutcome::failed(ReadStatus::kNotThisKind);
     return outcome;
 }
@@ -80,6 +77,11 @@ ReadOutcome readPictureToConvert(CDib& picture, const std::string& path, const P
         return storedRowsToShape(shape, storedWidth, storedHeight, orientation, width, height, method);
     };
     return readWith(picture, path, reader, &rows);
+}
+
+ContentKind readerForContent(const std::string& path) {
+    const Head head = readHead(path);
+    return {head.opened, head.opened.ok() ? readerForSignature(head.bytes, head.size) : nullptr};
 }
 
 }  // namespace ombrel

@@ -44,4 +44,13 @@ ReadOutcome readPictureToConvert(CDib& picture, const std::string& path, const P
 // not be opened, or is no regular file.
 bool isUnopenable(const ReadOutcome& outcome);
 
+// The reader that a file's first bytes call for, whatever its name.
+// `opened` is kCannotOpen (with its errno) or kNotRegularFile when the file
+// cannot be looked at; `reader` is null then, and for a file of no kind read.
+struct ContentKind {
+    ReadOutcome opened;
+    const PictureReader* reader = nullptr;
+};
+ContentKind readerForContent(const std::string& path);
+
 }  // namespace ombrel

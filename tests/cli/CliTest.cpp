@@ -16,6 +16,7 @@
 
 #include "CliFixture.h"
 #include "JpegFixtures.h"
+#include "KindFiles.h"
 #include "PictureFiles.h"
 #include "image/Dib.h"
 #include "resample/ImageResizer.h"
@@ -116,6 +117,74 @@ TEST_F(CliTest, JpegDecodedInSampledRowsOnlySavesTheBytesOfAFullDecode) {
     }
 }
 
+// The first bytes choose the reader, whatever the name: each picture gives
+// the bytes that the same picture under its own name gives.
+TEST_F(CliTest, ContentNotNameChoosesTheReader) {
+    const std::vector<uint8_t> png = test::losslessFile(test::gradientImage(30, 20, false), PictureKind::kPng);
+    const std::vector<uint8_t> jpegBytes = test::readFileBytes(jpeg("real.jpg", 30, 20));
+    const struct {
+        std::string input;
+        std::string same;  // the same bytes under their own name
+    } cases[] = {
+        {dir.write("png.jpg", png), dir.write("png.png", png)},
+        {dir.write("jpeg.png", jpegBytes), dir.file("real.jpg")},
+        {dir.write("photo", png), dir.file("png.png")},
+        {dir.write("bmp.JPEG", test::readFileBytes(bmp("real.bmp", 12, 9))), dir.file("real.bmp")},
+    };
+    for (const auto& c : cases) {
+        Outcome o = run({"--size", "21x14", "-o", "by-content.jpg", c.input});
+        ASSERT_EQ(o.status, 0) << c.input << ": " << o.err;
+        o = run({"--size", "21x14", "-o", "by-name.jpg", c.same});
+        ASSERT_EQ(o.status, 0) << c.same << ": " << o.err;
+        EXPECT_EQ(test::readFileBytes(dir.file("by-content.jpg")), test::readFileBytes(dir.file("by-name.jpg")))
+            << c.input;
+    }
+}
+
+// Each new kind converts; a damaged file of it is refused with its reason.
+TEST_F(CliTest, EveryNewKindConverts) {
+    for (const test::KindFile& file : test::newKindFiles(40, 30)) {
+        const std::string name = std::string("photo.") + file.extension;
+        dir.write(name, file.bytes);
+        Outcome o = run({"--size", "20x15", "-o", "out.jpg", name});
+        ASSERT_EQ(o.status, 0) << file.kindName << ": " << o.err;
+        EXPECT_EQ(o.out, sizeTextOfFile(dir.file("out.jpg")) + "\n");
+        CDib back;
+        back.ReadJpegFile(dir.file("out.jpg").c_str());
+        EXPECT_EQ(back.GetWidth(), 20) << file.kindName;
+        EXPECT_EQ(back.GetHeight(), 15) << file.kindName;
+        std::filesystem::remove(dir.file("out.jpg"));
+
+        const std::string cut = std::string("cut.") + file.extension;
+        dir.write(cut, std::vector<uint8_t>(file.bytes.begin(), file.bytes.begin() + file.bytes.size() / 2));
+        o = run({"-o", "out.jpg", cut});
+        EXPECT_EQ(o.status, 1) << file.kindName;
+        EXPECT_EQ(o.err, "ombrel-cli: " + cut + ": the picture could not be read\n") << file.kindName;
+        EXPECT_FALSE(std::filesystem::exists(dir.file("out.jpg"))) << file.kindName;
+    }
+}
+
+// A JPEG's pixels copied losslessly into a file of another kind convert to
+// the same bytes as the JPEG itself, by every method.
+TEST_F(CliTest, LosslessCopyOfAJpegConvertsToTheJpegsBytes) {
+    const std::string source = jpeg("photo.jpg", 90, 70);
+    CDib decoded;
+    decoded.ReadJpegFile(source.c_str());
+    ASSERT_TRUE(decoded.IsValid());
+    const test::RgbaImage pixels = test::rgbaOf(decoded);
+    for (const PictureKind kind : {PictureKind::kPng, PictureKind::kWebp, PictureKind::kTiff, PictureKind::kBmp}) {
+        const std::string copy = dir.write("copy", test::losslessFile(pixels, kind));
+        for (const char* method : {"1", "2", "3"}) {
+            Outcome o = run({"--size", "31x41", "--method", method, "-o", "from-jpeg.jpg", source});
+            ASSERT_EQ(o.status, 0) << o.err;
+            o = run({"--size", "31x41", "--method", method, "-o", "from-copy.jpg", copy});
+            ASSERT_EQ(o.status, 0) << o.err;
+            EXPECT_EQ(test::readFileBytes(dir.file("from-copy.jpg")), test::readFileBytes(dir.file("from-jpeg.jpg")))
+                << static_cast<int>(kind) << ", method " << method;
+        }
+    }
+}
+
 TEST_F(CliTest, WidthHeightAndMethodOptionsReachTheConversion) {
     const std::string input = bmp("photo.bmp", 40, 30);
     const Outcome o = run({input, "--width", "7", "--height=5", "--method", "1", "--bmp-out", "w.bmp", "-q"});
@@ -207,6 +276,9 @@ TEST_F(CliTest, RefusedInputsExitWithOneAndWriteNothing) {
     dir.write("notbmp.bmp", std::vector<uint8_t>(200, 'Z'));
     dir.write("broken.jpg", std::vector<uint8_t>(200, 'Z'));
     dir.write("picture.png", std::vector<uint8_t>(200, 'Z'));
+    dir.write("notes.txt", std::vector<uint8_t>(200, 'Z'));
+    dir.write("noextension", std::vector<uint8_t>(200, 'Z'));
+    dir.write("empty.tiff", {});
     const struct {
         const char* input;
         const char* message;
@@ -216,8 +288,16 @@ TEST_F(CliTest, RefusedInputsExitWithOneAndWriteNothing) {
         {"notbmp.bmp", "ombrel-cli: notbmp.bmp: not a BMP file\n", 1},
         {"broken.jpg", "ombrel-cli: broken.jpg: not a JPEG file\n", 1},
         {"missing.bmp", "ombrel-cli: missing.bmp: No such file or directory\n", 1},
-        {"picture.png", "ombrel-cli: picture.png: not read; the files read are .bmp, .jpg, .jpeg\n", 1},
-        {"noextension", "ombrel-cli: noextension: not read; the files read are .bmp, .jpg, .jpeg\n", 1},
+        // By the content, whatever the name; a name that says a kind read
+        // is taken at its word.
+        {"picture.png", "ombrel-cli: picture.png: not a PNG file\n", 1},
+        {"empty.tiff", "ombrel-cli: empty.tiff: not a TIFF file\n", 1},
+        {"notes.txt",
+         "ombrel-cli: notes.txt: not a picture of a kind read; the kinds read are BMP, JPEG, PNG, WebP, HEIF, TIFF\n", 1},
+        {"noextension",
+         "ombrel-cli: noextension: not a picture of a kind read; the kinds read are BMP, JPEG, PNG, WebP, HEIF, "
+         "TIFF\n", 1},
+        {"missing.png", "ombrel-cli: missing.png: No such file or directory\n", 1},
     };
     for (const auto& c : cases) {
         const Outcome o = run({"-o", "out.jpg", c.input});
@@ -269,7 +349,7 @@ TEST_F(CliTest, UsageAndHelpFollowTheLocale) {
     o = run({"--help"});
     EXPECT_EQ(o.status, 0);
     EXPECT_EQ(o.out.rfind("用法：ombrel-cli [选项]... 输入文件\n", 0), 0u) << o.out;
-    EXPECT_NE(o.out.find(".bmp, .jpg, .jpeg"), std::string::npos);
+    EXPECT_NE(o.out.find("BMP, JPEG, PNG, WebP, HEIF, TIFF"), std::string::npos);
 
     locale = "LANG=en_US.UTF-8";
     o = run({"--width", "0", "photo.bmp"});
