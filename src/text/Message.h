@@ -26,6 +26,10 @@ enum class MessageId {
     kSupportedFilesLabel,  // the open dialog's choice of every kind read
     kBmpFilesLabel,        // the file dialogs' choice of one kind
     kJpegFilesLabel,
+    kPngFilesLabel,
+    kWebpFilesLabel,
+    kHeifFilesLabel,
+    kTiffFilesLabel,
     kSaveTitle,         // the save dialog's title
     kTargetTooSmall,    // Convert with a height or width below 1
     kNothingToSave,     // Save with no picture
@@ -42,7 +46,7 @@ enum class MessageId {
     kNotThisKind,           // {text}: the kind its extension names
     kPictureNotRead,        // damaged, truncated or of a variant not read
     kPictureTooLarge,       // {text}: the width x height it claims
-    kNotReadKind,           // {text}: the extensions that are read
+    kNotReadKind,           // {text}: the kinds that are read
     kNoPixels,              // a picture without a pixel to convert
     kCannotWrite,
     kCannotWriteReason,     // {reason}
@@ -74,6 +78,22 @@ enum class MessageId {
     kCliNoInput,
     kCliOneInputOnly,       // {text}: the second input
     kCliSameOutputs,        // -o and --bmp-out name one file
+    // Fitting a form (the command line's --kb, --quality, --crop, ...).
+    kCliBadKb,              // {text}: the value given
+    kCliBadQuality,         // {text}
+    kCliBadDpi,             // {text}
+    kCliBadFit,             // {text}
+    kCliBadCrop,            // {text}
+    kCliBadPreset,          // {text}
+    kCliKbAndQuality,       // both --kb and --quality
+    kCliCropEmpty,          // {text}: the box as given
+    kCliCropOutside,        // {text}: the box; {number} x {number2}: the upright picture
+    kCliUsagePresets,       // the heading of the presets in --help
+    kCliPresetLine,         // {text} name, {number} x {number2} pixels, {number3} dpi, {detail} in mm
+    kKbRangeOneReading,     // {text}: the range as given; {number} to {number2}: the bytes used
+    kFitSizeText,           // {number}: the size in kb (as kSizeText); {number2}: the quality
+    kPixelSize,             // {number} x {number2} pixels, as a size is written
+    kCannotFit,             // {text}: width x height; {number}: KB at quality 1; {number2}: the limit in KB
 
     kCount  // not a message: the number of identifiers
 };

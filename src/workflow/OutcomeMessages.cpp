@@ -5,6 +5,8 @@
 
 #include "image/Dib.h"
 
+#include "files/FilePaths.h"
+
 namespace ombrel {
 namespace {
 
@@ -59,14 +61,22 @@ Message describeTooLarge(const ReadOutcome& outcome) {
 
 }  // namespace
 
-Message describeUnreadKind() { return withText(MessageId::kNotReadKind, readExtensionsList()); }
+Message describeUnreadKind(const std::string& path) {
+    if (const PictureReader* named = readerForExtension(asciiUpperCased(extensionOf(path))))
+        return withText(MessageId::kNotThisKind, named->kindName);
+    return withText(MessageId::kNotReadKind, readKindsList());
+}
+
+Message describeUnopenable(const ReadOutcome& outcome) {
+    return outcome.status == ReadStatus::kNotRegularFile ? Message{MessageId::kNotRegularFile}
+                                                         : withError(MessageId::kErrnoReason, outcome.error);
+}
 
 Message describeRead(const ReadOutcome& outcome, const PictureReader& reader) {
     switch (outcome.status) {
         case ReadStatus::kCannotOpen:
-            return withError(MessageId::kErrnoReason, outcome.error);
         case ReadStatus::kNotRegularFile:
-            return {MessageId::kNotRegularFile};
+            return describeUnopenable(outcome);
         case ReadStatus::kNotThisKind:
             return withText(MessageId::kNotThisKind, reader.kindName);
         case ReadStatus::kTooLarge:
