@@ -1,5 +1,6 @@
 # Thin wrapper: install what is missing, configure, build, then act.
 BUILD ?= build
+WINBUILD ?= build-win
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 # The tests need GoogleTest and friends; running and packaging do not.
@@ -10,7 +11,7 @@ TESTS ?= ON
 MAKEFLAGS += --no-print-directory
 
 .DEFAULT_GOAL := build
-.PHONY: deps check-deps configure build run package test bench clean
+.PHONY: deps check-deps configure build run package test bench clean windows windows-test
 
 deps:
 	@scripts/install-deps
@@ -41,5 +42,18 @@ bench: check-deps
 	@cmake --build $(BUILD)-bench -j $(JOBS)
 	@scripts/run-bench $(BUILD)-bench
 
+# Windows programs cross-built with MinGW-w64 into $(WINBUILD)/, with the
+# libraries they link built for Windows first; the tests run under Wine.
+windows: check-deps
+	@scripts/install-deps --windows
+	@scripts/windows-deps $(WINBUILD)
+	@cmake -S . -B $(WINBUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+	  -DOMBREL_WIN_DEPS=$(abspath $(WINBUILD))/deps/prefix -DCMAKE_PREFIX_PATH=$(abspath $(WINBUILD))/deps/prefix \
+	  -DCMAKE_BUILD_TYPE=Release -DOMBREL_GUI=OFF $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(WINBUILD) -j $(JOBS)
+
+windows-test: windows
+	@ctest --test-dir $(WINBUILD) --output-on-failure -j $(JOBS)
+
 clean:
-	rm -rf $(BUILD) $(BUILD)-asan $(BUILD)-bench $(BUILD)-fuzz
+	rm -rf $(BUILD) $(BUILD)-asan $(BUILD)-bench $(BUILD)-fuzz $(WINBUILD)

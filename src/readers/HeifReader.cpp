@@ -1,5 +1,5 @@
 // readHeifFile: the primary picture of a HEIF file (HEIC, AVIF) into the
-// record, through libheif.
+// record, through libheif (HEVC by libde265, AV1 by libaom).
 //
 // libheif reads the file through our reader on the already opened
 // descriptor (never reopened by name) and decodes with its defaults: the
@@ -141,6 +141,10 @@ ReadOutcome readHeif(CDib& picture, const std::string& path) {
     std::unique_ptr<heif_decoding_options, OptionsFree> options(heif_decoding_options_alloc());
     if (!options) return ReadOutcome::failed(ReadStatus::kOutOfMemory);
     options->strict_decoding = 1;
+    // AV1 (AVIF) through libaom: libheif's first choice, dav1d, leaks on
+    // damaged data. The name picks among the decoders of the picture's
+    // codec; HEVC pictures, which libaom does not decode, keep libde265.
+    options->decoder_id = "aom";
     heif_image* rawImage = nullptr;
     outcome = outcomeOf(heif_decode_image(handle.get(), &rawImage, heif_colorspace_RGB, chroma, options.get()));
     std::unique_ptr<heif_image, ImageRelease> image(rawImage);

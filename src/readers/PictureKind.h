@@ -13,7 +13,7 @@ enum class PictureKind {
     kJpeg,     // FF D8 FF
     kPng,      // the 8-byte PNG signature
     kWebp,     // "RIFF", a length, "WEBP"
-    kHeif,     // an ISO 'ftyp' box naming a HEIF brand of a codec decoded here (HEVC, AV1)
+    kHeif,     // an ISO 'ftyp' box naming a HEIF brand: HEVC or AV1 ones, or the generic 'mif1'/'msf1'
     kTiff,     // "II*\0" or "MM\0*" (and the BigTIFF forms "II+\0", "MM\0+")
 };
 

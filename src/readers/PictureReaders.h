@@ -41,8 +41,8 @@ ReadOutcome readPngFile(CDib& picture, const std::string& path);
 // WebP: lossy or lossless, with or without alpha; not animations (kUnsupported).
 ReadOutcome readWebpFile(CDib& picture, const std::string& path);
 
-// HEIF (HEIC, and AVIF where libheif decodes AV1): the primary picture with
-// the transformations the file asks for (rotation, mirroring, crop) applied.
+// HEIF with HEVC (HEIC) or AV1 (AVIF) pictures: the primary picture with the
+// transformations the file asks for (rotation, mirroring, crop) applied.
 ReadOutcome readHeifFile(CDib& picture, const std::string& path);
 
 // TIFF: the first page, 1 to 8 bits a channel (grey, RGB, palette, and what

@@ -6,16 +6,13 @@ namespace ombrel {
 
 ReadOutcome checkClaimedSize(int64_t width, int64_t height, uint8_t bitCount) {
     if (width <= 0 || height <= 0) return ReadOutcome::failed(ReadStatus::kDamaged);
-    // Sides first: within them the block's size fits in 64 bits by far.
-    if (width > kMaxPictureSide || height > kMaxPictureSide) {
-        const int64_t w = width < kMaxPictureSide ? width : kMaxPictureSide;
-        const int64_t h = height < kMaxPictureSide ? height : kMaxPictureSide;
-        // The block a picture of at least this size would need; its true
-        // size may not even fit in 64 bits.
-        return ReadOutcome::tooLarge(width, height, CDib::RowBytes64(static_cast<int32_t>(w), bitCount) * h);
-    }
-    const int64_t block = CDib::BlockBytes64(static_cast<int32_t>(width), bitCount, static_cast<int32_t>(height));
-    if (block > kMaxPixelBlockBytes) return ReadOutcome::tooLarge(width, height, block);
+    // A TIFF may claim sides of up to 2^32 - 1, beyond the record's int32;
+    // its block is then beyond any cap.
+    const bool fits = width <= INT32_MAX && height <= INT32_MAX;
+    const int64_t block =
+        fits ? CDib::BlockBytes64(static_cast<int32_t>(width), bitCount, static_cast<int32_t>(height)) : INT64_MAX;
+    if (width > kMaxPictureSide || height > kMaxPictureSide || block > kMaxPixelBlockBytes)
+        return ReadOutcome::tooLarge(width, height, block);
     return ReadOutcome::done();
 }
 

@@ -14,8 +14,10 @@ uint32_t be32(const uint8_t* p) {
 }
 
 // Brands of HEIF files whose pictures libheif decodes here (HEVC through
-// libde265, AV1 through dav1d or libaom). 'mif1' and 'msf1' are the generic
-// image and sequence brands that such files list alongside or instead.
+// libde265, AV1 through libaom). 'mif1' and 'msf1' are the generic image and
+// sequence brands that such files list alongside or instead; a file of
+// another codec that lists them is HEIF too, and its reader says it does
+// not decode it.
 bool isHeifBrand(const uint8_t* brand) {
     static const char* const kBrands[] = {"heic", "heix", "heim", "heis", "hevc", "hevx",
                                           "hevm", "hevs", "mif1", "msf1", "avif", "avis"};

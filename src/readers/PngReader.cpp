@@ -55,7 +55,7 @@ struct PngSession {
     int channels = 0;
     int sampleBits = 0;
 
-    std::vector<uint8_t> rows;  // one row, or the whole image when interlaced
+    ZeroedBuffer<uint8_t> rows;  // one row, or the whole image when interlaced
     std::vector<png_bytep> rowPointers;
 
     ~PngSession() {
@@ -162,8 +162,8 @@ void decodeRows(PngSession& s, CDib& picture) {
         for (int32_t y = 0; y < height; ++y) storeRow(s, s.rowPointers[y], picture, y);
     } else {
         for (int32_t y = 0; y < height; ++y) {
-            png_read_row(s.png, s.rows.data(), nullptr);
-            storeRow(s, s.rows.data(), picture, y);
+            png_read_row(s.png, s.rows.get(), nullptr);
+            storeRow(s, s.rows.get(), picture, y);
         }
     }
     // To the end chunk: a file cut after its image data is cut all the same.
@@ -201,11 +201,13 @@ ReadOutcome readPng(CDib& picture, const std::string& path) {
     if (s.interlaced) {
         const ReadOutcome buffer = checkBufferSize(s.width, s.height, int64_t(s.rowBytes) * s.height);
         if (!buffer.ok()) return buffer;
-        s.rows.resize(s.rowBytes * s.height);
+        s.rows = zeroedBuffer<uint8_t>(s.rowBytes * s.height);
+        if (!s.rows) return ReadOutcome::failed(ReadStatus::kOutOfMemory);
         s.rowPointers.resize(s.height);
-        for (png_uint_32 y = 0; y < s.height; ++y) s.rowPointers[y] = s.rows.data() + size_t(y) * s.rowBytes;
+        for (png_uint_32 y = 0; y < s.height; ++y) s.rowPointers[y] = s.rows.get() + size_t(y) * s.rowBytes;
     } else {
-        s.rows.resize(s.rowBytes);
+        s.rows = zeroedBuffer<uint8_t>(s.rowBytes);
+        if (!s.rows) return ReadOutcome::failed(ReadStatus::kOutOfMemory);
     }
 
     // A palette record's table has the palette's own length, not the depth's.

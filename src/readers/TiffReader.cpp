@@ -14,7 +14,13 @@
 
 #include <tiffio.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#include <io.h>
+#endif
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdarg>
 #include <cstring>
 #include <memory>
@@ -88,7 +94,9 @@ void storeIndexRow(const uint8_t* in, int32_t width, int bits, uint8_t* out) {
 
 // Index rows of a strip page, one scanline at a time.
 bool readStripIndices(TIFF* tiff, int bits, CDib& picture) {
-    std::vector<uint8_t> line(static_cast<size_t>(TIFFScanlineSize64(tiff)));
+    const int64_t lineBytes = TIFFScanlineSize64(tiff);
+    if (lineBytes < (int64_t{picture.GetWidth()} * bits + 7) / 8) return false;
+    std::vector<uint8_t> line(static_cast<size_t>(lineBytes));
     for (int32_t y = 0; y < picture.GetHeight(); ++y) {
         if (TIFFReadScanline(tiff, line.data(), static_cast<uint32_t>(y), 0) < 0) return false;
         storeIndexRow(line.data(), picture.GetWidth(), bits, rowFromTop(picture, y));
@@ -97,30 +105,26 @@ bool readStripIndices(TIFF* tiff, int bits, CDib& picture) {
 }
 
 // Index rows of a tiled page: each tile's rows go to their place in the
-// picture's rows (tile widths are multiples of 16 pixels, so every tile
-// starts on a byte), then the rows are stored as for strips.
-bool readTileIndices(TIFF* tiff, int bits, CDib& picture, std::vector<uint8_t>& rows, size_t rowBytes) {
+// picture's rows (every tile starts on a byte: checked by the caller), then
+// the rows are stored as for strips.
+bool readTileIndices(TIFF* tiff, int bits, CDib& picture, uint8_t* rows, size_t rowBytes, uint8_t* tile) {
     uint32_t tileWidth = 0, tileHeight = 0;
     TIFFGetField(tiff, TIFFTAG_TILEWIDTH, &tileWidth);
     TIFFGetField(tiff, TIFFTAG_TILELENGTH, &tileHeight);
-    const int64_t tileBytes = TIFFTileSize64(tiff);
     const size_t tileRowBytes = static_cast<size_t>(TIFFTileRowSize64(tiff));
-    if (tileWidth == 0 || tileHeight == 0 || tileBytes <= 0 || tileRowBytes == 0) return false;
-    std::vector<uint8_t> tile(static_cast<size_t>(tileBytes));
     const uint32_t width = static_cast<uint32_t>(picture.GetWidth());
     const uint32_t height = static_cast<uint32_t>(picture.GetHeight());
     for (uint32_t ty = 0; ty < height; ty += tileHeight) {
         for (uint32_t tx = 0; tx < width; tx += tileWidth) {
-            if (TIFFReadTile(tiff, tile.data(), tx, ty, 0, 0) < 0) return false;
+            if (TIFFReadTile(tiff, tile, tx, ty, 0, 0) < 0) return false;
             const size_t from = size_t(tx) * bits / 8;
             const size_t count = std::min(tileRowBytes, rowBytes - from);
             for (uint32_t r = 0; r < tileHeight && ty + r < height; ++r)
-                std::memcpy(rows.data() + size_t(ty + r) * rowBytes + from, tile.data() + size_t(r) * tileRowBytes,
-                            count);
+                std::memcpy(rows + size_t(ty + r) * rowBytes + from, tile + size_t(r) * tileRowBytes, count);
         }
     }
     for (uint32_t y = 0; y < height; ++y)
-        storeIndexRow(rows.data() + size_t(y) * rowBytes, picture.GetWidth(), bits, rowFromTop(picture, int32_t(y)));
+        storeIndexRow(rows + size_t(y) * rowBytes, picture.GetWidth(), bits, rowFromTop(picture, int32_t(y)));
     return true;
 }
 
@@ -128,24 +132,34 @@ ReadOutcome readPalettePage(TIFF* tiff, TiffMessages& messages, uint32_t width, 
                             CDib& picture) {
     const uint8_t recordBits = bits == 2 ? 8 : static_cast<uint8_t>(bits);
     const uint32_t colors = 1u << bits;
-    std::vector<uint8_t> rows;
-    size_t rowBytes = 0;
     ReadOutcome outcome = checkClaimedSize(width, height, recordBits);
     if (!outcome.ok()) return outcome;
-    if (TIFFIsTiled(tiff)) {
+    const bool tiled = TIFFIsTiled(tiff);
+    ZeroedBuffer<uint8_t> rows, tile;
+    const size_t rowBytes = (size_t(width) * bits + 7) / 8;
+    if (tiled) {
         // Tiles come in any order of rows: the page's rows are gathered
-        // first, in the file's packing.
-        rowBytes = (size_t(width) * bits + 7) / 8;
+        // first, in the file's packing. Tile widths are multiples of 16
+        // pixels; one that does not start on a byte is not read.
+        uint32_t tileWidth = 0;
+        TIFFGetField(tiff, TIFFTAG_TILEWIDTH, &tileWidth);
+        const int64_t tileBytes = TIFFTileSize64(tiff);
+        if (tileWidth == 0 || (uint64_t{tileWidth} * bits) % 8 != 0 || tileBytes <= 0 ||
+            TIFFTileRowSize64(tiff) == 0)
+            return ReadOutcome::failed(ReadStatus::kDamaged);
         outcome = checkBufferSize(width, height, int64_t(rowBytes) * height);
+        if (outcome.ok()) outcome = checkBufferSize(width, height, tileBytes);
         if (!outcome.ok()) return outcome;
-        rows.resize(rowBytes * height);
+        rows = zeroedBuffer<uint8_t>(rowBytes * height);
+        tile = zeroedBuffer<uint8_t>(static_cast<size_t>(tileBytes));
+        if (!rows || !tile) return ReadOutcome::failed(ReadStatus::kOutOfMemory);
     }
     outcome = makeRecord(picture, width, height, recordBits, colors);
     if (!outcome.ok()) return outcome;
     if (!copyColorMap(tiff, colors, picture)) return ReadOutcome::failed(ReadStatus::kDamaged);
     messages.decodingPixels = true;
-    const bool read = TIFFIsTiled(tiff) ? readTileIndices(tiff, bits, picture, rows, rowBytes)
-                                        : readStripIndices(tiff, bits, picture);
+    const bool read = tiled ? readTileIndices(tiff, bits, picture, rows.get(), rowBytes, tile.get())
+                            : readStripIndices(tiff, bits, picture);
     if (!read || messages.failed) return ReadOutcome::failed(ReadStatus::kDamaged);
     return ReadOutcome::done();
 }
@@ -174,12 +188,13 @@ ReadOutcome readRgbaPage(TIFF* tiff, TiffMessages& messages, uint32_t width, uin
     const bool grey = reading.image.photometric == PHOTOMETRIC_MINISBLACK ||
                       reading.image.photometric == PHOTOMETRIC_MINISWHITE;
     const bool premultiplied = !(grey && reading.image.alpha == EXTRASAMPLE_UNASSALPHA);
-    std::vector<uint32_t> raster(size_t(width) * height);
+    ZeroedBuffer<uint32_t> raster = zeroedBuffer<uint32_t>(size_t(width) * height);
+    if (!raster) return ReadOutcome::failed(ReadStatus::kOutOfMemory);
     outcome = makeRecord(picture, width, height, 24);
     if (!outcome.ok()) return outcome;
     messages.decodingPixels = true;
     reading.image.req_orientation = ORIENTATION_BOTLEFT;
-    if (!TIFFRGBAImageGet(&reading.image, raster.data(), width, height) || messages.failed)
+    if (!TIFFRGBAImageGet(&reading.image, raster.get(), width, height) || messages.failed)
         return ReadOutcome::failed(ReadStatus::kDamaged);
 
     // The raster's rows run bottom first, as the record's do; each pixel is
@@ -187,7 +202,7 @@ ReadOutcome readRgbaPage(TIFF* tiff, TiffMessages& messages, uint32_t width, uin
     const int64_t stride = CDib::RowBytes64(picture.GetWidth(), 24);
     std::vector<uint8_t> rgba(size_t(width) * 4);
     for (uint32_t y = 0; y < height; ++y) {
-        const uint32_t* in = raster.data() + size_t(y) * width;
+        const uint32_t* in = raster.get() + size_t(y) * width;
         for (uint32_t x = 0; x < width; ++x) {
             rgba[4 * x] = static_cast<uint8_t>(TIFFGetR(in[x]));
             rgba[4 * x + 1] = static_cast<uint8_t>(TIFFGetG(in[x]));
@@ -215,9 +230,25 @@ ReadOutcome readTiff(CDib& picture, const std::string& path) {
     // Mapped, as libtiff reads by default: read through its own buffer,
     // libtiff 4.5.0 refuses every uncompressed tile (it compares the
     // buffer's rounded-up size with the tile's).
+#ifdef _WIN32
+    // libtiff's Windows I/O (which maps the file, as above) takes a Win32
+    // handle, and closes it: it gets a duplicate of the descriptor's own,
+    // and the file keeps and closes its descriptor.
+    HANDLE handle = INVALID_HANDLE_VALUE;
+    if (!DuplicateHandle(GetCurrentProcess(), reinterpret_cast<HANDLE>(_get_osfhandle(file.fd())),
+                         GetCurrentProcess(), &handle, 0, FALSE, DUPLICATE_SAME_ACCESS))
+        return ReadOutcome::failed(ReadStatus::kCannotOpen, EIO);
+    std::unique_ptr<TIFF, TiffClose> tiff(TIFFFdOpenExt(static_cast<int>(reinterpret_cast<intptr_t>(handle)),
+                                                        path.c_str(), "r", options.get()));
+    if (!tiff) {
+        CloseHandle(handle);
+        return ReadOutcome::failed(ReadStatus::kDamaged);
+    }
+#else
     std::unique_ptr<TIFF, TiffClose> tiff(TIFFFdOpenExt(file.fd(), path.c_str(), "r", options.get()));
     if (!tiff) return ReadOutcome::failed(ReadStatus::kDamaged);
     file.release();  // TIFFClose closes it
+#endif
 
     uint32_t width = 0, height = 0;
     uint16_t bits = 1, samples = 1, photometric = 0;

@@ -57,16 +57,17 @@ ReadOutcome readWebp(CDib& picture, const std::string& path) {
 
     OutputBuffer output{&config.output};
     config.output.is_external_memory = 1;
-    std::vector<uint8_t> rgba;
+    ZeroedBuffer<uint8_t> rgba;
+    const int64_t rgbaStride = int64_t{4} * width;
     if (alpha) {
-        const int64_t stride = int64_t{4} * width;
-        const ReadOutcome buffer = checkBufferSize(width, height, stride * height);
+        const ReadOutcome buffer = checkBufferSize(width, height, rgbaStride * height);
         if (!buffer.ok()) return buffer;
-        rgba.resize(static_cast<size_t>(stride * height));
+        rgba = zeroedBuffer<uint8_t>(static_cast<size_t>(rgbaStride * height));
+        if (!rgba) return ReadOutcome::failed(ReadStatus::kOutOfMemory);
         config.output.colorspace = MODE_RGBA;  // not premultiplied: we compose
-        config.output.u.RGBA.rgba = rgba.data();
-        config.output.u.RGBA.stride = static_cast<int>(stride);
-        config.output.u.RGBA.size = rgba.size();
+        config.output.u.RGBA.rgba = rgba.get();
+        config.output.u.RGBA.stride = static_cast<int>(rgbaStride);
+        config.output.u.RGBA.size = static_cast<size_t>(rgbaStride * height);
     } else {
         // Blue, green, red as the record holds them; flipped, so that the
         // bottom row comes first; the stride skips each row's padding.
@@ -80,7 +81,7 @@ ReadOutcome readWebp(CDib& picture, const std::string& path) {
     if (!decoded.ok()) return decoded;
     if (alpha) {
         for (int y = 0; y < height; ++y)
-            storeRgbaRow(rgba.data() + size_t(y) * 4 * width, width, /*premultiplied=*/false, rowFromTop(picture, y));
+            storeRgbaRow(rgba.get() + y * rgbaStride, width, /*premultiplied=*/false, rowFromTop(picture, y));
     }
     return ReadOutcome::done();
 }

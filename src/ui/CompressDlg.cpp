@@ -6,8 +6,10 @@
 #include "ui/DialogSettings.h"
 #include "workflow/ConvertPicture.h"
 #include "workflow/JpegOutput.h"
+#include "workflow/OutcomeMessages.h"
 #include "workflow/PictureReaders.h"
 #include "workflow/ReadPicture.h"
+#include "workflow/ShapePicture.h"
 
 namespace ombrel {
 
@@ -37,31 +39,71 @@ void CCompressDlg::OnBrowse() {
 }
 
 bool CCompressDlg::IsReadExtension(const std::string& upperCasedExtension) {
-    return readerForExtension(upperCasedExtension) != nullptr;
+    const PictureReader* reader = readerForExtension(upperCasedExtension);
+    return reader && reader->windowReadsByName;
 }
 
 void CCompressDlg::LoadByExtension() {
-    if (const PictureReader* reader = readerForExtension(m_strExt)) {
-        m_pDibOut = std::make_unique<CDib>();
-        m_pDibWork = std::make_unique<CDib>();
-        // Two separate readings: the working picture is resampled in place
-        // later while the output picture is replaced, so they must not share
-        // anything. Each reader tells of a file it refuses, once per reading.
-        if (isUnopenable(readPicture(*m_pDibOut, m_strPath, *reader)) && !reader->tellsOpenFailure) {
-            // Said once, and the file is not tried again. Both new pictures
-            // stay not valid, so the slots below follow them and nothing of
-            // the previous picture can be converted or saved under the new
-            // name.
-            m_platform.showMessage({MessageId::kCannotOpenFile, m_strPath});
-        } else {
-            readPicture(*m_pDibWork, m_strPath, *reader);
-        }
-        m_bResultUnsaved = false;
-        m_nDisplayBytes = m_pDibOut->IsValid() ? m_platform.fileSize(m_strPath) : std::nullopt;
-    }
-    // With no output picture yet both slots become not valid.
+    m_pDibOut = std::make_unique<CDib>();
+    m_pDibWork = std::make_unique<CDib>();
+    // Both new pictures start not valid, so that when the file gives none
+    // the slots below follow them and nothing of the previous picture can
+    // be converted or saved under the new name.
+    if (IsReadExtension(m_strExt))
+        ReadByName(*readerForExtension(m_strExt));
+    else
+        ReadByContent();
+    TurnUpright();
+    m_bResultUnsaved = false;
+    m_nDisplayBytes = m_pDibOut->IsValid() ? m_platform.fileSize(m_strPath) : std::nullopt;
     m_dibDisplay.CopyFrom(m_pDibOut.get());
     m_dibSource.CopyFrom(m_pDibOut.get());
+}
+
+void CCompressDlg::TurnUpright() {
+    // Upright before anything looks at them: the preview, Convert, the
+    // measure and Save all start from these two. A picture that stayed
+    // sideways would pass for the file's picture, so running out of memory
+    // is told (once).
+    const bool outTurned = turnUpright(*m_pDibOut) != ShapeOutcome::kOutOfMemory;
+    const bool workTurned = turnUpright(*m_pDibWork) != ShapeOutcome::kOutOfMemory;
+    if (!outTurned || !workTurned) m_platform.showMessage({MessageId::kMemoryFailure});
+}
+
+void CCompressDlg::ReadByName(const PictureReader& reader) {
+    // Two separate readings: the working picture is resampled in place
+    // later while the output picture is replaced, so they must not share
+    // anything. Each reader tells of a file it refuses, once per reading.
+    if (isUnopenable(readPicture(*m_pDibOut, m_strPath, reader)) && !reader.tellsOpenFailure) {
+        // Said once, and the file is not tried again.
+        m_platform.showMessage({MessageId::kCannotOpenFile, m_strPath});
+    } else {
+        readPicture(*m_pDibWork, m_strPath, reader);
+    }
+}
+
+void CCompressDlg::ReadByContent() {
+    const ContentKind kind = readerForContent(m_strPath);
+    if (!kind.opened.ok()) {
+        m_platform.showMessage({MessageId::kCannotOpenFile, m_strPath});
+        return;
+    }
+    Message refused{MessageId::kCannotReadFile, m_strPath};
+    if (!kind.reader) {
+        refused.text = renderMessage(describeUnreadKind(m_strPath), m_platform.language());
+        m_platform.showMessage(refused);
+        return;
+    }
+    const ReadOutcome read = readPicture(*m_pDibOut, m_strPath, *kind.reader);
+    if (read.ok()) {
+        // One reading: the copy is the same picture, with nothing shared
+        // (when its memory cannot be had, the record says so, as it does
+        // of a second reading that fails so).
+        m_pDibWork->CopyFrom(m_pDibOut.get());
+    } else if (!kind.reader->tellsRefusal || isUnopenable(read)) {
+        refused.text = renderMessage(describeRead(read, *kind.reader), m_platform.language());
+        m_platform.showMessage(refused);
+    }
 }
 
 void CCompressDlg::MeasureFrame() {
@@ -88,13 +130,15 @@ void CCompressDlg::OnConvert() {
         return;
     }
 
-    switch (convertToTargetSize(*m_pDibWork, m_nTargetWidth, m_nTargetHeight, m_nConvertMethod)) {
+    const ConvertOutcome converted = convertToTargetSize(*m_pDibWork, m_nTargetWidth, m_nTargetHeight, m_nConvertMethod);
+    switch (converted) {
         case ConvertOutcome::kNotConvertible:
             return;
         case ConvertOutcome::kOutOfMemory:
+        case ConvertOutcome::kTooLarge:
             // Showing the unchanged picture as the result would pass a
             // failure off as a conversion.
-            m_platform.showMessage({MessageId::kMemoryFailure});
+            m_platform.showMessage(describeConvert(converted, *m_pDibWork, m_nTargetWidth, m_nTargetHeight));
             return;
         case ConvertOutcome::kDone:
         case ConvertOutcome::kPictureLost:  // the copies below carry its invalidity

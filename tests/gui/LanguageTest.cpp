@@ -137,12 +137,12 @@ private slots:
         QTest::addColumn<int>("language");
         QTest::addColumn<QString>("prompt");
         QTest::addColumn<QString>("ok");
-        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("filter");  // how the first choice starts
         QTest::addColumn<QString>("qtCancel");
         QTest::newRow("Chinese") << int(Language::kChinese) << QStringLiteral("请输入一个整数。") << QStringLiteral("确定")
-                                 << QStringLiteral("所支持的文件(*.bmp,*.jpg) (*.bmp *.jpg)") << QStringLiteral("取消");
+                                 << QStringLiteral("所支持的文件(*.bmp,*.jpg,") << QStringLiteral("取消");
         QTest::newRow("English") << int(Language::kEnglish) << QStringLiteral("Please enter an integer.")
-                                 << QStringLiteral("OK") << QStringLiteral("Supported files(*.bmp,*.jpg) (*.bmp *.jpg)")
+                                 << QStringLiteral("OK") << QStringLiteral("Supported files(*.bmp,*.jpg,")
                                  << QStringLiteral("Cancel");
     }
     void messagesAndDialogsSpeakTheLanguage() {
@@ -171,7 +171,7 @@ private slots:
             dialog->reject();
         });
         QTest::mouseClick(w.button(res::kBrowseButton), Qt::LeftButton);
-        QCOMPARE(filters.value(0), filter);
+        QVERIFY2(filters.value(0).startsWith(filter), qPrintable(filters.value(0)));
 
         // Qt's own texts, where its Chinese translation is installed.
         const QString cancel = QCoreApplication::translate("QPlatformTheme", "Cancel");

@@ -50,6 +50,16 @@ TEST_F(HeifReader, TheFilesRotationIsApplied) {
     EXPECT_EQ(recordBgr(picture), expectedBgr(decodeHeifWithLibheif(file)));
 }
 
+TEST_F(HeifReader, AnAvifFileIsReadAsLibheifDecodesIt) {
+    if (!canEncodeAvif()) GTEST_SKIP() << "libheif has no AV1 encoder here";
+    const std::vector<uint8_t> file = encodeHeic(gradientImage(24, 16, true), true, false, /*av1=*/true);
+    TempDir dir;
+    CDib picture;
+    ASSERT_TRUE(readHeifFile(picture, dir.write("in.avif", file)).ok());
+    EXPECT_EQ(layoutProblems(picture), "");
+    EXPECT_EQ(recordBgr(picture), expectedBgr(decodeHeifWithLibheif(file)));
+}
+
 TEST_F(HeifReader, EveryCutOfAFileIsRefused) {
     expectEveryCutRefused(readHeifFile, encodeHeic(gradientImage(16, 8, true), true), ReadStatus::kUnsupported);
 }
@@ -61,24 +71,16 @@ size_t find(const std::vector<uint8_t>& bytes, const char* text) {
     return static_cast<size_t>(at - bytes.begin());
 }
 
-void putBe32(std::vector<uint8_t>& bytes, size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<uint8_t>(v >> (24 - 8 * i));
-}
-
 TEST_F(HeifReader, DamagedFilesAreRefused) {
     const std::vector<uint8_t> sound = encodeHeic(gradientImage(16, 8, false), false);
-    struct Case {
-        const char* what;
-        std::vector<uint8_t> bytes;
-    };
-    std::vector<Case> cases;
+    std::vector<RefusedFile> cases;
     {
-        Case c{"the meta box longer than the file", sound};
+        RefusedFile c{"the meta box longer than the file", sound};
         putBe32(c.bytes, find(sound, "meta") - 4, 0x7FFFFFF0);
         cases.push_back(c);
     }
     {
-        Case c{"the picture data in the wrong place (iloc offset)", sound};
+        RefusedFile c{"the picture data in the wrong place (iloc offset)", sound};
         // The extent's offset points beyond the file.
         const size_t mdat = find(sound, "mdat");
         c.bytes.resize(mdat + 12);
@@ -86,18 +88,12 @@ TEST_F(HeifReader, DamagedFilesAreRefused) {
         cases.push_back(c);
     }
     {
-        Case c{"the coded picture overwritten", sound};
+        RefusedFile c{"the coded picture overwritten", sound};
         const size_t mdat = find(sound, "mdat");
         for (size_t i = mdat + 4; i < c.bytes.size(); ++i) c.bytes[i] = static_cast<uint8_t>(0xA5 ^ i);
         cases.push_back(c);
     }
-    TempDir dir;
-    for (const Case& c : cases) {
-        CDib picture;
-        const ReadOutcome outcome = readBytes(readHeifFile, picture, dir, c.bytes);
-        EXPECT_EQ(outcome.status, ReadStatus::kDamaged) << c.what << ": " << statusName(outcome.status);
-        EXPECT_FALSE(picture.IsValid()) << c.what;
-    }
+    expectRefused(readHeifFile, cases);
 }
 
 TEST_F(HeifReader, AClaimTooLargeIsRefusedBeforeDecoding) {
@@ -108,14 +104,7 @@ TEST_F(HeifReader, AClaimTooLargeIsRefusedBeforeDecoding) {
         putBe32(bytes, ispe + 8, 100000);
         putBe32(bytes, ispe + 12, 90000);
     }
-    TempDir dir;
-    CDib picture;
-    const ReadOutcome outcome = readBytes(readHeifFile, picture, dir, bytes);
-    EXPECT_EQ(outcome.status, ReadStatus::kTooLarge) << statusName(outcome.status);
-    EXPECT_EQ(outcome.width, 100000);
-    EXPECT_EQ(outcome.height, 90000);
-    EXPECT_EQ(outcome.blockBytes, int64_t{300000} * 90000);
-    EXPECT_FALSE(picture.IsValid());
+    expectTooLarge(readHeifFile, bytes, 100000, 90000);
 }
 
 }  // namespace

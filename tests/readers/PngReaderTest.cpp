@@ -17,10 +17,6 @@ namespace {
 
 using namespace test;
 
-void putBe32(std::vector<uint8_t>& bytes, size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<uint8_t>(v >> (24 - 8 * i));
-}
-
 // Rewrites the chunk checksum of the chunk starting at `at` (its length field).
 void fixChunkCrc(std::vector<uint8_t>& bytes, size_t at) {
     const uint32_t length = uint32_t{bytes[at]} << 24 | uint32_t{bytes[at + 1]} << 16 | bytes[at + 2] << 8 | bytes[at + 3];
@@ -148,24 +144,20 @@ TEST(PngReader, EveryCutOfAFileIsRefused) {
 TEST(PngReader, DamagedFilesAreRefused) {
     const std::vector<uint8_t> sound = encodePng(samplePng(9, 4, PNG_COLOR_TYPE_RGB_ALPHA, 8));
     const size_t idat = findChunk(sound, "IDAT");
-    struct Case {
-        const char* what;
-        std::vector<uint8_t> bytes;
-    };
-    std::vector<Case> cases;
+    std::vector<RefusedFile> cases;
     {
-        Case c{"a pixel byte changed (the checksum fails)", sound};
+        RefusedFile c{"a pixel byte changed (the checksum fails)", sound};
         c.bytes[idat + 8 + 5] ^= 0x40;
         cases.push_back(c);
     }
     {
-        Case c{"compressed data that is not zlib, checksum right", sound};
+        RefusedFile c{"compressed data that is not zlib, checksum right", sound};
         for (size_t i = idat + 8; i < idat + 14; ++i) c.bytes[i] = 0xFF;
         fixChunkCrc(c.bytes, idat);
         cases.push_back(c);
     }
     {
-        Case c{"an unknown critical chunk before the data", sound};
+        RefusedFile c{"an unknown critical chunk before the data", sound};
         const std::vector<uint8_t> chunk = {0, 0, 0, 1, 'Q', 'Q', 'Q', 'Q', 7, 0, 0, 0, 0};
         c.bytes.insert(c.bytes.begin() + static_cast<std::ptrdiff_t>(idat), chunk.begin(), chunk.end());
         fixChunkCrc(c.bytes, idat);
@@ -177,38 +169,22 @@ TEST(PngReader, DamagedFilesAreRefused) {
         p.palette.resize(9);
         cases.push_back({"palette indices beyond the palette", encodePng(p)});
     }
-    TempDir dir;
-    for (const Case& c : cases) {
-        CDib picture;
-        const ReadOutcome outcome = readBytes(readPngFile, picture, dir, c.bytes);
-        EXPECT_EQ(outcome.status, ReadStatus::kDamaged) << c.what << ": " << statusName(outcome.status);
-        EXPECT_FALSE(picture.IsValid()) << c.what;
-    }
+    expectRefused(readPngFile, cases);
 }
 
 TEST(PngReader, AClaimTooLargeIsRefusedWithItsSize) {
     struct Case {
         uint32_t width, height;
-        int64_t blockBytes;
     } const cases[] = {
-        {100000, 100000, int64_t{300000} * 100000},  // within each side's limit, not the block's
-        {300000, 1, -1},                            // beyond the side limit (libpng's own refusal)
+        {100000, 100000},  // within each side's limit, not the block's
+        {300000, 1},       // beyond the side limit (libpng's own refusal)
     };
     for (const Case& c : cases) {
         std::vector<uint8_t> bytes = encodePng(samplePng(2, 2, PNG_COLOR_TYPE_RGB, 8));
         putBe32(bytes, 16, c.width);
         putBe32(bytes, 20, c.height);
         fixChunkCrc(bytes, 8);
-        TempDir dir;
-        CDib picture;
-        const ReadOutcome outcome = readBytes(readPngFile, picture, dir, bytes);
-        EXPECT_EQ(outcome.status, ReadStatus::kTooLarge) << c.width << ": " << statusName(outcome.status);
-        EXPECT_EQ(outcome.width, c.width);
-        EXPECT_EQ(outcome.height, c.height);
-        if (c.blockBytes > 0) {
-            EXPECT_EQ(outcome.blockBytes, c.blockBytes);
-        }
-        EXPECT_FALSE(picture.IsValid());
+        expectTooLarge(readPngFile, bytes, c.width, c.height);
     }
 }
 

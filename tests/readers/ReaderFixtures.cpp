@@ -266,14 +266,21 @@ bool canEncodeHeic() {
     return heif_have_encoder_for_format(heif_compression_HEVC) != 0;
 }
 
-std::vector<uint8_t> encodeHeic(const RgbaImage& image, bool alpha, bool rotateQuarter) {
+bool canEncodeAvif() {
+    heif_init(nullptr);
+    return heif_have_encoder_for_format(heif_compression_AV1) != 0;
+}
+
+std::vector<uint8_t> encodeHeic(const RgbaImage& image, bool alpha, bool rotateQuarter, bool av1) {
     heif_init(nullptr);
     heif_context* context = heif_context_alloc();
     heif_encoder* encoder = nullptr;
     heif_image* picture = nullptr;
     std::vector<uint8_t> out;
     try {
-        check(heif_context_get_encoder_for_format(context, heif_compression_HEVC, &encoder), "HEVC encoder");
+        check(heif_context_get_encoder_for_format(context, av1 ? heif_compression_AV1 : heif_compression_HEVC,
+                                                  &encoder),
+              "encoder");
         check(heif_encoder_set_lossy_quality(encoder, 90), "quality");
         check(heif_image_create(image.width, image.height, heif_colorspace_RGB,
                                 alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB, &picture),

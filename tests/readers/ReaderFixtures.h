@@ -62,9 +62,10 @@ std::vector<uint8_t> encodeWebp(const RgbaImage& image, bool lossless, bool keep
 
 // ---- HEIF (libheif)
 bool canEncodeHeic();
+bool canEncodeAvif();
 // A HEIC file of the image (an alpha plane when `alpha`); `rotateQuarter`
-// stores it with a transformation of a quarter turn.
-std::vector<uint8_t> encodeHeic(const RgbaImage& image, bool alpha, bool rotateQuarter = false);
+// stores it with a transformation of a quarter turn; `av1`: an AVIF file.
+std::vector<uint8_t> encodeHeic(const RgbaImage& image, bool alpha, bool rotateQuarter = false, bool av1 = false);
 // libheif's own decode of a file to straight RGBA, transformations applied.
 RgbaImage decodeHeifWithLibheif(const std::vector<uint8_t>& bytes);
 

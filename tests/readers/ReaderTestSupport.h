@@ -54,4 +54,39 @@ inline void expectEveryCutRefused(Reader read, const std::vector<uint8_t>& file,
     }
 }
 
+// A file that must be refused with `expected`, leaving the record empty.
+struct RefusedFile {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    ReadStatus expected = ReadStatus::kDamaged;
+};
+
+inline void expectRefused(Reader read, const std::vector<RefusedFile>& files) {
+    TempDir dir;
+    for (const RefusedFile& f : files) {
+        CDib picture;
+        const ReadOutcome outcome = readBytes(read, picture, dir, f.bytes);
+        EXPECT_EQ(outcome.status, f.expected) << f.what << ": " << statusName(outcome.status);
+        EXPECT_FALSE(picture.IsValid()) << f.what;
+        EXPECT_EQ(picture.GetPixels(), nullptr) << f.what;
+    }
+}
+
+// A file claiming a picture of width x height refused as too large, with
+// that claim and the 24-bit block it would need, before any pixel was read.
+inline void expectTooLarge(Reader read, const std::vector<uint8_t>& bytes, int64_t width, int64_t height) {
+    TempDir dir;
+    CDib picture;
+    const ReadOutcome outcome = readBytes(read, picture, dir, bytes);
+    EXPECT_EQ(outcome.status, ReadStatus::kTooLarge) << width << " x " << height << ": " << statusName(outcome.status);
+    EXPECT_EQ(outcome.width, width);
+    EXPECT_EQ(outcome.height, height);
+    EXPECT_EQ(outcome.blockBytes, (3 * width + 3) / 4 * 4 * height);
+    EXPECT_FALSE(picture.IsValid());
+}
+
+inline void putBe32(std::vector<uint8_t>& bytes, size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<uint8_t>(v >> (24 - 8 * i));
+}
+
 }  // namespace ombrel::test

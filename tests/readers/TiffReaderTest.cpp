@@ -236,39 +236,29 @@ TEST(TiffReader, DamagedFilesAreRefused) {
     const IfdEntry offsets = entryFor(sound, TIFFTAG_STRIPOFFSETS);
     const IfdEntry counts = entryFor(sound, TIFFTAG_STRIPBYTECOUNTS);
     ASSERT_GT(offsets.count, 2u);
-    struct Case {
-        const char* what;
-        std::vector<uint8_t> bytes;
-    };
-    std::vector<Case> cases;
+    std::vector<RefusedFile> cases;
     {
-        Case c{"a strip beyond the end of the file", sound};
+        RefusedFile c{"a strip beyond the end of the file", sound};
         setElement(c.bytes, offsets, offsets.count - 1, uint32_t(sound.size() + 100));
         cases.push_back(c);
     }
     {
-        Case c{"a strip's compressed data overwritten", sound};
+        RefusedFile c{"a strip's compressed data overwritten", sound};
         const uint32_t at = element(sound, offsets, 1), length = element(sound, counts, 1);
         for (uint32_t i = 0; i < length; ++i) c.bytes[at + i] = static_cast<uint8_t>(0xFF - i);
         cases.push_back(c);
     }
     {
-        Case c{"a strip's compressed data cut short (its count says less)", sound};
+        RefusedFile c{"a strip's compressed data cut short (its count says less)", sound};
         setElement(c.bytes, counts, 1, element(sound, counts, 1) / 2);
         cases.push_back(c);
     }
     {
-        Case c{"the directory beyond the end of the file", sound};
+        RefusedFile c{"the directory beyond the end of the file", sound};
         putLe32(c.bytes, 4, uint32_t(sound.size() + 8));
         cases.push_back(c);
     }
-    TempDir dir;
-    for (const Case& c : cases) {
-        CDib picture;
-        const ReadOutcome outcome = readBytes(readTiffFile, picture, dir, c.bytes);
-        EXPECT_EQ(outcome.status, ReadStatus::kDamaged) << c.what << ": " << statusName(outcome.status);
-        EXPECT_FALSE(picture.IsValid()) << c.what;
-    }
+    expectRefused(readTiffFile, cases);
 }
 
 TEST(TiffReader, AClaimTooLargeIsRefusedWithItsSize) {
@@ -278,14 +268,7 @@ TEST(TiffReader, AClaimTooLargeIsRefusedWithItsSize) {
     setLong(bytes, TIFFTAG_IMAGEWIDTH, 100000);
     setLong(bytes, TIFFTAG_IMAGELENGTH, 100000);
     setLong(bytes, TIFFTAG_ROWSPERSTRIP, 100000);
-    TempDir dir;
-    CDib picture;
-    const ReadOutcome outcome = readBytes(readTiffFile, picture, dir, bytes);
-    EXPECT_EQ(outcome.status, ReadStatus::kTooLarge) << statusName(outcome.status);
-    EXPECT_EQ(outcome.width, 100000);
-    EXPECT_EQ(outcome.height, 100000);
-    EXPECT_EQ(outcome.blockBytes, int64_t{300000} * 100000);
-    EXPECT_FALSE(picture.IsValid());
+    expectTooLarge(readTiffFile, bytes, 100000, 100000);
 }
 
 TEST(TiffReader, SixteenBitChannelsAreNotRead) {

@@ -64,40 +64,29 @@ TEST(WebpReader, EveryCutOfAFileIsRefused) {
 TEST(WebpReader, DamagedFilesAreRefused) {
     const std::vector<uint8_t> lossy = encodeWebp(gradientImage(30, 20, false), false, false);
     const std::vector<uint8_t> lossless = encodeWebp(gradientImage(30, 20, true), true, true);
-    struct Case {
-        const char* what;
-        std::vector<uint8_t> bytes;
-        ReadStatus expected;
-    };
-    std::vector<Case> cases;
+    std::vector<RefusedFile> cases;
     {
-        Case c{"a RIFF length beyond the file", lossy, ReadStatus::kDamaged};
+        RefusedFile c{"a RIFF length beyond the file", lossy, ReadStatus::kDamaged};
         c.bytes[4] = 0xF0;
         c.bytes[5] = 0xFF;
         cases.push_back(c);
     }
     {
-        Case c{"a lossy frame whose start code is wrong", lossy, ReadStatus::kDamaged};
+        RefusedFile c{"a lossy frame whose start code is wrong", lossy, ReadStatus::kDamaged};
         c.bytes[23] ^= 0xFF;  // the 9d 01 2a start code after the frame tag
         cases.push_back(c);
     }
     {
-        Case c{"a lossless stream whose signature byte is wrong", lossless, ReadStatus::kDamaged};
+        RefusedFile c{"a lossless stream whose signature byte is wrong", lossless, ReadStatus::kDamaged};
         c.bytes[20] = 0x00;  // 0x2f
         cases.push_back(c);
     }
     {
-        Case c{"a RIFF file that is not WebP", lossy, ReadStatus::kNotThisKind};
+        RefusedFile c{"a RIFF file that is not WebP", lossy, ReadStatus::kNotThisKind};
         std::memcpy(&c.bytes[8], "WAVE", 4);
         cases.push_back(c);
     }
-    TempDir dir;
-    for (const Case& c : cases) {
-        CDib picture;
-        const ReadOutcome outcome = readBytes(readWebpFile, picture, dir, c.bytes);
-        EXPECT_EQ(outcome.status, c.expected) << c.what << ": " << statusName(outcome.status);
-        EXPECT_FALSE(picture.IsValid()) << c.what;
-    }
+    expectRefused(readWebpFile, cases);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "DialogFixture.h"
+#include "workflow/PictureReaders.h"
 
 namespace ombrel {
 namespace {
@@ -53,8 +54,8 @@ INSTANTIATE_TEST_SUITE_P(
         UnsavedCase{"saved as png", {Step::kOpen, Step::kConvert, Step::kSaveAsPng}, false},
         UnsavedCase{"converted again", {Step::kOpen, Step::kConvert, Step::kSave, Step::kConvert}, true},
         UnsavedCase{"another file opened", {Step::kOpen, Step::kConvert, Step::kOpen}, false},
-        // A kind nothing reads keeps the converted picture as the output.
-        UnsavedCase{"unknown kind opened", {Step::kOpen, Step::kConvert, Step::kOpenUnknownKind}, true}),
+        // A file that is no picture replaces the pictures too.
+        UnsavedCase{"no picture opened", {Step::kOpen, Step::kConvert, Step::kOpenUnknownKind}, false}),
     [](const ::testing::TestParamInfo<UnsavedCase>& info) {
         std::string name = info.param.name;
         for (char& c : name)
@@ -99,8 +100,8 @@ TEST_F(WindowLanguageTest, DialogsAreAskedForInTheWindowsLanguage) {
     browse(test::writeBmpPicture(dir, "photo.bmp", 8, 8));
     save(dir.file("out"));
     ASSERT_EQ(platform.dialogsShown.size(), 2u);
-    EXPECT_EQ(platform.dialogsShown[0].filter,
-              "Supported files(*.bmp,*.jpg)|*.bmp;*.jpg|Bitmap files(*.bmp)|*.bmp|JPEG files(*.jpg)|*.jpg||");
+    EXPECT_EQ(platform.dialogsShown[0].filter, openDialogFilter(Language::kEnglish));
+    EXPECT_EQ(platform.dialogsShown[0].filter.rfind("Supported files(*.bmp,*.jpg", 0), 0u);
     EXPECT_EQ(platform.dialogsShown[1].filter, "JPEG files(*.jpg)|*.jpg||");
     EXPECT_EQ(platform.dialogsShown[1].title, "Save picture as");
     dlg.SetTargetWidth(0);

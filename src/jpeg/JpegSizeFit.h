@@ -1,0 +1,81 @@
+#pragma once
+// A JPEG file whose size lies in a form's range: the highest quality that
+// stays under the maximum, padded up to the minimum when it is smaller (as
+// when even quality 100 stays under it, or a range is narrower than the
+// step from one quality to the next).
+//
+// Forms state sizes in KB without saying whether a KB is 1000 or 1024 bytes,
+// so a range of MIN to MAX KB is taken as MIN x 1024 to MAX x 1000 bytes,
+// which fits either reading. When the two readings leave nothing between
+// them (MIN x 1024 > MAX x 1000), the range is MIN x 1000 to MAX x 1000.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "jpeg/JpegEncoder.h"
+
+namespace ombrel {
+
+struct ByteRange {
+    int64_t least = 0;
+    int64_t most = 0;
+};
+
+struct KbRange {
+    ByteRange bytes;
+    // False when MIN x 1024 > MAX x 1000 and a KB is taken as 1000 bytes
+    // at both ends (the user is told).
+    bool eitherReading = true;
+};
+
+// The byte range of MIN to MAX KB (MIN 0 for a maximum alone); nothing when
+// MAX < 1, MIN < 0 or MIN > MAX, or a bound beyond a 32-bit count of KB.
+std::optional<KbRange> rangeOfKb(int64_t minKb, int64_t maxKb);
+
+// The settings of every file this mode writes: baseline, 4:2:0, Huffman
+// tables optimised for the picture (the smallest baseline file of each
+// quality), the JFIF header (with the density when dotsPerInch > 0) and no
+// other marker. A fixed quality uses the same settings.
+JpegSettings fittingSettings(int quality, int dotsPerInch);
+
+// The quality in 1..100 for a file of at most `most` bytes, searched on a
+// bracket of two encoded qualities, the lower one fitting and the upper one
+// not (at first the virtual ends 0 and 101). Each probe lies inside it and
+// is guessed on the size curve, where a file's size falls close to linearly
+// in the logarithm of libjpeg's quality scale; a few guesses in, plain
+// halving takes over. The search ends on a neighbour pair, so the result q
+// fits and q + 1 does not (or q is 100), even though sizes are not strictly
+// monotonic in the quality; 0 when quality 1 does not fit. `sizeAt` gives a
+// quality's size, or nothing when its encode failed, which ends the search.
+struct QualitySearch {
+    int quality = 0;      // 0: not even quality 1 fits, or an encode failed
+    bool failed = false;  // an encode failed
+    int encodes = 0;
+};
+QualitySearch searchQuality(int64_t most, const std::function<std::optional<int64_t>(int quality)>& sizeAt);
+
+enum class FitStatus {
+    kDone,        // `bytes` lie in the range
+    kCannotFit,   // quality 1 is still above the maximum: nothing to write
+    kEncodeFailed,
+};
+
+struct FittedJpeg {
+    FitStatus status = FitStatus::kEncodeFailed;
+    EncodeStatus encodeStatus = EncodeStatus::kDone;  // why, for kEncodeFailed
+    int quality = 0;                // the quality of the pixels
+    std::vector<uint8_t> bytes;     // the file, padding included
+    int64_t paddingBytes = 0;       // bytes added to reach the minimum
+    int64_t smallestBytes = 0;      // for kCannotFit: the size at quality 1
+    int encodes = 0;
+};
+
+// Encodes the picture (brought to 24 bits as encodeJpeg does) in memory,
+// as often as the search needs, and returns the file for the range, which
+// must not be empty (least <= most). Padding (jpeg/JpegPadding.h) leaves
+// the pixels those of the chosen quality.
+FittedJpeg fitJpegToRange(CDib& picture, const ByteRange& range, int dotsPerInch = 0);
+
+}  // namespace ombrel
