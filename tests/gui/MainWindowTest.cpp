@@ -22,6 +22,7 @@
 #include "support/TempDir.h"
 #include "ModalAnswers.h"
 #include "TestRegistry.h"
+#include "WindowFixture.h"
 #include "ui/CompressDlg.h"
 #include "ui/qt/CompressDialogShell.h"
 #include "ui/qt/SysCommandEvent.h"
@@ -71,17 +72,9 @@ bool near(QRgb actual, QRgb expected) {
 
 }  // namespace
 
-class MainWindowTest : public QObject {
+// The window and the steps a person takes in it come from the fixture.
+class MainWindowTest : public QObject, private test::WindowFixture {
     Q_OBJECT
-
-    std::unique_ptr<CompressDialogShell> shell;
-    std::unique_ptr<test::TempDir> dir;
-    std::unique_ptr<QObject> answers;  // owns the pending answers to modal windows
-
-    template <class T>
-    T* control(int id) { return qobject_cast<T*>(shell->control(id)); }
-    QLineEdit* box(int id) { return control<QLineEdit>(id); }
-    PreviewFrame* preview() { return control<PreviewFrame>(res::kPreviewFrame); }
 
     // What the frame's client area shows now.
     QImage previewPixels() {
@@ -89,36 +82,9 @@ class MainWindowTest : public QObject {
     }
     QRgb background() { return shell->palette().color(QPalette::Window).rgb(); }
 
-    void typeInto(int id, const QString& text) {
-        QLineEdit* b = box(id);
-        b->setFocus();
-        b->selectAll();
-        QTest::keyClicks(b, text);
-    }
-    void browse(const QString& path) {
-        chooseInNextFileDialog(answers.get(), path);
-        QTest::mouseClick(control<QPushButton>(res::kBrowseButton), Qt::LeftButton);
-    }
-    void convertTo(int height, int width) {
-        typeInto(res::kHeightBox, QString::number(height));
-        typeInto(res::kWidthBox, QString::number(width));
-        QTest::mouseClick(control<QPushButton>(res::kConvertButton), Qt::LeftButton);
-    }
-
 private slots:
-    void init() {
-        dir = std::make_unique<test::TempDir>();
-        answers = std::make_unique<QObject>();
-        shell = std::make_unique<CompressDialogShell>();
-        installAboutBox(*shell);
-        shell->show();
-        QVERIFY(QTest::qWaitForWindowActive(shell.get()));
-    }
-    void cleanup() {
-        answers.reset();
-        shell.reset();
-        dir.reset();
-    }
+    void init() { QVERIFY(open()); }
+    void cleanup() { close(); }
 
     void opensWithDefaultsAndFocusOnConvert() {
         QCOMPARE(box(res::kHeightBox)->text(), QStringLiteral("400"));
