@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
-#include <fcntl.h>
 #include <sys/stat.h>
+#ifndef _WIN32
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <atomic>
 #include <csignal>
@@ -24,6 +26,12 @@
 #include "ui/CompressDlg.h"
 #include "workflow/ConvertPicture.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#undef near  // old pointer words, which JpegFixtures.h uses as a name
+#undef far
+#endif
+
 namespace ombrel {
 namespace {
 
@@ -33,11 +41,87 @@ struct Outcome {
     std::string err;
 };
 
+#ifdef _WIN32
+// One argument as CommandLineToArgvW reads it back: in quotes, with the
+// backslashes before a quote doubled and the quote escaped.
+std::wstring quoted(const std::string& text) {
+    const std::wstring wide = std::filesystem::u8path(text).wstring();
+    std::wstring q = L"\"";
+    size_t backslashes = 0;
+    for (wchar_t c : wide) {
+        if (c == L'\\') {
+            ++backslashes;
+            continue;
+        }
+        q.append(c == L'"' ? 2 * backslashes + 1 : backslashes, L'\\');
+        backslashes = 0;
+        q += c;
+    }
+    q.append(2 * backslashes, L'\\');
+    return q + L"\"";
+}
+
+// Runs the command in `folder` with the locale settings `locale` ("LANG=x
+// LC_ALL=y", or empty) and no others, its output and errors into files.
+// The exit status, or -1 when it could not be started.
+int runCommand(const std::vector<std::string>& args, const std::string& locale, const std::string& folder,
+               const std::string& out, const std::string& err) {
+    std::wstring environment;
+    for (const wchar_t* entry = GetEnvironmentStringsW(); *entry; entry += wcslen(entry) + 1) {
+        const std::wstring e = entry;
+        if (e.rfind(L"LANG=", 0) != 0 && e.rfind(L"LC_ALL=", 0) != 0 && e.rfind(L"LC_MESSAGES=", 0) != 0)
+            environment += e + L'\0';
+    }
+    for (size_t start = 0; start < locale.size();) {
+        const size_t end = std::min(locale.find(' ', start), locale.size());
+        if (end > start) environment += std::filesystem::u8path(locale.substr(start, end - start)).wstring() + L'\0';
+        start = end + 1;
+    }
+    environment += L'\0';
+    std::wstring commandLine = quoted(OMBREL_CLI_PATH);
+    for (const std::string& arg : args) commandLine += L" " + quoted(arg);
+
+    SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
+    const auto create = [&](const std::string& path) {
+        return CreateFileW(std::filesystem::u8path(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherited,
+                           CREATE_ALWAYS, 0, nullptr);
+    };
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = INVALID_HANDLE_VALUE;
+    startup.hStdOutput = create(out);
+    startup.hStdError = create(err);
+    PROCESS_INFORMATION process{};
+    // Wine, busy with many tests at once, now and then cannot start a
+    // process on the first try; that says nothing about the command.
+    bool started = false;
+    for (int attempt = 0; attempt < 3 && !started; ++attempt) {
+        if (attempt > 0) Sleep(200);
+        started = CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, CREATE_UNICODE_ENVIRONMENT,
+                                 environment.data(), std::filesystem::u8path(folder).c_str(), &startup, &process);
+    }
+    const DWORD startError = GetLastError();
+    CloseHandle(startup.hStdOutput);
+    CloseHandle(startup.hStdError);
+    if (!started) {
+        ADD_FAILURE() << "the command could not be started: error " << startError;
+        return -1;
+    }
+    WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD code = 0;
+    GetExitCodeProcess(process.hProcess, &code);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return static_cast<int>(code);
+}
+#else
 std::string quoted(const std::string& text) {
     std::string q = "'";
     for (char c : text) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return q + "'";
 }
+#endif
 
 std::string readText(const std::string& path) {
     const std::vector<uint8_t> bytes = test::readFileBytes(path);
@@ -49,13 +133,18 @@ protected:
     // `as` is put before the command (e.g. to run it as another user). The
     // command runs with the locale settings `locale` and no others.
     Outcome run(const std::vector<std::string>& args, const std::string& as = "") {
+        Outcome outcome;
+#ifdef _WIN32
+        (void)as;  // the tests that run as another user are POSIX ones
+        outcome.status = runCommand(args, locale, dir.path().u8string(), dir.file("stdout.txt"), dir.file("stderr.txt"));
+#else
         std::string command = as + "env -u LC_ALL -u LC_MESSAGES -u LANG " + locale + " " + quoted(OMBREL_CLI_PATH);
         for (const std::string& arg : args) command += " " + quoted(arg);
         command = "cd " + quoted(dir.path().string()) + " && " + command + " >" +
                   quoted(dir.file("stdout.txt")) + " 2>" + quoted(dir.file("stderr.txt"));
         const int raw = std::system(command.c_str());
-        Outcome outcome;
         outcome.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+#endif
         outcome.out = readText(dir.file("stdout.txt"));
         outcome.err = readText(dir.file("stderr.txt"));
         std::filesystem::remove(dir.file("stdout.txt"));
@@ -238,13 +327,17 @@ TEST_F(CliTest, UsageErrorsExitWithTwo) {
         {"-o", dir.file("same.jpg"), "--bmp-out", "same.jpg", input},
         {"-o", "photo.bmp", "--bmp-out", "./photo.bmp", input},
         {"-o", "hard.jpg", "--bmp-out", "photo.bmp", input},
+#ifndef _WIN32  // symbolic links are a POSIX matter
         {"-o", "sub/link.jpg", "--bmp-out", "photo.bmp", input},
         {"-o", "dangling.jpg", "--bmp-out", "sub/later.bmp", input},
+#endif
     };
     std::filesystem::create_directory(dir.file("sub"));
     std::filesystem::create_hard_link(input, dir.file("hard.jpg"));
+#ifndef _WIN32
     std::filesystem::create_symlink("../photo.bmp", dir.file("sub/link.jpg"));
     std::filesystem::create_symlink("sub/later.bmp", dir.file("dangling.jpg"));
+#endif
     for (const auto& args : cases) {
         const Outcome o = run(args);
         std::string shown;
@@ -408,6 +501,7 @@ TEST_F(CliTest, OutputsOfDifferentFilesAreBothWritten) {
     EXPECT_TRUE(std::filesystem::exists(dir.file("same.jpg")));
 }
 
+#ifndef _WIN32  // modes and users are POSIX matters
 // A file we may write in a folder we may not: it cannot be replaced beside
 // itself, and is not written in place instead. Run as nobody, since root
 // may write any folder.
@@ -437,6 +531,7 @@ TEST_F(CliTest, WritableFileInAReadOnlyFolderIsLeftAndTheFolderNamed) {
     EXPECT_EQ(test::filesIn(dir.path() / "locked"), (std::vector<std::string>{"out.bmp", "out.jpg"}));
     ::chmod(dir.file("locked").c_str(), 0755);
 }
+#endif
 
 // The size printed is that of the file written, even when another process
 // puts its own file under the name at once.
@@ -467,6 +562,7 @@ TEST_F(CliTest, PrintedSizeIsThatOfTheBytesWrittenWhateverTheNameHoldsLater) {
     EXPECT_EQ(wrong, 0);
 }
 
+#ifndef _WIN32  // signals are POSIX; Ctrl+C on Windows is not sent to a process without a console
 // Starts the command in the folder without waiting for it.
 pid_t start(const std::string& folder, const std::vector<std::string>& args) {
     const pid_t child = ::fork();
@@ -518,6 +614,7 @@ TEST_F(CliTest, AnInterruptRemovesTheFileBeingWritten) {
         EXPECT_FALSE(std::filesystem::exists(dir.file("1.JGP")));
     }
 }
+#endif
 
 }  // namespace
 }  // namespace ombrel
