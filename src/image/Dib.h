@@ -132,11 +132,14 @@ public:
 
     // JPEG bridge (jpeg/).
     void ReadJpegFile(const char* path);
-    // The same, decoding only the memory rows that rowsWanted(width, height)
-    // marks (one flag per row, row 0 first in memory); the other rows stay
-    // 0. The picture is then fit only for work that reads no other row,
-    // such as the one resample whose rows resample/SourceRowsRead.h gives.
-    using JpegRowChoice = std::function<std::vector<bool>(int32_t width, int32_t height)>;
+    // The same, decoding only the memory rows that rowsWanted(width,
+    // height, orientation) marks (one flag per row of the picture as stored,
+    // row 0 first in memory; the orientation is the file's, for a choice
+    // made on the upright picture); the other rows stay 0. The picture is
+    // then fit only for work that reads no other row, such as the one
+    // resample whose rows resample/SourceRowsRead.h gives.
+    using JpegRowChoice =
+        std::function<std::vector<bool>(int32_t width, int32_t height, int32_t orientation)>;
     void ReadJpegFileRows(const char* path, const JpegRowChoice& rowsWanted);
     void WriteJpegFile(const char* path);
 

@@ -45,7 +45,7 @@ CDib::DecodedPicture decodeFile(const char* path, const CDib::JpegRowChoice& row
     // Rows left out keep the block's zeros, like every row's padding. When
     // most rows are left out, small pages keep them from costing memory.
     std::vector<bool> wanted;
-    if (rowsWanted) wanted = rowsWanted(width, height);
+    if (rowsWanted) wanted = rowsWanted(width, height, props.jpegOrientation);
     const int64_t rowsDecoded = rowsWanted ? std::count(wanted.begin(), wanted.end(), true) : height;
     const bool sparse = 2 * rowsDecoded < height;
     CDib::PixelBlock block = CDib::AllocatePixels(blockBytes, /*zeroFill=*/true, sparse);

@@ -6,8 +6,10 @@
 #include "ui/DialogSettings.h"
 #include "workflow/ConvertPicture.h"
 #include "workflow/JpegOutput.h"
+#include "workflow/OutcomeMessages.h"
 #include "workflow/PictureReaders.h"
 #include "workflow/ReadPicture.h"
+#include "workflow/ShapePicture.h"
 
 namespace ombrel {
 
@@ -37,29 +39,69 @@ void CCompressDlg::OnBrowse() {
 }
 
 bool CCompressDlg::IsReadExtension(const std::string& upperCasedExtension) {
-    return readerForExtension(upperCasedExtension) != nullptr;
+    const PictureReader* reader = readerForExtension(upperCasedExtension);
+    return reader && reader->windowReadsByName;
 }
 
 void CCompressDlg::LoadByExtension() {
-    if (const PictureReader* reader = readerForExtension(m_strExt)) {
-        m_pDibOut = std::make_unique<CDib>();
-        m_pDibWork = std::make_unique<CDib>();
-        // Two separate readings: the working picture is resampled in place
-        // later while the output picture is replaced, so they must not share
-        // anything. Each reader tells of a file it refuses, once per reading.
-        if (isUnopenable(readPicture(*m_pDibOut, m_strPath, *reader)) && !reader->tellsOpenFailure) {
-            // Said once, and the file is not tried again. Both new pictures
-            // stay not valid, so the slots below follow them and nothing of
-            // the previous picture can be converted or saved under the new
-            // name.
-            m_platform.showMessage({MessageId::kCannotOpenFile, m_strPath});
-        } else {
-            readPicture(*m_pDibWork, m_strPath, *reader);
-        }
-    }
-    // With no output picture yet both slots become not valid.
+    m_pDibOut = std::make_unique<CDib>();
+    m_pDibWork = std::make_unique<CDib>();
+    // Both new pictures start not valid, so that when the file gives none
+    // the slots below follow them and nothing of the previous picture can
+    // be converted or saved under the new name.
+    if (IsReadExtension(m_strExt))
+        ReadByName(*readerForExtension(m_strExt));
+    else
+        ReadByContent();
+    TurnUpright();
     m_dibDisplay.CopyFrom(m_pDibOut.get());
     m_dibSource.CopyFrom(m_pDibOut.get());
+}
+
+void CCompressDlg::TurnUpright() {
+    // Upright before anything looks at them: the preview, Convert, the
+    // measure and Save all start from these two. A picture that stayed
+    // sideways would pass for the file's picture, so running out of memory
+    // is told (once).
+    const bool outTurned = turnUpright(*m_pDibOut) != ShapeOutcome::kOutOfMemory;
+    const bool workTurned = turnUpright(*m_pDibWork) != ShapeOutcome::kOutOfMemory;
+    if (!outTurned || !workTurned) m_platform.showMessage({MessageId::kMemoryFailure});
+}
+
+void CCompressDlg::ReadByName(const PictureReader& reader) {
+    // Two separate readings: the working picture is resampled in place
+    // later while the output picture is replaced, so they must not share
+    // anything. Each reader tells of a file it refuses, once per reading.
+    if (isUnopenable(readPicture(*m_pDibOut, m_strPath, reader)) && !reader.tellsOpenFailure) {
+        // Said once, and the file is not tried again.
+        m_platform.showMessage({MessageId::kCannotOpenFile, m_strPath});
+    } else {
+        readPicture(*m_pDibWork, m_strPath, reader);
+    }
+}
+
+void CCompressDlg::ReadByContent() {
+    const ContentKind kind = readerForContent(m_strPath);
+    if (!kind.opened.ok()) {
+        m_platform.showMessage({MessageId::kCannotOpenFile, m_strPath});
+        return;
+    }
+    Message refused{MessageId::kCannotReadFile, m_strPath};
+    if (!kind.reader) {
+        refused.text = renderMessage(describeUnreadKind(m_strPath), kWindowLanguage);
+        m_platform.showMessage(refused);
+        return;
+    }
+    const ReadOutcome read = readPicture(*m_pDibOut, m_strPath, *kind.reader);
+    if (read.ok()) {
+        // One reading: the copy is the same picture, with nothing shared
+        // (when its memory cannot be had, the record says so, as it does
+        // of a second reading that fails so).
+        m_pDibWork->CopyFrom(m_pDibOut.get());
+    } else if (!kind.reader->tellsRefusal || isUnopenable(read)) {
+        refused.text = renderMessage(describeRead(read, *kind.reader), kWindowLanguage);
+        m_platform.showMessage(refused);
+    }
 }
 
 void CCompressDlg::MeasureFrame() {

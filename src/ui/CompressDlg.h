@@ -18,6 +18,8 @@
 
 namespace ombrel {
 
+struct PictureReader;
+
 class CCompressDlg {
 public:
     // Starts with no picture and the target size 400 high, 300 wide. The
@@ -27,7 +29,7 @@ public:
     CCompressDlg(const CCompressDlg&) = delete;
     CCompressDlg& operator=(const CCompressDlg&) = delete;
 
-    // The Browse button: choose a file and load it by its extension.
+    // The Browse button: choose a file and load it (LoadByExtension).
     void OnBrowse();
     // The Convert button: resample the working picture to the target size,
     // show it, and measure its JPEG size.
@@ -36,12 +38,15 @@ public:
     // file as the current file.
     void OnSave();
 
-    // Reads the file m_strPath names, by m_strExt, into new working and output
-    // pictures (two separate readings), then refreshes both slots from the
-    // output picture. Another extension reads nothing.
+    // Reads the file m_strPath names into new working and output pictures,
+    // then refreshes both slots from the output picture. A name ending in
+    // .bmp, .jpg or .jpeg is read by the reader its m_strExt names, in two
+    // separate readings, as it always has been; any other by the reader
+    // its first bytes call for, once, the working picture a copy. A file
+    // that gives no picture leaves both new pictures not valid, said once.
     void LoadByExtension();
     // Whether LoadByExtension reads a file of this extension (upper-cased,
-    // without the dot): BMP, JPG and JPEG.
+    // without the dot) by its name: BMP, JPG and JPEG.
     static bool IsReadExtension(const std::string& upperCasedExtension);
     // Takes the preview frame's size from the platform.
     void MeasureFrame();
@@ -87,9 +92,15 @@ public:
 private:
     // Sets m_strPath and m_strExt from a chosen path.
     void TakeCurrentFile(const std::string& path);
+    // LoadByExtension's two ways of reading into the new pictures.
+    void ReadByName(const PictureReader& reader);
+    void ReadByContent();
     // Sets the size text from the file's size; keeps it when there is none.
     void ShowSizeOf(const std::string& path);
     void RefreshControls();
+    // Turns both pictures just read upright by their EXIF orientation;
+    // tells the user when memory for that ran out.
+    void TurnUpright();
 
     Platform& m_platform;
 

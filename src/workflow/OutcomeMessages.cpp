@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "files/FilePaths.h"
+
 namespace ombrel {
 namespace {
 
@@ -19,14 +21,22 @@ Message withError(MessageId id, int error) {
 
 }  // namespace
 
-Message describeUnreadKind() { return withText(MessageId::kNotReadKind, readExtensionsList()); }
+Message describeUnreadKind(const std::string& path) {
+    if (const PictureReader* named = readerForExtension(asciiUpperCased(extensionOf(path))))
+        return withText(MessageId::kNotThisKind, named->kindName);
+    return withText(MessageId::kNotReadKind, readKindsList());
+}
+
+Message describeUnopenable(const ReadOutcome& outcome) {
+    return outcome.status == ReadStatus::kNotRegularFile ? Message{MessageId::kNotRegularFile}
+                                                         : withError(MessageId::kErrnoReason, outcome.error);
+}
 
 Message describeRead(const ReadOutcome& outcome, const PictureReader& reader) {
     switch (outcome.status) {
         case ReadStatus::kCannotOpen:
-            return withError(MessageId::kErrnoReason, outcome.error);
         case ReadStatus::kNotRegularFile:
-            return {MessageId::kNotRegularFile};
+            return describeUnopenable(outcome);
         case ReadStatus::kNotThisKind:
             return withText(MessageId::kNotThisKind, reader.kindName);
         case ReadStatus::kTooLarge:

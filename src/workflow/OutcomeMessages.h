@@ -3,6 +3,8 @@
 // was refused or not written. The command line prints it after the file's
 // name; the window shows its own fixed texts for the few outcomes it tells.
 
+#include <string>
+
 #include "files/SafeFileReplace.h"
 #include "image/ReadOutcome.h"
 #include "jpeg/JpegEncoder.h"
@@ -12,8 +14,12 @@
 
 namespace ombrel {
 
-// A file whose extension no reader takes.
-Message describeUnreadKind();
+// A file whose first bytes are of no kind read (workflow/ReadPicture.h,
+// readerForContent): not of the kind its name says ("not a PNG file"), or,
+// for a name that says none, of none of the kinds read.
+Message describeUnreadKind(const std::string& path);
+// A file that could not be opened or is no regular file (isUnopenable).
+Message describeUnopenable(const ReadOutcome& outcome);
 // A read that did not give a picture.
 Message describeRead(const ReadOutcome& outcome, const PictureReader& reader);
 // A conversion that did not give the target size.

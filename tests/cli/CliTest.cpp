@@ -16,7 +16,9 @@
 #include <thread>
 #include <vector>
 
+#include "CliFixture.h"
 #include "JpegFixtures.h"
+#include "KindFiles.h"
 #include "PictureFiles.h"
 #include "image/Dib.h"
 #include "resample/ImageResizer.h"
@@ -26,160 +28,9 @@
 #include "ui/CompressDlg.h"
 #include "workflow/ConvertPicture.h"
 
-#ifdef _WIN32
-#include <windows.h>
-#undef near  // old pointer words, which JpegFixtures.h uses as a name
-#undef far
-#endif
-
 namespace ombrel {
 namespace {
 
-struct Outcome {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-#ifdef _WIN32
-// One argument as CommandLineToArgvW reads it back: in quotes, with the
-// backslashes before a quote doubled and the quote escaped.
-std::wstring quoted(const std::string& text) {
-    const std::wstring wide = std::filesystem::u8path(text).wstring();
-    std::wstring q = L"\"";
-    size_t backslashes = 0;
-    for (wchar_t c : wide) {
-        if (c == L'\\') {
-            ++backslashes;
-            continue;
-        }
-        q.append(c == L'"' ? 2 * backslashes + 1 : backslashes, L'\\');
-        backslashes = 0;
-        q += c;
-    }
-    q.append(2 * backslashes, L'\\');
-    return q + L"\"";
-}
-
-// Runs the command in `folder` with the locale settings `locale` ("LANG=x
-// LC_ALL=y", or empty) and no others, its output and errors into files.
-// The exit status, or -1 when it could not be started.
-int runCommand(const std::vector<std::string>& args, const std::string& locale, const std::string& folder,
-               const std::string& out, const std::string& err) {
-    std::wstring environment;
-    for (const wchar_t* entry = GetEnvironmentStringsW(); *entry; entry += wcslen(entry) + 1) {
-        const std::wstring e = entry;
-        if (e.rfind(L"LANG=", 0) != 0 && e.rfind(L"LC_ALL=", 0) != 0 && e.rfind(L"LC_MESSAGES=", 0) != 0)
-            environment += e + L'\0';
-    }
-    for (size_t start = 0; start < locale.size();) {
-        const size_t end = std::min(locale.find(' ', start), locale.size());
-        if (end > start) environment += std::filesystem::u8path(locale.substr(start, end - start)).wstring() + L'\0';
-        start = end + 1;
-    }
-    environment += L'\0';
-    std::wstring commandLine = quoted(OMBREL_CLI_PATH);
-    for (const std::string& arg : args) commandLine += L" " + quoted(arg);
-
-    SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
-    const auto create = [&](const std::string& path) {
-        return CreateFileW(std::filesystem::u8path(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherited,
-                           CREATE_ALWAYS, 0, nullptr);
-    };
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = INVALID_HANDLE_VALUE;
-    startup.hStdOutput = create(out);
-    startup.hStdError = create(err);
-    PROCESS_INFORMATION process{};
-    // Wine, busy with many tests at once, now and then cannot start a
-    // process on the first try; that says nothing about the command.
-    bool started = false;
-    for (int attempt = 0; attempt < 3 && !started; ++attempt) {
-        if (attempt > 0) Sleep(200);
-        started = CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, CREATE_UNICODE_ENVIRONMENT,
-                                 environment.data(), std::filesystem::u8path(folder).c_str(), &startup, &process);
-    }
-    const DWORD startError = GetLastError();
-    CloseHandle(startup.hStdOutput);
-    CloseHandle(startup.hStdError);
-    if (!started) {
-        ADD_FAILURE() << "the command could not be started: error " << startError;
-        return -1;
-    }
-    WaitForSingleObject(process.hProcess, INFINITE);
-    DWORD code = 0;
-    GetExitCodeProcess(process.hProcess, &code);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    return static_cast<int>(code);
-}
-#else
-std::string quoted(const std::string& text) {
-    std::string q = "'";
-    for (char c : text) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-#endif
-
-std::string readText(const std::string& path) {
-    const std::vector<uint8_t> bytes = test::readFileBytes(path);
-    return std::string(bytes.begin(), bytes.end());
-}
-
-class CliTest : public ::testing::Test {
-protected:
-    // `as` is put before the command (e.g. to run it as another user). The
-    // command runs with the locale settings `locale` and no others.
-    Outcome run(const std::vector<std::string>& args, const std::string& as = "") {
-        Outcome outcome;
-#ifdef _WIN32
-        (void)as;  // the tests that run as another user are POSIX ones
-        outcome.status = runCommand(args, locale, dir.path().u8string(), dir.file("stdout.txt"), dir.file("stderr.txt"));
-#else
-        std::string command = as + "env -u LC_ALL -u LC_MESSAGES -u LANG " + locale + " " + quoted(OMBREL_CLI_PATH);
-        for (const std::string& arg : args) command += " " + quoted(arg);
-        command = "cd " + quoted(dir.path().string()) + " && " + command + " >" +
-                  quoted(dir.file("stdout.txt")) + " 2>" + quoted(dir.file("stderr.txt"));
-        const int raw = std::system(command.c_str());
-        outcome.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-#endif
-        outcome.out = readText(dir.file("stdout.txt"));
-        outcome.err = readText(dir.file("stderr.txt"));
-        std::filesystem::remove(dir.file("stdout.txt"));
-        std::filesystem::remove(dir.file("stderr.txt"));
-        return outcome;
-    }
-
-    std::string bmp(const std::string& name, int32_t width, int32_t height, uint8_t bits = 24) {
-        return test::writeBmpPicture(dir, name, width, height, bits);
-    }
-    std::string jpeg(const std::string& name, int32_t width, int32_t height) {
-        return test::writeJpegPicture(dir, name, width, height);
-    }
-
-    // The picture the window would have after Convert.
-    static void convertLikeTheWindow(CDib& picture, int32_t width, int32_t height, int method = 2) {
-        CImageResizer resizer;
-        resizer.Resample(picture, width, height, method);
-    }
-
-    static std::string sizeTextOfFile(const std::string& path) {
-        return CCompressDlg::FormatSizeText(int64_t(std::filesystem::file_size(path)));
-    }
-
-    std::string sizeTextOfJpeg(CDib& picture) {
-        const std::string path = dir.file("expected-measure.jpg");
-        picture.WriteJpegFile(path.c_str());
-        std::string text = sizeTextOfFile(path);
-        std::filesystem::remove(path);
-        return text;
-    }
-
-    test::TempDir dir;
-    std::string locale = "LANG=en_US.UTF-8";
-};
 
 TEST_F(CliTest, PrintsTheSizeTextOfTheDefaultConversion) {
     const std::string input = bmp("photo.bmp", 64, 48);
@@ -264,6 +115,74 @@ TEST_F(CliTest, JpegDecodedInSampledRowsOnlySavesTheBytesOfAFullDecode) {
             const std::vector<uint8_t> fromFullDecode = test::readFileBytes(full);
             ASSERT_FALSE(fromFullDecode.empty());
             EXPECT_EQ(test::readFileBytes(dir.file("cli.jpg")), fromFullDecode);
+        }
+    }
+}
+
+// The first bytes choose the reader, whatever the name: each picture gives
+// the bytes that the same picture under its own name gives.
+TEST_F(CliTest, ContentNotNameChoosesTheReader) {
+    const std::vector<uint8_t> png = test::losslessFile(test::gradientImage(30, 20, false), PictureKind::kPng);
+    const std::vector<uint8_t> jpegBytes = test::readFileBytes(jpeg("real.jpg", 30, 20));
+    const struct {
+        std::string input;
+        std::string same;  // the same bytes under their own name
+    } cases[] = {
+        {dir.write("png.jpg", png), dir.write("png.png", png)},
+        {dir.write("jpeg.png", jpegBytes), dir.file("real.jpg")},
+        {dir.write("photo", png), dir.file("png.png")},
+        {dir.write("bmp.JPEG", test::readFileBytes(bmp("real.bmp", 12, 9))), dir.file("real.bmp")},
+    };
+    for (const auto& c : cases) {
+        Outcome o = run({"--size", "21x14", "-o", "by-content.jpg", c.input});
+        ASSERT_EQ(o.status, 0) << c.input << ": " << o.err;
+        o = run({"--size", "21x14", "-o", "by-name.jpg", c.same});
+        ASSERT_EQ(o.status, 0) << c.same << ": " << o.err;
+        EXPECT_EQ(test::readFileBytes(dir.file("by-content.jpg")), test::readFileBytes(dir.file("by-name.jpg")))
+            << c.input;
+    }
+}
+
+// Each new kind converts; a damaged file of it is refused with its reason.
+TEST_F(CliTest, EveryNewKindConverts) {
+    for (const test::KindFile& file : test::newKindFiles(40, 30)) {
+        const std::string name = std::string("photo.") + file.extension;
+        dir.write(name, file.bytes);
+        Outcome o = run({"--size", "20x15", "-o", "out.jpg", name});
+        ASSERT_EQ(o.status, 0) << file.kindName << ": " << o.err;
+        EXPECT_EQ(o.out, sizeTextOfFile(dir.file("out.jpg")) + "\n");
+        CDib back;
+        back.ReadJpegFile(dir.file("out.jpg").c_str());
+        EXPECT_EQ(back.GetWidth(), 20) << file.kindName;
+        EXPECT_EQ(back.GetHeight(), 15) << file.kindName;
+        std::filesystem::remove(dir.file("out.jpg"));
+
+        const std::string cut = std::string("cut.") + file.extension;
+        dir.write(cut, std::vector<uint8_t>(file.bytes.begin(), file.bytes.begin() + file.bytes.size() / 2));
+        o = run({"-o", "out.jpg", cut});
+        EXPECT_EQ(o.status, 1) << file.kindName;
+        EXPECT_EQ(o.err, "ombrel-cli: " + cut + ": the picture could not be read\n") << file.kindName;
+        EXPECT_FALSE(std::filesystem::exists(dir.file("out.jpg"))) << file.kindName;
+    }
+}
+
+// A JPEG's pixels copied losslessly into a file of another kind convert to
+// the same bytes as the JPEG itself, by every method.
+TEST_F(CliTest, LosslessCopyOfAJpegConvertsToTheJpegsBytes) {
+    const std::string source = jpeg("photo.jpg", 90, 70);
+    CDib decoded;
+    decoded.ReadJpegFile(source.c_str());
+    ASSERT_TRUE(decoded.IsValid());
+    const test::RgbaImage pixels = test::rgbaOf(decoded);
+    for (const PictureKind kind : {PictureKind::kPng, PictureKind::kWebp, PictureKind::kTiff, PictureKind::kBmp}) {
+        const std::string copy = dir.write("copy", test::losslessFile(pixels, kind));
+        for (const char* method : {"1", "2", "3"}) {
+            Outcome o = run({"--size", "31x41", "--method", method, "-o", "from-jpeg.jpg", source});
+            ASSERT_EQ(o.status, 0) << o.err;
+            o = run({"--size", "31x41", "--method", method, "-o", "from-copy.jpg", copy});
+            ASSERT_EQ(o.status, 0) << o.err;
+            EXPECT_EQ(test::readFileBytes(dir.file("from-copy.jpg")), test::readFileBytes(dir.file("from-jpeg.jpg")))
+                << static_cast<int>(kind) << ", method " << method;
         }
     }
 }
@@ -363,6 +282,9 @@ TEST_F(CliTest, RefusedInputsExitWithOneAndWriteNothing) {
     dir.write("notbmp.bmp", std::vector<uint8_t>(200, 'Z'));
     dir.write("broken.jpg", std::vector<uint8_t>(200, 'Z'));
     dir.write("picture.png", std::vector<uint8_t>(200, 'Z'));
+    dir.write("notes.txt", std::vector<uint8_t>(200, 'Z'));
+    dir.write("noextension", std::vector<uint8_t>(200, 'Z'));
+    dir.write("empty.tiff", {});
     const struct {
         const char* input;
         const char* message;
@@ -372,8 +294,16 @@ TEST_F(CliTest, RefusedInputsExitWithOneAndWriteNothing) {
         {"notbmp.bmp", "ombrel-cli: notbmp.bmp: not a BMP file\n", 1},
         {"broken.jpg", "ombrel-cli: broken.jpg: not a JPEG file\n", 1},
         {"missing.bmp", "ombrel-cli: missing.bmp: No such file or directory\n", 1},
-        {"picture.png", "ombrel-cli: picture.png: not read; the files read are .bmp, .jpg, .jpeg\n", 1},
-        {"noextension", "ombrel-cli: noextension: not read; the files read are .bmp, .jpg, .jpeg\n", 1},
+        // By the content, whatever the name; a name that says a kind read
+        // is taken at its word.
+        {"picture.png", "ombrel-cli: picture.png: not a PNG file\n", 1},
+        {"empty.tiff", "ombrel-cli: empty.tiff: not a TIFF file\n", 1},
+        {"notes.txt",
+         "ombrel-cli: notes.txt: not a picture of a kind read; the kinds read are BMP, JPEG, PNG, WebP, HEIF, TIFF\n", 1},
+        {"noextension",
+         "ombrel-cli: noextension: not a picture of a kind read; the kinds read are BMP, JPEG, PNG, WebP, HEIF, "
+         "TIFF\n", 1},
+        {"missing.png", "ombrel-cli: missing.png: No such file or directory\n", 1},
     };
     for (const auto& c : cases) {
         const Outcome o = run({"-o", "out.jpg", c.input});
@@ -425,7 +355,7 @@ TEST_F(CliTest, UsageAndHelpFollowTheLocale) {
     o = run({"--help"});
     EXPECT_EQ(o.status, 0);
     EXPECT_EQ(o.out.rfind("用法：ombrel-cli [选项]... 输入文件\n", 0), 0u) << o.out;
-    EXPECT_NE(o.out.find(".bmp, .jpg, .jpeg"), std::string::npos);
+    EXPECT_NE(o.out.find("BMP, JPEG, PNG, WebP, HEIF, TIFF"), std::string::npos);
 
     locale = "LANG=en_US.UTF-8";
     o = run({"--width", "0", "photo.bmp"});

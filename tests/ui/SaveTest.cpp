@@ -102,15 +102,19 @@ TEST_F(SaveTest, BmpNameIsWrittenAsJpegAndRefusedOnReload) {
     EXPECT_EQ(dlg.GetExt(), "BMP");
 }
 
-TEST_F(SaveTest, UnknownExtensionKeepsTheWrittenOutputPicture) {
+// Once the picture written was kept as it was, since a .png name was not
+// read; now the saved JPEG is reloaded by its content, as a .jpg would be.
+TEST_F(SaveTest, NameOfAnotherKindIsReloadedByItsContent) {
     browse(test::writeBmpPicture(dir, "photo.bmp", 16, 16));
     dlg.OnConvert();
     const CDib* output = dlg.GetOutDib();
     save(dir.file("copy.png"));
     EXPECT_TRUE(std::filesystem::exists(dir.file("copy.png")));
-    EXPECT_EQ(dlg.GetOutDib(), output);
+    EXPECT_NE(dlg.GetOutDib(), output);
     EXPECT_TRUE(dlg.HasPreview());
     EXPECT_EQ(dlg.GetDisplayDib().GetWidth(), 300);
+    EXPECT_EQ(dlg.GetDisplayDib().GetHeight(), 400);
+    EXPECT_TRUE(platform.messages.empty());
 }
 
 TEST_F(SaveTest, FailedWriteIsReportedAndTheReloadReportsTheMissingFile) {

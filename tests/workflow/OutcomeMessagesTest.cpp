@@ -36,7 +36,23 @@ TEST(OutcomeMessages, ReadOutcomesSayWhy) {
         EXPECT_EQ(english(describeRead(c.outcome, *c.reader)), c.english);
         EXPECT_EQ(chinese(describeRead(c.outcome, *c.reader)), c.chinese);
     }
-    EXPECT_EQ(english(describeUnreadKind()), "not read; the files read are .bmp, .jpg, .jpeg");
+    const struct {
+        const char* path;
+        const char* english;
+        const char* chinese;
+    } unread[] = {
+        {"notes.txt", "not a picture of a kind read; the kinds read are BMP, JPEG, PNG, WebP, HEIF, TIFF",
+         "不是可以读取的图片；可以读取的种类：BMP, JPEG, PNG, WebP, HEIF, TIFF"},
+        {"noextension", "not a picture of a kind read; the kinds read are BMP, JPEG, PNG, WebP, HEIF, TIFF",
+         "不是可以读取的图片；可以读取的种类：BMP, JPEG, PNG, WebP, HEIF, TIFF"},
+        // A name that says a kind read is taken at its word.
+        {"dir.png/photo.PNG", "not a PNG file", "不是 PNG 文件"},
+        {"scan.tif", "not a TIFF file", "不是 TIFF 文件"},
+    };
+    for (const auto& c : unread) {
+        EXPECT_EQ(english(describeUnreadKind(c.path)), c.english) << c.path;
+        EXPECT_EQ(chinese(describeUnreadKind(c.path)), c.chinese) << c.path;
+    }
 }
 
 TEST(OutcomeMessages, ConvertEncodeAndWriteOutcomesSayWhy) {
