@@ -141,13 +141,14 @@ ExitStatus run(const CliOptions& options) {
             return reportUsageProblem(outside);
         }
         case ShapeOutcome::kOutOfMemory:
-            return refuse(options.input, describeConvert(ConvertOutcome::kOutOfMemory));
+            return refuse(options.input, describeConvert(ConvertOutcome::kOutOfMemory, picture, options.width, options.height));
         case ShapeOutcome::kNotPicture:
-            return refuse(options.input, describeConvert(ConvertOutcome::kNotConvertible));
+            return refuse(options.input, describeConvert(ConvertOutcome::kNotConvertible, picture, options.width, options.height));
     }
 
     const ConvertOutcome converted = convertToTargetSize(picture, options.width, options.height, options.method);
-    if (converted != ConvertOutcome::kDone) return refuse(options.input, describeConvert(converted));
+    if (converted != ConvertOutcome::kDone)
+        return refuse(options.input, describeConvert(converted, picture, options.width, options.height));
 
     // Before the JPEG: encoding brings the picture to 24 bits.
     if (!options.bmpOutput.empty()) {

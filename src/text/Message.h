@@ -52,6 +52,17 @@ enum class MessageId {
     kCannotWriteReason,     // {reason}
     kFolderNotWritable,     // a file in a folder we may not write
     kNotRegularFileToWrite, // a folder, device, ... given as the output
+    kDamagedData,           // truncated or damaged data
+    kUnsupportedCompressed, // {text}: the kind; its rows are compressed
+    kUnsupportedCmyk,       // {text}: the kind; four colour channels
+    kUnsupportedDepth,      // {text}: the kind; a depth not read
+    kUnsupportedOldHeader,  // {text}: the kind; the OS/2 header
+    kUnsupportedVariant,    // {text}: the kind; another variant not read
+    kPictureBlockTooLarge,  // {text}: W × H; {bytes} its block, {bytes2} the cap
+    kFileTooLarge,          // {bytes}: the file's size, {bytes2} the cap
+    kTooLargeUnsized,       // a picture too large, of a size not known
+    kTargetTooLarge,        // {text}: W × H typed; {bytes} its block, {bytes2} the cap
+    kOnlyJpegWritten,       // a save under another extension than .jpg or .jpeg
 
     // The command line.
     kCliFileProblem,        // {path}: {text}, the reason

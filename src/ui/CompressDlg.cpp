@@ -128,13 +128,15 @@ void CCompressDlg::OnConvert() {
         return;
     }
 
-    switch (convertToTargetSize(*m_pDibWork, m_nTargetWidth, m_nTargetHeight, m_nConvertMethod)) {
+    const ConvertOutcome converted = convertToTargetSize(*m_pDibWork, m_nTargetWidth, m_nTargetHeight, m_nConvertMethod);
+    switch (converted) {
         case ConvertOutcome::kNotConvertible:
             return;
         case ConvertOutcome::kOutOfMemory:
+        case ConvertOutcome::kTooLarge:
             // Showing the unchanged picture as the result would pass a
             // failure off as a conversion.
-            m_platform.showMessage({MessageId::kMemoryFailure});
+            m_platform.showMessage(describeConvert(converted, *m_pDibWork, m_nTargetWidth, m_nTargetHeight));
             return;
         case ConvertOutcome::kDone:
         case ConvertOutcome::kPictureLost:  // the copies below carry its invalidity

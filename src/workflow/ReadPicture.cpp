@@ -51,7 +51,7 @@ ReadOutcome readWith(CDib& picture, const std::string& path, const PictureReader
     // A record refused without a word on its reason: a file that does not
     // even start like the kind is not of it.
     if (outcome.status == ReadStatus::kDamaged && sniffPictureKind(head.bytes, head.size) != reader.kind)
-        outcome = ReadOutcome::failed(ReadStatus::kNotThisKind);
+        outcome.status = ReadStatus::kNotThisKind;  // whether the reader told the user stays
     return outcome;
 }
 

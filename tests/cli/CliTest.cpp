@@ -161,7 +161,7 @@ TEST_F(CliTest, EveryNewKindConverts) {
         dir.write(cut, std::vector<uint8_t>(file.bytes.begin(), file.bytes.begin() + file.bytes.size() / 2));
         o = run({"-o", "out.jpg", cut});
         EXPECT_EQ(o.status, 1) << file.kindName;
-        EXPECT_EQ(o.err, "ombrel-cli: " + cut + ": the picture could not be read\n") << file.kindName;
+        EXPECT_EQ(o.err, "ombrel-cli: " + cut + ": damaged or incomplete data\n") << file.kindName;
         EXPECT_FALSE(std::filesystem::exists(dir.file("out.jpg"))) << file.kindName;
     }
 }
@@ -382,16 +382,17 @@ TEST_F(CliTest, SilentlyRefusedPictureIsStillReported) {
     dir.write("half.jpg", std::vector<uint8_t>(whole.begin(), whole.begin() + whole.size() / 2));
     const Outcome o = run({"-o", "out.jpg", "half.jpg"});
     EXPECT_EQ(o.status, 1);
-    EXPECT_EQ(o.err, "ombrel-cli: half.jpg: the picture could not be read\n");
+    EXPECT_EQ(o.err, "ombrel-cli: half.jpg: damaged or incomplete data\n");
     EXPECT_FALSE(std::filesystem::exists(dir.file("out.jpg")));
 }
 
-TEST_F(CliTest, SizeBeyondWhatMemoryAllowsExitsWithOne) {
+TEST_F(CliTest, SizeBeyondTheBlockCapIsTooLargeAndExitsWithOne) {
     const std::string input = bmp("photo.bmp", 8, 8);
     const Outcome o = run({"--size", "100000x100000", "-o", "out.jpg", input});
     EXPECT_EQ(o.status, 1);
     EXPECT_EQ(o.out, "");
-    EXPECT_EQ(o.err, "ombrel-cli: " + input + ": Memory allocation failed\n");
+    EXPECT_EQ(o.err, "ombrel-cli: " + input +
+                         ": The size 100000 \u00d7 100000 is too large: it needs 28 GiB; the limit is 1 GiB.\n");
     EXPECT_FALSE(std::filesystem::exists(dir.file("out.jpg")));
 }
 
