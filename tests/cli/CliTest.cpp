@@ -244,7 +244,10 @@ TEST_F(CliTest, UsageErrorsExitWithTwo) {
         {"-o", "./same.jpg", "--bmp-out", "same.jpg", input},
         {"-o", "sub/../same.jpg", "--bmp-out", "same.jpg", input},
         {"-o", dir.file("same.jpg"), "--bmp-out", "same.jpg", input},
-        {"-o", "photo.bmp", "--bmp-out", "./photo.bmp", input},
+        // An existing file named two ways (-o takes JPEG names only).
+        {"-o", "existing.jpeg", "--bmp-out", "./existing.jpeg", input},
+        // A name that promises another kind.
+        {"-o", "photo.bmp", input},
         {"-o", "hard.jpg", "--bmp-out", "photo.bmp", input},
 #ifndef _WIN32  // symbolic links are a POSIX matter
         {"-o", "sub/link.jpg", "--bmp-out", "photo.bmp", input},
@@ -253,6 +256,7 @@ TEST_F(CliTest, UsageErrorsExitWithTwo) {
     };
     std::filesystem::create_directory(dir.file("sub"));
     std::filesystem::create_hard_link(input, dir.file("hard.jpg"));
+    std::filesystem::copy_file(input, dir.file("existing.jpeg"));
 #ifndef _WIN32
     std::filesystem::create_symlink("../photo.bmp", dir.file("sub/link.jpg"));
     std::filesystem::create_symlink("sub/later.bmp", dir.file("dangling.jpg"));
