@@ -1,7 +1,6 @@
 #include "cli/CliOptions.h"
 
 #include <getopt.h>
-#include <sys/stat.h>
 
 #include <cerrno>
 #include <climits>
@@ -11,6 +10,7 @@
 #include <system_error>
 #include <vector>
 
+#include "files/FileIdentity.h"
 #include "files/FilePaths.h"
 #include "res/SizePresets.h"
 #include "files/SafeFileReplace.h"
@@ -102,12 +102,12 @@ std::optional<CropBox> parseCrop(const std::string& text) {
 bool nameTheSameFile(const std::string& first, const std::string& second) {
     const std::string a = writeTargetOf(first), b = writeTargetOf(second);
     if (a.empty() || b.empty()) return false;  // a loop of links: no write gets through
-    struct stat sa {}, sb {};
-    if (::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0)
-        return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    const std::optional<FileIdentity> ia = identityOfFile(a), ib = identityOfFile(b);
+    if (ia && ib) return *ia == *ib;
     std::error_code error;
-    const std::filesystem::path pa = std::filesystem::weakly_canonical(std::filesystem::absolute(a), error);
-    const std::filesystem::path pb = std::filesystem::weakly_canonical(std::filesystem::absolute(b), error);
+    namespace fs = std::filesystem;
+    const fs::path pa = fs::weakly_canonical(fs::absolute(fs::u8path(a)), error);
+    const fs::path pb = fs::weakly_canonical(fs::absolute(fs::u8path(b)), error);
     return pa == pb;
 }
 
