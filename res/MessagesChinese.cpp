@@ -66,7 +66,7 @@ const MessageEntry kEntries[] = {
     {MessageId::kFileTooLarge, "文件太大：{bytes}，上限为 {bytes2}"},
     {MessageId::kTooLargeUnsized, "图片太大"},
     {MessageId::kTargetTooLarge, "尺寸 {text} 太大：需要 {bytes}，上限为 {bytes2}。"},
-    {MessageId::kOnlyJpegWritten, "只能保存 JPEG 文件：文件名须以 .jpg 或 .jpeg 结尾"},
+    {MessageId::kOnlyJpegWritten, "未保存 {path}：只能保存 JPEG 文件，文件名须以 .jpg 或 .jpeg 结尾"},
 
     {MessageId::kCliFileProblem, "ombrel-cli: {path}: {text}"},
     {MessageId::kCliUsageProblem, "ombrel-cli: {text}"},
@@ -76,31 +76,35 @@ const MessageEntry kEntries[] = {
      "像 Ombrel 窗口一样，把图片转换为精确的尺寸，\n"
      "并显示其 JPEG 文件的大小（例如 \"58 kb\"，1000 字节为 1 kb，再加一）。\n"
      "\n"
-     "  --width N        目标宽度，单位为像素（默认 300）\n"
-     "  --height N       目标高度，单位为像素（默认 400）\n"
-     "  --size WxH       同时给出宽度和高度，宽度在前，例如 300x400\n"
-     "  --method M       1 最近邻，2 双线性（默认），3 双三次；调色板\n"
-     "                   图片总是按最近邻取样\n"
-     "  -o, --output FILE  把 JPEG 保存到该文件（没有扩展名的文件名\n"
-     "                   加上 \".jpg\"；已有的文件被替换）\n"
-     "  --bmp-out FILE   另外把转换后的图片按其原有位深写成未压缩的 BMP，\n"
-     "                   以便精确检查结果\n"
-     "  --no-auto-orient 保持图片的存储方向；默认情况下，EXIF 方向表明是\n"
-     "                   侧着拍的 JPEG 会被转正\n"
-     "  --fit MODE       stretch（默认）：整张图片缩放到目标尺寸；\n"
-     "                   crop：先裁出目标形状的最大居中区域，图片不会被压扁\n"
-     "  --crop X,Y,W,H   先裁出此区域（像素，从转正后图片的左上角算起）\n"
+     "  --width N           目标宽度，单位为像素（默认 300）\n"
+     "  --height N          目标高度，单位为像素（默认 400）\n"
+     "  --size WxH          同时给出宽度和高度，宽度在前，例如 300x400\n"
+     "  --method M          1 最近邻，2 双线性（默认），3 双三次；调色板\n"
+     "                      图片总是按最近邻取样\n"
+     "  -o, --output FILE   把 JPEG 保存到该文件；已有的文件被替换。\n"
+     "                      只写 JPEG：以 .jpg 或 .jpeg 结尾的文件名照原样使用，\n"
+     "                      没有扩展名的文件名加上 \".jpg\"，其他扩展名（.png、\n"
+     "                      .bmp 等）被拒绝。已有的文件夹（末尾有无 / 均可）\n"
+     "                      得到与输入文件同名的 .jpg 文件；- 表示标准输出，\n"
+     "                      此时大小写到标准错误\n"
+     "  --bmp-out FILE      另外把转换后的图片按其原有位深写成未压缩的 BMP，\n"
+     "                      以便精确检查结果\n"
+     "  --no-auto-orient    保持图片的存储方向；默认情况下，EXIF 方向表明是\n"
+     "                      侧着拍的 JPEG 会被转正\n"
+     "  --fit MODE          stretch（默认）：整张图片缩放到目标尺寸；\n"
+     "                      crop：先裁出目标形状的最大居中区域，图片不会被压扁\n"
+     "  --crop X,Y,W,H      先裁出此区域（像素，从转正后图片的左上角算起）\n"
      "  --kb MAX, --kb MIN-MAX\n"
-     "                   保存文件不超过 MAX KB 的最高质量，且不小于 MIN KB\n"
-     "                   （不足时填充）。表单可能按 1000 或 1024 字节计 1 KB，\n"
-     "                   因此文件保持在 MIN x 1024 与 MAX x 1000 字节之间，\n"
-     "                   两种算法都符合；显示所选的大小和质量\n"
-     "  --quality N      按质量 N（1-100）编码，设置与 --kb 相同\n"
-     "  --dpi N          在文件中写入每英寸 N 点\n"
-     "  --preset NAME    标准证件照尺寸及其 dpi（见下文）\n"
-     "  -q, --quiet      不显示大小\n"
-     "  --help           显示此帮助并退出\n"
-     "  --version        显示版本并退出\n"
+     "                      保存文件不超过 MAX KB 的最高质量，且不小于 MIN KB\n"
+     "                      （不足时填充）。表单可能按 1000 或 1024 字节计 1 KB，\n"
+     "                      因此文件保持在 MIN x 1024 与 MAX x 1000 字节之间，\n"
+     "                      两种算法都符合；显示所选的大小和质量\n"
+     "  --quality N         按质量 N（1-100）编码，设置与 --kb 相同\n"
+     "  --dpi N             在文件中写入每英寸 N 点\n"
+     "  --preset NAME       标准证件照尺寸及其 dpi（见下文）\n"
+     "  -q, --quiet         不显示大小\n"
+     "  -h, --help          显示此帮助并退出\n"
+     "  -V, --version       显示版本并退出\n"
      "\n"
      "输入文件按其内容读取，与文件名无关：{text}。\n"
      "透明的像素合成在白色背景上。\n"
@@ -117,6 +121,7 @@ const MessageEntry kEntries[] = {
     {MessageId::kCliNoInput, "没有给出输入文件"},
     {MessageId::kCliOneInputOnly, "一次只能处理一个输入文件；多余的 '{text}'"},
     {MessageId::kCliSameOutputs, "-o 和 --bmp-out 指的是同一个文件"},
+    {MessageId::kCliOutputNotJpeg, "-o {text}：只写 JPEG 文件；请给出以 .jpg 或 .jpeg 结尾的文件名，或不带扩展名的文件名（加上 \".jpg\"）"},
     {MessageId::kCliBadKb, "--kb 需要 MAX 或 MIN-MAX（整数 KB，MAX 至少为 1，MIN 不大于 MAX）：'{text}'"},
     {MessageId::kCliBadQuality, "--quality 需要 1 到 100 之间的整数：'{text}'"},
     {MessageId::kCliBadDpi, "--dpi 需要 1 到 65535 之间的整数：'{text}'"},

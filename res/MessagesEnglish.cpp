@@ -65,7 +65,7 @@ const MessageEntry kEntries[] = {
     {MessageId::kFileTooLarge, "too large: the file has {bytes}; the limit is {bytes2}"},
     {MessageId::kTooLargeUnsized, "the picture is too large"},
     {MessageId::kTargetTooLarge, "The size {text} is too large: it needs {bytes}; the limit is {bytes2}."},
-    {MessageId::kOnlyJpegWritten, "only JPEG files are written: give a name ending in .jpg or .jpeg"},
+    {MessageId::kOnlyJpegWritten, "{path} was not saved: only JPEG files are written; give a name ending in .jpg or .jpeg"},
 
     {MessageId::kCliFileProblem, "ombrel-cli: {path}: {text}"},
     {MessageId::kCliUsageProblem, "ombrel-cli: {text}"},
@@ -76,34 +76,41 @@ const MessageEntry kEntries[] = {
      "and print how large its JPEG file will be (for example \"58 kb\", counting\n"
      "1000 bytes to a kb, plus one).\n"
      "\n"
-     "  --width N        target width in pixels (default 300)\n"
-     "  --height N       target height in pixels (default 400)\n"
-     "  --size WxH       both at once, width first, e.g. 300x400\n"
-     "  --method M       1 nearest, 2 bilinear (default), 3 bicubic; palette\n"
-     "                   pictures are always sampled nearest\n"
-     "  -o, --output FILE  save the JPEG there (\".jpg\" is added to a name\n"
-     "                   without an extension; an existing file is replaced)\n"
-     "  --bmp-out FILE   also write the converted picture as an uncompressed BMP\n"
-     "                   at its own depth, to inspect the result exactly\n"
-     "  --no-auto-orient keep the picture as stored; by default a JPEG whose EXIF\n"
-     "                   orientation says it was taken sideways is turned upright\n"
-     "  --fit MODE       stretch (default): the whole picture to the target size;\n"
-     "                   crop: first cut the largest centred box of the target's\n"
-     "                   shape, so that nothing is squashed\n"
-     "  --crop X,Y,W,H   first cut this box (pixels, from the top-left corner of\n"
-     "                   the upright picture)\n"
+     "  --width N           target width in pixels (default 300)\n"
+     "  --height N          target height in pixels (default 400)\n"
+     "  --size WxH          both at once, width first, e.g. 300x400\n"
+     "  --method M          1 nearest, 2 bilinear (default), 3 bicubic; palette\n"
+     "                      pictures are always sampled nearest\n"
+     "  -o, --output FILE   save the JPEG there; an existing file is replaced.\n"
+     "                      Only JPEG is written: a name ending in .jpg or .jpeg\n"
+     "                      is taken as it is, \".jpg\" is added to a name without\n"
+     "                      an extension, and another extension (.png, .bmp, ...)\n"
+     "                      is refused. An existing folder (with or without a\n"
+     "                      trailing /) receives INPUT's name with .jpg; - is\n"
+     "                      standard output, and the size then goes to standard\n"
+     "                      error\n"
+     "  --bmp-out FILE      also write the converted picture as an uncompressed\n"
+     "                      BMP at its own depth, to inspect the result exactly\n"
+     "  --no-auto-orient    keep the picture as stored; by default a JPEG whose\n"
+     "                      EXIF orientation says it was taken sideways is turned\n"
+     "                      upright\n"
+     "  --fit MODE          stretch (default): the whole picture to the target\n"
+     "                      size; crop: first cut the largest centred box of the\n"
+     "                      target's shape, so that nothing is squashed\n"
+     "  --crop X,Y,W,H      first cut this box (pixels, from the top-left corner\n"
+     "                      of the upright picture)\n"
      "  --kb MAX, --kb MIN-MAX\n"
-     "                   save the best quality whose file is at most MAX KB, and\n"
-     "                   at least MIN KB (padded when it is smaller). A form may\n"
-     "                   count a KB as 1000 or 1024 bytes, so the file is kept\n"
-     "                   between MIN x 1024 and MAX x 1000 bytes, which fits\n"
-     "                   either; prints the size and the quality chosen\n"
-     "  --quality N      encode at quality N (1-100) with the settings of --kb\n"
-     "  --dpi N          write N dots per inch into the file\n"
-     "  --preset NAME    a standard photo size and its dpi (listed below)\n"
-     "  -q, --quiet      do not print the size\n"
-     "  --help           show this help and exit\n"
-     "  --version        show the version and exit\n"
+     "                      save the best quality whose file is at most MAX KB,\n"
+     "                      and at least MIN KB (padded when it is smaller). A form\n"
+     "                      may count a KB as 1000 or 1024 bytes, so the file is\n"
+     "                      kept between MIN x 1024 and MAX x 1000 bytes, which\n"
+     "                      fits either; prints the size and the quality chosen\n"
+     "  --quality N         encode at quality N (1-100) with the settings of --kb\n"
+     "  --dpi N             write N dots per inch into the file\n"
+     "  --preset NAME       a standard photo size and its dpi (listed below)\n"
+     "  -q, --quiet         do not print the size\n"
+     "  -h, --help          show this help and exit\n"
+     "  -V, --version       show the version and exit\n"
      "\n"
      "INPUT is read by its content, whatever its name: {text}.\n"
      "Transparent pixels are composed over white.\n"
@@ -120,6 +127,7 @@ const MessageEntry kEntries[] = {
     {MessageId::kCliNoInput, "no input file given"},
     {MessageId::kCliOneInputOnly, "one input file at a time; unexpected '{text}'"},
     {MessageId::kCliSameOutputs, "-o and --bmp-out name the same file"},
+    {MessageId::kCliOutputNotJpeg, "-o {text}: only JPEG files are written; give a name ending in .jpg or .jpeg, or without an extension (\".jpg\" is added)"},
     {MessageId::kCliBadKb, "--kb needs MAX or MIN-MAX in whole KB, MAX at least 1 and MIN at most MAX: '{text}'"},
     {MessageId::kCliBadQuality, "--quality needs a whole number from 1 to 100: '{text}'"},
     {MessageId::kCliBadDpi, "--dpi needs a whole number from 1 to 65535: '{text}'"},

@@ -75,7 +75,7 @@ enum class MessageId {
     kFileTooLarge,          // {bytes}: the file's size, {bytes2} the cap
     kTooLargeUnsized,       // a picture too large, of a size not known
     kTargetTooLarge,        // {text}: W × H typed; {bytes} its block, {bytes2} the cap
-    kOnlyJpegWritten,       // a save under another extension than .jpg or .jpeg
+    kOnlyJpegWritten,       // {path}: a save under another extension than .jpg or .jpeg
 
     // The command line.
     kCliFileProblem,        // {path}: {text}, the reason
@@ -91,6 +91,7 @@ enum class MessageId {
     kCliNoInput,
     kCliOneInputOnly,       // {text}: the second input
     kCliSameOutputs,        // -o and --bmp-out name one file
+    kCliOutputNotJpeg,      // {text}: an -o name with another extension than .jpg or .jpeg
     // Fitting a form (the command line's --kb, --quality, --crop, ...).
     kCliBadKb,              // {text}: the value given
     kCliBadQuality,         // {text}

@@ -48,14 +48,15 @@ INSTANTIATE_TEST_SUITE_P(
         UnsavedCase{"converted", {Step::kOpen, Step::kConvert}, true},
         UnsavedCase{"saved", {Step::kOpen, Step::kConvert, Step::kSave}, false},
         UnsavedCase{"save cancelled", {Step::kOpen, Step::kConvert, Step::kSaveCancelled}, true},
-        // The reload of the name that was not written replaces the picture.
+        // The reload of the name that was not written replaces the picture
+        // (the JPEG reader tells of the missing file itself).
         UnsavedCase{"save failed", {Step::kOpen, Step::kConvert, Step::kSaveFails}, false},
-        // Written as JPEG under that name; nothing reads it back.
-        UnsavedCase{"saved as png", {Step::kOpen, Step::kConvert, Step::kSaveAsPng}, false},
+        // A name of another kind is refused before anything is written.
+        UnsavedCase{"saved as png", {Step::kOpen, Step::kConvert, Step::kSaveAsPng}, true},
         UnsavedCase{"converted again", {Step::kOpen, Step::kConvert, Step::kSave, Step::kConvert}, true},
         UnsavedCase{"another file opened", {Step::kOpen, Step::kConvert, Step::kOpen}, false},
-        // A file that is no picture replaces the pictures too.
-        UnsavedCase{"no picture opened", {Step::kOpen, Step::kConvert, Step::kOpenUnknownKind}, false}),
+        // A file that is no picture is refused; the window keeps its picture.
+        UnsavedCase{"no picture opened", {Step::kOpen, Step::kConvert, Step::kOpenUnknownKind}, true}),
     [](const ::testing::TestParamInfo<UnsavedCase>& info) {
         std::string name = info.param.name;
         for (char& c : name)
@@ -86,11 +87,15 @@ TEST_F(DisplayBytesTest, AreTheOpenedFilesThenTheMeasuredJpegsWhichASaveWrites) 
     EXPECT_EQ(dlg.GetDisplayBytes(), measured);
 }
 
-TEST_F(DisplayBytesTest, NoneForARefusedFile) {
-    browse(test::writeBmpPicture(dir, "photo.bmp", 8, 8));
+TEST_F(DisplayBytesTest, NoneBeforeAPictureAndKeptWithThePictureARefusalKeeps) {
     browse(dir.write("refused.bmp", {'B', 'M', 0}));
     EXPECT_FALSE(dlg.HasPreview());
     EXPECT_FALSE(dlg.GetDisplayBytes().has_value());
+    const std::string opened = test::writeBmpPicture(dir, "photo.bmp", 8, 8);
+    browse(opened);
+    browse(dir.write("refused.bmp", {'B', 'M', 0}));
+    EXPECT_TRUE(dlg.HasPreview());
+    EXPECT_EQ(dlg.GetDisplayBytes(), int64_t(std::filesystem::file_size(opened)));
 }
 
 using WindowLanguageTest = test::DialogTest;
