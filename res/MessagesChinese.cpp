@@ -32,6 +32,14 @@ const MessageEntry kEntries[] = {
     {MessageId::kSizeText, "{number} kb"},
     {MessageId::kNoDisplay, "ombrel：没有可以打开窗口的显示器；请改用 ombrel-cli（见 --help）。"},
 
+    {MessageId::kBatchWouldReplaceInput, "未转换：它的 JPEG 文件 {path} 会替换一个输入文件"},
+    {MessageId::kBatchSameOutput, "未转换：它的 JPEG 文件 {path} 已是 {text} 的 JPEG 文件"},
+    {MessageId::kBatchNothingFound, "ombrel-cli: 给出的输入中没有找到图片"},
+    {MessageId::kBatchCannotMakeFolder, "无法创建文件夹：{reason}"},
+    {MessageId::kStandardInputTooLarge, "太大：超过 {number} MiB，超过任何可读取的图片所需"},
+    {MessageId::kBatchProgress, "{number}/{number2} 个文件，{text} 秒，每秒 {detail} 个"},
+    {MessageId::kBatchSummary, "{number2} 个文件中 {number} 个已转换到 {path}，{number3} 个失败，用时 {text} 秒（每秒 {detail} 个）"},
+
     {MessageId::kErrnoReason, "{reason}"},
     {MessageId::kNotRegularFile, "不是普通文件"},
     {MessageId::kNotThisKind, "不是 {text} 文件"},
@@ -77,7 +85,10 @@ const MessageEntry kEntries[] = {
     {MessageId::kCliNeedsValue, "选项 {text} 需要一个值"},
     {MessageId::kCliUnknownOption, "未知或不完整的选项 {text}"},
     {MessageId::kCliNoInput, "没有给出输入文件"},
-    {MessageId::kCliOneInputOnly, "一次只能处理一个输入文件；多余的 '{text}'"},
+    {MessageId::kCliBadJobs, "-j 需要同时处理的文件数，从 1 到 256 的整数：'{text}'"},
+    {MessageId::kCliOutputWithFolder, "{text} 指定一个文件；使用 -d 时每个输入文件的 JPEG 都写到该文件夹"},
+    {MessageId::kCliStandardInputAlone, "'-'（标准输入）只能作为唯一的输入，不能与 -d 一起使用"},
+    {MessageId::kCliOneInputOnly, "一次只能处理一个输入文件，多个文件请用 -d 文件夹；多余的 '{text}'"},
     {MessageId::kCliSameOutputs, "-o 和 --bmp-out 指的是同一个文件"},
 };
 

@@ -31,6 +31,15 @@ const MessageEntry kEntries[] = {
     {MessageId::kSizeText, "{number} kb"},
     {MessageId::kNoDisplay, "ombrel: no display to open the window on; use ombrel-cli (see --help) instead."},
 
+    {MessageId::kBatchWouldReplaceInput, "not converted: its JPEG {path} would replace an input"},
+    {MessageId::kBatchSameOutput, "not converted: its JPEG {path} is the JPEG of {text} already"},
+    {MessageId::kBatchNothingFound, "ombrel-cli: no picture found in the inputs given"},
+    {MessageId::kBatchCannotMakeFolder, "the folder cannot be made: {reason}"},
+    {MessageId::kStandardInputTooLarge, "too large: more than {number} MiB, more than any picture read needs"},
+    {MessageId::kBatchProgress, "{number}/{number2} files, {text} s, {detail} files/s"},
+    {MessageId::kBatchSummary,
+     "{number} of {number2} files converted into {path}, {number3} failed, in {text} s ({detail} files/s)"},
+
     {MessageId::kErrnoReason, "{reason}"},
     {MessageId::kNotRegularFile, "not a regular file"},
     {MessageId::kNotThisKind, "not a {text} file"},
@@ -78,7 +87,10 @@ const MessageEntry kEntries[] = {
     {MessageId::kCliNeedsValue, "option {text} needs a value"},
     {MessageId::kCliUnknownOption, "unknown or incomplete option {text}"},
     {MessageId::kCliNoInput, "no input file given"},
-    {MessageId::kCliOneInputOnly, "one input file at a time; unexpected '{text}'"},
+    {MessageId::kCliBadJobs, "-j needs a whole number of files at once, from 1 to 256: '{text}'"},
+    {MessageId::kCliOutputWithFolder, "{text} names one file; with -d each input's JPEG goes into the folder"},
+    {MessageId::kCliStandardInputAlone, "'-' (standard input) can only be the one input, without -d"},
+    {MessageId::kCliOneInputOnly, "one input file at a time, or -d DIR for several; unexpected '{text}'"},
     {MessageId::kCliSameOutputs, "-o and --bmp-out name the same file"},
 };
 

@@ -1,5 +1,8 @@
 #include "cli/CliRun.h"
 
+#include "cli/BatchRun.h"
+#include "cli/StandardInput.h"
+
 #include <cstdio>
 #include <string>
 
@@ -24,32 +27,56 @@ namespace {
 // told once, with the file's name. The messages the picture records show by
 // themselves are the window's boxes; here they would say the same thing a
 // second time without the name.
+// In the thread that converts: the files of a batch are converted in
+// several at once.
 class OutcomesTellIt final : public MessageSink {
 public:
-    OutcomesTellIt() : previous_(setMessageSink(this)) {}
-    ~OutcomesTellIt() override { setMessageSink(previous_); }
-    OutcomesTellIt(const OutcomesTellIt&) = delete;
-    OutcomesTellIt& operator=(const OutcomesTellIt&) = delete;
+    OutcomesTellIt() : installed_(*this) {}
     void showMessage(const Message&) override {}
 
 private:
-    MessageSink* previous_;
+    ThreadMessageSink installed_;
 };
 
-// "ombrel-cli: FILE: reason" on stderr, in the locale's language.
-ExitStatus refuse(const std::string& file, const Message& reason) {
-    const Language language = languageOfEnvironment();
-    Message line{MessageId::kCliFileProblem, file};
-    line.text = renderMessage(reason, language);
-    std::fprintf(stderr, "%s\n", renderMessage(line, language).c_str());
+FileOutcome refuse(const std::string& file, const Message& reason) { return {false, file, reason}; }
+
+// The one line of a failure on stderr, written at once.
+ExitStatus tellFailure(const FileOutcome& outcome) {
+    writeLine(stderr, failureLine(outcome, languageOfEnvironment()));
     return kFileFailure;
+}
+
+ExitStatus finish(const CliOptions& options, const FileOutcome& outcome) {
+    if (!outcome.ok) return tellFailure(outcome);
+    if (!options.quiet) writeLine(stdout, renderMessage(outcome.message, languageOfEnvironment()));
+    return kSuccess;
 }
 
 }  // namespace
 
+std::string failureLine(const FileOutcome& outcome, Language language) {
+    Message line{MessageId::kCliFileProblem, outcome.file};
+    line.text = renderMessage(outcome.message, language);
+    return renderMessage(line, language);
+}
+
+void writeLine(std::FILE* stream, const std::string& text) {
+    const std::string line = text + "\n";
+    std::fwrite(line.data(), 1, line.size(), stream);
+    std::fflush(stream);
+}
+
 ExitStatus run(const CliOptions& options) {
+    if (!options.outputFolder.empty()) return runBatch(options);
+    if (options.input != kStandardInputName) return finish(options, convertFile(options, options.input));
+    const StandardInputCopy copy;
+    if (copy.failure()) return tellFailure(refuse(options.input, *copy.failure()));
+    return finish(options, convertFile(options, copy.path()));
+}
+
+FileOutcome convertFile(const CliOptions& options, const std::string& source) {
     // By content, whatever the name: a PNG saved as photo.jpg is read.
-    const ContentKind kind = readerForContent(options.input);
+    const ContentKind kind = readerForContent(source);
     if (!kind.opened.ok()) return refuse(options.input, describeUnopenable(kind.opened));
     if (!kind.reader) return refuse(options.input, describeUnreadKind(options.input));
     const PictureReader* reader = kind.reader;
@@ -64,7 +91,7 @@ ExitStatus run(const CliOptions& options) {
     // conversion samples are decoded.
     CDib picture;
     const ReadOutcome read =
-        readPictureToConvert(picture, options.input, *reader, options.width, options.height, options.method);
+        readPictureToConvert(picture, source, *reader, options.width, options.height, options.method);
     if (!read.ok()) return refuse(options.input, describeRead(read, *reader));
 
     const ConvertOutcome converted = convertToTargetSize(picture, options.width, options.height, options.method);
@@ -95,9 +122,7 @@ ExitStatus run(const CliOptions& options) {
         jpegBytes = written.bytesWritten;
     }
 
-    if (!options.quiet)
-        std::printf("%s\n", renderMessage(sizeText(jpegBytes), languageOfEnvironment()).c_str());
-    return kSuccess;
+    return {true, options.input, sizeText(jpegBytes)};
 }
 
 }  // namespace ombrel::cli

@@ -12,7 +12,8 @@ namespace ombrel {
 
 enum class Language { kChinese, kEnglish };
 
-// Placeholders a text may hold: {path}, {text}, {number}, {reason}.
+// Placeholders a text may hold: {path}, {text}, {detail}, {number},
+// {number2}, {number3}, {reason}.
 enum class MessageId {
     // The picture record and its readers and writer.
     kMemoryFailure,     // a pixel block could not be had
@@ -39,6 +40,16 @@ enum class MessageId {
     kSizeText,          // {number}: the size of a JPEG in kb
     kNoDisplay,         // the desktop program started without a display
 
+    // A batch of files (ombrel-cli -d).
+    kBatchWouldReplaceInput,  // {path}: the JPEG, which is one of the inputs
+    kBatchSameOutput,         // {path}: the JPEG, {text}: the input it is already of
+    kBatchNothingFound,       // no picture in the inputs given
+    kBatchCannotMakeFolder,   // {reason}: the output folder cannot be made
+    kStandardInputTooLarge,   // {number}: the limit in MiB
+    kBatchProgress,           // {number} of {number2} files done in {text} seconds, {detail} a second
+    kBatchSummary,            // {number} of {number2} converted into {path}, {number3} failed,
+                              // in {text} seconds, {detail} a second
+
     // Why a file was refused or not written, said after its name.
     kErrnoReason,           // {reason}
     kNotRegularFile,        // a folder, FIFO, device, ... given as a picture
@@ -64,6 +75,9 @@ enum class MessageId {
     kCliNeedsValue,         // {text}: the option
     kCliUnknownOption,      // {text}
     kCliNoInput,
+    kCliBadJobs,            // {text}: the value given to -j
+    kCliOutputWithFolder,   // {text}: -o or --bmp-out, given with -d
+    kCliStandardInputAlone, // '-' given with -d
     kCliOneInputOnly,       // {text}: the second input
     kCliSameOutputs,        // -o and --bmp-out name one file
 
@@ -78,7 +92,10 @@ struct Message {
     MessageId id{};
     std::string path;    // {path}: the file the message is about
     std::string text;    // {text}: a value the user typed, or a list
+    std::string detail;  // {detail}: a second text
     int64_t number = 0;  // {number}
+    int64_t number2 = 0; // {number2}
+    int64_t number3 = 0; // {number3}
     int error = 0;       // {reason}: an errno value, rendered as its reason
 };
 

@@ -26,8 +26,14 @@ std::string renderMessage(const Message& message, Language language) {
                     out += message.path;
                 else if (name == "text")
                     out += message.text;
+                else if (name == "detail")
+                    out += message.detail;
                 else if (name == "number")
                     out += std::to_string(message.number);
+                else if (name == "number2")
+                    out += std::to_string(message.number2);
+                else if (name == "number3")
+                    out += std::to_string(message.number3);
                 else if (name == "reason")
                     out += errnoReason(message.error, language);
                 else
