@@ -1,11 +1,10 @@
 #include "cli/CliRun.h"
 
-#include "cli/BatchRun.h"
-#include "cli/StandardInput.h"
-
 #include <cstdio>
 #include <string>
 
+#include "cli/BatchRun.h"
+#include "cli/StandardInput.h"
 #include "files/FilePaths.h"
 #include "files/SafeFileReplace.h"
 #include "image/BmpWriter.h"
@@ -15,10 +14,12 @@
 #include "text/Locale.h"
 #include "text/MessageText.h"
 #include "workflow/ConvertPicture.h"
+#include "workflow/JpegBytes.h"
 #include "workflow/JpegOutput.h"
 #include "workflow/OutcomeMessages.h"
 #include "workflow/PictureReaders.h"
 #include "workflow/ReadPicture.h"
+#include "workflow/ShapePicture.h"
 
 namespace ombrel::cli {
 namespace {
@@ -26,9 +27,8 @@ namespace {
 // Every failure reaches the command line as the outcome of a step, and is
 // told once, with the file's name. The messages the picture records show by
 // themselves are the window's boxes; here they would say the same thing a
-// second time without the name.
-// In the thread that converts: the files of a batch are converted in
-// several at once.
+// second time without the name. Only in the converting thread: a batch
+// converts several files at once.
 class OutcomesTellIt final : public MessageSink {
 public:
     OutcomesTellIt() : installed_(*this) {}
@@ -39,6 +39,7 @@ private:
 };
 
 FileOutcome refuse(const std::string& file, const Message& reason) { return {false, file, reason}; }
+FileOutcome usageProblem(const std::string& file, const Message& problem) { return {false, file, problem, true}; }
 
 // The one line of a failure on stderr, written at once.
 ExitStatus tellFailure(const FileOutcome& outcome) {
@@ -46,7 +47,38 @@ ExitStatus tellFailure(const FileOutcome& outcome) {
     return kFileFailure;
 }
 
+// The shape the options give the picture before it is resampled.
+PictureShape shapeOf(const CliOptions& options) {
+    PictureShape shape;
+    shape.upright = options.autoOrient;
+    shape.box = options.crop;
+    shape.fit = options.fit;
+    return shape;
+}
+
+JpegChoice jpegChoiceOf(const CliOptions& options) {
+    JpegChoice choice;
+    if (options.kb) choice.range = options.kb->bytes;
+    choice.quality = options.quality;
+    choice.dotsPerInch = options.dotsPerInch;
+    return choice;
+}
+
+// "smallest at 300x400 is 61 KB at quality 1; the limit is 50 KB", KB
+// counted as the size text counts them.
+Message cannotFit(const CliOptions& options, int64_t smallestBytes) {
+    Message size{MessageId::kPixelSize};
+    size.number = options.width;
+    size.number2 = options.height;
+    Message why{MessageId::kCannotFit};
+    why.text = renderMessage(size, languageOfEnvironment());
+    why.number = sizeText(smallestBytes).number;
+    why.number2 = options.kb->bytes.most / 1000;
+    return why;
+}
+
 ExitStatus finish(const CliOptions& options, const FileOutcome& outcome) {
+    if (outcome.usageProblem) return reportUsageProblem(outcome.message);
     if (!outcome.ok) return tellFailure(outcome);
     if (!options.quiet) writeLine(stdout, renderMessage(outcome.message, languageOfEnvironment()));
     return kSuccess;
@@ -66,7 +98,26 @@ void writeLine(std::FILE* stream, const std::string& text) {
     std::fflush(stream);
 }
 
+ExitStatus reportUsageProblem(const Message& problem) {
+    const Language language = languageOfEnvironment();
+    Message line{MessageId::kCliUsageProblem};
+    line.text = renderMessage(problem, language);
+    std::fprintf(stderr, "%s\n%s\n", renderMessage(line, language).c_str(),
+                 renderMessage({MessageId::kCliUsageHint}, language).c_str());
+    return kUsageError;
+}
+
 ExitStatus run(const CliOptions& options) {
+    // Said once, of a batch too.
+    if (options.kb && !options.kb->eitherReading) {
+        Message notice{MessageId::kKbRangeOneReading};
+        notice.text = options.kbText;
+        notice.number = options.kb->bytes.least;
+        notice.number2 = options.kb->bytes.most;
+        Message line{MessageId::kCliUsageProblem};
+        line.text = renderMessage(notice, languageOfEnvironment());
+        writeLine(stderr, renderMessage(line, languageOfEnvironment()));
+    }
     if (!options.outputFolder.empty()) return runBatch(options);
     if (options.input != kStandardInputName) return finish(options, convertFile(options, options.input));
     const StandardInputCopy copy;
@@ -89,13 +140,43 @@ FileOutcome convertFile(const CliOptions& options, const std::string& source) {
     // picture converted in place. For a large photo that is a quarter of
     // the memory and of the time. Of a JPEG only the rows that the
     // conversion samples are decoded.
+
+    // Turning a picture upright and cutting its box come before the
+    // conversion, and decide which rows of a JPEG it reads.
+    const PictureShape shape = shapeOf(options);
     CDib picture;
-    const ReadOutcome read =
-        readPictureToConvert(picture, source, *reader, options.width, options.height, options.method);
+    const ReadOutcome read = readPictureToConvert(picture, source, *reader, options.width, options.height,
+                                                  options.method, shape);
     if (!read.ok()) return refuse(options.input, describeRead(read, *reader));
 
+    switch (shapePicture(picture, shape, options.width, options.height)) {
+        case ShapeOutcome::kDone:
+            break;
+        case ShapeOutcome::kBoxEmpty:
+        {
+            Message empty{MessageId::kCliCropEmpty};
+            empty.text = options.cropText;
+            return usageProblem(options.input, empty);
+        }
+        case ShapeOutcome::kBoxOutside: {
+            // The upright size: the record is still as stored.
+            const PictureSize upright =
+                uprightSize(picture.GetWidth(), picture.GetHeight(), picture.GetOrientation(), shape);
+            Message outside{MessageId::kCliCropOutside};
+            outside.text = options.cropText;
+            outside.number = upright.width;
+            outside.number2 = upright.height;
+            return usageProblem(options.input, outside);
+        }
+        case ShapeOutcome::kOutOfMemory:
+            return refuse(options.input, describeConvert(ConvertOutcome::kOutOfMemory, picture, options.width, options.height));
+        case ShapeOutcome::kNotPicture:
+            return refuse(options.input, describeConvert(ConvertOutcome::kNotConvertible, picture, options.width, options.height));
+    }
+
     const ConvertOutcome converted = convertToTargetSize(picture, options.width, options.height, options.method);
-    if (converted != ConvertOutcome::kDone) return refuse(options.input, describeConvert(converted));
+    if (converted != ConvertOutcome::kDone)
+        return refuse(options.input, describeConvert(converted, picture, options.width, options.height));
 
     // Before the JPEG: encoding brings the picture to 24 bits.
     if (!options.bmpOutput.empty()) {
@@ -109,8 +190,10 @@ FileOutcome convertFile(const CliOptions& options, const std::string& source) {
 
     // The size is measured on the bytes in memory, the very bytes a save
     // writes: no scratch file.
-    const EncodedJpeg encoded = encodeJpeg(picture);
-    if (encoded.status != EncodeStatus::kDone) return refuse(options.input, describeEncode(encoded.status));
+    const JpegBytes encoded = makeJpegBytes(picture, jpegChoiceOf(options));
+    if (encoded.status == JpegBytesStatus::kCannotFit)
+        return refuse(options.input, cannotFit(options, encoded.smallestBytes));
+    if (encoded.status != JpegBytesStatus::kDone) return refuse(options.input, describeEncode(encoded.encodeStatus));
     int64_t jpegBytes = static_cast<int64_t>(encoded.bytes.size());
     if (!options.output.empty()) {
         // ".jpg" is added to a name without an extension, as in the window.
@@ -122,7 +205,12 @@ FileOutcome convertFile(const CliOptions& options, const std::string& source) {
         jpegBytes = written.bytesWritten;
     }
 
-    return {true, options.input, sizeText(jpegBytes)};
+    Message size = sizeText(jpegBytes);
+    if (options.kb || options.quality) {
+        size.id = MessageId::kFitSizeText;
+        size.number2 = encoded.quality;
+    }
+    return {true, options.input, size};
 }
 
 }  // namespace ombrel::cli

@@ -15,6 +15,10 @@ enum ExitStatus { kSuccess = 0, kFileFailure = 1, kUsageError = 2 };
 
 ExitStatus run(const CliOptions& options);
 
+// Says what is wrong with the command line, and where to read how it is
+// used, on stderr; returns kUsageError.
+ExitStatus reportUsageProblem(const Message& problem);
+
 // What converting one file came to.
 struct FileOutcome {
     bool ok = false;
@@ -22,6 +26,9 @@ struct FileOutcome {
     std::string file;
     // Why it failed; on success the line that tells the size.
     Message message;
+    // A failure that is the command line's: an option that does not fit
+    // the picture (a crop box outside it). Alone, a usage error.
+    bool usageProblem = false;
 };
 
 // Converts options.input as run does, reading the file `source` (the

@@ -13,13 +13,7 @@ int main(int argc, char** argv) {
     using namespace ombrel::cli;
     const Language language = languageOfEnvironment();
     const ParseResult parsed = parseCommandLine(argc, argv);
-    if (parsed.error) {
-        Message problem{MessageId::kCliUsageProblem};
-        problem.text = renderMessage(*parsed.error, language);
-        std::fprintf(stderr, "%s\n%s\n", renderMessage(problem, language).c_str(),
-                     renderMessage({MessageId::kCliUsageHint}, language).c_str());
-        return kUsageError;
-    }
+    if (parsed.error) return reportUsageProblem(*parsed.error);
     if (parsed.options.help) {
         std::fputs(usageText(language).c_str(), stdout);
         return kSuccess;

@@ -62,6 +62,17 @@ enum class MessageId {
     kCannotWriteReason,     // {reason}
     kFolderNotWritable,     // a file in a folder we may not write
     kNotRegularFileToWrite, // a folder, device, ... given as the output
+    kDamagedData,           // truncated or damaged data
+    kUnsupportedCompressed, // {text}: the kind; its rows are compressed
+    kUnsupportedCmyk,       // {text}: the kind; four colour channels
+    kUnsupportedDepth,      // {text}: the kind; a depth not read
+    kUnsupportedOldHeader,  // {text}: the kind; the OS/2 header
+    kUnsupportedVariant,    // {text}: the kind; another variant not read
+    kPictureBlockTooLarge,  // {text}: W × H; {bytes} its block, {bytes2} the cap
+    kFileTooLarge,          // {bytes}: the file's size, {bytes2} the cap
+    kTooLargeUnsized,       // a picture too large, of a size not known
+    kTargetTooLarge,        // {text}: W × H typed; {bytes} its block, {bytes2} the cap
+    kOnlyJpegWritten,       // a save under another extension than .jpg or .jpeg
 
     // The command line.
     kCliFileProblem,        // {path}: {text}, the reason
@@ -80,6 +91,22 @@ enum class MessageId {
     kCliStandardInputAlone, // '-' given with -d
     kCliOneInputOnly,       // {text}: the second input
     kCliSameOutputs,        // -o and --bmp-out name one file
+    // Fitting a form (the command line's --kb, --quality, --crop, ...).
+    kCliBadKb,              // {text}: the value given
+    kCliBadQuality,         // {text}
+    kCliBadDpi,             // {text}
+    kCliBadFit,             // {text}
+    kCliBadCrop,            // {text}
+    kCliBadPreset,          // {text}
+    kCliKbAndQuality,       // both --kb and --quality
+    kCliCropEmpty,          // {text}: the box as given
+    kCliCropOutside,        // {text}: the box; {number} x {number2}: the upright picture
+    kCliUsagePresets,       // the heading of the presets in --help
+    kCliPresetLine,         // {text} name, {number} x {number2} pixels, {number3} dpi, {detail} in mm
+    kKbRangeOneReading,     // {text}: the range as given; {number} to {number2}: the bytes used
+    kFitSizeText,           // {number}: the size in kb (as kSizeText); {number2}: the quality
+    kPixelSize,             // {number} x {number2} pixels, as a size is written
+    kCannotFit,             // {text}: width x height; {number}: KB at quality 1; {number2}: the limit in KB
 
     kCount  // not a message: the number of identifiers
 };

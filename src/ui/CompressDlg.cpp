@@ -9,6 +9,7 @@
 #include "workflow/OutcomeMessages.h"
 #include "workflow/PictureReaders.h"
 #include "workflow/ReadPicture.h"
+#include "workflow/ShapePicture.h"
 
 namespace ombrel {
 
@@ -52,8 +53,19 @@ void CCompressDlg::LoadByExtension() {
         ReadByName(*readerForExtension(m_strExt));
     else
         ReadByContent();
+    TurnUpright();
     m_dibDisplay.CopyFrom(m_pDibOut.get());
     m_dibSource.CopyFrom(m_pDibOut.get());
+}
+
+void CCompressDlg::TurnUpright() {
+    // Upright before anything looks at them: the preview, Convert, the
+    // measure and Save all start from these two. A picture that stayed
+    // sideways would pass for the file's picture, so running out of memory
+    // is told (once).
+    const bool outTurned = turnUpright(*m_pDibOut) != ShapeOutcome::kOutOfMemory;
+    const bool workTurned = turnUpright(*m_pDibWork) != ShapeOutcome::kOutOfMemory;
+    if (!outTurned || !workTurned) m_platform.showMessage({MessageId::kMemoryFailure});
 }
 
 void CCompressDlg::ReadByName(const PictureReader& reader) {
@@ -116,13 +128,15 @@ void CCompressDlg::OnConvert() {
         return;
     }
 
-    switch (convertToTargetSize(*m_pDibWork, m_nTargetWidth, m_nTargetHeight, m_nConvertMethod)) {
+    const ConvertOutcome converted = convertToTargetSize(*m_pDibWork, m_nTargetWidth, m_nTargetHeight, m_nConvertMethod);
+    switch (converted) {
         case ConvertOutcome::kNotConvertible:
             return;
         case ConvertOutcome::kOutOfMemory:
+        case ConvertOutcome::kTooLarge:
             // Showing the unchanged picture as the result would pass a
             // failure off as a conversion.
-            m_platform.showMessage({MessageId::kMemoryFailure});
+            m_platform.showMessage(describeConvert(converted, *m_pDibWork, m_nTargetWidth, m_nTargetHeight));
             return;
         case ConvertOutcome::kDone:
         case ConvertOutcome::kPictureLost:  // the copies below carry its invalidity

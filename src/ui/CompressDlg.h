@@ -98,6 +98,9 @@ private:
     // Sets the size text from the file's size; keeps it when there is none.
     void ShowSizeOf(const std::string& path);
     void RefreshControls();
+    // Turns both pictures just read upright by their EXIF orientation;
+    // tells the user when memory for that ran out.
+    void TurnUpright();
 
     Platform& m_platform;
 

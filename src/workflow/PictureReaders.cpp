@@ -6,26 +6,15 @@
 namespace ombrel {
 namespace {
 
-// The record's readers tell the user about a refused file themselves (the
-// window's message boxes) and leave the record not valid; which of the
-// reasons it was, the read step works out (workflow/ReadPicture.h).
-ReadOutcome validityOf(const CDib& picture) {
-    return picture.IsValid() ? ReadOutcome::done() : ReadOutcome::failed(ReadStatus::kDamaged);
-}
+// The record's readers tell the user about a few refused files themselves
+// (the window's message boxes, ReadOutcome::toldUser) and say why in their
+// outcome.
+ReadOutcome readBmp(CDib& picture, const std::string& path) { return picture.ReadBmpFile(path.c_str()); }
 
-ReadOutcome readBmp(CDib& picture, const std::string& path) {
-    picture.ReadBmpFile(path.c_str());
-    return validityOf(picture);
-}
-
-ReadOutcome readJpeg(CDib& picture, const std::string& path) {
-    picture.ReadJpegFile(path.c_str());
-    return validityOf(picture);
-}
+ReadOutcome readJpeg(CDib& picture, const std::string& path) { return picture.ReadJpegFile(path.c_str()); }
 
 ReadOutcome readJpegRows(CDib& picture, const std::string& path, const CDib::JpegRowChoice& rowsWanted) {
-    picture.ReadJpegFileRows(path.c_str(), rowsWanted);
-    return validityOf(picture);
+    return picture.ReadJpegFileRows(path.c_str(), rowsWanted);
 }
 
 std::string filterChoice(const std::string& label, const std::string& patterns) {

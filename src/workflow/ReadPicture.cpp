@@ -4,7 +4,6 @@
 #include <memory>
 
 #include "image/RegularFile.h"
-#include "resample/SourceRowsRead.h"
 
 namespace ombrel {
 namespace {
@@ -52,7 +51,7 @@ ReadOutcome readWith(CDib& picture, const std::string& path, const PictureReader
     // A record refused without a word on its reason: a file that does not
     // even start like the kind is not of it.
     if (outcome.status == ReadStatus::kDamaged && sniffPictureKind(head.bytes, head.size) != reader.kind)
-        outcome = ReadOutcome::failed(ReadStatus::kNotThisKind);
+        outcome.status = ReadStatus::kNotThisKind;  // whether the reader told the user stays
     return outcome;
 }
 
@@ -64,11 +63,18 @@ ReadOutcome readPicture(CDib& picture, const std::string& path, const PictureRea
 
 ReadOutcome readPictureToConvert(CDib& picture, const std::string& path, const PictureReader& reader,
                                  int32_t width, int32_t height, int method) {
+    PictureShape asStored;
+    asStored.upright = false;
+    return readPictureToConvert(picture, path, reader, width, height, method, asStored);
+}
+
+ReadOutcome readPictureToConvert(CDib& picture, const std::string& path, const PictureReader& reader,
+                                 int32_t width, int32_t height, int method, const PictureShape& shape) {
     if (!reader.readRows) return readPicture(picture, path, reader);
     // The reader gives a 24-bit picture, which convertToTargetSize hands to
     // the resampler as it is.
-    const CDib::JpegRowChoice rows = [&](int32_t sourceWidth, int32_t sourceHeight) {
-        return sourceRowsRead(sourceWidth, sourceHeight, width, height, 24, method);
+    const CDib::JpegRowChoice rows = [&](int32_t storedWidth, int32_t storedHeight, int32_t orientation) {
+        return storedRowsToShape(shape, storedWidth, storedHeight, orientation, width, height, method);
     };
     return readWith(picture, path, reader, &rows);
 }

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "CliFixture.h"
 #include "JpegFixtures.h"
 #include "KindFiles.h"
 #include "PictureFiles.h"
@@ -28,70 +29,6 @@
 namespace ombrel {
 namespace {
 
-struct Outcome {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string quoted(const std::string& text) {
-    std::string q = "'";
-    for (char c : text) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-std::string readText(const std::string& path) {
-    const std::vector<uint8_t> bytes = test::readFileBytes(path);
-    return std::string(bytes.begin(), bytes.end());
-}
-
-class CliTest : public ::testing::Test {
-protected:
-    // `as` is put before the command (e.g. to run it as another user). The
-    // command runs with the locale settings `locale` and no others.
-    Outcome run(const std::vector<std::string>& args, const std::string& as = "") {
-        std::string command = as + "env -u LC_ALL -u LC_MESSAGES -u LANG " + locale + " " + quoted(OMBREL_CLI_PATH);
-        for (const std::string& arg : args) command += " " + quoted(arg);
-        command = "cd " + quoted(dir.path().string()) + " && " + command + " >" +
-                  quoted(dir.file("stdout.txt")) + " 2>" + quoted(dir.file("stderr.txt"));
-        const int raw = std::system(command.c_str());
-        Outcome outcome;
-        outcome.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        outcome.out = readText(dir.file("stdout.txt"));
-        outcome.err = readText(dir.file("stderr.txt"));
-        std::filesystem::remove(dir.file("stdout.txt"));
-        std::filesystem::remove(dir.file("stderr.txt"));
-        return outcome;
-    }
-
-    std::string bmp(const std::string& name, int32_t width, int32_t height, uint8_t bits = 24) {
-        return test::writeBmpPicture(dir, name, width, height, bits);
-    }
-    std::string jpeg(const std::string& name, int32_t width, int32_t height) {
-        return test::writeJpegPicture(dir, name, width, height);
-    }
-
-    // The picture the window would have after Convert.
-    static void convertLikeTheWindow(CDib& picture, int32_t width, int32_t height, int method = 2) {
-        CImageResizer resizer;
-        resizer.Resample(picture, width, height, method);
-    }
-
-    static std::string sizeTextOfFile(const std::string& path) {
-        return CCompressDlg::FormatSizeText(int64_t(std::filesystem::file_size(path)));
-    }
-
-    std::string sizeTextOfJpeg(CDib& picture) {
-        const std::string path = dir.file("expected-measure.jpg");
-        picture.WriteJpegFile(path.c_str());
-        std::string text = sizeTextOfFile(path);
-        std::filesystem::remove(path);
-        return text;
-    }
-
-    test::TempDir dir;
-    std::string locale = "LANG=en_US.UTF-8";
-};
 
 TEST_F(CliTest, PrintsTheSizeTextOfTheDefaultConversion) {
     const std::string input = bmp("photo.bmp", 64, 48);
@@ -222,7 +159,7 @@ TEST_F(CliTest, EveryNewKindConverts) {
         dir.write(cut, std::vector<uint8_t>(file.bytes.begin(), file.bytes.begin() + file.bytes.size() / 2));
         o = run({"-o", "out.jpg", cut});
         EXPECT_EQ(o.status, 1) << file.kindName;
-        EXPECT_EQ(o.err, "ombrel-cli: " + cut + ": the picture could not be read\n") << file.kindName;
+        EXPECT_EQ(o.err, "ombrel-cli: " + cut + ": damaged or incomplete data\n") << file.kindName;
         EXPECT_FALSE(std::filesystem::exists(dir.file("out.jpg"))) << file.kindName;
     }
 }
@@ -439,16 +376,17 @@ TEST_F(CliTest, SilentlyRefusedPictureIsStillReported) {
     dir.write("half.jpg", std::vector<uint8_t>(whole.begin(), whole.begin() + whole.size() / 2));
     const Outcome o = run({"-o", "out.jpg", "half.jpg"});
     EXPECT_EQ(o.status, 1);
-    EXPECT_EQ(o.err, "ombrel-cli: half.jpg: the picture could not be read\n");
+    EXPECT_EQ(o.err, "ombrel-cli: half.jpg: damaged or incomplete data\n");
     EXPECT_FALSE(std::filesystem::exists(dir.file("out.jpg")));
 }
 
-TEST_F(CliTest, SizeBeyondWhatMemoryAllowsExitsWithOne) {
+TEST_F(CliTest, SizeBeyondTheBlockCapIsTooLargeAndExitsWithOne) {
     const std::string input = bmp("photo.bmp", 8, 8);
     const Outcome o = run({"--size", "100000x100000", "-o", "out.jpg", input});
     EXPECT_EQ(o.status, 1);
     EXPECT_EQ(o.out, "");
-    EXPECT_EQ(o.err, "ombrel-cli: " + input + ": Memory allocation failed\n");
+    EXPECT_EQ(o.err, "ombrel-cli: " + input +
+                         ": The size 100000 \u00d7 100000 is too large: it needs 28 GiB; the limit is 1 GiB.\n");
     EXPECT_FALSE(std::filesystem::exists(dir.file("out.jpg")));
 }
 

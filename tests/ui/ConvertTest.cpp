@@ -124,13 +124,16 @@ TEST_F(ConvertTest, RefusesATargetBelowOnePixel) {
     EXPECT_EQ(dlg.GetWorkDib()->GetHeight(), 1);
 }
 
-TEST_F(ConvertTest, SizeWhoseMemoryCannotBeHadIsReportedAndChangesNothing) {
+// No memory would be enough for a block above the cap: said so with the
+// size and the limit, not as a failed allocation.
+TEST_F(ConvertTest, SizeAboveTheBlockCapIsToldAsTooLargeAndChangesNothing) {
     browse(test::writeBmpPicture(dir, "photo.bmp", 6, 4));
     const std::string size = dlg.GetSizeText();
     dlg.SetTargetHeight(100000);
     dlg.SetTargetWidth(100000);
     dlg.OnConvert();
-    EXPECT_EQ(platform.messages, (std::vector<std::string>{"内存分配失败"}));
+    EXPECT_EQ(platform.messages,
+              (std::vector<std::string>{"尺寸 100000 \u00d7 100000 太大：需要 28 GiB，上限为 1 GiB。"}));
     EXPECT_EQ(dlg.GetWorkDib()->GetWidth(), 6);
     EXPECT_EQ(dlg.GetDisplayDib().GetWidth(), 6);
     EXPECT_EQ(dlg.GetSizeText(), size);
