@@ -50,10 +50,18 @@ windows: check-deps
 	@cmake -S . -B $(WINBUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
 	  -DOMBREL_WIN_DEPS=$(abspath $(WINBUILD))/deps/prefix -DCMAKE_PREFIX_PATH=$(abspath $(WINBUILD))/deps/prefix \
 	  -DCMAKE_BUILD_TYPE=Release -DOMBREL_GUI=OFF $(CMAKE_FLAGS) >/dev/null
-	@cmake --build $(WINBUILD) -j $(JOBS)
+	@$(call under-one-wine-server,cmake --build $(WINBUILD) -j $(JOBS))
 
-windows-test: windows
-	@ctest --test-dir $(WINBUILD) --output-on-failure -j $(JOBS)
+# The suite under Wine, then the same JPEG bytes from both command lines.
+windows-test: windows build
+	@$(call under-one-wine-server,ctest --test-dir $(WINBUILD) --output-on-failure -j $(JOBS))
+	@scripts/windows-same-bytes $(BUILD) $(WINBUILD)
+
+# Runs a command that starts Windows programs (the build lists each test
+# program's cases) under one Wine server kept for the whole of it: a program
+# started just as the server of the one before is going fails to start.
+under-one-wine-server = $(WINBUILD)/wine-run --keep-server; status=0; $(1) || status=$$?; \
+	$(WINBUILD)/wine-run --stop-server; exit $$status
 
 clean:
 	rm -rf $(BUILD) $(BUILD)-asan $(BUILD)-bench $(BUILD)-fuzz $(WINBUILD)

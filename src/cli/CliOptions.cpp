@@ -1,7 +1,6 @@
 #include "cli/CliOptions.h"
 
 #include <getopt.h>
-#include <sys/stat.h>
 
 #include <cerrno>
 #include <climits>
@@ -11,10 +10,12 @@
 #include <system_error>
 #include <vector>
 
+#include "files/FileIdentity.h"
 #include "files/FilePaths.h"
 #include "res/SizePresets.h"
 #include "files/SafeFileReplace.h"
 #include "text/MessageText.h"
+#include "workflow/JpegName.h"
 #include "workflow/JpegOutput.h"
 #include "workflow/PictureReaders.h"
 
@@ -104,12 +105,12 @@ std::optional<CropBox> parseCrop(const std::string& text) {
 bool nameTheSameFile(const std::string& first, const std::string& second) {
     const std::string a = writeTargetOf(first), b = writeTargetOf(second);
     if (a.empty() || b.empty()) return false;  // a loop of links: no write gets through
-    struct stat sa {}, sb {};
-    if (::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0)
-        return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    const std::optional<FileIdentity> ia = identityOfFile(a), ib = identityOfFile(b);
+    if (ia && ib) return *ia == *ib;
     std::error_code error;
-    const std::filesystem::path pa = std::filesystem::weakly_canonical(std::filesystem::absolute(a), error);
-    const std::filesystem::path pb = std::filesystem::weakly_canonical(std::filesystem::absolute(b), error);
+    namespace fs = std::filesystem;
+    const fs::path pa = fs::weakly_canonical(fs::absolute(fs::u8path(a)), error);
+    const fs::path pb = fs::weakly_canonical(fs::absolute(fs::u8path(b)), error);
     return pa == pb;
 }
 
@@ -121,6 +122,21 @@ void checkBatchOptions(const CliOptions& o, Fail& fail) {
     if (!o.bmpOutput.empty()) fail(MessageId::kCliOutputWithFolder, "--bmp-out");
     for (const std::string& input : o.inputs)
         if (input == kStandardInputName) fail(MessageId::kCliStandardInputAlone);
+}
+
+// What is wrong with the output names, if anything: a JPEG name that
+// promises another kind, or two outputs that are one file.
+std::optional<Message> outputNameProblem(const CliOptions& o) {
+    if (o.output.empty()) return std::nullopt;
+    const JpegDestination jpeg = jpegDestination(o.output, o.input);
+    if (jpeg.kind == JpegDestination::Kind::kNotJpegName) {
+        Message problem{MessageId::kCliOutputNotJpeg};
+        problem.text = o.output;
+        return problem;
+    }
+    if (jpeg.kind == JpegDestination::Kind::kFile && !o.bmpOutput.empty() && nameTheSameFile(jpeg.path, o.bmpOutput))
+        return Message{MessageId::kCliSameOutputs};
+    return std::nullopt;
 }
 
 }  // namespace
@@ -143,7 +159,7 @@ ParseResult parseCommandLine(int argc, char** argv) {
     optind = 0;  // restart getopt's scan (GNU: also re-reads its settings)
     opterr = 0;  // we word the errors ourselves
     int c;
-    while ((c = getopt_long(argc, argv, ":o:qd:rj:", kLongOptions, nullptr)) != -1) {
+    while ((c = getopt_long(argc, argv, ":o:qhVd:rj:", kLongOptions, nullptr)) != -1) {
         const std::string value = optarg ? optarg : "";
         switch (c) {
         case kWidth:
@@ -186,9 +202,11 @@ ParseResult parseCommandLine(int argc, char** argv) {
         case 'q':
             o.quiet = true;
             break;
+        case 'h':
         case kHelp:
             o.help = true;
             break;
+        case 'V':
         case kVersion:
             o.version = true;
             break;
@@ -266,9 +284,7 @@ ParseResult parseCommandLine(int argc, char** argv) {
     else
         o.input = argv[optind];
     if (!o.outputFolder.empty()) checkBatchOptions(o, fail);
-    if (!o.output.empty() && !o.bmpOutput.empty() &&
-        nameTheSameFile(withDefaultExtension(o.output, kSaveDefaultExtension), o.bmpOutput))
-        fail(MessageId::kCliSameOutputs);
+    if (const std::optional<Message> problem = outputNameProblem(o)) fail(problem->id, problem->text);
     return result;
 }
 

@@ -1,7 +1,9 @@
 #include "cli/CliRun.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "cli/BatchRun.h"
 #include "cli/StandardInput.h"
@@ -15,6 +17,7 @@
 #include "text/MessageText.h"
 #include "workflow/ConvertPicture.h"
 #include "workflow/JpegBytes.h"
+#include "workflow/JpegName.h"
 #include "workflow/JpegOutput.h"
 #include "workflow/OutcomeMessages.h"
 #include "workflow/PictureReaders.h"
@@ -77,10 +80,24 @@ Message cannotFit(const CliOptions& options, int64_t smallestBytes) {
     return why;
 }
 
+// The JPEG on standard output ("-o -"), for a pipe.
+ReplaceOutcome writeToStandardOutput(const std::vector<uint8_t>& bytes) {
+    ReplaceOutcome outcome;  // kFailed until written
+    errno = 0;
+    if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() || std::fflush(stdout) != 0) {
+        outcome.error = errno;
+        return outcome;
+    }
+    outcome.status = ReplaceStatus::kDone;
+    outcome.bytesWritten = static_cast<int64_t>(bytes.size());
+    return outcome;
+}
+
 ExitStatus finish(const CliOptions& options, const FileOutcome& outcome) {
     if (outcome.usageProblem) return reportUsageProblem(outcome.message);
     if (!outcome.ok) return tellFailure(outcome);
-    if (!options.quiet) writeLine(stdout, renderMessage(outcome.message, languageOfEnvironment()));
+    if (!options.quiet)
+        writeLine(outcome.sizeOnStandardError ? stderr : stdout, renderMessage(outcome.message, languageOfEnvironment()));
     return kSuccess;
 }
 
@@ -195,11 +212,16 @@ FileOutcome convertFile(const CliOptions& options, const std::string& source) {
         return refuse(options.input, cannotFit(options, encoded.smallestBytes));
     if (encoded.status != JpegBytesStatus::kDone) return refuse(options.input, describeEncode(encoded.encodeStatus));
     int64_t jpegBytes = static_cast<int64_t>(encoded.bytes.size());
+    // The size line goes where the JPEG does not.
+    bool piped = false;
     if (!options.output.empty()) {
-        // ".jpg" is added to a name without an extension, as in the window.
-        const std::string output = withDefaultExtension(options.output, kSaveDefaultExtension);
-        const ReplaceOutcome written = saveBytes(output, encoded.bytes);
-        if (!written.ok()) return refuse(output, describeWrite(written));
+        // The name was judged with the options (jpegDestination).
+        const JpegDestination destination = jpegDestination(options.output, options.input);
+        piped = destination.kind == JpegDestination::Kind::kStandardOutput;
+        const std::string shownName = piped ? options.output : destination.path;
+        const ReplaceOutcome written =
+            piped ? writeToStandardOutput(encoded.bytes) : saveBytes(destination.path, encoded.bytes);
+        if (!written.ok()) return refuse(shownName, describeWrite(written));
         // Counted on the file before it took the name: read again by the
         // name, it could be another process's file by then.
         jpegBytes = written.bytesWritten;
@@ -210,7 +232,9 @@ FileOutcome convertFile(const CliOptions& options, const std::string& source) {
         size.id = MessageId::kFitSizeText;
         size.number2 = encoded.quality;
     }
-    return {true, options.input, size};
+    FileOutcome done{true, options.input, size};
+    done.sizeOnStandardError = piped;
+    return done;
 }
 
 }  // namespace ombrel::cli

@@ -29,6 +29,9 @@ struct FileOutcome {
     // A failure that is the command line's: an option that does not fit
     // the picture (a crop box outside it). Alone, a usage error.
     bool usageProblem = false;
+    // The JPEG went to standard output ("-o -"): the size line goes to
+    // standard error.
+    bool sizeOnStandardError = false;
 };
 
 // Converts options.input as run does, reading the file `source` (the

@@ -33,6 +33,13 @@ std::string extensionOf(const std::string& path) {
     return path.substr(dot + 1);
 }
 
+std::string fileNameOf(const std::string& path) { return path.substr(nameStart(path)); }
+
+bool isExistingFolder(const std::string& path) {
+    std::error_code error;
+    return !path.empty() && std::filesystem::is_directory(fsPath(path), error);
+}
+
 std::string asciiUpperCased(std::string text) {
     for (char& c : text)
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');

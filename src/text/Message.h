@@ -91,6 +91,7 @@ enum class MessageId {
     kCliStandardInputAlone, // '-' given with -d
     kCliOneInputOnly,       // {text}: the second input
     kCliSameOutputs,        // -o and --bmp-out name one file
+    kCliOutputNotJpeg,      // {text}: an -o name with another extension than .jpg or .jpeg
     // Fitting a form (the command line's --kb, --quality, --crop, ...).
     kCliBadKb,              // {text}: the value given
     kCliBadQuality,         // {text}

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "files/FilePaths.h"
+#include "workflow/JpegName.h"
 #include "workflow/PictureReaders.h"
 #include "workflow/ReadPicture.h"
 
@@ -57,7 +58,7 @@ public:
         if (fs::is_directory(pathOf(input), error))
             addFolder(pathOf(input), fs::path());
         else
-            add(input, pathOf(jpegNameFor(textOf(pathOf(input).filename()))));
+            add(input, pathOf(jpegNameInFolder("", input)));
     }
 
     std::vector<BatchJob> finish() {
@@ -91,7 +92,7 @@ private:
             std::error_code statError;
             if (entry.is_regular_file(statError)) {  // links to files followed
                 if (looksLikeAPicture(entry.path()))
-                    add(textOf(entry.path()), below / pathOf(jpegNameFor(textOf(name))));
+                    add(textOf(entry.path()), below / pathOf(jpegNameInFolder("", textOf(name))));
             } else if (recursive_ && entry.is_directory(statError) && !entry.is_symlink(statError) &&
                        !fs::equivalent(entry.path(), outputFolder_, statError)) {
                 subfolders.push_back(name);
@@ -115,7 +116,12 @@ private:
         for (BatchJob& job : jobs_) {
             if (job.refused) continue;
             const std::string key = sameFileKey(job.output);
-            if (inputs.count(key)) {
+            std::error_code error;
+            if (fs::is_directory(pathOf(job.output), error)) {
+                // Written "into" it, the JPEG would go one level down, to a
+                // name no one checked.
+                job.refused = Message{MessageId::kNotRegularFileToWrite};
+            } else if (inputs.count(key)) {
                 job.refused = Message{MessageId::kBatchWouldReplaceInput, job.output};
             } else if (const auto taken = outputs.find(key); taken != outputs.end()) {
                 Message reason{MessageId::kBatchSameOutput, job.output};
@@ -141,6 +147,5 @@ std::vector<BatchJob> planBatch(const std::vector<std::string>& inputs, const st
     return planner.finish();
 }
 
-std::string jpegNameFor(const std::string& fileName) { return textOf(pathOf(fileName).stem()) + ".jpg"; }
 
 }  // namespace ombrel

@@ -34,13 +34,11 @@ struct BatchJob {
 //   with a dot are passed over, and so are links to folders (a loop of
 //   them would never end) and the output folder itself. A folder that
 //   cannot be listed is a refused job of its own.
-// - The JPEG of a picture is its name with the extension made ".jpg"
-//   (jpegNameFor). A job whose JPEG would replace one of the inputs, or
-//   that an earlier job's JPEG takes already, is refused.
+// - The JPEG of a picture is named as -o names it in a folder
+//   (jpegNameInFolder, workflow/JpegName.h): "photo.png" gives "photo.jpg".
+//   A job whose JPEG would replace one of the inputs, that an earlier
+//   job's JPEG takes already, or that is the name of a folder, is refused.
 std::vector<BatchJob> planBatch(const std::vector<std::string>& inputs, const std::string& outputFolder,
                                 bool recursive);
-
-// The JPEG's name for a file name: "photo.png" and "photo" give "photo.jpg".
-std::string jpegNameFor(const std::string& fileName);
 
 }  // namespace ombrel

@@ -3,7 +3,9 @@
 // locale, and hands back its exit status and what it printed.
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/wait.h>
+#endif
 
 #include <cstdint>
 #include <cstdlib>
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "PictureFiles.h"
+#include "WindowsCommand.h"
 #include "image/Dib.h"
 #include "resample/ImageResizer.h"
 #include "support/TempDir.h"
@@ -25,11 +28,13 @@ struct Outcome {
     std::string err;
 };
 
+#ifndef _WIN32
 inline std::string quoted(const std::string& text) {
     std::string q = "'";
     for (char c : text) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return q + "'";
 }
+#endif
 
 inline std::string readText(const std::string& path) {
     const std::vector<uint8_t> bytes = test::readFileBytes(path);
@@ -41,14 +46,20 @@ protected:
     // `as` is put before the command (e.g. to run it as another user). The
     // command runs with the locale settings `locale` and no others.
     Outcome run(const std::vector<std::string>& args, const std::string& as = "") {
+        Outcome outcome;
+#ifdef _WIN32
+        (void)as;  // the tests that run as another user are POSIX ones
+        outcome.status = test::runWindowsCommand(OMBREL_CLI_PATH, args, locale, dir.path().u8string(),
+                                                 dir.file("stdout.txt"), dir.file("stderr.txt"));
+#else
         std::string command = as + "env -u LC_ALL -u LC_MESSAGES -u LANG " + locale + " " + quoted(OMBREL_CLI_PATH);
         for (const std::string& arg : args) command += " " + quoted(arg);
         if (!standardInput.empty()) command += " <" + ombrel::quoted(standardInput);
         command = "cd " + quoted(dir.path().string()) + " && " + command + " >" +
                   quoted(dir.file("stdout.txt")) + " 2>" + quoted(dir.file("stderr.txt"));
         const int raw = std::system(command.c_str());
-        Outcome outcome;
         outcome.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+#endif
         outcome.out = readText(dir.file("stdout.txt"));
         outcome.err = readText(dir.file("stderr.txt"));
         std::filesystem::remove(dir.file("stdout.txt"));

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
-#include <fcntl.h>
 #include <sys/stat.h>
+#ifndef _WIN32
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <atomic>
 #include <csignal>
@@ -242,15 +244,23 @@ TEST_F(CliTest, UsageErrorsExitWithTwo) {
         {"-o", "./same.jpg", "--bmp-out", "same.jpg", input},
         {"-o", "sub/../same.jpg", "--bmp-out", "same.jpg", input},
         {"-o", dir.file("same.jpg"), "--bmp-out", "same.jpg", input},
-        {"-o", "photo.bmp", "--bmp-out", "./photo.bmp", input},
+        // An existing file named two ways (-o takes JPEG names only).
+        {"-o", "existing.jpeg", "--bmp-out", "./existing.jpeg", input},
+        // A name that promises another kind.
+        {"-o", "photo.bmp", input},
         {"-o", "hard.jpg", "--bmp-out", "photo.bmp", input},
+#ifndef _WIN32  // symbolic links are a POSIX matter
         {"-o", "sub/link.jpg", "--bmp-out", "photo.bmp", input},
         {"-o", "dangling.jpg", "--bmp-out", "sub/later.bmp", input},
+#endif
     };
     std::filesystem::create_directory(dir.file("sub"));
     std::filesystem::create_hard_link(input, dir.file("hard.jpg"));
+    std::filesystem::copy_file(input, dir.file("existing.jpeg"));
+#ifndef _WIN32
     std::filesystem::create_symlink("../photo.bmp", dir.file("sub/link.jpg"));
     std::filesystem::create_symlink("sub/later.bmp", dir.file("dangling.jpg"));
+#endif
     for (const auto& args : cases) {
         const Outcome o = run(args);
         std::string shown;
@@ -426,6 +436,7 @@ TEST_F(CliTest, OutputsOfDifferentFilesAreBothWritten) {
     EXPECT_TRUE(std::filesystem::exists(dir.file("same.jpg")));
 }
 
+#ifndef _WIN32  // modes and users are POSIX matters
 // A file we may write in a folder we may not: it cannot be replaced beside
 // itself, and is not written in place instead. Run as nobody, since root
 // may write any folder.
@@ -455,6 +466,7 @@ TEST_F(CliTest, WritableFileInAReadOnlyFolderIsLeftAndTheFolderNamed) {
     EXPECT_EQ(test::filesIn(dir.path() / "locked"), (std::vector<std::string>{"out.bmp", "out.jpg"}));
     ::chmod(dir.file("locked").c_str(), 0755);
 }
+#endif
 
 // The size printed is that of the file written, even when another process
 // puts its own file under the name at once.
@@ -485,6 +497,7 @@ TEST_F(CliTest, PrintedSizeIsThatOfTheBytesWrittenWhateverTheNameHoldsLater) {
     EXPECT_EQ(wrong, 0);
 }
 
+#ifndef _WIN32  // signals are POSIX; Ctrl+C on Windows is not sent to a process without a console
 // Starts the command in the folder without waiting for it.
 pid_t start(const std::string& folder, const std::vector<std::string>& args) {
     const pid_t child = ::fork();
@@ -536,6 +549,7 @@ TEST_F(CliTest, AnInterruptRemovesTheFileBeingWritten) {
         EXPECT_FALSE(std::filesystem::exists(dir.file("1.JGP")));
     }
 }
+#endif
 
 }  // namespace
 }  // namespace ombrel

@@ -17,18 +17,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(BatchJobs, JpegNameReplacesTheExtension) {
-    const struct {
-        const char* name;
-        const char* jpeg;
-    } cases[] = {
-        {"photo.png", "photo.jpg"},    {"photo.JPG", "photo.jpg"},      {"photo", "photo.jpg"},
-        {"photo.", "photo.jpg"},       {"a.tar.gz", "a.tar.jpg"},       {".hidden", ".hidden.jpg"},
-        {"照片 1.heic", "照片 1.jpg"}, {"photo.jpg", "photo.jpg"},
-    };
-    for (const auto& c : cases) EXPECT_EQ(jpegNameFor(c.name), c.jpeg) << c.name;
-}
-
 class BatchJobsTest : public ::testing::Test {
 protected:
     BatchJobsTest() {
@@ -112,12 +100,17 @@ TEST_F(BatchJobsTest, JpegThatWouldReplaceAnInputIsRefused) {
     EXPECT_EQ(here[0].refused->id, MessageId::kBatchWouldReplaceInput);
     EXPECT_FALSE(here[1].refused);  // in/b.png -> in/b.jpg, a new file
 
-    const std::vector<BatchJob> linked = planBatch({in("b.png"), dir.file("other/c.png")}, dir.file("out"), false);
-    ASSERT_EQ(linked.size(), 2u);
+    fs::create_directory(dir.path() / "out" / "d.jpg");
+    dir.write("other/d.png", png);
+    const std::vector<BatchJob> linked =
+        planBatch({in("b.png"), dir.file("other/c.png"), dir.file("other/d.png")}, dir.file("out"), false);
+    ASSERT_EQ(linked.size(), 3u);
     EXPECT_FALSE(linked[0].refused);
     ASSERT_TRUE(linked[1].refused);  // out/c.jpg is a link to in/b.png
     EXPECT_EQ(linked[1].refused->id, MessageId::kBatchWouldReplaceInput);
     EXPECT_EQ(linked[1].refused->path, out("c.jpg"));
+    ASSERT_TRUE(linked[2].refused);  // out/d.jpg is a folder
+    EXPECT_EQ(linked[2].refused->id, MessageId::kNotRegularFileToWrite);
 }
 
 // Two inputs of one JPEG name: the first has it, the second is refused,
