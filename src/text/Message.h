@@ -72,7 +72,7 @@ enum class MessageId {
     kFileTooLarge,          // {bytes}: the file's size, {bytes2} the cap
     kTooLargeUnsized,       // a picture too large, of a size not known
     kTargetTooLarge,        // {text}: W × H typed; {bytes} its block, {bytes2} the cap
-    kOnlyJpegWritten,       // a save under another extension than .jpg or .jpeg
+    kOnlyJpegWritten,       // {path}: a save under another extension than .jpg or .jpeg
 
     // The command line.
     kCliFileProblem,        // {path}: {text}, the reason
