@@ -53,6 +53,16 @@ enum class MessageId {
     kAppUsageProblem,   // {text}: what is wrong with the desktop program's command line
     kAppUsageHint,      // where to read how it is used
 
+    // A batch of files (ombrel-cli -d).
+    kBatchWouldReplaceInput,  // {path}: the JPEG, which is one of the inputs
+    kBatchSameOutput,         // {path}: the JPEG, {text}: the input it is already of
+    kBatchNothingFound,       // no picture in the inputs given
+    kBatchCannotMakeFolder,   // {reason}: the output folder cannot be made
+    kStandardInputTooLarge,   // {number}: the limit in MiB
+    kBatchProgress,           // {number} of {number2} files done in {text} seconds, {detail} a second
+    kBatchSummary,            // {number} of {number2} converted into {path}, {number3} failed,
+                              // in {text} seconds, {detail} a second
+
     // Why a file was refused or not written, said after its name.
     kErrnoReason,           // {reason}
     kNotRegularFile,        // a folder, FIFO, device, ... given as a picture
@@ -89,6 +99,9 @@ enum class MessageId {
     kCliNeedsValue,         // {text}: the option
     kCliUnknownOption,      // {text}
     kCliNoInput,
+    kCliBadJobs,            // {text}: the value given to -j
+    kCliOutputWithFolder,   // {text}: -o or --bmp-out, given with -d
+    kCliStandardInputAlone, // '-' given with -d
     kCliOneInputOnly,       // {text}: the second input
     kCliSameOutputs,        // -o and --bmp-out name one file
     kCliOutputNotJpeg,      // {text}: an -o name with another extension than .jpg or .jpeg
