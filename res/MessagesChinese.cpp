@@ -44,6 +44,8 @@ const MessageEntry kEntries[] = {
     {MessageId::kEnglishLanguage, "English"},
     {MessageId::kAppUsageProblem, "ombrel: {text}"},
     {MessageId::kAppUsageHint, "请尝试执行 'ombrel --help' 来获取更多信息。"},
+    {MessageId::kAppUnknownOption, "未知的选项 {text}"},
+    {MessageId::kAppOneFileOnly, "一次只能打开一个文件；多余的 '{text}'"},
 
     {MessageId::kBatchWouldReplaceInput, "未转换：它的 JPEG 文件 {path} 会替换一个输入文件"},
     {MessageId::kBatchSameOutput, "未转换：它的 JPEG 文件 {path} 已是 {text} 的 JPEG 文件"},

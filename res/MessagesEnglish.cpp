@@ -43,6 +43,8 @@ const MessageEntry kEntries[] = {
     {MessageId::kEnglishLanguage, "English"},
     {MessageId::kAppUsageProblem, "ombrel: {text}"},
     {MessageId::kAppUsageHint, "Try 'ombrel --help' for more information."},
+    {MessageId::kAppUnknownOption, "unknown option {text}"},
+    {MessageId::kAppOneFileOnly, "one file at a time; unexpected '{text}'"},
 
     {MessageId::kBatchWouldReplaceInput, "not converted: its JPEG {path} would replace an input"},
     {MessageId::kBatchSameOutput, "not converted: its JPEG {path} is the JPEG of {text} already"},

@@ -25,11 +25,11 @@ StartArguments readStartArguments(int argc, char** argv) {
             continue;
         }
         if (!optionsEnd && argument[0] == '-' && argument[1] != '\0') {
-            arguments.problem = usageProblem(MessageId::kCliUnknownOption, argument);
+            arguments.problem = usageProblem(MessageId::kAppUnknownOption, argument);
             return arguments;
         }
         if (arguments.file) {
-            arguments.problem = usageProblem(MessageId::kCliOneInputOnly, argument);
+            arguments.problem = usageProblem(MessageId::kAppOneFileOnly, argument);
             return arguments;
         }
         std::error_code error;

@@ -52,6 +52,8 @@ enum class MessageId {
     kEnglishLanguage,
     kAppUsageProblem,   // {text}: what is wrong with the desktop program's command line
     kAppUsageHint,      // where to read how it is used
+    kAppUnknownOption,  // {text}: the option
+    kAppOneFileOnly,    // {text}: the second file named
 
     // A batch of files (ombrel-cli -d).
     kBatchWouldReplaceInput,  // {path}: the JPEG, which is one of the inputs

@@ -135,9 +135,9 @@ private slots:
         QTest::newRow("a complete path") << QStringList{"/srv/照片/a.jpg"} << "/srv/照片/a.jpg" << QString();
         QTest::newRow("after --") << QStringList{"--", "-odd.jpg"} << "-odd.jpg" << QString();
         QTest::newRow("unknown option") << QStringList{"-x", "a.jpg"} << QString()
-                                        << "unknown or incomplete option -x";
+                                        << "unknown option -x";
         QTest::newRow("two files") << QStringList{"a.jpg", "b.jpg"} << QString()
-                                   << "one input file at a time; unexpected 'b.jpg'";
+                                   << "one file at a time; unexpected 'b.jpg'";
     }
     void theCommandLineNamesOneFile() {
         QFETCH(QStringList, arguments);
