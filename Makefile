@@ -1,5 +1,6 @@
 # Thin wrapper: install what is missing, configure, build, then act.
 BUILD ?= build
+WINBUILD ?= build-win
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 # The tests need GoogleTest and friends; running and packaging do not.
@@ -10,7 +11,7 @@ TESTS ?= ON
 MAKEFLAGS += --no-print-directory
 
 .DEFAULT_GOAL := build
-.PHONY: deps check-deps configure build run package test bench clean
+.PHONY: deps check-deps configure build run package test bench clean windows windows-test
 
 deps:
 	@scripts/install-deps
@@ -41,5 +42,26 @@ bench: check-deps
 	@cmake --build $(BUILD)-bench -j $(JOBS)
 	@scripts/run-bench $(BUILD)-bench
 
+# Windows programs cross-built with MinGW-w64 into $(WINBUILD)/, with the
+# libraries they link built for Windows first; the tests run under Wine.
+windows: check-deps
+	@scripts/install-deps --windows
+	@scripts/windows-deps $(WINBUILD)
+	@cmake -S . -B $(WINBUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+	  -DOMBREL_WIN_DEPS=$(abspath $(WINBUILD))/deps/prefix -DCMAKE_PREFIX_PATH=$(abspath $(WINBUILD))/deps/prefix \
+	  -DCMAKE_BUILD_TYPE=Release -DOMBREL_GUI=OFF $(CMAKE_FLAGS) >/dev/null
+	@$(call under-one-wine-server,cmake --build $(WINBUILD) -j $(JOBS))
+
+# The suite under Wine, then the same JPEG bytes from both command lines.
+windows-test: windows build
+	@$(call under-one-wine-server,ctest --test-dir $(WINBUILD) --output-on-failure -j $(JOBS))
+	@scripts/windows-same-bytes $(BUILD) $(WINBUILD)
+
+# Runs a command that starts Windows programs (the build lists each test
+# program's cases) under one Wine server kept for the whole of it: a program
+# started just as the server of the one before is going fails to start.
+under-one-wine-server = $(WINBUILD)/wine-run --keep-server; status=0; $(1) || status=$$?; \
+	$(WINBUILD)/wine-run --stop-server; exit $$status
+
 clean:
-	rm -rf $(BUILD) $(BUILD)-asan $(BUILD)-bench $(BUILD)-fuzz
+	rm -rf $(BUILD) $(BUILD)-asan $(BUILD)-bench $(BUILD)-fuzz $(WINBUILD)

@@ -18,10 +18,15 @@ const MessageEntry kEntries[] = {
     {MessageId::kSupportedFilesLabel, "所支持的文件"},
     {MessageId::kBmpFilesLabel, "位图文件"},
     {MessageId::kJpegFilesLabel, "JPEG文件"},
+    {MessageId::kPngFilesLabel, "PNG文件"},
+    {MessageId::kWebpFilesLabel, "WebP文件"},
+    {MessageId::kHeifFilesLabel, "HEIF文件"},
+    {MessageId::kTiffFilesLabel, "TIFF文件"},
     {MessageId::kSaveTitle, "图片另存为"},
     {MessageId::kTargetTooSmall, "图像高度和宽度必须是大于0的整数!"},
     {MessageId::kNothingToSave, "请先打开一幅图片!"},
     {MessageId::kCannotOpenFile, "无法打开文件: {path}"},
+    {MessageId::kCannotReadFile, "无法打开文件: {path}\n{text}"},
     {MessageId::kIntegerPrompt, "请输入一个整数。"},
     {MessageId::kOkButton, "确定"},
     {MessageId::kSizeText, "{number} kb"},
@@ -32,38 +37,68 @@ const MessageEntry kEntries[] = {
     {MessageId::kNotThisKind, "不是 {text} 文件"},
     {MessageId::kPictureNotRead, "无法读取图片"},
     {MessageId::kPictureTooLarge, "图片太大（{text} 像素）"},
-    {MessageId::kNotReadKind, "未读取；只读取 {text} 文件"},
+    {MessageId::kNotReadKind, "不是可以读取的图片；可以读取的种类：{text}"},
     {MessageId::kNoPixels, "图片没有可转换的像素"},
     {MessageId::kCannotWrite, "无法写入"},
     {MessageId::kCannotWriteReason, "无法写入：{reason}"},
     {MessageId::kFolderNotWritable, "无法写入：所在文件夹不可写，无法安全替换"},
     {MessageId::kNotRegularFileToWrite, "无法写入：不是普通文件"},
+    {MessageId::kDamagedData, "数据已损坏或不完整"},
+    {MessageId::kUnsupportedCompressed, "不支持压缩的 {text} 文件"},
+    {MessageId::kUnsupportedCmyk, "不支持 CMYK {text} 文件"},
+    {MessageId::kUnsupportedDepth, "不支持这种位深的 {text} 文件"},
+    {MessageId::kUnsupportedOldHeader, "不支持 OS/2 {text} 文件"},
+    {MessageId::kUnsupportedVariant, "不支持这种 {text} 文件"},
+    {MessageId::kPictureBlockTooLarge, "图片太大：{text} 需要 {bytes}，上限为 {bytes2}"},
+    {MessageId::kFileTooLarge, "文件太大：{bytes}，上限为 {bytes2}"},
+    {MessageId::kTooLargeUnsized, "图片太大"},
+    {MessageId::kTargetTooLarge, "尺寸 {text} 太大：需要 {bytes}，上限为 {bytes2}。"},
+    {MessageId::kOnlyJpegWritten, "未保存 {path}：只能保存 JPEG 文件，文件名须以 .jpg 或 .jpeg 结尾"},
 
     {MessageId::kCliFileProblem, "ombrel-cli: {path}: {text}"},
     {MessageId::kCliUsageProblem, "ombrel-cli: {text}"},
     {MessageId::kCliUsageHint, "请尝试执行 'ombrel-cli --help' 来获取更多信息。"},
     {MessageId::kCliUsage,
      "用法：ombrel-cli [选项]... 输入文件\n"
-     "像 Ombrel 窗口一样，把 BMP 或 JPEG 图片转换为精确的尺寸，\n"
+     "像 Ombrel 窗口一样，把图片转换为精确的尺寸，\n"
      "并显示其 JPEG 文件的大小（例如 \"58 kb\"，1000 字节为 1 kb，再加一）。\n"
      "\n"
-     "  --width N        目标宽度，单位为像素（默认 300）\n"
-     "  --height N       目标高度，单位为像素（默认 400）\n"
-     "  --size WxH       同时给出宽度和高度，宽度在前，例如 300x400\n"
-     "  --method M       1 最近邻，2 双线性（默认），3 双三次；调色板\n"
-     "                   图片总是按最近邻取样\n"
-     "  -o, --output FILE  把 JPEG 保存到该文件（没有扩展名的文件名\n"
-     "                   加上 \".jpg\"；已有的文件被替换）\n"
-     "  --bmp-out FILE   另外把转换后的图片按其原有位深写成未压缩的 BMP，\n"
-     "                   以便精确检查结果\n"
-     "  -q, --quiet      不显示大小\n"
-     "  --help           显示此帮助并退出\n"
-     "  --version        显示版本并退出\n"
+     "  --width N           目标宽度，单位为像素（默认 300）\n"
+     "  --height N          目标高度，单位为像素（默认 400）\n"
+     "  --size WxH          同时给出宽度和高度，宽度在前，例如 300x400\n"
+     "  --method M          1 最近邻，2 双线性（默认），3 双三次；调色板\n"
+     "                      图片总是按最近邻取样\n"
+     "  -o, --output FILE   把 JPEG 保存到该文件；已有的文件被替换。\n"
+     "                      只写 JPEG：以 .jpg 或 .jpeg 结尾的文件名照原样使用，\n"
+     "                      没有扩展名的文件名加上 \".jpg\"，其他扩展名（.png、\n"
+     "                      .bmp 等）被拒绝。已有的文件夹（末尾有无 / 均可）\n"
+     "                      得到与输入文件同名的 .jpg 文件；- 表示标准输出，\n"
+     "                      此时大小写到标准错误\n"
+     "  --bmp-out FILE      另外把转换后的图片按其原有位深写成未压缩的 BMP，\n"
+     "                      以便精确检查结果\n"
+     "  --no-auto-orient    保持图片的存储方向；默认情况下，EXIF 方向表明是\n"
+     "                      侧着拍的 JPEG 会被转正\n"
+     "  --fit MODE          stretch（默认）：整张图片缩放到目标尺寸；\n"
+     "                      crop：先裁出目标形状的最大居中区域，图片不会被压扁\n"
+     "  --crop X,Y,W,H      先裁出此区域（像素，从转正后图片的左上角算起）\n"
+     "  --kb MAX, --kb MIN-MAX\n"
+     "                      保存文件不超过 MAX KB 的最高质量，且不小于 MIN KB\n"
+     "                      （不足时填充）。表单可能按 1000 或 1024 字节计 1 KB，\n"
+     "                      因此文件保持在 MIN x 1024 与 MAX x 1000 字节之间，\n"
+     "                      两种算法都符合；显示所选的大小和质量\n"
+     "  --quality N         按质量 N（1-100）编码，设置与 --kb 相同\n"
+     "  --dpi N             在文件中写入每英寸 N 点\n"
+     "  --preset NAME       标准证件照尺寸及其 dpi（见下文）\n"
+     "  -q, --quiet         不显示大小\n"
+     "  -h, --help          显示此帮助并退出\n"
+     "  -V, --version       显示版本并退出\n"
      "\n"
-     "输入文件按扩展名读取：{text}（不分大小写）。\n"
+     "输入文件按其内容读取，与文件名无关：{text}。\n"
+     "透明的像素合成在白色背景上。\n"
      "错误写到标准错误，每个文件一行：\"ombrel-cli: 文件: 原因\"，使用区域设置\n"
      "（LC_ALL、LC_MESSAGES、LANG）的语言。\n"
-     "退出状态：成功为 0，文件被拒绝或无法写入为 1，用法错误为 2。\n"},
+     "退出状态：成功为 0，文件被拒绝或无法写入、或没有质量能满足 --kb 上限为 1，\n"
+     "用法错误为 2。\n"},
     {MessageId::kCliBadWidth, "--width 需要一个至少为 1 的整数像素值：'{text}'"},
     {MessageId::kCliBadHeight, "--height 需要一个至少为 1 的整数像素值：'{text}'"},
     {MessageId::kCliBadSize, "--size 需要 宽x高 的像素值，每个至少为 1：'{text}'"},
@@ -73,6 +108,23 @@ const MessageEntry kEntries[] = {
     {MessageId::kCliNoInput, "没有给出输入文件"},
     {MessageId::kCliOneInputOnly, "一次只能处理一个输入文件；多余的 '{text}'"},
     {MessageId::kCliSameOutputs, "-o 和 --bmp-out 指的是同一个文件"},
+    {MessageId::kCliOutputNotJpeg, "-o {text}：只写 JPEG 文件；请给出以 .jpg 或 .jpeg 结尾的文件名，或不带扩展名的文件名（加上 \".jpg\"）"},
+    {MessageId::kCliBadKb, "--kb 需要 MAX 或 MIN-MAX（整数 KB，MAX 至少为 1，MIN 不大于 MAX）：'{text}'"},
+    {MessageId::kCliBadQuality, "--quality 需要 1 到 100 之间的整数：'{text}'"},
+    {MessageId::kCliBadDpi, "--dpi 需要 1 到 65535 之间的整数：'{text}'"},
+    {MessageId::kCliBadFit, "--fit 必须是 stretch 或 crop：'{text}'"},
+    {MessageId::kCliBadCrop, "--crop 需要 X,Y,W,H 的整数像素值，例如 100,0,600,800：'{text}'"},
+    {MessageId::kCliBadPreset, "--preset '{text}' 不是 --help 列出的预设之一"},
+    {MessageId::kCliKbAndQuality, "--kb 和 --quality 不能同时使用：--kb 会自行选择质量"},
+    {MessageId::kCliCropEmpty, "--crop {text}：裁剪框没有宽度或高度"},
+    {MessageId::kCliCropOutside, "--crop {text}：裁剪框不在 {number}×{number2} 像素的正向图片之内"},
+    {MessageId::kCliUsagePresets, "预设（--preset 名称；--width、--height、--size 和 --dpi 优先于预设）：\n"},
+    {MessageId::kCliPresetLine, "  {text}{number}×{number2} 像素，{number3} dpi（{detail}）\n"},
+    {MessageId::kKbRangeOneReading,
+     "--kb {text}：没有大小能同时不小于 MIN x 1024 字节且不大于 MAX x 1000 字节；改用 {number} 到 {number2} 字节（1 KB 按 1000 字节计）"},
+    {MessageId::kFitSizeText, "{number} kb，质量 {number2}"},
+    {MessageId::kPixelSize, "{number}×{number2}"},
+    {MessageId::kCannotFit, "{text} 时最小的文件在质量 1 下为 {number} KB；上限为 {number2} KB"},
 };
 
 }  // namespace

@@ -17,10 +17,15 @@ const MessageEntry kEntries[] = {
     {MessageId::kSupportedFilesLabel, "Supported files"},
     {MessageId::kBmpFilesLabel, "Bitmap files"},
     {MessageId::kJpegFilesLabel, "JPEG files"},
+    {MessageId::kPngFilesLabel, "PNG files"},
+    {MessageId::kWebpFilesLabel, "WebP files"},
+    {MessageId::kHeifFilesLabel, "HEIF files"},
+    {MessageId::kTiffFilesLabel, "TIFF files"},
     {MessageId::kSaveTitle, "Save picture as"},
     {MessageId::kTargetTooSmall, "The height and width must be whole numbers greater than 0!"},
     {MessageId::kNothingToSave, "Please open a picture first!"},
     {MessageId::kCannotOpenFile, "Cannot open file: {path}"},
+    {MessageId::kCannotReadFile, "Cannot open file: {path}\n{text}"},
     {MessageId::kIntegerPrompt, "Please enter an integer."},
     {MessageId::kOkButton, "OK"},
     {MessageId::kSizeText, "{number} kb"},
@@ -31,40 +36,75 @@ const MessageEntry kEntries[] = {
     {MessageId::kNotThisKind, "not a {text} file"},
     {MessageId::kPictureNotRead, "the picture could not be read"},
     {MessageId::kPictureTooLarge, "the picture is too large ({text} pixels)"},
-    {MessageId::kNotReadKind, "not read; the files read are {text}"},
+    {MessageId::kNotReadKind, "not a picture of a kind read; the kinds read are {text}"},
     {MessageId::kNoPixels, "the picture has no pixels to convert"},
     {MessageId::kCannotWrite, "cannot be written"},
     {MessageId::kCannotWriteReason, "cannot be written: {reason}"},
     {MessageId::kFolderNotWritable, "cannot be written: its folder is not writable, so it cannot be replaced safely"},
     {MessageId::kNotRegularFileToWrite, "cannot be written: not a regular file"},
+    {MessageId::kDamagedData, "damaged or incomplete data"},
+    {MessageId::kUnsupportedCompressed, "compressed {text} files are not supported"},
+    {MessageId::kUnsupportedCmyk, "CMYK {text} files are not supported"},
+    {MessageId::kUnsupportedDepth, "{text} files of this depth are not supported"},
+    {MessageId::kUnsupportedOldHeader, "OS/2 {text} files are not supported"},
+    {MessageId::kUnsupportedVariant, "this kind of {text} file is not supported"},
+    {MessageId::kPictureBlockTooLarge, "too large: {text} needs {bytes}; the limit is {bytes2}"},
+    {MessageId::kFileTooLarge, "too large: the file has {bytes}; the limit is {bytes2}"},
+    {MessageId::kTooLargeUnsized, "the picture is too large"},
+    {MessageId::kTargetTooLarge, "The size {text} is too large: it needs {bytes}; the limit is {bytes2}."},
+    {MessageId::kOnlyJpegWritten, "{path} was not saved: only JPEG files are written; give a name ending in .jpg or .jpeg"},
 
     {MessageId::kCliFileProblem, "ombrel-cli: {path}: {text}"},
     {MessageId::kCliUsageProblem, "ombrel-cli: {text}"},
     {MessageId::kCliUsageHint, "Try 'ombrel-cli --help' for more information."},
     {MessageId::kCliUsage,
      "Usage: ombrel-cli [OPTION]... INPUT\n"
-     "Convert a BMP or JPEG picture to an exact size, as the Ombrel window does,\n"
+     "Convert a picture to an exact size, as the Ombrel window does,\n"
      "and print how large its JPEG file will be (for example \"58 kb\", counting\n"
      "1000 bytes to a kb, plus one).\n"
      "\n"
-     "  --width N        target width in pixels (default 300)\n"
-     "  --height N       target height in pixels (default 400)\n"
-     "  --size WxH       both at once, width first, e.g. 300x400\n"
-     "  --method M       1 nearest, 2 bilinear (default), 3 bicubic; palette\n"
-     "                   pictures are always sampled nearest\n"
-     "  -o, --output FILE  save the JPEG there (\".jpg\" is added to a name\n"
-     "                   without an extension; an existing file is replaced)\n"
-     "  --bmp-out FILE   also write the converted picture as an uncompressed BMP\n"
-     "                   at its own depth, to inspect the result exactly\n"
-     "  -q, --quiet      do not print the size\n"
-     "  --help           show this help and exit\n"
-     "  --version        show the version and exit\n"
+     "  --width N           target width in pixels (default 300)\n"
+     "  --height N          target height in pixels (default 400)\n"
+     "  --size WxH          both at once, width first, e.g. 300x400\n"
+     "  --method M          1 nearest, 2 bilinear (default), 3 bicubic; palette\n"
+     "                      pictures are always sampled nearest\n"
+     "  -o, --output FILE   save the JPEG there; an existing file is replaced.\n"
+     "                      Only JPEG is written: a name ending in .jpg or .jpeg\n"
+     "                      is taken as it is, \".jpg\" is added to a name without\n"
+     "                      an extension, and another extension (.png, .bmp, ...)\n"
+     "                      is refused. An existing folder (with or without a\n"
+     "                      trailing /) receives INPUT's name with .jpg; - is\n"
+     "                      standard output, and the size then goes to standard\n"
+     "                      error\n"
+     "  --bmp-out FILE      also write the converted picture as an uncompressed\n"
+     "                      BMP at its own depth, to inspect the result exactly\n"
+     "  --no-auto-orient    keep the picture as stored; by default a JPEG whose\n"
+     "                      EXIF orientation says it was taken sideways is turned\n"
+     "                      upright\n"
+     "  --fit MODE          stretch (default): the whole picture to the target\n"
+     "                      size; crop: first cut the largest centred box of the\n"
+     "                      target's shape, so that nothing is squashed\n"
+     "  --crop X,Y,W,H      first cut this box (pixels, from the top-left corner\n"
+     "                      of the upright picture)\n"
+     "  --kb MAX, --kb MIN-MAX\n"
+     "                      save the best quality whose file is at most MAX KB,\n"
+     "                      and at least MIN KB (padded when it is smaller). A form\n"
+     "                      may count a KB as 1000 or 1024 bytes, so the file is\n"
+     "                      kept between MIN x 1024 and MAX x 1000 bytes, which\n"
+     "                      fits either; prints the size and the quality chosen\n"
+     "  --quality N         encode at quality N (1-100) with the settings of --kb\n"
+     "  --dpi N             write N dots per inch into the file\n"
+     "  --preset NAME       a standard photo size and its dpi (listed below)\n"
+     "  -q, --quiet         do not print the size\n"
+     "  -h, --help          show this help and exit\n"
+     "  -V, --version       show the version and exit\n"
      "\n"
-     "INPUT is read by its extension: {text} (any case).\n"
+     "INPUT is read by its content, whatever its name: {text}.\n"
+     "Transparent pixels are composed over white.\n"
      "Errors go to standard error, one line a file: \"ombrel-cli: FILE: reason\",\n"
      "in the language of the locale (LC_ALL, LC_MESSAGES, LANG).\n"
-     "Exit status: 0 on success, 1 when a file is refused or cannot be written,\n"
-     "2 for a usage error.\n"},
+     "Exit status: 0 on success, 1 when a file is refused or cannot be written\n"
+     "or no quality fits the --kb maximum, 2 for a usage error.\n"},
     {MessageId::kCliBadWidth, "--width needs a whole number of pixels, at least 1: '{text}'"},
     {MessageId::kCliBadHeight, "--height needs a whole number of pixels, at least 1: '{text}'"},
     {MessageId::kCliBadSize, "--size needs WIDTHxHEIGHT in pixels, each at least 1: '{text}'"},
@@ -74,6 +114,23 @@ const MessageEntry kEntries[] = {
     {MessageId::kCliNoInput, "no input file given"},
     {MessageId::kCliOneInputOnly, "one input file at a time; unexpected '{text}'"},
     {MessageId::kCliSameOutputs, "-o and --bmp-out name the same file"},
+    {MessageId::kCliOutputNotJpeg, "-o {text}: only JPEG files are written; give a name ending in .jpg or .jpeg, or without an extension (\".jpg\" is added)"},
+    {MessageId::kCliBadKb, "--kb needs MAX or MIN-MAX in whole KB, MAX at least 1 and MIN at most MAX: '{text}'"},
+    {MessageId::kCliBadQuality, "--quality needs a whole number from 1 to 100: '{text}'"},
+    {MessageId::kCliBadDpi, "--dpi needs a whole number from 1 to 65535: '{text}'"},
+    {MessageId::kCliBadFit, "--fit must be stretch or crop: '{text}'"},
+    {MessageId::kCliBadCrop, "--crop needs X,Y,W,H in whole pixels, e.g. 100,0,600,800: '{text}'"},
+    {MessageId::kCliBadPreset, "--preset '{text}' is not one of the presets listed by --help"},
+    {MessageId::kCliKbAndQuality, "--kb and --quality cannot be used together: --kb chooses the quality"},
+    {MessageId::kCliCropEmpty, "--crop {text}: the box has no width or no height"},
+    {MessageId::kCliCropOutside, "--crop {text}: the box does not lie inside the upright picture of {number}×{number2} pixels"},
+    {MessageId::kCliUsagePresets, "Presets (--preset NAME; --width, --height, --size and --dpi override them):\n"},
+    {MessageId::kCliPresetLine, "  {text}{number}×{number2} pixels, {number3} dpi ({detail})\n"},
+    {MessageId::kKbRangeOneReading,
+     "--kb {text}: no size is both at least MIN x 1024 and at most MAX x 1000 bytes; using {number} to {number2} bytes (1000 bytes a KB)"},
+    {MessageId::kFitSizeText, "{number} kb, quality {number2}"},
+    {MessageId::kPixelSize, "{number}×{number2}"},
+    {MessageId::kCannotFit, "smallest at {text} is {number} KB at quality 1; the limit is {number2} KB"},
 };
 
 }  // namespace

@@ -1,24 +1,31 @@
 #include "cli/CliOptions.h"
 
 #include <getopt.h>
-#include <sys/stat.h>
 
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
+#include "files/FileIdentity.h"
 #include "files/FilePaths.h"
+#include "res/SizePresets.h"
 #include "files/SafeFileReplace.h"
 #include "text/MessageText.h"
+#include "workflow/JpegName.h"
 #include "workflow/JpegOutput.h"
 #include "workflow/PictureReaders.h"
 
 namespace ombrel::cli {
 namespace {
 
-enum LongOnly { kWidth = 1000, kHeight, kSize, kMethod, kBmpOut, kHelp, kVersion };
+enum LongOnly {
+    kWidth = 1000, kHeight, kSize, kMethod, kBmpOut, kHelp, kVersion,
+    kNoAutoOrient, kFit, kCrop, kKb, kQuality, kDpi, kPreset,
+};
 
 const option kLongOptions[] = {
     {"width", required_argument, nullptr, kWidth},
@@ -30,18 +37,62 @@ const option kLongOptions[] = {
     {"quiet", no_argument, nullptr, 'q'},
     {"help", no_argument, nullptr, kHelp},
     {"version", no_argument, nullptr, kVersion},
+    {"no-auto-orient", no_argument, nullptr, kNoAutoOrient},
+    {"fit", required_argument, nullptr, kFit},
+    {"crop", required_argument, nullptr, kCrop},
+    {"kb", required_argument, nullptr, kKb},
+    {"quality", required_argument, nullptr, kQuality},
+    {"dpi", required_argument, nullptr, kDpi},
+    {"preset", required_argument, nullptr, kPreset},
     {nullptr, 0, nullptr, 0},
 };
 
-// A whole decimal number of at least 1 that fits the dialog's fields.
-bool parsePixels(const std::string& text, int32_t& value) {
+// A whole decimal number from `least` to `most`, digits only.
+bool parseWhole(const std::string& text, int64_t least, int64_t most, int64_t& value) {
     if (text.empty() || text[0] < '0' || text[0] > '9') return false;
     errno = 0;
     char* end = nullptr;
     const long long parsed = std::strtoll(text.c_str(), &end, 10);
-    if (errno != 0 || *end != '\0' || parsed < 1 || parsed > INT32_MAX) return false;
+    if (errno != 0 || *end != '\0' || parsed < least || parsed > most) return false;
+    value = parsed;
+    return true;
+}
+
+// A whole decimal number of at least 1 that fits the dialog's fields.
+bool parsePixels(const std::string& text, int32_t& value) {
+    int64_t parsed = 0;
+    if (!parseWhole(text, 1, INT32_MAX, parsed)) return false;
     value = static_cast<int32_t>(parsed);
     return true;
+}
+
+// The parts of `text` between `separator`s.
+std::vector<std::string> split(const std::string& text, char separator) {
+    std::vector<std::string> parts;
+    size_t from = 0;
+    for (size_t at; (at = text.find(separator, from)) != std::string::npos; from = at + 1)
+        parts.push_back(text.substr(from, at - from));
+    parts.push_back(text.substr(from));
+    return parts;
+}
+
+// "MAX" or "MIN-MAX" in whole KB.
+std::optional<KbRange> parseKb(const std::string& text) {
+    const std::vector<std::string> parts = split(text, '-');
+    int64_t minKb = 0, maxKb = 0;
+    if (parts.size() > 2 || !parseWhole(parts.back(), 0, INT64_MAX / 2048, maxKb)) return std::nullopt;
+    if (parts.size() == 2 && !parseWhole(parts[0], 0, INT64_MAX / 2048, minKb)) return std::nullopt;
+    return rangeOfKb(minKb, maxKb);
+}
+
+// "X,Y,W,H" in whole pixels, each within 32 bits.
+std::optional<CropBox> parseCrop(const std::string& text) {
+    const std::vector<std::string> parts = split(text, ',');
+    if (parts.size() != 4) return std::nullopt;
+    int64_t v[4];
+    for (size_t i = 0; i < 4; ++i)
+        if (!parseWhole(parts[i], 0, INT32_MAX, v[i])) return std::nullopt;
+    return CropBox{v[0], v[1], v[2], v[3]};
 }
 
 // Whether two output names end up at the same file: by device and inode
@@ -51,13 +102,28 @@ bool parsePixels(const std::string& text, int32_t& value) {
 bool nameTheSameFile(const std::string& first, const std::string& second) {
     const std::string a = writeTargetOf(first), b = writeTargetOf(second);
     if (a.empty() || b.empty()) return false;  // a loop of links: no write gets through
-    struct stat sa {}, sb {};
-    if (::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0)
-        return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    const std::optional<FileIdentity> ia = identityOfFile(a), ib = identityOfFile(b);
+    if (ia && ib) return *ia == *ib;
     std::error_code error;
-    const std::filesystem::path pa = std::filesystem::weakly_canonical(std::filesystem::absolute(a), error);
-    const std::filesystem::path pb = std::filesystem::weakly_canonical(std::filesystem::absolute(b), error);
+    namespace fs = std::filesystem;
+    const fs::path pa = fs::weakly_canonical(fs::absolute(fs::u8path(a)), error);
+    const fs::path pb = fs::weakly_canonical(fs::absolute(fs::u8path(b)), error);
     return pa == pb;
+}
+
+// What is wrong with the output names, if anything: a JPEG name that
+// promises another kind, or two outputs that are one file.
+std::optional<Message> outputNameProblem(const CliOptions& o) {
+    if (o.output.empty()) return std::nullopt;
+    const JpegDestination jpeg = jpegDestination(o.output, o.input);
+    if (jpeg.kind == JpegDestination::Kind::kNotJpegName) {
+        Message problem{MessageId::kCliOutputNotJpeg};
+        problem.text = o.output;
+        return problem;
+    }
+    if (jpeg.kind == JpegDestination::Kind::kFile && !o.bmpOutput.empty() && nameTheSameFile(jpeg.path, o.bmpOutput))
+        return Message{MessageId::kCliSameOutputs};
+    return std::nullopt;
 }
 
 }  // namespace
@@ -73,23 +139,30 @@ ParseResult parseCommandLine(int argc, char** argv) {
         result.error = error;
     };
 
+    // A preset gives what the options for its parts do not.
+    const res::SizePreset* preset = nullptr;
+    bool widthGiven = false, heightGiven = false, dpiGiven = false;
+
     optind = 0;  // restart getopt's scan (GNU: also re-reads its settings)
     opterr = 0;  // we word the errors ourselves
     int c;
-    while ((c = getopt_long(argc, argv, ":o:q", kLongOptions, nullptr)) != -1) {
+    while ((c = getopt_long(argc, argv, ":o:qhV", kLongOptions, nullptr)) != -1) {
         const std::string value = optarg ? optarg : "";
         switch (c) {
         case kWidth:
             if (!parsePixels(value, o.width)) fail(MessageId::kCliBadWidth, value);
+            widthGiven = true;
             break;
         case kHeight:
             if (!parsePixels(value, o.height)) fail(MessageId::kCliBadHeight, value);
+            heightGiven = true;
             break;
         case kSize: {
             const auto x = value.find_first_of("xX");
             if (x == std::string::npos || !parsePixels(value.substr(0, x), o.width) ||
                 !parsePixels(value.substr(x + 1), o.height))
                 fail(MessageId::kCliBadSize, value);
+            widthGiven = heightGiven = true;
             break;
         }
         case kMethod:
@@ -107,11 +180,59 @@ ParseResult parseCommandLine(int argc, char** argv) {
         case 'q':
             o.quiet = true;
             break;
+        case 'h':
         case kHelp:
             o.help = true;
             break;
+        case 'V':
         case kVersion:
             o.version = true;
+            break;
+        case kNoAutoOrient:
+            o.autoOrient = false;
+            break;
+        case kFit:
+            if (value == "stretch")
+                o.fit = FitMode::kStretch;
+            else if (value == "crop")
+                o.fit = FitMode::kCrop;
+            else
+                fail(MessageId::kCliBadFit, value);
+            break;
+        case kCrop:
+            o.crop = parseCrop(value);
+            o.cropText = value;
+            if (!o.crop)
+                fail(MessageId::kCliBadCrop, value);
+            else if (o.crop->width < 1 || o.crop->height < 1)
+                fail(MessageId::kCliCropEmpty, value);
+            break;
+        case kKb:
+            o.kb = parseKb(value);
+            o.kbText = value;
+            if (!o.kb) fail(MessageId::kCliBadKb, value);
+            break;
+        case kQuality: {
+            int64_t quality = 0;
+            if (parseWhole(value, 1, 100, quality))
+                o.quality = static_cast<int>(quality);
+            else
+                fail(MessageId::kCliBadQuality, value);
+            break;
+        }
+        case kDpi: {
+            int64_t dpi = 0;
+            if (parseWhole(value, 1, 65535, dpi)) {
+                o.dotsPerInch = static_cast<int>(dpi);
+                dpiGiven = true;
+            } else {
+                fail(MessageId::kCliBadDpi, value);
+            }
+            break;
+        }
+        case kPreset:
+            preset = res::sizePresetNamed(value);
+            if (!preset) fail(MessageId::kCliBadPreset, value);
             break;
         case ':':
             fail(MessageId::kCliNeedsValue, argv[optind - 1]);
@@ -125,6 +246,12 @@ ParseResult parseCommandLine(int argc, char** argv) {
         }
     }
     if (o.help || o.version) return result;
+    if (preset) {
+        if (!widthGiven) o.width = preset->width;
+        if (!heightGiven) o.height = preset->height;
+        if (!dpiGiven) o.dotsPerInch = preset->dotsPerInch;
+    }
+    if (o.kb && o.quality) fail(MessageId::kCliKbAndQuality);
 
     const int rest = argc - optind;
     if (rest == 0)
@@ -133,16 +260,26 @@ ParseResult parseCommandLine(int argc, char** argv) {
         fail(MessageId::kCliOneInputOnly, argv[optind + 1]);
     else
         o.input = argv[optind];
-    if (!o.output.empty() && !o.bmpOutput.empty() &&
-        nameTheSameFile(withDefaultExtension(o.output, kSaveDefaultExtension), o.bmpOutput))
-        fail(MessageId::kCliSameOutputs);
+    if (const std::optional<Message> problem = outputNameProblem(o)) fail(problem->id, problem->text);
     return result;
 }
 
 std::string usageText(Language language) {
     Message usage{MessageId::kCliUsage};
-    usage.text = readExtensionsList();
-    return renderMessage(usage, language);
+    usage.text = readKindsList();
+    std::string text = renderMessage(usage, language) + "\n" + renderMessage({MessageId::kCliUsagePresets}, language);
+    for (size_t i = 0; i < res::kSizePresets.count; ++i) {
+        const res::SizePreset& preset = res::kSizePresets.entries[i];
+        Message line{MessageId::kCliPresetLine};
+        line.text = preset.name;
+        line.text.resize(std::max<size_t>(line.text.size() + 1, 13), ' ');
+        line.number = preset.width;
+        line.number2 = preset.height;
+        line.number3 = preset.dotsPerInch;
+        line.detail = preset.millimetres;
+        text += renderMessage(line, language);
+    }
+    return text;
 }
 
 }  // namespace ombrel::cli

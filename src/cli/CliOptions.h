@@ -5,7 +5,10 @@
 #include <optional>
 #include <string>
 
+#include "image/CropBox.h"
+#include "jpeg/JpegSizeFit.h"
 #include "text/Message.h"
+#include "workflow/ShapePicture.h"
 
 namespace ombrel::cli {
 
@@ -16,6 +19,15 @@ struct CliOptions {
     int32_t method = 2;
     std::string output;    // empty: measure only
     std::string bmpOutput; // empty: none
+    // Fitting a form.
+    bool autoOrient = true;            // --no-auto-orient clears it
+    FitMode fit = FitMode::kStretch;   // --fit
+    std::optional<CropBox> crop;       // --crop, and its text as given
+    std::string cropText;
+    std::optional<KbRange> kb;         // --kb, and its text as given
+    std::string kbText;
+    std::optional<int> quality;        // --quality
+    int dotsPerInch = 0;               // --dpi, or the preset's; 0: none
     bool quiet = false;
     bool help = false;
     bool version = false;

@@ -1,7 +1,9 @@
 #include "cli/CliRun.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "files/FilePaths.h"
 #include "files/SafeFileReplace.h"
@@ -12,10 +14,13 @@
 #include "text/Locale.h"
 #include "text/MessageText.h"
 #include "workflow/ConvertPicture.h"
+#include "workflow/JpegBytes.h"
+#include "workflow/JpegName.h"
 #include "workflow/JpegOutput.h"
 #include "workflow/OutcomeMessages.h"
 #include "workflow/PictureReaders.h"
 #include "workflow/ReadPicture.h"
+#include "workflow/ShapePicture.h"
 
 namespace ombrel::cli {
 namespace {
@@ -45,11 +50,66 @@ ExitStatus refuse(const std::string& file, const Message& reason) {
     return kFileFailure;
 }
 
+// The shape the options give the picture before it is resampled.
+PictureShape shapeOf(const CliOptions& options) {
+    PictureShape shape;
+    shape.upright = options.autoOrient;
+    shape.box = options.crop;
+    shape.fit = options.fit;
+    return shape;
+}
+
+JpegChoice jpegChoiceOf(const CliOptions& options) {
+    JpegChoice choice;
+    if (options.kb) choice.range = options.kb->bytes;
+    choice.quality = options.quality;
+    choice.dotsPerInch = options.dotsPerInch;
+    return choice;
+}
+
+// "smallest at 300x400 is 61 KB at quality 1; the limit is 50 KB", KB
+// counted as the size text counts them.
+Message cannotFit(const CliOptions& options, int64_t smallestBytes) {
+    Message size{MessageId::kPixelSize};
+    size.number = options.width;
+    size.number2 = options.height;
+    Message why{MessageId::kCannotFit};
+    why.text = renderMessage(size, languageOfEnvironment());
+    why.number = sizeText(smallestBytes).number;
+    why.number2 = options.kb->bytes.most / 1000;
+    return why;
+}
+
+// The JPEG on standard output ("-o -"), for a pipe.
+ReplaceOutcome writeToStandardOutput(const std::vector<uint8_t>& bytes) {
+    ReplaceOutcome outcome;  // kFailed until written
+    errno = 0;
+    if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() || std::fflush(stdout) != 0) {
+        outcome.error = errno;
+        return outcome;
+    }
+    outcome.status = ReplaceStatus::kDone;
+    outcome.bytesWritten = static_cast<int64_t>(bytes.size());
+    return outcome;
+}
+
 }  // namespace
 
+ExitStatus reportUsageProblem(const Message& problem) {
+    const Language language = languageOfEnvironment();
+    Message line{MessageId::kCliUsageProblem};
+    line.text = renderMessage(problem, language);
+    std::fprintf(stderr, "%s\n%s\n", renderMessage(line, language).c_str(),
+                 renderMessage({MessageId::kCliUsageHint}, language).c_str());
+    return kUsageError;
+}
+
 ExitStatus run(const CliOptions& options) {
-    const PictureReader* reader = readerForExtension(asciiUpperCased(extensionOf(options.input)));
-    if (!reader) return refuse(options.input, describeUnreadKind());
+    // By content, whatever the name: a PNG saved as photo.jpg is read.
+    const ContentKind kind = readerForContent(options.input);
+    if (!kind.opened.ok()) return refuse(options.input, describeUnopenable(kind.opened));
+    if (!kind.reader) return refuse(options.input, describeUnreadKind(options.input));
+    const PictureReader* reader = kind.reader;
 
     const OutcomesTellIt quiet;
 
@@ -59,13 +119,52 @@ ExitStatus run(const CliOptions& options) {
     // picture converted in place. For a large photo that is a quarter of
     // the memory and of the time. Of a JPEG only the rows that the
     // conversion samples are decoded.
+    if (options.kb && !options.kb->eitherReading) {
+        Message notice{MessageId::kKbRangeOneReading};
+        notice.text = options.kbText;
+        notice.number = options.kb->bytes.least;
+        notice.number2 = options.kb->bytes.most;
+        Message line{MessageId::kCliUsageProblem};
+        line.text = renderMessage(notice, languageOfEnvironment());
+        std::fprintf(stderr, "%s\n", renderMessage(line, languageOfEnvironment()).c_str());
+    }
+
+    // Turning a picture upright and cutting its box come before the
+    // conversion, and decide which rows of a JPEG it reads.
+    const PictureShape shape = shapeOf(options);
     CDib picture;
-    const ReadOutcome read =
-        readPictureToConvert(picture, options.input, *reader, options.width, options.height, options.method);
+    const ReadOutcome read = readPictureToConvert(picture, options.input, *reader, options.width, options.height,
+                                                  options.method, shape);
     if (!read.ok()) return refuse(options.input, describeRead(read, *reader));
 
+    switch (shapePicture(picture, shape, options.width, options.height)) {
+        case ShapeOutcome::kDone:
+            break;
+        case ShapeOutcome::kBoxEmpty:
+        {
+            Message empty{MessageId::kCliCropEmpty};
+            empty.text = options.cropText;
+            return reportUsageProblem(empty);
+        }
+        case ShapeOutcome::kBoxOutside: {
+            // The upright size: the record is still as stored.
+            const PictureSize upright =
+                uprightSize(picture.GetWidth(), picture.GetHeight(), picture.GetOrientation(), shape);
+            Message outside{MessageId::kCliCropOutside};
+            outside.text = options.cropText;
+            outside.number = upright.width;
+            outside.number2 = upright.height;
+            return reportUsageProblem(outside);
+        }
+        case ShapeOutcome::kOutOfMemory:
+            return refuse(options.input, describeConvert(ConvertOutcome::kOutOfMemory, picture, options.width, options.height));
+        case ShapeOutcome::kNotPicture:
+            return refuse(options.input, describeConvert(ConvertOutcome::kNotConvertible, picture, options.width, options.height));
+    }
+
     const ConvertOutcome converted = convertToTargetSize(picture, options.width, options.height, options.method);
-    if (converted != ConvertOutcome::kDone) return refuse(options.input, describeConvert(converted));
+    if (converted != ConvertOutcome::kDone)
+        return refuse(options.input, describeConvert(converted, picture, options.width, options.height));
 
     // Before the JPEG: encoding brings the picture to 24 bits.
     if (!options.bmpOutput.empty()) {
@@ -79,21 +178,35 @@ ExitStatus run(const CliOptions& options) {
 
     // The size is measured on the bytes in memory, the very bytes a save
     // writes: no scratch file.
-    const EncodedJpeg encoded = encodeJpeg(picture);
-    if (encoded.status != EncodeStatus::kDone) return refuse(options.input, describeEncode(encoded.status));
+    const JpegBytes encoded = makeJpegBytes(picture, jpegChoiceOf(options));
+    if (encoded.status == JpegBytesStatus::kCannotFit)
+        return refuse(options.input, cannotFit(options, encoded.smallestBytes));
+    if (encoded.status != JpegBytesStatus::kDone) return refuse(options.input, describeEncode(encoded.encodeStatus));
     int64_t jpegBytes = static_cast<int64_t>(encoded.bytes.size());
+    // The size line goes where the JPEG does not.
+    std::FILE* sizeLine = stdout;
     if (!options.output.empty()) {
-        // ".jpg" is added to a name without an extension, as in the window.
-        const std::string output = withDefaultExtension(options.output, kSaveDefaultExtension);
-        const ReplaceOutcome written = saveBytes(output, encoded.bytes);
-        if (!written.ok()) return refuse(output, describeWrite(written));
+        // The name was judged with the options (jpegDestination).
+        const JpegDestination destination = jpegDestination(options.output, options.input);
+        const bool piped = destination.kind == JpegDestination::Kind::kStandardOutput;
+        const std::string shownName = piped ? options.output : destination.path;
+        const ReplaceOutcome written =
+            piped ? writeToStandardOutput(encoded.bytes) : saveBytes(destination.path, encoded.bytes);
+        if (!written.ok()) return refuse(shownName, describeWrite(written));
         // Counted on the file before it took the name: read again by the
         // name, it could be another process's file by then.
         jpegBytes = written.bytesWritten;
+        if (piped) sizeLine = stderr;
     }
 
-    if (!options.quiet)
-        std::printf("%s\n", renderMessage(sizeText(jpegBytes), languageOfEnvironment()).c_str());
+    if (!options.quiet) {
+        Message size = sizeText(jpegBytes);
+        if (options.kb || options.quality) {
+            size.id = MessageId::kFitSizeText;
+            size.number2 = encoded.quality;
+        }
+        std::fprintf(sizeLine, "%s\n", renderMessage(size, languageOfEnvironment()).c_str());
+    }
     return kSuccess;
 }
 

@@ -11,4 +11,8 @@ enum ExitStatus { kSuccess = 0, kFileFailure = 1, kUsageError = 2 };
 
 ExitStatus run(const CliOptions& options);
 
+// Says what is wrong with the command line, and where to read how it is
+// used, on stderr; returns kUsageError.
+ExitStatus reportUsageProblem(const Message& problem);
+
 }  // namespace ombrel::cli

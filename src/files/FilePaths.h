@@ -12,6 +12,13 @@ namespace ombrel {
 // dot; empty when the name has no dot.
 std::string extensionOf(const std::string& path);
 
+// The path's file name: what follows its last folder separator; empty for a
+// path that ends in one ("photos/").
+std::string fileNameOf(const std::string& path);
+
+// Whether the path names a folder that exists (a link to one included).
+bool isExistingFolder(const std::string& path);
+
 // Letters a to z become A to Z; every other byte stays, so a name in any
 // encoding keeps its other characters.
 std::string asciiUpperCased(std::string text);

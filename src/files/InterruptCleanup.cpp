@@ -1,10 +1,17 @@
 #include "files/InterruptCleanup.h"
 
+#ifdef _WIN32
+#include <windows.h>
+
+#include <mutex>
+
+#include "text/Utf16.h"
+#else
 #include <pthread.h>
 #include <unistd.h>
+#endif
 
 #include <atomic>
-#include <climits>
 #include <cstring>
 
 namespace ombrel {
@@ -13,13 +20,33 @@ namespace {
 struct Slot {
     std::atomic<bool> claimed{false};  // taken by a TrackedFile
     std::atomic<bool> armed{false};    // path is complete: remove it on an interrupt
-    char path[PATH_MAX];
+    char path[4096];  // UTF-8
 };
 
 constexpr int kSlots = 16;
 Slot slots[kSlots];
 
 static_assert(std::atomic<bool>::is_always_lock_free, "the signal handler reads these flags");
+
+#ifdef _WIN32
+
+// Held by InterruptsHeld, and taken for good by the handler's thread, which
+// so waits for a file and its entry to come or go together, and afterwards
+// keeps the program from making new ones until the process ends.
+std::recursive_mutex held;
+
+BOOL WINAPI removeTrackedFiles(DWORD) {
+    held.lock();
+    for (Slot& slot : slots)
+        if (slot.armed.load(std::memory_order_acquire)) DeleteFileW(utf16FromUtf8(slot.path).c_str());
+    return FALSE;  // the next handler, the system's, ends the process
+}
+
+}  // namespace
+
+void removeTrackedFilesOnInterrupt() { SetConsoleCtrlHandler(removeTrackedFiles, TRUE); }
+
+#else
 
 constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
@@ -56,9 +83,11 @@ void removeTrackedFilesOnInterrupt() {
     }
 }
 
+#endif
+
 void TrackedFile::track(const std::string& path) {
     release();
-    if (path.empty() || path.size() >= PATH_MAX) return;
+    if (path.empty() || path.size() >= sizeof slots[0].path) return;
     for (int i = 0; i < kSlots; ++i) {
         if (slots[i].claimed.exchange(true, std::memory_order_acquire)) continue;
         std::memcpy(slots[i].path, path.c_str(), path.size() + 1);
@@ -75,11 +104,21 @@ void TrackedFile::release() {
     slot_ = -1;
 }
 
+#ifdef _WIN32
+
+InterruptsHeld::InterruptsHeld() { held.lock(); }
+
+InterruptsHeld::~InterruptsHeld() { held.unlock(); }
+
+#else
+
 InterruptsHeld::InterruptsHeld() {
     const sigset_t set = interruptingSignals();
     ::pthread_sigmask(SIG_BLOCK, &set, &previous_);
 }
 
 InterruptsHeld::~InterruptsHeld() { ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+
+#endif
 
 }  // namespace ombrel

@@ -9,6 +9,10 @@
 // (lock-free atomics and fixed buffers) and calls unlink, sigaction and
 // raise, which are async-signal-safe. Entries cost nothing where no handler
 // is installed (the window).
+//
+// On Windows, Ctrl+C, Ctrl+Break and closing the console window take the
+// place of the signals; the system runs the handler on a thread of its own,
+// which removes the files and lets the process end as it would have.
 
 #include <csignal>
 #include <string>
@@ -49,7 +53,9 @@ public:
     InterruptsHeld& operator=(const InterruptsHeld&) = delete;
 
 private:
+#ifndef _WIN32
     sigset_t previous_;
+#endif
 };
 
 }  // namespace ombrel

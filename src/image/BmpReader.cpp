@@ -15,11 +15,14 @@
 // headers shorter than 40 bytes (the OS/2 core header among them); depths
 // other than 1, 4, 8, 16, 24 and 32 bits; compressed pixel data (RLE and the
 // like); a bfOffBits past the end of the file; and files that hold fewer
-// pixel bytes than their rows need.
+// pixel bytes than their rows need. The outcome says which of these it was
+// (image/ReadOutcome.h); only a file that does not start with "BM" is also
+// told to the user here, in the reader's own words.
 
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -52,6 +55,12 @@ using File = std::unique_ptr<std::FILE, FileCloser>;
 // Reads exactly `count` bytes; a short read or a device error is a failure.
 bool readExactly(std::FILE* f, void* buffer, size_t count) {
     return count == 0 || std::fread(buffer, 1, count, f) == count;
+}
+
+// Why a read came up short: the device's error, or the end of the file.
+ReadOutcome shortRead(std::FILE* f) {
+    if (!std::ferror(f)) return ReadOutcome::failed(ReadStatus::kDamaged);
+    return ReadOutcome::failed(ReadStatus::kCannotOpen, errno != 0 ? errno : EIO);
 }
 
 bool skipBytes(std::FILE* f, int64_t count) {
@@ -167,6 +176,18 @@ void normalise32(uint8_t* rows, int64_t stride, int32_t width, int32_t height, c
     }
 }
 
+// Compression codes whose rows are not plain pixels: RLE8, RLE4, JPEG, PNG
+// and the CMYK run-length ones.
+bool isCompression(uint32_t compression) {
+    switch (compression) {
+        case 1: case 2: case 4: case 5: case 12: case 13: return true;
+        default: return false;
+    }
+}
+
+// The 12- and 16-byte headers of OS/2 bitmaps.
+bool isOldHeader(uint32_t size) { return size == 12 || size == 16; }
+
 void flipRows(uint8_t* rows, int64_t stride, int32_t height) {
     std::unique_ptr<uint8_t[]> tmp(new uint8_t[static_cast<size_t>(stride)]);
     for (int32_t top = 0, bottom = height - 1; top < bottom; ++top, --bottom) {
@@ -180,7 +201,7 @@ void flipRows(uint8_t* rows, int64_t stride, int32_t height) {
 
 }  // namespace
 
-void CDib::ReadBmpFile(const char* path) {
+ReadOutcome CDib::ReadBmpFile(const char* path) {
     if (m_pInfoHeader) ReleaseBuffers();
     ResetFields();
     m_bValid = false;
@@ -188,19 +209,22 @@ void CDib::ReadBmpFile(const char* path) {
     // A file that cannot be opened, or is not a regular file, leaves the
     // record empty and invalid; the caller knows the path and tells the user.
     std::FILE* opened = nullptr;
-    if (!openRegularFile(path, opened).ok()) return;
+    const ReadOutcome open = openRegularFile(path, opened);
+    if (!open.ok()) return open;
     File file(opened);
     struct stat st {};
-    if (fstat(fileno(file.get()), &st) != 0) return;
+    if (fstat(fileno(file.get()), &st) != 0) return ReadOutcome::failed(ReadStatus::kCannotOpen, errno);
     const int64_t length = st.st_size;
 
     uint8_t fileBytes[kFileHeaderBytes] = {};
     const size_t gotFileHeader = std::fread(fileBytes, 1, sizeof fileBytes, file.get());
     m_fileHeader = parseFileHeader(fileBytes);
-    if (gotFileHeader < sizeof fileBytes) return;
-    if (m_fileHeader.bfType != kBmpSignature) {
+    const bool startsWithBm = gotFileHeader >= 2 && m_fileHeader.bfType == kBmpSignature;
+    if (gotFileHeader < sizeof fileBytes)
+        return startsWithBm ? shortRead(file.get()) : ReadOutcome::failed(ReadStatus::kNotThisKind);
+    if (!startsWithBm) {
         showMessage({MessageId::kNotBitmap});
-        return;
+        return ReadOutcome::told(ReadStatus::kNotThisKind);
     }
 
     BusyCursor busy;
@@ -208,22 +232,28 @@ void CDib::ReadBmpFile(const char* path) {
     uint8_t infoBytes[kInfoHeaderBytes] = {};
     const size_t gotInfoHeader = std::fread(infoBytes, 1, sizeof infoBytes, file.get());
     m_infoHeader = parseInfoHeader(infoBytes);
-    if (gotInfoHeader < sizeof infoBytes) return;
+    if (gotInfoHeader < sizeof infoBytes) return shortRead(file.get());
+    if (m_infoHeader.biSize < kInfoHeaderBytes)
+        return isOldHeader(m_infoHeader.biSize) ? ReadOutcome::unsupported(UnsupportedVariant::kOldHeader)
+                                                : ReadOutcome::failed(ReadStatus::kDamaged);
     // The whole 16-bit depth is judged, before it is narrowed to the record's
-    // 8 bits (264 must not pass for 8).
-    if (m_infoHeader.biSize < kInfoHeaderBytes || !isReadDepth(m_infoHeader.biBitCount)) return;
+    // 8 bits (264 must not pass for 8). Compressed rows may give a depth of
+    // 0 (JPEG, PNG); the compression is then the reason.
+    const uint32_t compression = m_infoHeader.biCompression;
+    if (!isReadDepth(m_infoHeader.biBitCount))
+        return ReadOutcome::unsupported(isCompression(compression) ? UnsupportedVariant::kCompressed
+                                                                   : UnsupportedVariant::kDepth);
 
     // Where the colour table begins: after the header the file declares, and
     // for a 40-byte header after the bit-field masks that may follow it.
-    const uint32_t compression = m_infoHeader.biCompression;
     const bool bitfields = compression == kBiBitfields || compression == kBiAlphaBitfields;
     int64_t headerExtra = m_infoHeader.biSize > kInfoHeaderBytes ? m_infoHeader.biSize - kInfoHeaderBytes : 0;
     if (headerExtra == 0 && bitfields) headerExtra = compression == kBiAlphaBitfields ? 16 : 12;
-    if (kFileHeaderBytes + kInfoHeaderBytes + headerExtra > length) return;
+    if (kFileHeaderBytes + kInfoHeaderBytes + headerExtra > length) return ReadOutcome::failed(ReadStatus::kDamaged);
     uint8_t maskBytes[12] = {};
     const int64_t maskPart = std::min<int64_t>(headerExtra, sizeof maskBytes);
-    if (!readExactly(file.get(), maskBytes, static_cast<size_t>(maskPart))) return;
-    if (!skipBytes(file.get(), headerExtra - maskPart)) return;
+    if (!readExactly(file.get(), maskBytes, static_cast<size_t>(maskPart))) return shortRead(file.get());
+    if (!skipBytes(file.get(), headerExtra - maskPart)) return shortRead(file.get());
     BitMasks masks;
     if (bitfields) {
         masks.red = le32(maskBytes);
@@ -234,7 +264,7 @@ void CDib::ReadBmpFile(const char* path) {
     // A top-down file is stored as the bottom-up picture it shows.
     const bool topDown = m_infoHeader.biHeight < 0;
     if (topDown) {
-        if (m_infoHeader.biHeight == INT32_MIN) return;
+        if (m_infoHeader.biHeight == INT32_MIN) return ReadOutcome::failed(ReadStatus::kDamaged);
         m_infoHeader.biHeight = -m_infoHeader.biHeight;
     }
     m_nHeight = m_infoHeader.biHeight;
@@ -247,35 +277,43 @@ void CDib::ReadBmpFile(const char* path) {
 
     int64_t position = kFileHeaderBytes + kInfoHeaderBytes + headerExtra;
     const int64_t tableBytes = int64_t{4} * m_nColors;
-    if (position + tableBytes > length) return;  // the table is not all there
+    if (position + tableBytes > length) return ReadOutcome::failed(ReadStatus::kDamaged);  // the table is not all there
     if (m_nColors > 0) {
         MakeColorTable(m_nColors);
-        if (!readExactly(file.get(), m_pColorTable.get(), static_cast<size_t>(tableBytes))) return;
+        if (!readExactly(file.get(), m_pColorTable.get(), static_cast<size_t>(tableBytes))) return shortRead(file.get());
     }
     position += tableBytes;
 
     // Rows said to start past the end of the file are not there at all.
-    if (m_fileHeader.bfOffBits > length) return;
+    if (m_fileHeader.bfOffBits > length) return ReadOutcome::failed(ReadStatus::kDamaged);
     if (m_fileHeader.bfOffBits > position) {
-        if (!skipBytes(file.get(), m_fileHeader.bfOffBits - position)) return;
+        if (!skipBytes(file.get(), m_fileHeader.bfOffBits - position)) return shortRead(file.get());
         position = m_fileHeader.bfOffBits;
     }
 
     // Only uncompressed rows are read, and the file must hold all of them.
     const bool supported = compression == kBiRgb || (bitfields && (m_nBitCount == 16 || m_nBitCount == 32));
-    if (!supported || m_nWidth < 0) return;
+    if (!supported)
+        return ReadOutcome::unsupported(isCompression(compression) ? UnsupportedVariant::kCompressed
+                                                                   : UnsupportedVariant::kUnknown);
+    if (m_nWidth < 0) return ReadOutcome::failed(ReadStatus::kDamaged);
     const int64_t stride = RowBytes64(m_nWidth, m_nBitCount);
     const int64_t rowBytes = BlockBytes64(m_nWidth, m_nBitCount, m_nHeight);
     const int64_t bytesLeft = length - position;
-    if (bytesLeft < rowBytes) return;
+    // Said before whether the rows are all there: a picture of that size is
+    // never read, whole or not.
+    if (rowBytes > kMaxPixelBlockBytes) return ReadOutcome::tooLarge(m_nWidth, m_nHeight, rowBytes);
+    if (bytesLeft < rowBytes) return ReadOutcome::failed(ReadStatus::kDamaged);
     const int64_t pixelBytes = rowBytes + std::min(bytesLeft - rowBytes, kMaxTrailingBytes);
+    if (pixelBytes > kMaxPixelBlockBytes) return ReadOutcome::tooLarge(m_nWidth, m_nHeight, pixelBytes);
 
     PixelBlock block = AllocatePixels(pixelBytes, /*zeroFill=*/false);
-    if (!block) return;
+    if (!block) return ReadOutcome::failed(ReadStatus::kOutOfMemory);
     if (!readExactly(file.get(), block.get(), static_cast<size_t>(pixelBytes))) {
+        const ReadOutcome shortRows = shortRead(file.get());
         block.reset();
         ResetFields();
-        return;
+        return shortRows;
     }
     file.reset();
     SetPixelBlock(std::move(block), pixelBytes);
@@ -287,9 +325,11 @@ void CDib::ReadBmpFile(const char* path) {
                     bitfields ? masks : BitMasks{0x7C00, 0x03E0, 0x001F});
     if (m_nBitCount == 32) {
         if (bitfields && stride > 0) normalise32(m_pPixels, stride, m_nWidth, m_nHeight, masks);
-        if (!ExpandPixelsTo24Bit(static_cast<uint32_t>(pixelBytes), m_nWidth, m_nHeight)) return;
+        if (!ExpandPixelsTo24Bit(static_cast<uint32_t>(pixelBytes), m_nWidth, m_nHeight))
+            return ReadOutcome::failed(ReadStatus::kOutOfMemory);
     }
     m_bValid = true;
+    return ReadOutcome::done();
 }
 
 }  // namespace ombrel

@@ -22,6 +22,7 @@
 
 #include "image/BmpHeaders.h"
 #include "image/CropBox.h"
+#include "image/ReadOutcome.h"
 
 namespace ombrel {
 
@@ -123,21 +124,25 @@ public:
     // had.
     void TakeDecodedPicture(DecodedPicture decoded);
 
-    // Reads a BMP file (image/BmpReader.cpp).
-    void ReadBmpFile(const char* path);
+    // Reads a BMP file (image/BmpReader.cpp); the outcome says why a file
+    // was refused.
+    ReadOutcome ReadBmpFile(const char* path);
 
     // Depth normalisation (image/DepthConversion.cpp).
     void ConvertTo24Bit();
     uint8_t* ExpandPixelsTo24Bit(uint32_t byteCount, int32_t width, int32_t height);
 
-    // JPEG bridge (jpeg/).
-    void ReadJpegFile(const char* path);
-    // The same, decoding only the memory rows that rowsWanted(width, height)
-    // marks (one flag per row, row 0 first in memory); the other rows stay
-    // 0. The picture is then fit only for work that reads no other row,
-    // such as the one resample whose rows resample/SourceRowsRead.h gives.
-    using JpegRowChoice = std::function<std::vector<bool>(int32_t width, int32_t height)>;
-    void ReadJpegFileRows(const char* path, const JpegRowChoice& rowsWanted);
+    // JPEG bridge (jpeg/). The readers' outcomes say why a file was refused.
+    ReadOutcome ReadJpegFile(const char* path);
+    // The same, decoding only the memory rows that rowsWanted(width,
+    // height, orientation) marks (one flag per row of the picture as stored,
+    // row 0 first in memory; the orientation is the file's, for a choice
+    // made on the upright picture); the other rows stay 0. The picture is
+    // then fit only for work that reads no other row, such as the one
+    // resample whose rows resample/SourceRowsRead.h gives.
+    using JpegRowChoice =
+        std::function<std::vector<bool>(int32_t width, int32_t height, int32_t orientation)>;
+    ReadOutcome ReadJpegFileRows(const char* path, const JpegRowChoice& rowsWanted);
     void WriteJpegFile(const char* path);
 
     // Exact geometry (image/DibGeometry.cpp): pixels moved, never resampled.

@@ -51,6 +51,8 @@ CDib::PixelBlock CDib::AllocatePixels(int64_t bytes, bool zeroFill, bool sparse)
 #endif
         return PixelBlock(static_cast<uint8_t*>(p), FreeDeleter{length});
     }
+#else
+    (void)sparse;  // only mapped blocks choose their page size
 #endif
     void* p = zeroFill ? std::calloc(n, 1) : std::malloc(n);
     return PixelBlock(static_cast<uint8_t*>(p));

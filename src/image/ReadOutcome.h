@@ -12,10 +12,19 @@ enum class ReadStatus {
     kCannotOpen,      // the file could not be opened or read; `error` is the errno
     kNotRegularFile,  // a folder, FIFO, device, ...: never read
     kNotThisKind,     // the content is not of the reader's kind
-    kUnsupported,     // of the kind, but a variant not read (compression, colour space, depth)
+    kUnsupported,     // of the kind, but a variant not read; `variant` says which when known
     kDamaged,         // truncated or damaged data: refused, never shown with invented pixels
     kTooLarge,        // the picture block would exceed kMaxPixelBlockBytes
     kOutOfMemory,     // a block within the cap could not be had
+};
+
+// Which variant of a kind a kUnsupported file is, where the reader knows.
+enum class UnsupportedVariant {
+    kUnknown,
+    kCompressed,  // compressed rows (a BMP's RLE, JPEG or PNG rows)
+    kCmyk,        // four colour channels (a CMYK or YCCK JPEG)
+    kDepth,       // a depth (bits per pixel) not read
+    kOldHeader,   // a header older than the one read (the OS/2 BMP header)
 };
 
 struct ReadOutcome {
@@ -24,11 +33,27 @@ struct ReadOutcome {
     int64_t width = 0;       // the picture's claimed size, for kTooLarge
     int64_t height = 0;
     int64_t blockBytes = 0;  // the block it would need, for kTooLarge
+    UnsupportedVariant variant = UnsupportedVariant::kUnknown;  // for kUnsupported
+    // The reader has shown its own message about the refusal (the window's
+    // fixed texts, "This is not a bitmap file!" and the JPEG reader's), so a
+    // front end that shows the readers' messages need not say it again.
+    bool toldUser = false;
 
     bool ok() const { return status == ReadStatus::kDone; }
 
     static ReadOutcome done() { return {}; }
     static ReadOutcome failed(ReadStatus status, int error = 0) { return {status, error, 0, 0, 0}; }
+    static ReadOutcome unsupported(UnsupportedVariant variant) {
+        ReadOutcome outcome = failed(ReadStatus::kUnsupported);
+        outcome.variant = variant;
+        return outcome;
+    }
+    // A refusal the reader has already shown a message about.
+    static ReadOutcome told(ReadStatus status) {
+        ReadOutcome outcome = failed(status);
+        outcome.toldUser = true;
+        return outcome;
+    }
     static ReadOutcome tooLarge(int64_t width, int64_t height, int64_t blockBytes) {
         return {ReadStatus::kTooLarge, 0, width, height, blockBytes};
     }

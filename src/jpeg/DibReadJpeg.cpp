@@ -4,6 +4,8 @@
 // the outcome through its one operation for decoded pictures.
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstdint>
 #include <optional>
 #include <utility>
@@ -11,15 +13,36 @@
 
 #include "image/Dib.h"
 #include "image/MessageSink.h"
+#include "image/RegularFile.h"
 #include "jpeg/JpegCodec.h"
 
 namespace ombrel {
 namespace {
 
+// Why the codec could not open the file: the codec says only that it could
+// not, so the file is tried once more for its reason.
+ReadOutcome whyNotOpened(const char* path) {
+    std::FILE* file = nullptr;
+    const ReadOutcome opened = openRegularFile(path, file);
+    if (file) std::fclose(file);
+    // Opened this time: it was not, a moment ago.
+    return opened.ok() ? ReadOutcome::failed(ReadStatus::kCannotOpen, EIO) : opened;
+}
+
+// Why a decode that got past the header failed.
+ReadOutcome outcomeOfDecode(int32_t result) {
+    switch (result) {
+        case kJpegUnsupported: return ReadOutcome::unsupported(UnsupportedVariant::kCmyk);
+        case kJpegOutOfMemory: return ReadOutcome::failed(ReadStatus::kOutOfMemory);
+        default: return ReadOutcome::failed(ReadStatus::kDamaged);
+    }
+}
+
 // Decodes the file; `message` is set to what the user is told of a failure
-// that has a message (initialisation, the header).
+// that has a message (initialisation, the header), and `outcome` to what
+// the read came to.
 CDib::DecodedPicture decodeFile(const char* path, const CDib::JpegRowChoice& rowsWanted,
-                                std::optional<MessageId>& message) {
+                                std::optional<MessageId>& message, ReadOutcome& outcome) {
     CDib::DecodedPicture decoded;
     JpegProperties props;
     JpegSession session(props);
@@ -27,12 +50,17 @@ CDib::DecodedPicture decodeFile(const char* path, const CDib::JpegRowChoice& row
     decoded.result = jpegInitialise(props);
     if (decoded.result != kJpegOk) {
         message = MessageId::kJpegInitFailed;
+        outcome = ReadOutcome::told(ReadStatus::kOutOfMemory);
         return decoded;
     }
     props.jpegFile = path;
     decoded.result = jpegRead(props, JpegRead::Params);
     if (decoded.result != kJpegOk) {
         message = MessageId::kJpegHeaderFailed;
+        // A header that cannot be read: a JPEG file cut short there, or no
+        // JPEG file at all, which the codec does not tell apart.
+        outcome = decoded.result == kJpegOpenFailed ? whyNotOpened(path) : ReadOutcome::failed(ReadStatus::kDamaged);
+        outcome.toldUser = true;
         return decoded;
     }
 
@@ -45,11 +73,18 @@ CDib::DecodedPicture decodeFile(const char* path, const CDib::JpegRowChoice& row
     // Rows left out keep the block's zeros, like every row's padding. When
     // most rows are left out, small pages keep them from costing memory.
     std::vector<bool> wanted;
-    if (rowsWanted) wanted = rowsWanted(width, height);
+    if (rowsWanted) wanted = rowsWanted(width, height, props.jpegOrientation);
     const int64_t rowsDecoded = rowsWanted ? std::count(wanted.begin(), wanted.end(), true) : height;
     const bool sparse = 2 * rowsDecoded < height;
+    if (blockBytes > kMaxPixelBlockBytes) {
+        outcome = ReadOutcome::tooLarge(width, height, blockBytes);
+        return decoded;  // no message; the result stays the header's success
+    }
     CDib::PixelBlock block = CDib::AllocatePixels(blockBytes, /*zeroFill=*/true, sparse);
-    if (!block) return decoded;  // no message; the result stays the header's success
+    if (!block) {
+        outcome = ReadOutcome::failed(ReadStatus::kOutOfMemory);
+        return decoded;
+    }
 
     describeDibBuffer(props, block.get(), width, height);
     switch (props.jpegChannels) {
@@ -63,7 +98,10 @@ CDib::DecodedPicture decodeFile(const char* path, const CDib::JpegRowChoice& row
     if (rowsWanted) props.dibRowsWanted = &wanted;
     decoded.result = jpegRead(props, JpegRead::WholeImage);
     // Damaged or unsupported image data: no message, and the new block goes.
-    if (decoded.result != kJpegOk) return decoded;
+    if (decoded.result != kJpegOk) {
+        outcome = outcomeOfDecode(decoded.result);
+        return decoded;
+    }
     decoded.block = std::move(block);
     decoded.blockBytes = blockBytes;
     decoded.width = width;
@@ -74,13 +112,15 @@ CDib::DecodedPicture decodeFile(const char* path, const CDib::JpegRowChoice& row
 
 }  // namespace
 
-void CDib::ReadJpegFile(const char* path) { ReadJpegFileRows(path, JpegRowChoice()); }
+ReadOutcome CDib::ReadJpegFile(const char* path) { return ReadJpegFileRows(path, JpegRowChoice()); }
 
-void CDib::ReadJpegFileRows(const char* path, const JpegRowChoice& rowsWanted) {
+ReadOutcome CDib::ReadJpegFileRows(const char* path, const JpegRowChoice& rowsWanted) {
     std::optional<MessageId> message;
-    DecodedPicture decoded = decodeFile(path, rowsWanted, message);  // the codec is freed here
+    ReadOutcome outcome;
+    DecodedPicture decoded = decodeFile(path, rowsWanted, message, outcome);  // the codec is freed here
     if (message) showMessage({*message});
     TakeDecodedPicture(std::move(decoded));
+    return outcome;
 }
 
 }  // namespace ombrel

@@ -1,12 +1,17 @@
 #include "readers/ReaderFile.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
+#ifdef _WIN32
+#include <io.h>
+#else
 #include <unistd.h>
+#endif
 
+#include <algorithm>
 #include <cerrno>
 
 #include "image/Dib.h"
+#include "image/RegularFile.h"
 
 namespace ombrel {
 
@@ -21,35 +26,47 @@ int ReaderFile::release() {
 }
 
 ReadOutcome ReaderFile::open(const std::string& path) {
-    // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0) return ReadOutcome::failed(ReadStatus::kCannotOpen, errno);
+    int fd = -1;
+    const ReadOutcome opened = openRegularDescriptor(path.c_str(), fd);
+    if (!opened.ok()) return opened;
     fd_ = fd;
     struct stat st {};
     if (::fstat(fd, &st) != 0) return ReadOutcome::failed(ReadStatus::kCannotOpen, errno);
-    if (!S_ISREG(st.st_mode)) return ReadOutcome::failed(ReadStatus::kNotRegularFile);
-    // Back to ordinary blocking reads; for a regular file it changes nothing
-    // but keeps the descriptor as the libraries expect it.
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     size_ = st.st_size;
     return ReadOutcome::done();
 }
 
 bool ReaderFile::readAt(int64_t offset, void* buffer, size_t count) const {
     auto* out = static_cast<uint8_t*>(buffer);
+#ifdef _WIN32
+    // No pread: read at the offset, then put the position back, so that a
+    // library reading the descriptor from its start finds it there.
+    const int64_t position = _lseeki64(fd_, 0, SEEK_CUR);
+    if (position < 0 || _lseeki64(fd_, offset, SEEK_SET) < 0) return false;
+#endif
     while (count > 0) {
+#ifdef _WIN32
+        const int n = _read(fd_, out, static_cast<unsigned>(std::min<size_t>(count, 1u << 30)));
+#else
         const ssize_t n = ::pread(fd_, out, count, offset);
+#endif
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             if (n == 0) errno = 0;
+#ifdef _WIN32
+            _lseeki64(fd_, position, SEEK_SET);
+#endif
             return false;
         }
         out += n;
         offset += n;
         count -= static_cast<size_t>(n);
     }
+#ifdef _WIN32
+    return _lseeki64(fd_, position, SEEK_SET) >= 0;
+#else
     return true;
+#endif
 }
 
 ReadOutcome ReaderFile::checkKind(PictureKind kind) const {

@@ -14,7 +14,13 @@
 
 #include <tiffio.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#include <io.h>
+#endif
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdarg>
 #include <cstring>
 #include <memory>
@@ -235,9 +241,25 @@ ReadOutcome readTiff(CDib& picture, const std::string& path) {
     // Mapped, as libtiff reads by default: read through its own buffer,
     // libtiff 4.5.0 refuses every uncompressed tile (it compares the
     // buffer's rounded-up size with the tile's).
+#ifdef _WIN32
+    // libtiff's Windows I/O (which maps the file, as above) takes a Win32
+    // handle, and closes it: it gets a duplicate of the descriptor's own,
+    // and the file keeps and closes its descriptor.
+    HANDLE handle = INVALID_HANDLE_VALUE;
+    if (!DuplicateHandle(GetCurrentProcess(), reinterpret_cast<HANDLE>(_get_osfhandle(file.fd())),
+                         GetCurrentProcess(), &handle, 0, FALSE, DUPLICATE_SAME_ACCESS))
+        return ReadOutcome::failed(ReadStatus::kCannotOpen, EIO);
+    std::unique_ptr<TIFF, TiffClose> tiff(TIFFFdOpenExt(static_cast<int>(reinterpret_cast<intptr_t>(handle)),
+                                                        path.c_str(), "r", options.get()));
+    if (!tiff) {
+        CloseHandle(handle);
+        return ReadOutcome::failed(ReadStatus::kDamaged);
+    }
+#else
     std::unique_ptr<TIFF, TiffClose> tiff(TIFFFdOpenExt(file.fd(), path.c_str(), "r", options.get()));
     if (!tiff) return ReadOutcome::failed(ReadStatus::kDamaged);
     file.release();  // TIFFClose closes it
+#endif
 
     uint32_t width = 0, height = 0;
     uint16_t bits = 1, samples = 1, photometric = 0;

@@ -29,19 +29,15 @@ inline uint8_t roundToByte(double value) {
 
 }  // namespace
 
-void resampleBicubic24(const SourceRows& source, const TargetRows& target) {
-    const double sx = axisScale(source.width, target.width);
-    const double sy = axisScale(source.height, target.height);
+void resampleBicubic24(const SourceRows& source, const TargetRows& target, const SamplingGrid& grid) {
     clearRowPadding(target, 3 * static_cast<size_t>(target.width));
 
     std::vector<CubicTaps> columns(columnTileSize(target.width));
     forEachColumnTile(target.width, [&](int32_t first, int32_t count) {
         for (int32_t i = 0; i < count; ++i)
-            columns[i] = cubicTaps(farEndSample(first + i, target.width, source.width, sx),
-                                   source.width, /*roundWeights=*/false);
+            columns[i] = cubicTaps(grid.columns.at(first + i), source.width, /*roundWeights=*/false);
         for (int32_t r = 0; r < target.height; ++r) {
-            const CubicTaps rowTaps = cubicTaps(farEndSample(r, target.height, source.height, sy),
-                                                source.height, /*roundWeights=*/true);
+            const CubicTaps rowTaps = cubicRowTaps(grid.rows, r);
             const uint8_t* rows[4];
             for (int n = 0; n < 4; ++n) rows[n] = source.row(rowTaps.index[n]);
             uint8_t* out = target.row(r) + 3 * static_cast<size_t>(first);

@@ -1,6 +1,7 @@
 #include <vector>
 
 #include "resample/BilinearRow.h"
+#include "resample/BilinearTaps.h"
 #include "resample/ColumnTiles.h"
 #include "resample/SamplingGrid.h"
 #include "resample/Samplers.h"
@@ -15,18 +16,17 @@ inline uint8_t truncateToByte(double sum) {
     return static_cast<uint8_t>(sum);
 }
 
-void prepareColumns(BilinearColumns& columns, int32_t first, int32_t count, int32_t targetWidth,
-                    int32_t sourceWidth, double sx) {
+void prepareColumns(BilinearColumns& columns, int32_t first, int32_t count, const AxisGrid& grid) {
     columns.count = count;
     columns.copyCount = 0;
     columns.innerEnd = 0;
     for (int32_t i = 0; i < count; ++i) {
-        const FarEndSample s = farEndSample(first + i, targetWidth, sourceWidth, sx);
+        const GridSample s = grid.at(first + i);
         columns.offset[i] = 3 * static_cast<uint32_t>(s.anchor);
         columns.fraction[i] = s.fraction;
         columns.oneMinusFraction[i] = 1.0 - s.fraction;
         if (s.anchor == 0) columns.copyCount = i + 1;
-        if (s.anchor < sourceWidth - 1) columns.innerEnd = i + 1;
+        if (s.anchor < grid.sourceSize - 1) columns.innerEnd = i + 1;
     }
 }
 
@@ -67,9 +67,8 @@ void bilinearRowPlain(const uint8_t* anchorRow, const uint8_t* previousRow, doub
     interpolateColumnsPlain(anchorRow, previousRow, fy, columns, columns.copyCount, columns.count, out);
 }
 
-void resampleBilinear24(const SourceRows& source, const TargetRows& target, BilinearRowKernel kernel) {
-    const double sx = axisScale(source.width, target.width);
-    const double sy = axisScale(source.height, target.height);
+void resampleBilinear24(const SourceRows& source, const TargetRows& target, const SamplingGrid& grid,
+                        BilinearRowKernel kernel) {
     clearRowPadding(target, 3 * static_cast<size_t>(target.width));
 
     BilinearColumns columns;
@@ -78,22 +77,21 @@ void resampleBilinear24(const SourceRows& source, const TargetRows& target, Bili
     columns.fraction.resize(tile);
     columns.oneMinusFraction.resize(tile);
     forEachColumnTile(target.width, [&](int32_t first, int32_t count) {
-        prepareColumns(columns, first, count, target.width, source.width, sx);
+        prepareColumns(columns, first, count, grid.columns);
         for (int32_t r = 0; r < target.height; ++r) {
             uint8_t* out = target.row(r) + 3 * static_cast<size_t>(first);
-            const FarEndSample s = farEndSample(r, target.height, source.height, sy);
-            const uint8_t* anchorRow = source.row(s.anchor);
-            // An anchor in the first memory row has no neighbour row before it.
-            if (s.anchor == 0)
+            const BilinearRowTaps taps = bilinearRowTaps(grid.rows.at(r));
+            const uint8_t* anchorRow = source.row(taps.anchor);
+            if (!taps.hasRowBefore())
                 copyAnchorColumns(anchorRow, columns, 0, count, out);
             else
-                kernel(anchorRow, source.row(s.anchor - 1), roundToSingle(s.fraction), columns, out);
+                kernel(anchorRow, source.row(taps.anchor - 1), taps.fy, columns, out);
         }
     });
 }
 
-void resampleBilinear24(const SourceRows& source, const TargetRows& target) {
-    resampleBilinear24(source, target, fastestBilinearRowKernel());
+void resampleBilinear24(const SourceRows& source, const TargetRows& target, const SamplingGrid& grid) {
+    resampleBilinear24(source, target, grid, fastestBilinearRowKernel());
 }
 
 }  // namespace ombrel

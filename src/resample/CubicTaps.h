@@ -18,7 +18,7 @@ struct CubicTaps {
     double weight[4];
 };
 
-inline CubicTaps cubicTaps(const FarEndSample& s, int32_t sourceSize, bool roundWeights) {
+inline CubicTaps cubicTaps(const GridSample& s, int32_t sourceSize, bool roundWeights) {
     const double f = roundToSingle(s.fraction);
     const double distance[4] = {f + 1.0, f, 1.0 - f, 2.0 - f};
     CubicTaps taps{};
@@ -31,6 +31,12 @@ inline CubicTaps cubicTaps(const FarEndSample& s, int32_t sourceSize, bool round
         taps.weight[n] = roundWeights ? roundToSingle(w) : w;
     }
     return taps;
+}
+
+// The row taps of destination row r, their weights rounded to single
+// precision as the sampler uses them.
+inline CubicTaps cubicRowTaps(const AxisGrid& rows, int32_t r) {
+    return cubicTaps(rows.at(r), rows.sourceSize, /*roundWeights=*/true);
 }
 
 }  // namespace ombrel

@@ -5,35 +5,31 @@
 #include <new>
 
 #include "image/MessageSink.h"
+#include "resample/ResamplePlan.h"
 #include "resample/Samplers.h"
 
 namespace ombrel {
 namespace {
 
-bool isResampledDepth(uint8_t depth) {
-    return depth == 24 || depth == 8 || depth == 4 || depth == 1;
-}
-
-bool isKnownMethod(int32_t method) {
-    return method == kResampleNearest || method == kResampleBilinear || method == kResampleBicubic;
-}
-
-// Fills the whole target from the source by the depth's branch.
-void sample(const SourceRows& source, const TargetRows& target, uint8_t depth, int32_t method) {
-    if (target.width == 0 || target.height == 0) return;
-    switch (depth) {
-        case 24:
-            switch (method) {
-                case kResampleNearest: resampleNearest24(source, target); return;
-                case kResampleBilinear: resampleBilinear24(source, target); return;
-                case kResampleBicubic: resampleBicubic24(source, target); return;
-                default:  // no sampling: the reallocated, zeroed buffer is the result
-                    std::memset(target.data, 0, target.stride * static_cast<size_t>(target.height));
-                    return;
-            }
-        case 8: resampleIndices8(source, target); return;
-        case 4: resampleIndices4(source, target); return;
-        case 1: resampleIndices1(source, target); return;
+// Fills the whole target from the source as the plan says.
+void sample(const ResamplePlan& plan, const SourceRows& source, const TargetRows& target) {
+    switch (plan.step) {
+        case ResampleStep::kLeaveAsIs:
+        case ResampleStep::kEmpty:
+            return;
+        case ResampleStep::kZeroFill:  // no sampling: the reallocated, zeroed buffer is the result
+            std::memset(target.data, 0, target.stride * static_cast<size_t>(target.height));
+            return;
+        case ResampleStep::kSample:
+            break;
+    }
+    switch (plan.sampler) {
+        case Sampler::kNearest24: resampleNearest24(source, target, plan.grid); return;
+        case Sampler::kBilinear24: resampleBilinear24(source, target, plan.grid); return;
+        case Sampler::kBicubic24: resampleBicubic24(source, target, plan.grid); return;
+        case Sampler::kIndices8: resampleIndices8(source, target, plan.grid); return;
+        case Sampler::kIndices4: resampleIndices4(source, target, plan.grid); return;
+        case Sampler::kIndices1: resampleIndices1(source, target, plan.grid); return;
     }
 }
 
@@ -50,29 +46,29 @@ TargetRows targetRowsOf(CDib& picture) {
 // Growing (the target block is at least the source's): keep a copy of the
 // source, reallocate the picture and sample into it. If the reallocation
 // fails, the copy puts the picture back as it was.
-void resampleGrowing(CDib& picture, int32_t width, int32_t height, int32_t method) {
+void resampleGrowing(CDib& picture, const ResamplePlan& plan) {
     CDib source;
     source.CopyFrom(&picture);
     if (!source.IsValid()) return;  // the copy has told the user
-    const uint8_t depth = picture.GetBitCount();
-    if (!picture.Reallocate(width, height, depth)) {
+    if (!picture.Reallocate(plan.targetWidth, plan.targetHeight, plan.depth)) {
         picture.CopyFrom(&source);
         return;
     }
-    sample(sourceRowsOf(source), targetRowsOf(picture), depth, method);
+    sample(plan, sourceRowsOf(source), targetRowsOf(picture));
 }
 
 // Shrinking: sample into a scratch block, then reallocate the picture and
 // move the result in. That reallocation asks for less than it has just
 // released, so it does not fail for want of memory in practice; if it does,
 // the picture is lost and the user is told, as a failed copy would tell.
-void resampleShrinking(CDib& picture, int32_t width, int32_t height, int32_t method, size_t targetBytes) {
+void resampleShrinking(CDib& picture, const ResamplePlan& plan) {
+    const size_t targetBytes = static_cast<size_t>(plan.targetBytes);
     std::unique_ptr<uint8_t[]> scratch(new (std::nothrow) uint8_t[targetBytes > 0 ? targetBytes : 1]);
     if (!scratch) return;
-    const uint8_t depth = picture.GetBitCount();
-    sample(sourceRowsOf(picture), TargetRows{scratch.get(), width, height, CDib::RowBytes(width, depth)},
-           depth, method);
-    if (!picture.Reallocate(width, height, depth)) {
+    sample(plan, sourceRowsOf(picture),
+           TargetRows{scratch.get(), plan.targetWidth, plan.targetHeight,
+                      CDib::RowBytes(plan.targetWidth, plan.depth)});
+    if (!picture.Reallocate(plan.targetWidth, plan.targetHeight, plan.depth)) {
         showMessage({MessageId::kMemoryFailure});
         return;
     }
@@ -87,29 +83,15 @@ void resampleShrinking(CDib& picture, int32_t width, int32_t height, int32_t met
 // have. The work is arranged so that the larger of the two pixel blocks is
 // never copied.
 void CImageResizer::Resample(CDib& picture, int32_t width, int32_t height, int32_t method) const {
-    if (width < 0 || height < 0) return;
-    const int32_t sourceWidth = picture.GetWidth();
-    const int32_t sourceHeight = picture.GetHeight();
-    const uint8_t depth = picture.GetBitCount();
-    if (!isResampledDepth(depth)) return;
-    if (!picture.IsValid() || picture.GetPixels() == nullptr || sourceWidth <= 0 ||
-        sourceHeight <= 0)
-        return;
-    const int64_t sourceBytes = CDib::BlockBytes64(sourceWidth, depth, sourceHeight);
-    if (picture.GetPixelBytes() < sourceBytes) return;
+    if (!picture.IsValid() || picture.GetPixels() == nullptr) return;
+    const ResamplePlan plan =
+        planResample(picture.GetWidth(), picture.GetHeight(), picture.GetBitCount(), width, height, method);
+    if (plan.step == ResampleStep::kLeaveAsIs || picture.GetPixelBytes() < plan.sourceBytes) return;
 
-    // No sampling at the same size leaves the pixels as they are.
-    const bool sameSize = width == sourceWidth && height == sourceHeight;
-    if (depth == 24 && !isKnownMethod(method) && sameSize) return;
-
-    // The record could not give the picture a block this large either.
-    const int64_t targetBytes = CDib::BlockBytes64(width, depth, height);
-    if (targetBytes > kMaxPixelBlockBytes) return;
-
-    if (targetBytes >= sourceBytes)
-        resampleGrowing(picture, width, height, method);
+    if (plan.targetBytes >= plan.sourceBytes)
+        resampleGrowing(picture, plan);
     else
-        resampleShrinking(picture, width, height, method, static_cast<size_t>(targetBytes));
+        resampleShrinking(picture, plan);
 }
 
 }  // namespace ombrel

@@ -7,22 +7,19 @@
 
 namespace ombrel {
 
-void resampleNearest24(const SourceRows& source, const TargetRows& target) {
-    const double sx = axisScale(source.width, target.width);
-    const double sy = axisScale(source.height, target.height);
+void resampleNearest24(const SourceRows& source, const TargetRows& target, const SamplingGrid& grid) {
     clearRowPadding(target, 3 * static_cast<size_t>(target.width));
 
     std::vector<size_t> columnOffset(columnTileSize(target.width));
     forEachColumnTile(target.width, [&](int32_t first, int32_t count) {
         for (int32_t i = 0; i < count; ++i)
-            columnOffset[i] = 3 * static_cast<size_t>(
-                farEndSample(first + i, target.width, source.width, sx).anchor);
+            columnOffset[i] = 3 * static_cast<size_t>(grid.columns.at(first + i).anchor);
 
         const size_t segmentBytes = 3 * static_cast<size_t>(count);
         int32_t previousRow = -1;
         for (int32_t r = 0; r < target.height; ++r) {
             uint8_t* out = target.row(r) + 3 * static_cast<size_t>(first);
-            const int32_t sourceRow = farEndSample(r, target.height, source.height, sy).anchor;
+            const int32_t sourceRow = grid.rows.at(r).anchor;
             // Rows that pick the same source row are the same bytes.
             if (sourceRow == previousRow) {
                 std::memcpy(out, out - target.stride, segmentBytes);

@@ -36,18 +36,16 @@ void fillRows(const SourceRows& source, const TargetRows& target, size_t segment
 
 }  // namespace
 
-void resampleIndices8(const SourceRows& source, const TargetRows& target) {
-    const double sx = axisScale(source.width, target.width);
-    const double sy = axisScale(source.height, target.height);
+void resampleIndices8(const SourceRows& source, const TargetRows& target, const SamplingGrid& grid) {
     clearRowPadding(target, static_cast<size_t>(target.width));
 
     std::vector<int32_t> sourceColumn(columnTileSize(target.width));
     forEachColumnTile(target.width, [&](int32_t first, int32_t count) {
         for (int32_t i = 0; i < count; ++i)
-            sourceColumn[i] = farEndSample(first + i, target.width, source.width, sx).anchor;
+            sourceColumn[i] = grid.columns.at(first + i).anchor;
         fillRows(
             source, target, static_cast<size_t>(first), static_cast<size_t>(count),
-            [&](int32_t r) { return farEndSample(r, target.height, source.height, sy).anchor; },
+            [&](int32_t r) { return grid.rows.at(r).anchor; },
             [&](const uint8_t* in, uint8_t* out) {
                 for (int32_t i = 0; i < count; ++i) out[i] = in[sourceColumn[i]];
             });
@@ -59,21 +57,19 @@ namespace {
 // The packed depths (4 and 1 bits): pixel c of a row lies in byte
 // c / perByte, the leftmost pixel of a byte in its most significant bits.
 template <int Bits>
-void resamplePacked(const SourceRows& source, const TargetRows& target) {
+void resamplePacked(const SourceRows& source, const TargetRows& target, const SamplingGrid& grid) {
     constexpr int32_t perByte = 8 / Bits;
     constexpr unsigned mask = (1u << Bits) - 1;
-    const double sx = axisScale(source.width, target.width);
-    const double sy = axisScale(source.height, target.height);
     clearRowPadding(target, (static_cast<size_t>(target.width) + perByte - 1) / perByte);
 
     std::vector<int32_t> sourceColumn(columnTileSize(target.width));
     forEachColumnTile(target.width, [&](int32_t first, int32_t count) {
         for (int32_t i = 0; i < count; ++i)
-            sourceColumn[i] = startSample(first + i, source.width, sx);
+            sourceColumn[i] = grid.columns.at(first + i).anchor;
         fillRows(
             source, target, static_cast<size_t>(first / perByte),
             static_cast<size_t>((count + perByte - 1) / perByte),
-            [&](int32_t r) { return startSample(r, source.height, sy); },
+            [&](int32_t r) { return grid.rows.at(r).anchor; },
             [&](const uint8_t* in, uint8_t* out) {
                 for (int32_t i = 0; i < count; i += perByte) {
                     unsigned byte = 0;
@@ -90,12 +86,12 @@ void resamplePacked(const SourceRows& source, const TargetRows& target) {
 
 }  // namespace
 
-void resampleIndices4(const SourceRows& source, const TargetRows& target) {
-    resamplePacked<4>(source, target);
+void resampleIndices4(const SourceRows& source, const TargetRows& target, const SamplingGrid& grid) {
+    resamplePacked<4>(source, target, grid);
 }
 
-void resampleIndices1(const SourceRows& source, const TargetRows& target) {
-    resamplePacked<1>(source, target);
+void resampleIndices1(const SourceRows& source, const TargetRows& target, const SamplingGrid& grid) {
+    resamplePacked<1>(source, target, grid);
 }
 
 }  // namespace ombrel

@@ -1,42 +1,38 @@
 #include "resample/SourceRowsRead.h"
 
-#include "image/Dib.h"
+#include "resample/BilinearTaps.h"
 #include "resample/CubicTaps.h"
-#include "resample/ImageResizer.h"
-#include "resample/SamplingGrid.h"
-#include "resample/SingleRounding.h"
+#include "resample/ResamplePlan.h"
 
 namespace ombrel {
 namespace {
 
-bool resamplesDepth(uint8_t depth) { return depth == 24 || depth == 8 || depth == 4 || depth == 1; }
-
-bool samplesWithMethod(int32_t method) {
-    return method == kResampleNearest || method == kResampleBilinear || method == kResampleBicubic;
-}
-
-// The rows that the sampler of this depth and method reads for each target
-// row, as the samplers in Nearest24, Bilinear24, Bicubic24 and
-// PaletteSamplers pick them.
-void markSampledRows(std::vector<bool>& rows, int32_t sourceWidth, int32_t sourceHeight,
-                     int32_t targetHeight, uint8_t depth, int32_t method) {
-    const double sy = axisScale(sourceHeight, targetHeight);
-    for (int32_t r = 0; r < targetHeight; ++r) {
-        if (depth == 4 || depth == 1) {
-            rows[startSample(r, sourceHeight, sy)] = true;
-            continue;
-        }
-        const FarEndSample s = farEndSample(r, targetHeight, sourceHeight, sy);
-        if (depth == 8 || method == kResampleNearest) {
-            rows[s.anchor] = true;
-        } else if (method == kResampleBilinear) {
-            rows[s.anchor] = true;
-            // The row before weighs fy; a picture one pixel wide copies anchors.
-            if (s.anchor > 0 && sourceWidth > 1 && roundToSingle(s.fraction) != 0.0) rows[s.anchor - 1] = true;
-        } else {
-            const CubicTaps taps = cubicTaps(s, sourceHeight, /*roundWeights=*/true);
-            for (int n = 0; n < 4; ++n)
-                if (taps.weight[n] != 0.0) rows[taps.index[n]] = true;
+// The rows that the plan's sampler reads for each target row, with the taps
+// the samplers take: a row whose weight is exactly 0 is not marked.
+void markSampledRows(std::vector<bool>& rows, const ResamplePlan& plan) {
+    const AxisGrid& grid = plan.grid.rows;
+    for (int32_t r = 0; r < plan.targetHeight; ++r) {
+        switch (plan.sampler) {
+            case Sampler::kNearest24:
+            case Sampler::kIndices8:
+            case Sampler::kIndices4:
+            case Sampler::kIndices1:
+                rows[grid.at(r).anchor] = true;
+                break;
+            case Sampler::kBilinear24: {
+                const BilinearRowTaps taps = bilinearRowTaps(grid.at(r));
+                rows[taps.anchor] = true;
+                // The row before weighs fy; a picture one pixel wide has every
+                // column anchored in its first column, and copies anchors.
+                if (taps.hasRowBefore() && taps.fy != 0.0 && plan.sourceWidth > 1) rows[taps.anchor - 1] = true;
+                break;
+            }
+            case Sampler::kBicubic24: {
+                const CubicTaps taps = cubicRowTaps(grid, r);
+                for (int n = 0; n < 4; ++n)
+                    if (taps.weight[n] != 0.0) rows[taps.index[n]] = true;
+                break;
+            }
         }
     }
 }
@@ -47,18 +43,18 @@ std::vector<bool> sourceRowsRead(int32_t sourceWidth, int32_t sourceHeight, int3
                                  int32_t targetHeight, uint8_t depth, int32_t method) {
     if (sourceHeight <= 0) return {};
     const size_t count = static_cast<size_t>(sourceHeight);
-    // Where the picture is left as it is, its rows are the result.
-    const bool sameSize = targetWidth == sourceWidth && targetHeight == sourceHeight;
-    if (targetWidth < 0 || targetHeight < 0 || sourceWidth <= 0 || !resamplesDepth(depth) ||
-        (depth == 24 && !samplesWithMethod(method) && sameSize) ||
-        CDib::BlockBytes64(targetWidth, depth, targetHeight) > kMaxPixelBlockBytes)
-        return std::vector<bool>(count, true);
-
+    const ResamplePlan plan = planResample(sourceWidth, sourceHeight, depth, targetWidth, targetHeight, method);
+    switch (plan.step) {
+        case ResampleStep::kLeaveAsIs:  // its rows are the result
+            return std::vector<bool>(count, true);
+        case ResampleStep::kEmpty:
+        case ResampleStep::kZeroFill:
+            return std::vector<bool>(count, false);
+        case ResampleStep::kSample:
+            break;
+    }
     std::vector<bool> rows(count, false);
-    // An empty target, or no sampling (a zeroed target), reads nothing.
-    if (targetWidth == 0 || targetHeight == 0) return rows;
-    if (depth == 24 && !samplesWithMethod(method)) return rows;
-    markSampledRows(rows, sourceWidth, sourceHeight, targetHeight, depth, method);
+    markSampledRows(rows, plan);
     return rows;
 }
 

@@ -3,10 +3,12 @@
 // marked may hold any bytes without changing the result. A reader that only
 // feeds the resampler can leave the other rows undecoded.
 //
-// Exact, not a guess: it walks the same sampling grid as the samplers. A row
-// that a sampler touches only with a weight of exactly 0 (the bilinear row
-// before the anchor when the row fraction is 0, the bicubic taps whose
-// weight is 0) is not marked, since a finite byte times 0 adds nothing.
+// Exact, not a guess: it is read off the resample's own plan
+// (resample/ResamplePlan.h), the same early outs, sampler and grid, with the
+// row taps the samplers take. A row that a sampler touches only with a
+// weight of exactly 0 (the bilinear row before the anchor when the row
+// fraction is 0, the bicubic taps whose weight is 0) is not marked, since a
+// finite byte times 0 adds nothing.
 // Where Resample leaves the picture as it is (a negative target size, a
 // depth it does not resample, no sampling at the same size, a target too
 // large to allocate) every row is marked: the rows are the result.

@@ -1,5 +1,9 @@
 #include "text/Locale.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include <cstdlib>
 #include <cstring>
 
@@ -14,7 +18,17 @@ Language languageOfLocale(const char* lcAll, const char* lcMessages, const char*
 }
 
 Language languageOfEnvironment() {
-    return languageOfLocale(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG"));
+    const char* lcAll = std::getenv("LC_ALL");
+    const char* lcMessages = std::getenv("LC_MESSAGES");
+    const char* lang = std::getenv("LANG");
+#ifdef _WIN32
+    // Windows keeps the user's language in the desktop's settings, not in
+    // these variables: when none is set, the desktop's language decides.
+    const auto unset = [](const char* name) { return name == nullptr || *name == '\0'; };
+    if (unset(lcAll) && unset(lcMessages) && unset(lang))
+        return PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_CHINESE ? Language::kChinese : Language::kEnglish;
+#endif
+    return languageOfLocale(lcAll, lcMessages, lang);
 }
 
 }  // namespace ombrel

@@ -12,7 +12,8 @@ namespace ombrel {
 
 enum class Language { kChinese, kEnglish };
 
-// Placeholders a text may hold: {path}, {text}, {number}, {reason}.
+// Placeholders a text may hold: {path}, {text}, {detail}, {number},
+// {number2}, {number3}, {reason}.
 enum class MessageId {
     // The picture record and its readers and writer.
     kMemoryFailure,     // a pixel block could not be had
@@ -25,10 +26,15 @@ enum class MessageId {
     kSupportedFilesLabel,  // the open dialog's choice of every kind read
     kBmpFilesLabel,        // the file dialogs' choice of one kind
     kJpegFilesLabel,
+    kPngFilesLabel,
+    kWebpFilesLabel,
+    kHeifFilesLabel,
+    kTiffFilesLabel,
     kSaveTitle,         // the save dialog's title
     kTargetTooSmall,    // Convert with a height or width below 1
     kNothingToSave,     // Save with no picture
     kCannotOpenFile,    // {path}: a chosen file that cannot be opened
+    kCannotReadFile,    // {path}, {text}: a chosen file refused, and why
     kIntegerPrompt,     // a size box that holds no integer
     kOkButton,          // the one button of a message box
     kSizeText,          // {number}: the size of a JPEG in kb
@@ -40,12 +46,23 @@ enum class MessageId {
     kNotThisKind,           // {text}: the kind its extension names
     kPictureNotRead,        // damaged, truncated or of a variant not read
     kPictureTooLarge,       // {text}: the width x height it claims
-    kNotReadKind,           // {text}: the extensions that are read
+    kNotReadKind,           // {text}: the kinds that are read
     kNoPixels,              // a picture without a pixel to convert
     kCannotWrite,
     kCannotWriteReason,     // {reason}
     kFolderNotWritable,     // a file in a folder we may not write
     kNotRegularFileToWrite, // a folder, device, ... given as the output
+    kDamagedData,           // truncated or damaged data
+    kUnsupportedCompressed, // {text}: the kind; its rows are compressed
+    kUnsupportedCmyk,       // {text}: the kind; four colour channels
+    kUnsupportedDepth,      // {text}: the kind; a depth not read
+    kUnsupportedOldHeader,  // {text}: the kind; the OS/2 header
+    kUnsupportedVariant,    // {text}: the kind; another variant not read
+    kPictureBlockTooLarge,  // {text}: W × H; {bytes} its block, {bytes2} the cap
+    kFileTooLarge,          // {bytes}: the file's size, {bytes2} the cap
+    kTooLargeUnsized,       // a picture too large, of a size not known
+    kTargetTooLarge,        // {text}: W × H typed; {bytes} its block, {bytes2} the cap
+    kOnlyJpegWritten,       // {path}: a save under another extension than .jpg or .jpeg
 
     // The command line.
     kCliFileProblem,        // {path}: {text}, the reason
@@ -61,6 +78,23 @@ enum class MessageId {
     kCliNoInput,
     kCliOneInputOnly,       // {text}: the second input
     kCliSameOutputs,        // -o and --bmp-out name one file
+    kCliOutputNotJpeg,      // {text}: an -o name with another extension than .jpg or .jpeg
+    // Fitting a form (the command line's --kb, --quality, --crop, ...).
+    kCliBadKb,              // {text}: the value given
+    kCliBadQuality,         // {text}
+    kCliBadDpi,             // {text}
+    kCliBadFit,             // {text}
+    kCliBadCrop,            // {text}
+    kCliBadPreset,          // {text}
+    kCliKbAndQuality,       // both --kb and --quality
+    kCliCropEmpty,          // {text}: the box as given
+    kCliCropOutside,        // {text}: the box; {number} x {number2}: the upright picture
+    kCliUsagePresets,       // the heading of the presets in --help
+    kCliPresetLine,         // {text} name, {number} x {number2} pixels, {number3} dpi, {detail} in mm
+    kKbRangeOneReading,     // {text}: the range as given; {number} to {number2}: the bytes used
+    kFitSizeText,           // {number}: the size in kb (as kSizeText); {number2}: the quality
+    kPixelSize,             // {number} x {number2} pixels, as a size is written
+    kCannotFit,             // {text}: width x height; {number}: KB at quality 1; {number2}: the limit in KB
 
     kCount  // not a message: the number of identifiers
 };
@@ -73,7 +107,10 @@ struct Message {
     MessageId id{};
     std::string path;    // {path}: the file the message is about
     std::string text;    // {text}: a value the user typed, or a list
+    std::string detail;  // {detail}: a second text
     int64_t number = 0;  // {number}
+    int64_t number2 = 0; // {number2}
+    int64_t number3 = 0; // {number3}
     int error = 0;       // {reason}: an errno value, rendered as its reason
 };
 

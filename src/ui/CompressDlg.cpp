@@ -5,9 +5,12 @@
 #include "text/MessageText.h"
 #include "ui/DialogSettings.h"
 #include "workflow/ConvertPicture.h"
+#include "workflow/JpegName.h"
 #include "workflow/JpegOutput.h"
+#include "workflow/OutcomeMessages.h"
 #include "workflow/PictureReaders.h"
 #include "workflow/ReadPicture.h"
+#include "workflow/ShapePicture.h"
 
 namespace ombrel {
 
@@ -20,16 +23,19 @@ void CCompressDlg::OnBrowse() {
 
     FileDialogSettings settings;
     settings.filter = openDialogFilter(kWindowLanguage);
+    bool opened = true;
     if (const std::optional<std::string> chosen = m_platform.chooseFileToOpen(settings)) {
         BusyCursor wait(m_platform);
-        TakeCurrentFile(*chosen);
-        LoadByExtension();
-        m_strPathText = m_strPath;
-        RefreshControls();
+        opened = OpenAsCurrentFile(*chosen);
+        if (opened) {
+            m_strPathText = m_strPath;
+            RefreshControls();
+        }
     }
 
     // Even after a cancel: the size text goes back to the current file's.
-    ShowSizeOf(m_strPath);
+    // A file refused and told here leaves it as it was, with the rest.
+    if (opened) ShowSizeOf(m_strPath);
     // The dialog cannot be resized, so the frame is measured once.
     if (m_nBrowseCount == 1) MeasureFrame();
     UpdateDisplayGeometry();
@@ -37,29 +43,89 @@ void CCompressDlg::OnBrowse() {
 }
 
 bool CCompressDlg::IsReadExtension(const std::string& upperCasedExtension) {
-    return readerForExtension(upperCasedExtension) != nullptr;
+    const PictureReader* reader = readerForExtension(upperCasedExtension);
+    return reader && reader->windowReadsByName;
 }
 
-void CCompressDlg::LoadByExtension() {
-    if (const PictureReader* reader = readerForExtension(m_strExt)) {
-        m_pDibOut = std::make_unique<CDib>();
-        m_pDibWork = std::make_unique<CDib>();
-        // Two separate readings: the working picture is resampled in place
-        // later while the output picture is replaced, so they must not share
-        // anything. Each reader tells of a file it refuses, once per reading.
-        if (isUnopenable(readPicture(*m_pDibOut, m_strPath, *reader)) && !reader->tellsOpenFailure) {
-            // Said once, and the file is not tried again. Both new pictures
-            // stay not valid, so the slots below follow them and nothing of
-            // the previous picture can be converted or saved under the new
-            // name.
-            m_platform.showMessage({MessageId::kCannotOpenFile, m_strPath});
-        } else {
-            readPicture(*m_pDibWork, m_strPath, *reader);
-        }
+bool CCompressDlg::OpenAsCurrentFile(const std::string& path) {
+    const std::string previousPath = m_strPath;
+    const std::string previousExt = m_strExt;
+    TakeCurrentFile(path);
+    if (LoadByExtension()) return true;
+    m_strPath = previousPath;
+    m_strExt = previousExt;
+    return false;
+}
+
+bool CCompressDlg::LoadByExtension() {
+    std::unique_ptr<CDib> previousOut = std::move(m_pDibOut);
+    std::unique_ptr<CDib> previousWork = std::move(m_pDibWork);
+    m_pDibOut = std::make_unique<CDib>();
+    m_pDibWork = std::make_unique<CDib>();
+    // Both new pictures start not valid, so that when the reader refuses
+    // the file with its own messages the slots below follow them and nothing
+    // of the previous picture can be converted or saved under the new name.
+    const std::optional<Message> refusal =
+        IsReadExtension(m_strExt) ? ReadByName(*readerForExtension(m_strExt)) : ReadByContent();
+    if (refusal) {
+        // Told once, naming the file and why; the window keeps the picture
+        // it had, so that it never shows a path the preview does not match.
+        m_platform.showMessage(*refusal);
+        m_pDibOut = std::move(previousOut);
+        m_pDibWork = std::move(previousWork);
+        return false;
     }
-    // With no output picture yet both slots become not valid.
+    previousOut.reset();
+    previousWork.reset();
+    TurnUpright();
     m_dibDisplay.CopyFrom(m_pDibOut.get());
     m_dibSource.CopyFrom(m_pDibOut.get());
+    return true;
+}
+
+std::optional<Message> CCompressDlg::RefusalToTell(const ReadOutcome& read, const PictureReader& reader) const {
+    if (read.ok() || read.toldUser) return std::nullopt;
+    if (isUnopenable(read)) return Message{MessageId::kCannotOpenFile, m_strPath};
+    Message refused{MessageId::kCannotReadFile, m_strPath};
+    refused.text = renderMessage(describeRead(read, reader), kWindowLanguage);
+    return refused;
+}
+
+void CCompressDlg::TurnUpright() {
+    // Upright before anything looks at them: the preview, Convert, the
+    // measure and Save all start from these two. A picture that stayed
+    // sideways would pass for the file's picture, so running out of memory
+    // is told (once).
+    const bool outTurned = turnUpright(*m_pDibOut) != ShapeOutcome::kOutOfMemory;
+    const bool workTurned = turnUpright(*m_pDibWork) != ShapeOutcome::kOutOfMemory;
+    if (!outTurned || !workTurned) m_platform.showMessage({MessageId::kMemoryFailure});
+}
+
+std::optional<Message> CCompressDlg::ReadByName(const PictureReader& reader) {
+    // Two separate readings: the working picture is resampled in place
+    // later while the output picture is replaced, so they must not share
+    // anything. A reader that tells of a file it refuses does so once per
+    // reading, as it always has; a refusal it does not tell is told once,
+    // and the file is not tried again.
+    const ReadOutcome first = readPicture(*m_pDibOut, m_strPath, reader);
+    if (std::optional<Message> refusal = RefusalToTell(first, reader)) return refusal;
+    return RefusalToTell(readPicture(*m_pDibWork, m_strPath, reader), reader);
+}
+
+std::optional<Message> CCompressDlg::ReadByContent() {
+    const ContentKind kind = readerForContent(m_strPath);
+    if (!kind.opened.ok()) return Message{MessageId::kCannotOpenFile, m_strPath};
+    if (!kind.reader) {
+        Message refused{MessageId::kCannotReadFile, m_strPath};
+        refused.text = renderMessage(describeUnreadKind(m_strPath), kWindowLanguage);
+        return refused;
+    }
+    const ReadOutcome read = readPicture(*m_pDibOut, m_strPath, *kind.reader);
+    // One reading: the copy is the same picture, with nothing shared (when
+    // its memory cannot be had, the record says so, as it does of a second
+    // reading that fails so).
+    if (read.ok()) m_pDibWork->CopyFrom(m_pDibOut.get());
+    return RefusalToTell(read, *kind.reader);
 }
 
 void CCompressDlg::MeasureFrame() {
@@ -86,13 +152,15 @@ void CCompressDlg::OnConvert() {
         return;
     }
 
-    switch (convertToTargetSize(*m_pDibWork, m_nTargetWidth, m_nTargetHeight, m_nConvertMethod)) {
+    const ConvertOutcome converted = convertToTargetSize(*m_pDibWork, m_nTargetWidth, m_nTargetHeight, m_nConvertMethod);
+    switch (converted) {
         case ConvertOutcome::kNotConvertible:
             return;
         case ConvertOutcome::kOutOfMemory:
+        case ConvertOutcome::kTooLarge:
             // Showing the unchanged picture as the result would pass a
             // failure off as a conversion.
-            m_platform.showMessage({MessageId::kMemoryFailure});
+            m_platform.showMessage(describeConvert(converted, *m_pDibWork, m_nTargetWidth, m_nTargetHeight));
             return;
         case ConvertOutcome::kDone:
         case ConvertOutcome::kPictureLost:  // the copies below carry its invalidity
@@ -123,7 +191,8 @@ void CCompressDlg::MeasureJpegSize() {
 }
 
 void CCompressDlg::OnSave() {
-    if (!m_pDibOut) {
+    // After an Open that was refused there is no picture to write either.
+    if (!m_pDibOut || !m_pDibOut->IsValid()) {
         m_platform.showMessage({MessageId::kNothingToSave});
         return;
     }
@@ -135,14 +204,19 @@ void CCompressDlg::OnSave() {
     settings.overwritePrompt = true;
     const std::optional<std::string> chosen = m_platform.chooseFileToSave(settings);
     if (!chosen) return;
+    // JPEG bytes under a name that promises another kind would pass for a
+    // picture they are not; nothing is written.
+    if (!isJpegName(*chosen)) {
+        m_platform.showMessage({MessageId::kOnlyJpegWritten, *chosen});
+        return;
+    }
 
     // An existing file is replaced only once the new one is complete.
     if (!saveJpeg(*m_pDibOut, *chosen).ok()) m_platform.showMessage({MessageId::kJpegStoreFailed});
     // The saved file becomes the current file, so the next conversion starts
     // from the picture as it was decoded from it. The path box keeps showing
     // the file chosen with Browse.
-    TakeCurrentFile(*chosen);
-    LoadByExtension();
+    OpenAsCurrentFile(*chosen);
     // Normally the reloaded picture has the size just written. When the write
     // failed, the name may hold an older file of another size, and the
     // preview must be laid out for the picture it now shows.

@@ -13,9 +13,16 @@ bool resamplerTakesDepth(uint8_t bitCount) {
 
 }  // namespace
 
+int64_t targetBlockBytes(const CDib& picture, int32_t width, int32_t height) {
+    const uint8_t depth = resamplerTakesDepth(picture.GetBitCount()) ? picture.GetBitCount() : 24;
+    return CDib::BlockBytes64(width, depth, height);
+}
+
 ConvertOutcome convertToTargetSize(CDib& picture, int32_t width, int32_t height, int method) {
     if (!picture.IsValid() || picture.GetWidth() < 1 || picture.GetHeight() < 1)
         return ConvertOutcome::kNotConvertible;
+    // Told apart from a want of memory: no memory would ever be enough.
+    if (targetBlockBytes(picture, width, height) > kMaxPixelBlockBytes) return ConvertOutcome::kTooLarge;
 
     if (!resamplerTakesDepth(picture.GetBitCount())) {
         picture.ConvertTo24Bit();

@@ -11,6 +11,8 @@ enum class ConvertOutcome {
     kDone,            // the picture has the target size
     kNotConvertible,  // not a valid picture of at least one pixel: left as it was
     kOutOfMemory,     // the new size could not be had: left as it was, not yet told
+    kTooLarge,        // the new size's block would be above the cap on every
+                      // picture's (targetBlockBytes): left as it was, not yet told
     kPictureLost,     // memory ran out midway: the picture is no longer valid
                       // and the record has told the user
 };
@@ -18,6 +20,11 @@ enum class ConvertOutcome {
 // Resamples `picture` in place to width x height (both at least 1) by the
 // given method. A 16- or 32-bit picture is brought to 24 bits first: the
 // resampler would leave it at its old size, and the JPEG gets 24 bits anyway.
+// The pixel block the picture would have at width x height once
+// converted: at its own depth for the depths the resampler keeps, at 24
+// bits for the others.
+int64_t targetBlockBytes(const CDib& picture, int32_t width, int32_t height);
+
 ConvertOutcome convertToTargetSize(CDib& picture, int32_t width, int32_t height, int method);
 
 }  // namespace ombrel

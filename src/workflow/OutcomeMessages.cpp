@@ -1,6 +1,11 @@
 #include "workflow/OutcomeMessages.h"
 
 #include <string>
+#include <utility>
+
+#include "image/Dib.h"
+
+#include "files/FilePaths.h"
 
 namespace ombrel {
 namespace {
@@ -17,34 +22,87 @@ Message withError(MessageId id, int error) {
     return message;
 }
 
+MessageId unsupportedMessage(UnsupportedVariant variant) {
+    switch (variant) {
+        case UnsupportedVariant::kCompressed: return MessageId::kUnsupportedCompressed;
+        case UnsupportedVariant::kCmyk: return MessageId::kUnsupportedCmyk;
+        case UnsupportedVariant::kDepth: return MessageId::kUnsupportedDepth;
+        case UnsupportedVariant::kOldHeader: return MessageId::kUnsupportedOldHeader;
+        case UnsupportedVariant::kUnknown: break;
+    }
+    return MessageId::kUnsupportedVariant;
+}
+
+// "30000 × 30000", as a size is written in both languages.
+std::string pixelSize(int64_t width, int64_t height) {
+    return std::to_string(width) + " \u00d7 " + std::to_string(height);
+}
+
+// A block of `bytes` above the cap on every picture's pixel block.
+Message needsMore(MessageId id, std::string subject, int64_t bytes) {
+    Message message = withText(id, std::move(subject));
+    message.number = bytes;
+    message.number2 = kMaxPixelBlockBytes;
+    return message;
+}
+
+// What a reader knows of a picture it will not hold: its size and block,
+// only the size it claims (a side beyond what any reader takes), or only
+// the bytes (a file too large to read at all).
+Message describeTooLarge(const ReadOutcome& outcome) {
+    const bool sized = outcome.width > 0 && outcome.height > 0;
+    if (sized && outcome.blockBytes > kMaxPixelBlockBytes)
+        return needsMore(MessageId::kPictureBlockTooLarge, pixelSize(outcome.width, outcome.height),
+                         outcome.blockBytes);
+    if (sized) return withText(MessageId::kPictureTooLarge, pixelSize(outcome.width, outcome.height));
+    if (outcome.blockBytes > kMaxPixelBlockBytes) return needsMore(MessageId::kFileTooLarge, {}, outcome.blockBytes);
+    return {MessageId::kTooLargeUnsized};
+}
+
 }  // namespace
 
-Message describeUnreadKind() { return withText(MessageId::kNotReadKind, readExtensionsList()); }
+Message describeUnreadKind(const std::string& path) {
+    if (const PictureReader* named = readerForExtension(asciiUpperCased(extensionOf(path))))
+        return withText(MessageId::kNotThisKind, named->kindName);
+    return withText(MessageId::kNotReadKind, readKindsList());
+}
+
+Message describeUnopenable(const ReadOutcome& outcome) {
+    return outcome.status == ReadStatus::kNotRegularFile ? Message{MessageId::kNotRegularFile}
+                                                         : withError(MessageId::kErrnoReason, outcome.error);
+}
 
 Message describeRead(const ReadOutcome& outcome, const PictureReader& reader) {
     switch (outcome.status) {
         case ReadStatus::kCannotOpen:
-            return withError(MessageId::kErrnoReason, outcome.error);
         case ReadStatus::kNotRegularFile:
-            return {MessageId::kNotRegularFile};
+            return describeUnopenable(outcome);
         case ReadStatus::kNotThisKind:
             return withText(MessageId::kNotThisKind, reader.kindName);
         case ReadStatus::kTooLarge:
-            return withText(MessageId::kPictureTooLarge,
-                            std::to_string(outcome.width) + " x " + std::to_string(outcome.height));
+            return describeTooLarge(outcome);
         case ReadStatus::kOutOfMemory:
             return {MessageId::kMemoryFailure};
-        case ReadStatus::kDone:  // not a refusal; said as the most general one
         case ReadStatus::kUnsupported:
+            return withText(unsupportedMessage(outcome.variant), reader.kindName);
         case ReadStatus::kDamaged:
+            return {MessageId::kDamagedData};
+        case ReadStatus::kDone:  // not a refusal; said as the most general one
             break;
     }
     return {MessageId::kPictureNotRead};
 }
 
-Message describeConvert(ConvertOutcome outcome) {
-    return outcome == ConvertOutcome::kNotConvertible ? Message{MessageId::kNoPixels}
-                                                      : Message{MessageId::kMemoryFailure};
+Message describeConvert(ConvertOutcome outcome, const CDib& picture, int32_t width, int32_t height) {
+    switch (outcome) {
+        case ConvertOutcome::kNotConvertible:
+            return {MessageId::kNoPixels};
+        case ConvertOutcome::kTooLarge:
+            return needsMore(MessageId::kTargetTooLarge, pixelSize(width, height),
+                             targetBlockBytes(picture, width, height));
+        default:
+            return {MessageId::kMemoryFailure};
+    }
 }
 
 Message describeEncode(EncodeStatus status) {

@@ -1,7 +1,12 @@
 #pragma once
 // What a step's outcome means to a user, as a message: the reason a file
 // was refused or not written. The command line prints it after the file's
-// name; the window shows its own fixed texts for the few outcomes it tells.
+// name; the window shows its own fixed texts for the outcomes it has always
+// told, and these for the others.
+
+#include <cstdint>
+
+#include <string>
 
 #include "files/SafeFileReplace.h"
 #include "image/ReadOutcome.h"
@@ -12,12 +17,17 @@
 
 namespace ombrel {
 
-// A file whose extension no reader takes.
-Message describeUnreadKind();
+// A file whose first bytes are of no kind read (workflow/ReadPicture.h,
+// readerForContent): not of the kind its name says ("not a PNG file"), or,
+// for a name that says none, of none of the kinds read.
+Message describeUnreadKind(const std::string& path);
+// A file that could not be opened or is no regular file (isUnopenable).
+Message describeUnopenable(const ReadOutcome& outcome);
 // A read that did not give a picture.
 Message describeRead(const ReadOutcome& outcome, const PictureReader& reader);
-// A conversion that did not give the target size.
-Message describeConvert(ConvertOutcome outcome);
+// A conversion of `picture` to width x height that did not give the target
+// size; the picture as the conversion left it.
+Message describeConvert(ConvertOutcome outcome, const CDib& picture, int32_t width, int32_t height);
 // An encoding that gave no bytes.
 Message describeEncode(EncodeStatus status);
 // A file that was not written.

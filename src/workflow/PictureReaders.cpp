@@ -1,44 +1,20 @@
 #include "workflow/PictureReaders.h"
 
-#include <cstring>
-
+#include "readers/PictureReaders.h"
 #include "text/MessageText.h"
 
 namespace ombrel {
 namespace {
 
-bool startsLikeBmp(const uint8_t* head, size_t size) { return size >= 2 && head[0] == 'B' && head[1] == 'M'; }
+// The record's readers tell the user about a few refused files themselves
+// (the window's message boxes, ReadOutcome::toldUser) and say why in their
+// outcome.
+ReadOutcome readBmp(CDib& picture, const std::string& path) { return picture.ReadBmpFile(path.c_str()); }
 
-bool startsLikeJpeg(const uint8_t* head, size_t size) {
-    return size >= 3 && head[0] == 0xFF && head[1] == 0xD8 && head[2] == 0xFF;
-}
-
-// The record's readers tell the user about a refused file themselves (the
-// window's message boxes) and leave the record not valid; which of the
-// reasons it was, the read step works out (workflow/ReadPicture.h).
-ReadOutcome validityOf(const CDib& picture) {
-    return picture.IsValid() ? ReadOutcome::done() : ReadOutcome::failed(ReadStatus::kDamaged);
-}
-
-ReadOutcome readBmp(CDib& picture, const std::string& path) {
-    picture.ReadBmpFile(path.c_str());
-    return validityOf(picture);
-}
-
-ReadOutcome readJpeg(CDib& picture, const std::string& path) {
-    picture.ReadJpegFile(path.c_str());
-    return validityOf(picture);
-}
+ReadOutcome readJpeg(CDib& picture, const std::string& path) { return picture.ReadJpegFile(path.c_str()); }
 
 ReadOutcome readJpegRows(CDib& picture, const std::string& path, const CDib::JpegRowChoice& rowsWanted) {
-    picture.ReadJpegFileRows(path.c_str(), rowsWanted);
-    return validityOf(picture);
-}
-
-std::string lowerCased(std::string text) {
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return text;
+    return picture.ReadJpegFileRows(path.c_str(), rowsWanted);
 }
 
 std::string filterChoice(const std::string& label, const std::string& patterns) {
@@ -54,10 +30,21 @@ std::string label(MessageId id, Language language) { return renderMessage({id}, 
 }  // namespace
 
 const std::vector<PictureReader>& pictureReaders() {
+    // The open dialog offers .jpg alone for JPEG, as it always has; .jpeg
+    // files are read all the same.
     static const std::vector<PictureReader> readers = {
-        {"BMP", {"BMP"}, startsLikeBmp, MessageId::kBmpFilesLabel, "*.bmp", readBmp, nullptr, false},
-        {"JPEG", {"JPG", "JPEG"}, startsLikeJpeg, MessageId::kJpegFilesLabel, "*.jpg", readJpeg, readJpegRows,
+        {"BMP", PictureKind::kBmp, {"BMP"}, MessageId::kBmpFilesLabel, "*.bmp", readBmp, nullptr, false, true,
          true},
+        {"JPEG", PictureKind::kJpeg, {"JPG", "JPEG"}, MessageId::kJpegFilesLabel, "*.jpg", readJpeg, readJpegRows,
+         true, true, true},
+        {"PNG", PictureKind::kPng, {"PNG"}, MessageId::kPngFilesLabel, "*.png", readPngFile, nullptr, false, false,
+         false},
+        {"WebP", PictureKind::kWebp, {"WEBP"}, MessageId::kWebpFilesLabel, "*.webp", readWebpFile, nullptr, false,
+         false, false},
+        {"HEIF", PictureKind::kHeif, {"HEIC", "HEIF", "AVIF"}, MessageId::kHeifFilesLabel, "*.heic;*.heif;*.avif",
+         readHeifFile, nullptr, false, false, false},
+        {"TIFF", PictureKind::kTiff, {"TIF", "TIFF"}, MessageId::kTiffFilesLabel, "*.tif;*.tiff", readTiffFile,
+         nullptr, false, false, false},
     };
     return readers;
 }
@@ -70,16 +57,15 @@ const PictureReader* readerForExtension(const std::string& upperCasedExtension) 
 }
 
 const PictureReader* readerForSignature(const uint8_t* head, size_t size) {
+    const PictureKind kind = sniffPictureKind(head, size);
     for (const PictureReader& reader : pictureReaders())
-        if (reader.startsLikeIt(head, size)) return &reader;
+        if (reader.kind == kind) return &reader;
     return nullptr;
 }
 
-std::string readExtensionsList() {
+std::string readKindsList() {
     std::string list;
-    for (const PictureReader& reader : pictureReaders())
-        for (const std::string& extension : reader.extensions)
-            list += (list.empty() ? "." : ", .") + lowerCased(extension);
+    for (const PictureReader& reader : pictureReaders()) list += (list.empty() ? "" : ", ") + std::string(reader.kindName);
     return list;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The reader table: which kinds of picture file the program reads, how each
-// is recognised (by its extension, or by the bytes it starts with), how it
+// is recognised (by the bytes it starts with, or by its extension), how it
 // is offered in the open dialog and which function reads it. A new kind is
 // one more row in PictureReaders.cpp.
 
@@ -11,6 +11,7 @@
 
 #include "image/Dib.h"
 #include "image/ReadOutcome.h"
+#include "readers/PictureKind.h"
 #include "text/Message.h"
 
 namespace ombrel {
@@ -18,10 +19,10 @@ namespace ombrel {
 struct PictureReader {
     // The kind's name in messages about a file of it ("not a BMP file").
     const char* kindName;
-    // The extensions read by this reader, upper-cased, without the dot.
+    // What sniffPictureKind says of the first bytes of a file of the kind.
+    PictureKind kind;
+    // The extensions of files of the kind, upper-cased, without the dot.
     std::vector<std::string> extensions;
-    // Whether the first bytes of a file are those of this kind.
-    bool (*startsLikeIt)(const uint8_t* head, size_t size);
     // The open dialog's choice for the kind: its label and its patterns
     // ("*.bmp"; several separated by ';').
     MessageId filterLabel;
@@ -35,20 +36,28 @@ struct PictureReader {
     // file cannot be opened (the JPEG reader: its header cannot be read).
     // Otherwise the window says so, naming the file (the BMP reader).
     bool tellsOpenFailure;
+    // Whether the reader shows its own messages about a file it refuses, as
+    // the record's BMP and JPEG readers always have; the others only return
+    // their outcome, and the window tells it, naming the file.
+    bool tellsRefusal;
+    // Whether the window reads a file named with one of the extensions by
+    // this reader whatever its content, as it always has (.bmp, .jpg,
+    // .jpeg); a file of any other name it reads by its content.
+    bool windowReadsByName;
 };
 
 // Every row, in the order the open dialog offers them.
 const std::vector<PictureReader>& pictureReaders();
 
-// The reader of an upper-cased extension ("BMP", "JPG", "JPEG"); null for
-// an extension no reader takes.
+// The reader of an upper-cased extension ("BMP", "JPG", "PNG", ...); null
+// for an extension no reader takes.
 const PictureReader* readerForExtension(const std::string& upperCasedExtension);
 
 // The reader whose kind the first bytes of a file show; null when none.
 const PictureReader* readerForSignature(const uint8_t* head, size_t size);
 
-// The extensions read, for a user: ".bmp, .jpg, .jpeg".
-std::string readExtensionsList();
+// The kinds read, for a user: "BMP, JPEG, PNG, ...".
+std::string readKindsList();
 
 // The open dialog's filter in the platform's form "label|patterns|...||":
 // every kind read at once first, then each kind alone.

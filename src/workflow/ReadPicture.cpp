@@ -4,7 +4,6 @@
 #include <memory>
 
 #include "image/RegularFile.h"
-#include "resample/SourceRowsRead.h"
 
 namespace ombrel {
 namespace {
@@ -13,12 +12,9 @@ struct FileCloser {
     void operator()(std::FILE* f) const { std::fclose(f); }
 };
 
-// Enough of a file's start to tell every kind in the table.
-constexpr size_t kHeadBytes = 32;
-
 struct Head {
     ReadOutcome opened;
-    uint8_t bytes[kHeadBytes] = {};
+    uint8_t bytes[kPictureSniffBytes] = {};
     size_t size = 0;
 };
 
@@ -48,14 +44,15 @@ ReadOutcome readWith(CDib& picture, const std::string& path, const PictureReader
     if (!head.opened.ok()) {
         // Only for its message: it refuses the file without reading a byte
         // (regular files only, image/RegularFile.h).
-        if (reader.tellsOpenFailure) reader.read(picture, path);
-        return head.opened;
+        ReadOutcome opened = head.opened;
+        if (reader.tellsOpenFailure) opened.toldUser = reader.read(picture, path).toldUser;
+        return opened;
     }
     ReadOutcome outcome = rowsWanted ? reader.readRows(picture, path, *rowsWanted) : reader.read(picture, path);
     // A record refused without a word on its reason: a file that does not
     // even start like the kind is not of it.
-    if (outcome.status == ReadStatus::kDamaged && !reader.startsLikeIt(head.bytes, head.size))
-        outcome = ReadOutcome::failed(ReadStatus::kNotThisKind);
+    if (outcome.status == ReadStatus::kDamaged && sniffPictureKind(head.bytes, head.size) != reader.kind)
+        outcome.status = ReadStatus::kNotThisKind;  // whether the reader told the user stays
     return outcome;
 }
 
@@ -67,13 +64,25 @@ ReadOutcome readPicture(CDib& picture, const std::string& path, const PictureRea
 
 ReadOutcome readPictureToConvert(CDib& picture, const std::string& path, const PictureReader& reader,
                                  int32_t width, int32_t height, int method) {
+    PictureShape asStored;
+    asStored.upright = false;
+    return readPictureToConvert(picture, path, reader, width, height, method, asStored);
+}
+
+ReadOutcome readPictureToConvert(CDib& picture, const std::string& path, const PictureReader& reader,
+                                 int32_t width, int32_t height, int method, const PictureShape& shape) {
     if (!reader.readRows) return readPicture(picture, path, reader);
     // The reader gives a 24-bit picture, which convertToTargetSize hands to
     // the resampler as it is.
-    const CDib::JpegRowChoice rows = [&](int32_t sourceWidth, int32_t sourceHeight) {
-        return sourceRowsRead(sourceWidth, sourceHeight, width, height, 24, method);
+    const CDib::JpegRowChoice rows = [&](int32_t storedWidth, int32_t storedHeight, int32_t orientation) {
+        return storedRowsToShape(shape, storedWidth, storedHeight, orientation, width, height, method);
     };
     return readWith(picture, path, reader, &rows);
+}
+
+ContentKind readerForContent(const std::string& path) {
+    const Head head = readHead(path);
+    return {head.opened, head.opened.ok() ? readerForSignature(head.bytes, head.size) : nullptr};
 }
 
 }  // namespace ombrel

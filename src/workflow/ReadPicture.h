@@ -7,6 +7,7 @@
 
 #include "image/ReadOutcome.h"
 #include "workflow/PictureReaders.h"
+#include "workflow/ShapePicture.h"
 
 namespace ombrel {
 
@@ -31,8 +32,25 @@ ReadOutcome readPicture(CDib& picture, const std::string& path, const PictureRea
 ReadOutcome readPictureToConvert(CDib& picture, const std::string& path, const PictureReader& reader,
                                  int32_t width, int32_t height, int method);
 
+// The same for a picture that is first shaped (workflow/ShapePicture.h):
+// only the rows that shapePicture with `shape` and then the conversion read
+// are decoded, so that the shaped and converted picture is byte for byte
+// the one a full read gives. The 6-argument form above is the shape that
+// neither turns nor cuts.
+ReadOutcome readPictureToConvert(CDib& picture, const std::string& path, const PictureReader& reader,
+                                 int32_t width, int32_t height, int method, const PictureShape& shape);
+
 // Whether the outcome is about the file rather than its contents: it could
 // not be opened, or is no regular file.
 bool isUnopenable(const ReadOutcome& outcome);
+
+// The reader that a file's first bytes call for, whatever its name.
+// `opened` is kCannotOpen (with its errno) or kNotRegularFile when the file
+// cannot be looked at; `reader` is null then, and for a file of no kind read.
+struct ContentKind {
+    ReadOutcome opened;
+    const PictureReader* reader = nullptr;
+};
+ContentKind readerForContent(const std::string& path);
 
 }  // namespace ombrel

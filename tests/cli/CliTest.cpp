@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
-#include <fcntl.h>
 #include <sys/stat.h>
+#ifndef _WIN32
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <atomic>
 #include <csignal>
@@ -14,7 +16,9 @@
 #include <thread>
 #include <vector>
 
+#include "CliFixture.h"
 #include "JpegFixtures.h"
+#include "KindFiles.h"
 #include "PictureFiles.h"
 #include "image/Dib.h"
 #include "resample/ImageResizer.h"
@@ -27,70 +31,6 @@
 namespace ombrel {
 namespace {
 
-struct Outcome {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string quoted(const std::string& text) {
-    std::string q = "'";
-    for (char c : text) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-std::string readText(const std::string& path) {
-    const std::vector<uint8_t> bytes = test::readFileBytes(path);
-    return std::string(bytes.begin(), bytes.end());
-}
-
-class CliTest : public ::testing::Test {
-protected:
-    // `as` is put before the command (e.g. to run it as another user). The
-    // command runs with the locale settings `locale` and no others.
-    Outcome run(const std::vector<std::string>& args, const std::string& as = "") {
-        std::string command = as + "env -u LC_ALL -u LC_MESSAGES -u LANG " + locale + " " + quoted(OMBREL_CLI_PATH);
-        for (const std::string& arg : args) command += " " + quoted(arg);
-        command = "cd " + quoted(dir.path().string()) + " && " + command + " >" +
-                  quoted(dir.file("stdout.txt")) + " 2>" + quoted(dir.file("stderr.txt"));
-        const int raw = std::system(command.c_str());
-        Outcome outcome;
-        outcome.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        outcome.out = readText(dir.file("stdout.txt"));
-        outcome.err = readText(dir.file("stderr.txt"));
-        std::filesystem::remove(dir.file("stdout.txt"));
-        std::filesystem::remove(dir.file("stderr.txt"));
-        return outcome;
-    }
-
-    std::string bmp(const std::string& name, int32_t width, int32_t height, uint8_t bits = 24) {
-        return test::writeBmpPicture(dir, name, width, height, bits);
-    }
-    std::string jpeg(const std::string& name, int32_t width, int32_t height) {
-        return test::writeJpegPicture(dir, name, width, height);
-    }
-
-    // The picture the window would have after Convert.
-    static void convertLikeTheWindow(CDib& picture, int32_t width, int32_t height, int method = 2) {
-        CImageResizer resizer;
-        resizer.Resample(picture, width, height, method);
-    }
-
-    static std::string sizeTextOfFile(const std::string& path) {
-        return CCompressDlg::FormatSizeText(int64_t(std::filesystem::file_size(path)));
-    }
-
-    std::string sizeTextOfJpeg(CDib& picture) {
-        const std::string path = dir.file("expected-measure.jpg");
-        picture.WriteJpegFile(path.c_str());
-        std::string text = sizeTextOfFile(path);
-        std::filesystem::remove(path);
-        return text;
-    }
-
-    test::TempDir dir;
-    std::string locale = "LANG=en_US.UTF-8";
-};
 
 TEST_F(CliTest, PrintsTheSizeTextOfTheDefaultConversion) {
     const std::string input = bmp("photo.bmp", 64, 48);
@@ -179,6 +119,74 @@ TEST_F(CliTest, JpegDecodedInSampledRowsOnlySavesTheBytesOfAFullDecode) {
     }
 }
 
+// The first bytes choose the reader, whatever the name: each picture gives
+// the bytes that the same picture under its own name gives.
+TEST_F(CliTest, ContentNotNameChoosesTheReader) {
+    const std::vector<uint8_t> png = test::losslessFile(test::gradientImage(30, 20, false), PictureKind::kPng);
+    const std::vector<uint8_t> jpegBytes = test::readFileBytes(jpeg("real.jpg", 30, 20));
+    const struct {
+        std::string input;
+        std::string same;  // the same bytes under their own name
+    } cases[] = {
+        {dir.write("png.jpg", png), dir.write("png.png", png)},
+        {dir.write("jpeg.png", jpegBytes), dir.file("real.jpg")},
+        {dir.write("photo", png), dir.file("png.png")},
+        {dir.write("bmp.JPEG", test::readFileBytes(bmp("real.bmp", 12, 9))), dir.file("real.bmp")},
+    };
+    for (const auto& c : cases) {
+        Outcome o = run({"--size", "21x14", "-o", "by-content.jpg", c.input});
+        ASSERT_EQ(o.status, 0) << c.input << ": " << o.err;
+        o = run({"--size", "21x14", "-o", "by-name.jpg", c.same});
+        ASSERT_EQ(o.status, 0) << c.same << ": " << o.err;
+        EXPECT_EQ(test::readFileBytes(dir.file("by-content.jpg")), test::readFileBytes(dir.file("by-name.jpg")))
+            << c.input;
+    }
+}
+
+// Each new kind converts; a damaged file of it is refused with its reason.
+TEST_F(CliTest, EveryNewKindConverts) {
+    for (const test::KindFile& file : test::newKindFiles(40, 30)) {
+        const std::string name = std::string("photo.") + file.extension;
+        dir.write(name, file.bytes);
+        Outcome o = run({"--size", "20x15", "-o", "out.jpg", name});
+        ASSERT_EQ(o.status, 0) << file.kindName << ": " << o.err;
+        EXPECT_EQ(o.out, sizeTextOfFile(dir.file("out.jpg")) + "\n");
+        CDib back;
+        back.ReadJpegFile(dir.file("out.jpg").c_str());
+        EXPECT_EQ(back.GetWidth(), 20) << file.kindName;
+        EXPECT_EQ(back.GetHeight(), 15) << file.kindName;
+        std::filesystem::remove(dir.file("out.jpg"));
+
+        const std::string cut = std::string("cut.") + file.extension;
+        dir.write(cut, std::vector<uint8_t>(file.bytes.begin(), file.bytes.begin() + file.bytes.size() / 2));
+        o = run({"-o", "out.jpg", cut});
+        EXPECT_EQ(o.status, 1) << file.kindName;
+        EXPECT_EQ(o.err, "ombrel-cli: " + cut + ": damaged or incomplete data\n") << file.kindName;
+        EXPECT_FALSE(std::filesystem::exists(dir.file("out.jpg"))) << file.kindName;
+    }
+}
+
+// A JPEG's pixels copied losslessly into a file of another kind convert to
+// the same bytes as the JPEG itself, by every method.
+TEST_F(CliTest, LosslessCopyOfAJpegConvertsToTheJpegsBytes) {
+    const std::string source = jpeg("photo.jpg", 90, 70);
+    CDib decoded;
+    decoded.ReadJpegFile(source.c_str());
+    ASSERT_TRUE(decoded.IsValid());
+    const test::RgbaImage pixels = test::rgbaOf(decoded);
+    for (const PictureKind kind : {PictureKind::kPng, PictureKind::kWebp, PictureKind::kTiff, PictureKind::kBmp}) {
+        const std::string copy = dir.write("copy", test::losslessFile(pixels, kind));
+        for (const char* method : {"1", "2", "3"}) {
+            Outcome o = run({"--size", "31x41", "--method", method, "-o", "from-jpeg.jpg", source});
+            ASSERT_EQ(o.status, 0) << o.err;
+            o = run({"--size", "31x41", "--method", method, "-o", "from-copy.jpg", copy});
+            ASSERT_EQ(o.status, 0) << o.err;
+            EXPECT_EQ(test::readFileBytes(dir.file("from-copy.jpg")), test::readFileBytes(dir.file("from-jpeg.jpg")))
+                << static_cast<int>(kind) << ", method " << method;
+        }
+    }
+}
+
 TEST_F(CliTest, WidthHeightAndMethodOptionsReachTheConversion) {
     const std::string input = bmp("photo.bmp", 40, 30);
     const Outcome o = run({input, "--width", "7", "--height=5", "--method", "1", "--bmp-out", "w.bmp", "-q"});
@@ -236,15 +244,23 @@ TEST_F(CliTest, UsageErrorsExitWithTwo) {
         {"-o", "./same.jpg", "--bmp-out", "same.jpg", input},
         {"-o", "sub/../same.jpg", "--bmp-out", "same.jpg", input},
         {"-o", dir.file("same.jpg"), "--bmp-out", "same.jpg", input},
-        {"-o", "photo.bmp", "--bmp-out", "./photo.bmp", input},
+        // An existing file named two ways (-o takes JPEG names only).
+        {"-o", "existing.jpeg", "--bmp-out", "./existing.jpeg", input},
+        // A name that promises another kind.
+        {"-o", "photo.bmp", input},
         {"-o", "hard.jpg", "--bmp-out", "photo.bmp", input},
+#ifndef _WIN32  // symbolic links are a POSIX matter
         {"-o", "sub/link.jpg", "--bmp-out", "photo.bmp", input},
         {"-o", "dangling.jpg", "--bmp-out", "sub/later.bmp", input},
+#endif
     };
     std::filesystem::create_directory(dir.file("sub"));
     std::filesystem::create_hard_link(input, dir.file("hard.jpg"));
+    std::filesystem::copy_file(input, dir.file("existing.jpeg"));
+#ifndef _WIN32
     std::filesystem::create_symlink("../photo.bmp", dir.file("sub/link.jpg"));
     std::filesystem::create_symlink("sub/later.bmp", dir.file("dangling.jpg"));
+#endif
     for (const auto& args : cases) {
         const Outcome o = run(args);
         std::string shown;
@@ -270,6 +286,9 @@ TEST_F(CliTest, RefusedInputsExitWithOneAndWriteNothing) {
     dir.write("notbmp.bmp", std::vector<uint8_t>(200, 'Z'));
     dir.write("broken.jpg", std::vector<uint8_t>(200, 'Z'));
     dir.write("picture.png", std::vector<uint8_t>(200, 'Z'));
+    dir.write("notes.txt", std::vector<uint8_t>(200, 'Z'));
+    dir.write("noextension", std::vector<uint8_t>(200, 'Z'));
+    dir.write("empty.tiff", {});
     const struct {
         const char* input;
         const char* message;
@@ -279,8 +298,16 @@ TEST_F(CliTest, RefusedInputsExitWithOneAndWriteNothing) {
         {"notbmp.bmp", "ombrel-cli: notbmp.bmp: not a BMP file\n", 1},
         {"broken.jpg", "ombrel-cli: broken.jpg: not a JPEG file\n", 1},
         {"missing.bmp", "ombrel-cli: missing.bmp: No such file or directory\n", 1},
-        {"picture.png", "ombrel-cli: picture.png: not read; the files read are .bmp, .jpg, .jpeg\n", 1},
-        {"noextension", "ombrel-cli: noextension: not read; the files read are .bmp, .jpg, .jpeg\n", 1},
+        // By the content, whatever the name; a name that says a kind read
+        // is taken at its word.
+        {"picture.png", "ombrel-cli: picture.png: not a PNG file\n", 1},
+        {"empty.tiff", "ombrel-cli: empty.tiff: not a TIFF file\n", 1},
+        {"notes.txt",
+         "ombrel-cli: notes.txt: not a picture of a kind read; the kinds read are BMP, JPEG, PNG, WebP, HEIF, TIFF\n", 1},
+        {"noextension",
+         "ombrel-cli: noextension: not a picture of a kind read; the kinds read are BMP, JPEG, PNG, WebP, HEIF, "
+         "TIFF\n", 1},
+        {"missing.png", "ombrel-cli: missing.png: No such file or directory\n", 1},
     };
     for (const auto& c : cases) {
         const Outcome o = run({"-o", "out.jpg", c.input});
@@ -332,7 +359,7 @@ TEST_F(CliTest, UsageAndHelpFollowTheLocale) {
     o = run({"--help"});
     EXPECT_EQ(o.status, 0);
     EXPECT_EQ(o.out.rfind("用法：ombrel-cli [选项]... 输入文件\n", 0), 0u) << o.out;
-    EXPECT_NE(o.out.find(".bmp, .jpg, .jpeg"), std::string::npos);
+    EXPECT_NE(o.out.find("BMP, JPEG, PNG, WebP, HEIF, TIFF"), std::string::npos);
 
     locale = "LANG=en_US.UTF-8";
     o = run({"--width", "0", "photo.bmp"});
@@ -359,16 +386,17 @@ TEST_F(CliTest, SilentlyRefusedPictureIsStillReported) {
     dir.write("half.jpg", std::vector<uint8_t>(whole.begin(), whole.begin() + whole.size() / 2));
     const Outcome o = run({"-o", "out.jpg", "half.jpg"});
     EXPECT_EQ(o.status, 1);
-    EXPECT_EQ(o.err, "ombrel-cli: half.jpg: the picture could not be read\n");
+    EXPECT_EQ(o.err, "ombrel-cli: half.jpg: damaged or incomplete data\n");
     EXPECT_FALSE(std::filesystem::exists(dir.file("out.jpg")));
 }
 
-TEST_F(CliTest, SizeBeyondWhatMemoryAllowsExitsWithOne) {
+TEST_F(CliTest, SizeBeyondTheBlockCapIsTooLargeAndExitsWithOne) {
     const std::string input = bmp("photo.bmp", 8, 8);
     const Outcome o = run({"--size", "100000x100000", "-o", "out.jpg", input});
     EXPECT_EQ(o.status, 1);
     EXPECT_EQ(o.out, "");
-    EXPECT_EQ(o.err, "ombrel-cli: " + input + ": Memory allocation failed\n");
+    EXPECT_EQ(o.err, "ombrel-cli: " + input +
+                         ": The size 100000 \u00d7 100000 is too large: it needs 28 GiB; the limit is 1 GiB.\n");
     EXPECT_FALSE(std::filesystem::exists(dir.file("out.jpg")));
 }
 
@@ -408,6 +436,7 @@ TEST_F(CliTest, OutputsOfDifferentFilesAreBothWritten) {
     EXPECT_TRUE(std::filesystem::exists(dir.file("same.jpg")));
 }
 
+#ifndef _WIN32  // modes and users are POSIX matters
 // A file we may write in a folder we may not: it cannot be replaced beside
 // itself, and is not written in place instead. Run as nobody, since root
 // may write any folder.
@@ -437,6 +466,7 @@ TEST_F(CliTest, WritableFileInAReadOnlyFolderIsLeftAndTheFolderNamed) {
     EXPECT_EQ(test::filesIn(dir.path() / "locked"), (std::vector<std::string>{"out.bmp", "out.jpg"}));
     ::chmod(dir.file("locked").c_str(), 0755);
 }
+#endif
 
 // The size printed is that of the file written, even when another process
 // puts its own file under the name at once.
@@ -467,6 +497,7 @@ TEST_F(CliTest, PrintedSizeIsThatOfTheBytesWrittenWhateverTheNameHoldsLater) {
     EXPECT_EQ(wrong, 0);
 }
 
+#ifndef _WIN32  // signals are POSIX; Ctrl+C on Windows is not sent to a process without a console
 // Starts the command in the folder without waiting for it.
 pid_t start(const std::string& folder, const std::vector<std::string>& args) {
     const pid_t child = ::fork();
@@ -518,6 +549,7 @@ TEST_F(CliTest, AnInterruptRemovesTheFileBeingWritten) {
         EXPECT_FALSE(std::filesystem::exists(dir.file("1.JGP")));
     }
 }
+#endif
 
 }  // namespace
 }  // namespace ombrel

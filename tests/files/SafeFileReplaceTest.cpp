@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <cstdio>
@@ -12,8 +14,9 @@
 
 #include "JpegFixtures.h"
 #include "files/SafeFileReplace.h"
-#include "support/RunAsNobody.h"
+#include "support/RunAsNobody.h"  // POSIX only
 #include "support/TempDir.h"
+
 
 namespace ombrel {
 namespace {
@@ -70,7 +73,7 @@ TEST(SafeFileReplace, RefusesWhatADirectWriteWouldRefuse) {
     test::TempDir dir;
     fs::create_directory(dir.path() / "folder");
     const std::string readOnly = dir.write("locked.jpg", kOld);
-    ::chmod(readOnly.c_str(), 0444);
+    fs::permissions(readOnly, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     bool called = false;
     const auto tracks = [&](std::FILE* out) {
         called = true;
@@ -80,8 +83,13 @@ TEST(SafeFileReplace, RefusesWhatADirectWriteWouldRefuse) {
     for (const std::string& path : {dir.file("folder"), dir.file("missing/a.jpg"), std::string()}) {
         EXPECT_FALSE(replaceFileSafely(path.c_str(), tracks)) << path;
     }
-    // Root may write anything; the check is for everyone else.
+    // Root may write anything; the check is for everyone else. On Windows
+    // the read-only mark holds for everyone.
+#ifdef _WIN32
+    if (true) {
+#else
     if (::geteuid() != 0) {
+#endif
         EXPECT_FALSE(replaceFileSafely(readOnly.c_str(), tracks));
         EXPECT_EQ(test::readFileBytes(readOnly), kOld);
     }
@@ -89,6 +97,24 @@ TEST(SafeFileReplace, RefusesWhatADirectWriteWouldRefuse) {
     EXPECT_EQ(test::filesIn(dir.path()), (std::vector<std::string>{"folder", "locked.jpg"}));
 }
 
+// Any name the user can pick: UTF-8 inside, whatever the system spells
+// names in underneath.
+TEST(SafeFileReplace, WritesAndReplacesANameInAnyScript) {
+    test::TempDir dir;
+    const std::string path = dir.file("证件照 Ünïcode.jpg");
+    ASSERT_TRUE(replaceFileSafely(path.c_str(), writeNew));
+    EXPECT_EQ(test::readFileBytes(path), kNew);
+    dir.write("证件照 Ünïcode.jpg", kOld);
+    ASSERT_TRUE(replaceFileSafely(path.c_str(), writeNew));
+    EXPECT_EQ(test::readFileBytes(path), kNew);
+    EXPECT_EQ(test::filesIn(dir.path()), std::vector<std::string>{"证件照 Ünïcode.jpg"});
+}
+
+// Links, permission bits and owners are POSIX matters. On Windows ReplaceFileW
+// keeps the old file's attributes and security descriptor (not seen under
+// Wine, whose ReplaceFileW does not copy them); WindowsFilesTest.cpp holds
+// what Windows promises instead.
+#ifndef _WIN32
 TEST(SafeFileReplace, KeepsLinksAndPermissions) {
     test::TempDir dir;
     const std::string target = dir.write("target.jpg", kOld);
@@ -193,6 +219,7 @@ TEST(SafeFileReplace, ALoopOfLinksIsRefused) {
     EXPECT_EQ(outcome.error, ELOOP);
     EXPECT_EQ(test::filesIn(dir.path()), (std::vector<std::string>{"a.jpg", "b.jpg"}));
 }
+#endif
 
 // The size reported is that of the file written, counted before the rename.
 TEST(SafeFileReplace, ReportsTheBytesOfTheFileWritten) {
@@ -208,6 +235,7 @@ TEST(SafeFileReplace, ReportsTheBytesOfTheFileWritten) {
     EXPECT_EQ(int64_t(fs::file_size(path)), outcome.bytesWritten);
 }
 
+#ifndef _WIN32
 // What an unprivileged user meets; root may write anything, so these run as
 // nobody. A writable file in a folder we may not write cannot be replaced
 // beside itself, and is not written in place instead.
@@ -254,6 +282,7 @@ TEST(SafeFileReplace, SaysWhyItRefusesAFileOrAFolder) {
     EXPECT_EQ(test::readFileBytes(dir.file("open/new.jpg")), kNew);
     ::chmod(dir.file("locked").c_str(), 0755);  // so that the folder can be removed
 }
+#endif
 
 }  // namespace
 }  // namespace ombrel

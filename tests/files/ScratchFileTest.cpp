@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 #include <cstdlib>
 #include <filesystem>
@@ -27,7 +29,7 @@ struct RecordingRemover {
         return [this](const std::string& path) {
             removed.push_back(path);
             contents.push_back(test::readFileBytes(path));
-            return ::unlink(path.c_str()) == 0;
+            return fs::remove(fs::u8path(path));
         };
     }
 };
@@ -49,9 +51,11 @@ TEST(ScratchFile, TheBytesMeasuredAreTheBytesWritten) {
         {
             ScratchFile scratch(remover.function(), name);
             ASSERT_EQ(scratch.path(), name);
+#ifndef _WIN32  // a new file on Windows has its folder's permissions
             struct stat created {};
             ASSERT_EQ(::stat(name.c_str(), &created), 0);
             EXPECT_EQ(created.st_mode & 0077, 0u) << "only its owner may read the picture";
+#endif
             EXPECT_EQ(scratch.writeAndMeasure(bytes), std::optional<int64_t>(int64_t(size)));
             EXPECT_EQ(scratch.writeAndMeasure(bytes), std::nullopt) << "once per file";
         }
@@ -61,6 +65,9 @@ TEST(ScratchFile, TheBytesMeasuredAreTheBytesWritten) {
     }
 }
 
+// Symbolic links are a POSIX matter; on Windows the name is looked at, not
+// followed, in the same way (WindowsFilesTest.cpp).
+#ifndef _WIN32
 // The preferred name already is a symbolic link, to an existing file or to
 // none: neither is followed, and the measure goes to a file of its own.
 TEST(ScratchFile, ALinkAtThePreferredNameIsNeverFollowed) {
@@ -108,6 +115,7 @@ TEST(ScratchFile, ANameSwappedForALinkCannotRedirectTheWrite) {
     EXPECT_TRUE(fs::is_symlink(name));
     EXPECT_TRUE(remover.removed.empty());
 }
+#endif
 
 TEST(ScratchFile, TheTemporaryFolderStandsInAndWithoutItThereIsNoMeasure) {
     test::TempDir dir;
@@ -122,6 +130,7 @@ TEST(ScratchFile, TheTemporaryFolderStandsInAndWithoutItThereIsNoMeasure) {
     ASSERT_EQ(remover.removed.size(), 1u);
     EXPECT_FALSE(fs::exists(remover.removed[0]));
 
+#ifndef _WIN32  // Windows takes its temporary folder from TMP and TEMP
     // Nor can a temporary folder that does not exist.
     const char* previous = std::getenv("TMPDIR");
     const std::string saved = previous ? previous : "";
@@ -136,6 +145,7 @@ TEST(ScratchFile, TheTemporaryFolderStandsInAndWithoutItThereIsNoMeasure) {
     else
         ::unsetenv("TMPDIR");
     EXPECT_EQ(remover.removed.size(), 1u);
+#endif
 }
 
 }  // namespace

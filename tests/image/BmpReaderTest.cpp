@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -45,16 +46,22 @@ TEST_F(BmpReaderTest, BadFilesAreRefused) {
         const char* what;
         std::vector<uint8_t> bytes;
         bool notBitmapMessage;
+        ReadStatus status;  // what the outcome says
     } const cases[] = {
-        {"empty file", {}, false},
-        {"shorter than the file header", {'B', 'M', 1, 2, 3}, false},
-        {"a JPEG named .bmp", {0xFF, 0xD8, 0xFF, 0xE0, 0, 16, 'J', 'F', 'I', 'F', 0, 1, 1, 0, 0, 1}, true},
-        {"BM but shorter than 54 bytes", std::vector<uint8_t>(plain.begin(), plain.begin() + 40), false},
-        {"pixel rows cut short", std::vector<uint8_t>(plain.begin(), plain.end() - 3), false},
+        {"empty file", {}, false, ReadStatus::kNotThisKind},
+        {"shorter than the file header", {'B', 'M', 1, 2, 3}, false, ReadStatus::kDamaged},
+        {"a JPEG named .bmp", {0xFF, 0xD8, 0xFF, 0xE0, 0, 16, 'J', 'F', 'I', 'F', 0, 1, 1, 0, 0, 1}, true,
+         ReadStatus::kNotThisKind},
+        {"BM but shorter than 54 bytes", std::vector<uint8_t>(plain.begin(), plain.begin() + 40), false,
+         ReadStatus::kDamaged},
+        {"pixel rows cut short", std::vector<uint8_t>(plain.begin(), plain.end() - 3), false, ReadStatus::kDamaged},
     };
     for (const auto& c : cases) {
         recorder.messages.clear();
-        load(c.bytes);
+        const ReadOutcome outcome = dib.ReadBmpFile(dir.write("in.bmp", c.bytes).c_str());
+        EXPECT_EQ(outcome.status, c.status) << c.what;
+        // Told by the reader exactly when it showed its message.
+        EXPECT_EQ(outcome.toldUser, c.notBitmapMessage) << c.what;
         EXPECT_FALSE(dib.IsValid()) << c.what;
         EXPECT_EQ(dib.GetPixels(), nullptr) << c.what;
         if (c.notBitmapMessage)
@@ -266,6 +273,7 @@ TEST_F(BmpReaderTest, CompressedAndImpossibleFilesAreRefused) {
     struct Case {
         const char* what;
         BmpBuilder builder;
+        ReadOutcome expected;  // its status, variant and claimed size
     };
     std::vector<Case> cases;
     {
@@ -275,29 +283,54 @@ TEST_F(BmpReaderTest, CompressedAndImpossibleFilesAreRefused) {
         b.compression = kBiRle8;
         b.palette.resize(256);
         b.pixels = {2, 1, 0, 1};
-        cases.push_back({"RLE8", b});
+        cases.push_back({"RLE8", b, ReadOutcome::unsupported(UnsupportedVariant::kCompressed)});
+    }
+    {
+        BmpBuilder b;  // PNG rows have no depth of their own
+        b.bitCount = 0;
+        b.compression = 5;
+        b.pixels = {1, 2, 3, 4};
+        cases.push_back({"PNG rows", b, ReadOutcome::unsupported(UnsupportedVariant::kCompressed)});
+    }
+    {
+        BmpBuilder b;
+        b.bitCount = 2;
+        b.pixels = {1, 2, 3, 4};
+        cases.push_back({"2 bits per pixel", b, ReadOutcome::unsupported(UnsupportedVariant::kDepth)});
+    }
+    {
+        BmpBuilder b;  // the OS/2 core header
+        b.infoSize = 12;
+        b.pixels = {1, 2, 3, 4};
+        cases.push_back({"OS/2 header", b, ReadOutcome::unsupported(UnsupportedVariant::kOldHeader)});
     }
     {
         BmpBuilder b;  // claims 100000 x 100000 in a file of a few bytes
         b.width = 100000;
         b.height = 100000;
         b.pixels = {1, 2, 3, 4};
-        cases.push_back({"enormous size", b});
+        cases.push_back({"enormous size", b, ReadOutcome::tooLarge(100000, 100000, int64_t{300000} * 100000)});
     }
     {
         BmpBuilder b;  // a colour table far longer than the file
         b.clrUsed = 0x40000000;
         b.pixels = {1, 2, 3, 0};
-        cases.push_back({"colour table past the end", b});
+        cases.push_back({"colour table past the end", b, ReadOutcome::failed(ReadStatus::kDamaged)});
     }
     {
         BmpBuilder b;
         b.width = -5;
         b.pixels = {1, 2, 3, 0};
-        cases.push_back({"negative width", b});
+        cases.push_back({"negative width", b, ReadOutcome::failed(ReadStatus::kDamaged)});
     }
     for (const auto& c : cases) {
-        load(c.builder.build());
+        const ReadOutcome outcome = dib.ReadBmpFile(dir.write("in.bmp", c.builder.build()).c_str());
+        EXPECT_EQ(outcome.status, c.expected.status) << c.what;
+        EXPECT_EQ(outcome.variant, c.expected.variant) << c.what;
+        EXPECT_EQ(outcome.width, c.expected.width) << c.what;
+        EXPECT_EQ(outcome.height, c.expected.height) << c.what;
+        EXPECT_EQ(outcome.blockBytes, c.expected.blockBytes) << c.what;
+        EXPECT_FALSE(outcome.toldUser) << c.what;
         EXPECT_FALSE(dib.IsValid()) << c.what;
         EXPECT_EQ(dib.GetPixels(), nullptr) << c.what;
         EXPECT_TRUE(recorder.messages.empty()) << c.what;
@@ -409,6 +442,31 @@ TEST_F(BmpReaderTest, AFifoIsNeverOpened) {
     EXPECT_EQ(recorder.busyDepth, 0);
 }
 
+// Any name the user can pick opens: UTF-8 inside, whatever the system
+// spells names in underneath.
+TEST_F(BmpReaderTest, ANameInAnyScriptIsRead) {
+    BmpBuilder b;
+    b.pixels = {1, 2, 3, 0};
+    dib.ReadBmpFile(dir.write("证件照 Ünïcode.bmp", b.build()).c_str());
+    ASSERT_TRUE(dib.IsValid());
+    EXPECT_EQ(dib.GetPixels()[2], 3);
+}
+
+// A device reads as endless bytes or none; a folder is no picture either.
+TEST_F(BmpReaderTest, ADeviceOrAFolderIsNeverRead) {
+#ifdef _WIN32
+    const std::string device = "NUL";
+#else
+    const std::string device = "/dev/null";
+#endif
+    std::filesystem::create_directory(dir.path() / "folder.bmp");
+    for (const std::string& path : {device, dir.file("folder.bmp")}) {
+        dib.ReadBmpFile(path.c_str());
+        EXPECT_FALSE(dib.IsValid()) << path;
+        EXPECT_TRUE(recorder.messages.empty()) << path;
+    }
+}
+
 // A sparse tail of gigabytes costs neither the memory nor the picture: the
 // block keeps the rows and at most 64 KiB after them.
 TEST_F(BmpReaderTest, ALongTailIsCutToItsBound) {
@@ -420,7 +478,7 @@ TEST_F(BmpReaderTest, ALongTailIsCutToItsBound) {
         BmpBuilder b;
         b.pixels = {1, 2, 3, 0};
         const std::string path = dir.write("tail.bmp", b.build());
-        ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(b.build().size() + c.tail)), 0);
+        std::filesystem::resize_file(path, b.build().size() + static_cast<uint64_t>(c.tail));
         dib.ReadBmpFile(path.c_str());
         ASSERT_TRUE(dib.IsValid()) << c.tail;
         EXPECT_EQ(dib.GetPixelBytes(), 4 + c.kept) << c.tail;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -137,9 +138,13 @@ TEST(DibReadJpeg, UnreadableHeaderShowsHeaderMessage) {
         const std::string path = c.create ? dir.write(c.name, c.bytes) : dir.file(c.name);
         test::MessageRecorder recorder;
         CDib dib;
-        dib.ReadJpegFile(path.c_str());
+        const ReadOutcome outcome = dib.ReadJpegFile(path.c_str());
         EXPECT_FALSE(dib.IsValid()) << c.name;
         EXPECT_EQ(recorder.messages, std::vector<std::string>{"读取文件头失败!"}) << c.name;
+        EXPECT_TRUE(outcome.toldUser) << c.name;
+        // The codec does not tell a header cut short from no JPEG at all.
+        EXPECT_EQ(outcome.status, c.create ? ReadStatus::kDamaged : ReadStatus::kCannotOpen) << c.name;
+        EXPECT_EQ(outcome.error, c.create ? 0 : ENOENT) << c.name;
     }
 }
 
@@ -147,7 +152,7 @@ TEST(DibReadJpeg, DirectoryShowsHeaderMessage) {
     test::TempDir dir;
     test::MessageRecorder recorder;
     CDib dib;
-    dib.ReadJpegFile(dir.path().c_str());
+    dib.ReadJpegFile(dir.path().u8string().c_str());
     EXPECT_FALSE(dib.IsValid());
     EXPECT_EQ(recorder.messages, std::vector<std::string>{"读取文件头失败!"});
 }
@@ -191,8 +196,10 @@ TEST(DibReadJpeg, DamagedImageDataFailsSilentlyButCompleteDataPasses) {
     for (const auto& c : cases) {
         test::MessageRecorder recorder;
         CDib dib;
-        dib.ReadJpegFile(dir.write("case.jpg", c.bytes).c_str());
+        const ReadOutcome outcome = dib.ReadJpegFile(dir.write("case.jpg", c.bytes).c_str());
         EXPECT_EQ(dib.IsValid(), c.outcome != kInvalid) << c.name;
+        EXPECT_EQ(outcome.status, c.outcome == kInvalid ? ReadStatus::kDamaged : ReadStatus::kDone) << c.name;
+        EXPECT_FALSE(outcome.toldUser) << c.name;
         EXPECT_TRUE(recorder.messages.empty()) << c.name;
         if (c.outcome == kSameAsWholeBaseline && dib.IsValid()) {
             ASSERT_EQ(dib.GetPixelBytes(), whole.GetPixelBytes());
@@ -275,8 +282,12 @@ TEST(DibReadJpeg, ClaimedSizeBeyondTheCapIsAnAllocationFailure) {
         test::setFrameSize(file, size.width, size.height);
         test::MessageRecorder recorder;
         CDib dib;
-        dib.ReadJpegFile(dir.write("claim.jpg", file).c_str());
+        const ReadOutcome outcome = dib.ReadJpegFile(dir.write("claim.jpg", file).c_str());
         EXPECT_FALSE(dib.IsValid()) << size.width << " x " << size.height;
+        EXPECT_EQ(outcome.status, ReadStatus::kTooLarge) << size.width << " x " << size.height;
+        EXPECT_EQ(outcome.width, size.width);
+        EXPECT_EQ(outcome.height, size.height);
+        EXPECT_EQ(outcome.blockBytes, (3 * int64_t{size.width} + 4) * size.height);
         EXPECT_TRUE(recorder.messages.empty()) << size.width << " x " << size.height;
         EXPECT_EQ(dib.GetPixelBytes(), 0);
     }
@@ -288,9 +299,12 @@ TEST(DibReadJpeg, FourChannelFileFailsSilently) {
     const std::string path = dir.write("cmyk.jpg", cmyk.encode());
     test::MessageRecorder recorder;
     CDib dib;
-    dib.ReadJpegFile(path.c_str());
+    const ReadOutcome outcome = dib.ReadJpegFile(path.c_str());
     EXPECT_FALSE(dib.IsValid());
     EXPECT_TRUE(recorder.messages.empty());
+    EXPECT_EQ(outcome.status, ReadStatus::kUnsupported);
+    EXPECT_EQ(outcome.variant, UnsupportedVariant::kCmyk);
+    EXPECT_FALSE(outcome.toldUser);
 }
 
 // A record that already holds a picture takes the new one whole, or, when

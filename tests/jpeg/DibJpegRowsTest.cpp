@@ -68,7 +68,7 @@ TEST(DibReadJpegRows, WantedRowsAreThoseOfAFullReadAndTheOthersStayZero) {
             SCOPED_TRACE(file.name + ", " + setName);
             int32_t askedWidth = 0, askedHeight = 0;
             CDib part;
-            part.ReadJpegFileRows(path.c_str(), [&](int32_t width, int32_t height) {
+            part.ReadJpegFileRows(path.c_str(), [&](int32_t width, int32_t height, int32_t) {
                 askedWidth = width;
                 askedHeight = height;
                 return wanted;
@@ -125,7 +125,7 @@ TEST(DibReadJpegRows, DamagedFileFailsAsAFullReadDoes) {
         whole.ReadJpegFile(path.c_str());
         ASSERT_EQ(whole.IsValid(), c.valid) << c.name;
         CDib part;
-        part.ReadJpegFileRows(path.c_str(), [&](int32_t, int32_t) { return topRows; });
+        part.ReadJpegFileRows(path.c_str(), [&](int32_t, int32_t, int32_t) { return topRows; });
         EXPECT_EQ(part.IsValid(), c.valid) << c.name;
         EXPECT_TRUE(recorder.messages.empty()) << c.name;
     }

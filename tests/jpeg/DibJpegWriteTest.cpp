@@ -40,8 +40,13 @@ TEST(DibWriteJpeg, RoundTripKeepsSizeOrientationAndColourOrder) {
     test::MessageRecorder recorder;
     CDib picture;
     fillQuadrants(picture, 32, 16);
-    // A name in the system's narrow code page (GBK for "photo"): paths are bytes.
+    // "photo" in the system's narrow code page (GBK): paths are bytes. On
+    // Windows paths are UTF-8, which is how the same name is spelt there.
+#ifdef _WIN32
+    const std::string name = "\xE7\x85\xA7\xE7\x89\x87.jpg";
+#else
     const std::string name = "\xD5\xD5\xC6\xAC.jpg";
+#endif
     const std::string path = dir.file(name);
     picture.WriteJpegFile(path.c_str());
     EXPECT_TRUE(recorder.messages.empty());

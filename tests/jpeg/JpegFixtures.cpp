@@ -296,7 +296,7 @@ FileFacts factsOf(const std::string& path) {
 
 std::vector<std::string> filesIn(const std::filesystem::path& dir) {
     std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename().string());
+    for (const auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename().u8string());
     std::sort(names.begin(), names.end());
     return names;
 }

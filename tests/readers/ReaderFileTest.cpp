@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <string>
@@ -35,7 +38,11 @@ TEST_P(EveryReader, AMissingFileCannotBeOpenedWithItsErrno) {
 }
 
 TEST_P(EveryReader, AFileWithoutReadPermissionCannotBeOpened) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows grants reading by access lists, not mode bits";
+#else
     if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
+#endif
     TempDir dir;
     const std::string path = dir.write("locked", {1, 2, 3});
     chmod(path.c_str(), 0);
@@ -47,9 +54,13 @@ TEST_P(EveryReader, AFileWithoutReadPermissionCannotBeOpened) {
 
 TEST_P(EveryReader, FoldersAndFifosAreNotRead) {
     TempDir dir;
+#ifdef _WIN32
+    const std::string fifo = "NUL";  // no FIFOs in the Windows file system: a device
+#else
     const std::string fifo = dir.file("fifo");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    for (const std::string& path : {dir.path().string(), fifo}) {
+#endif
+    for (const std::string& path : {dir.path().u8string(), fifo}) {
         CDib picture;
         // A FIFO without a writer: the read must not wait for one.
         EXPECT_EQ(GetParam().read(picture, path).status, ReadStatus::kNotRegularFile) << path;

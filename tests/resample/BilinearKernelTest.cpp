@@ -14,6 +14,7 @@
 #include "ReferenceResampler.h"
 #include "resample/BilinearRow.h"
 #include "resample/ImageResizer.h"
+#include "resample/ResamplePlan.h"
 #include "resample/Samplers.h"
 
 namespace ombrel::test {
@@ -44,7 +45,7 @@ TEST(BilinearKernels, MatchTheRulesOnRandomPictures) {
             std::memset(target.GetPixels(), 0xCD, target.GetPixelBytes());
             const SourceRows from{source.GetPixels(), ws, hs, CDib::RowBytes(ws, 24)};
             const TargetRows to{target.GetPixels(), wd, hd, CDib::RowBytes(wd, 24)};
-            resampleBilinear24(from, to, kernel);
+            resampleBilinear24(from, to, planResample(ws, hs, 24, wd, hd, kResampleBilinear).grid, kernel);
             ASSERT_EQ(0, std::memcmp(target.GetPixels(), expected.GetPixels(), target.GetPixelBytes()))
                 << name << ": " << ws << " x " << hs << " -> " << wd << " x " << hd;
         }

@@ -1,12 +1,34 @@
 #include "support/Fifo.h"
 
+#include <stdexcept>
+
+#ifdef _WIN32
+
+#include <filesystem>
+
+namespace ombrel::test {
+
+void makeFifo(const std::string& path) {
+    if (!std::filesystem::create_directory(std::filesystem::u8path(path)))
+        throw std::runtime_error("cannot make the folder " + path);
+}
+
+// Nothing at a folder's name can wait for a writer.
+bool returnsWithoutAWriter(const std::string&, const std::function<void()>& read) {
+    read();
+    return true;
+}
+
+}  // namespace ombrel::test
+
+#else
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <future>
-#include <stdexcept>
 
 namespace ombrel::test {
 
@@ -29,3 +51,5 @@ bool returnsWithoutAWriter(const std::string& path, const std::function<void()>&
 }
 
 }  // namespace ombrel::test
+
+#endif

@@ -9,7 +9,10 @@
 
 namespace ombrel::test {
 
-// Makes a FIFO at `path`; throws when it cannot.
+// Makes a FIFO at `path`; throws when it cannot. Windows has no FIFOs in
+// its file system (its named pipes live in a space of their own): there the
+// stand-in is a folder, the other thing at a picture's name that is no
+// regular file and must be refused before anything is read.
 void makeFifo(const std::string& path);
 
 // Runs `read`; false when it was still waiting on the FIFO at `path` after

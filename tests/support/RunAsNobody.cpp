@@ -1,5 +1,8 @@
 #include "support/RunAsNobody.h"
 
+// Users, fork and setuid are POSIX; the tests that need them are too.
+#ifndef _WIN32
+
 #include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -27,3 +30,5 @@ int exitStatusAsNobody(const std::function<int()>& body) {
 }
 
 }  // namespace ombrel::test
+
+#endif

@@ -17,8 +17,11 @@ public:
     TempDir& operator=(const TempDir&) = delete;
 
     const std::filesystem::path& path() const { return path_; }
-    // Full path of a file in the directory, as a string.
-    std::string file(const std::string& name) const { return (path_ / name).string(); }
+    // Full path of a file in the directory, as a string. Names and paths are
+    // UTF-8, as the program takes them (on Linux: the bytes as they are).
+    std::string file(const std::string& name) const {
+        return (path_ / std::filesystem::u8path(name)).u8string();
+    }
     // Writes bytes to a file in the directory and returns its path.
     std::string write(const std::string& name, const std::vector<uint8_t>& bytes) const;
 
@@ -26,6 +29,7 @@ private:
     std::filesystem::path path_;
 };
 
+// The bytes of the file at a UTF-8 path; none when it cannot be read.
 std::vector<uint8_t> readFileBytes(const std::string& path);
 
 }  // namespace ombrel::test

@@ -57,6 +57,33 @@ TEST(MessageText, ArgumentsFillTheirPlaceholders) {
     }
 }
 
+// Sizes in the largest binary unit they reach, never shown smaller than
+// they are.
+TEST(ByteSizeText, LargestUnitOneDecimalRoundedUp) {
+    const struct {
+        int64_t bytes;
+        const char* text;
+    } cases[] = {
+        {0, "0 B"},
+        {1023, "1023 B"},
+        {1024, "1 KiB"},
+        {1025, "1.1 KiB"},
+        {int64_t{1} << 30, "1 GiB"},
+        {(int64_t{1} << 30) + 1, "1.1 GiB"},
+        {2700000000, "2.6 GiB"},
+        {(int64_t{1} << 30) - 1, "1 GiB"},   // 1023.99... MiB rounds up to the next unit
+        {int64_t{768} << 20, "768 MiB"},
+        {INT64_MAX, "8 EiB"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(byteSizeText(c.bytes), c.text) << c.bytes;
+
+    Message sized{MessageId::kPictureBlockTooLarge};
+    sized.text = "a";
+    sized.number = 2700000000;
+    sized.number2 = int64_t{1} << 30;
+    EXPECT_EQ(renderMessage(sized, Language::kEnglish), "too large: a needs 2.6 GiB; the limit is 1 GiB");
+}
+
 TEST(ErrnoReason, CommonReasonsHaveChineseWordsOthersTheSystemsOwn) {
     const struct {
         int error;

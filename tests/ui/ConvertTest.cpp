@@ -124,13 +124,16 @@ TEST_F(ConvertTest, RefusesATargetBelowOnePixel) {
     EXPECT_EQ(dlg.GetWorkDib()->GetHeight(), 1);
 }
 
-TEST_F(ConvertTest, SizeWhoseMemoryCannotBeHadIsReportedAndChangesNothing) {
+// No memory would be enough for a block above the cap: said so with the
+// size and the limit, not as a failed allocation.
+TEST_F(ConvertTest, SizeAboveTheBlockCapIsToldAsTooLargeAndChangesNothing) {
     browse(test::writeBmpPicture(dir, "photo.bmp", 6, 4));
     const std::string size = dlg.GetSizeText();
     dlg.SetTargetHeight(100000);
     dlg.SetTargetWidth(100000);
     dlg.OnConvert();
-    EXPECT_EQ(platform.messages, (std::vector<std::string>{"内存分配失败"}));
+    EXPECT_EQ(platform.messages,
+              (std::vector<std::string>{"尺寸 100000 \u00d7 100000 太大：需要 28 GiB，上限为 1 GiB。"}));
     EXPECT_EQ(dlg.GetWorkDib()->GetWidth(), 6);
     EXPECT_EQ(dlg.GetDisplayDib().GetWidth(), 6);
     EXPECT_EQ(dlg.GetSizeText(), size);
@@ -181,6 +184,9 @@ TEST_F(ConvertTest, ExistingScratchNameIsNeverTouched) {
 // Whoever can write the picture's folder may have put a link at the scratch
 // name: the measure neither follows it nor removes it.
 TEST_F(ConvertTest, ScratchNameThatIsALinkCannotRedirectTheMeasure) {
+#ifdef _WIN32
+    GTEST_SKIP() << "symbolic links are a POSIX matter; files_tests covers Windows names";
+#endif
     const std::vector<uint8_t> victims = {'k', 'e', 'e', 'p'};
     const std::string victim = dir.write("victim.jpg", victims);
     std::filesystem::create_symlink(victim, dir.file(kScratchFileName));
@@ -197,6 +203,9 @@ TEST_F(ConvertTest, ScratchNameThatIsALinkCannotRedirectTheMeasure) {
 }
 
 TEST_F(ConvertTest, CurrentDirectoryThatCannotTakeAFileIsNotNeeded) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows does not remove a folder that is a process's current directory";
+#endif
     browse(test::writeBmpPicture(dir, "photo.bmp", 30, 20));
     // The folder the dialog left us in disappears under us.
     {

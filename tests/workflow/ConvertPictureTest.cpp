@@ -62,7 +62,7 @@ TEST(PictureConversion, ReadingToConvertTakesEveryExtensionTheWindowTakes) {
     CDib sampled;
     EXPECT_TRUE(readPictureToConvert(sampled, dir.file("a.jpeg"), reader("JPEG"), 5, 3, kResampleBilinear).ok());
     EXPECT_TRUE(sampled.IsValid());
-    EXPECT_EQ(readerForExtension("PNG"), nullptr);
+    EXPECT_FALSE(readerForExtension("PNG")->windowReadsByName);  // the window reads it by content
     CDib notBmp;
     EXPECT_EQ(readPictureToConvert(notBmp, dir.write("a.bmp", jpeg), reader("BMP"), 5, 3, kResampleBilinear).status,
               ReadStatus::kNotThisKind);

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <string>
 
+#include "image/Dib.h"
 #include "text/MessageText.h"
 #include "workflow/OutcomeMessages.h"
 
@@ -26,23 +27,66 @@ TEST(OutcomeMessages, ReadOutcomesSayWhy) {
         {ReadOutcome::failed(ReadStatus::kNotRegularFile), &bmp, "not a regular file", "不是普通文件"},
         {ReadOutcome::failed(ReadStatus::kNotThisKind), &bmp, "not a BMP file", "不是 BMP 文件"},
         {ReadOutcome::failed(ReadStatus::kNotThisKind), &jpeg, "not a JPEG file", "不是 JPEG 文件"},
-        {ReadOutcome::failed(ReadStatus::kDamaged), &jpeg, "the picture could not be read", "无法读取图片"},
-        {ReadOutcome::failed(ReadStatus::kUnsupported), &bmp, "the picture could not be read", "无法读取图片"},
-        {ReadOutcome::tooLarge(70000, 80000, 16800000000), &bmp, "the picture is too large (70000 x 80000 pixels)",
-         "图片太大（70000 x 80000 像素）"},
+        {ReadOutcome::failed(ReadStatus::kDamaged), &jpeg, "damaged or incomplete data", "数据已损坏或不完整"},
+        {ReadOutcome::failed(ReadStatus::kUnsupported), &bmp, "this kind of BMP file is not supported",
+         "不支持这种 BMP 文件"},
+        {ReadOutcome::unsupported(UnsupportedVariant::kCompressed), &bmp, "compressed BMP files are not supported",
+         "不支持压缩的 BMP 文件"},
+        {ReadOutcome::unsupported(UnsupportedVariant::kCmyk), &jpeg, "CMYK JPEG files are not supported",
+         "不支持 CMYK JPEG 文件"},
+        {ReadOutcome::unsupported(UnsupportedVariant::kDepth), &bmp, "BMP files of this depth are not supported",
+         "不支持这种位深的 BMP 文件"},
+        {ReadOutcome::unsupported(UnsupportedVariant::kOldHeader), &bmp, "OS/2 BMP files are not supported",
+         "不支持 OS/2 BMP 文件"},
+        // 16 800 000 000 bytes are 15.65 GiB, shown rounded up.
+        {ReadOutcome::tooLarge(70000, 80000, 16800000000), &bmp,
+         "too large: 70000 \u00d7 80000 needs 15.7 GiB; the limit is 1 GiB",
+         "图片太大：70000 \u00d7 80000 需要 15.7 GiB，上限为 1 GiB"},
+        // Sides beyond what a reader takes, whatever their block.
+        {ReadOutcome::tooLarge(300000, 1, 900000), &bmp, "the picture is too large (300000 \u00d7 1 pixels)",
+         "图片太大（300000 \u00d7 1 像素）"},
+        // A file too large to be read at all, of a size not yet known.
+        {ReadOutcome::tooLarge(0, 0, int64_t{3} << 30), &bmp, "too large: the file has 3 GiB; the limit is 1 GiB",
+         "文件太大：3 GiB，上限为 1 GiB"},
+        {ReadOutcome::failed(ReadStatus::kTooLarge), &bmp, "the picture is too large", "图片太大"},
         {ReadOutcome::failed(ReadStatus::kOutOfMemory), &jpeg, "Memory allocation failed", "内存分配失败"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(english(describeRead(c.outcome, *c.reader)), c.english);
         EXPECT_EQ(chinese(describeRead(c.outcome, *c.reader)), c.chinese);
     }
-    EXPECT_EQ(english(describeUnreadKind()), "not read; the files read are .bmp, .jpg, .jpeg");
+    const struct {
+        const char* path;
+        const char* english;
+        const char* chinese;
+    } unread[] = {
+        {"notes.txt", "not a picture of a kind read; the kinds read are BMP, JPEG, PNG, WebP, HEIF, TIFF",
+         "不是可以读取的图片；可以读取的种类：BMP, JPEG, PNG, WebP, HEIF, TIFF"},
+        {"noextension", "not a picture of a kind read; the kinds read are BMP, JPEG, PNG, WebP, HEIF, TIFF",
+         "不是可以读取的图片；可以读取的种类：BMP, JPEG, PNG, WebP, HEIF, TIFF"},
+        // A name that says a kind read is taken at its word.
+        {"dir.png/photo.PNG", "not a PNG file", "不是 PNG 文件"},
+        {"scan.tif", "not a TIFF file", "不是 TIFF 文件"},
+    };
+    for (const auto& c : unread) {
+        EXPECT_EQ(english(describeUnreadKind(c.path)), c.english) << c.path;
+        EXPECT_EQ(chinese(describeUnreadKind(c.path)), c.chinese) << c.path;
+    }
 }
 
 TEST(OutcomeMessages, ConvertEncodeAndWriteOutcomesSayWhy) {
-    EXPECT_EQ(english(describeConvert(ConvertOutcome::kNotConvertible)), "the picture has no pixels to convert");
-    EXPECT_EQ(english(describeConvert(ConvertOutcome::kOutOfMemory)), "Memory allocation failed");
-    EXPECT_EQ(english(describeConvert(ConvertOutcome::kPictureLost)), "Memory allocation failed");
+    EXPECT_EQ(english(describeConvert(ConvertOutcome::kNotConvertible, CDib(), 1, 1)), "the picture has no pixels to convert");
+    EXPECT_EQ(english(describeConvert(ConvertOutcome::kOutOfMemory, CDib(), 1, 1)), "Memory allocation failed");
+    EXPECT_EQ(english(describeConvert(ConvertOutcome::kPictureLost, CDib(), 1, 1)), "Memory allocation failed");
+    // A target above the cap, measured at the depth the conversion gives:
+    // 24 bits for a 16-bit picture, its own for a palette one.
+    CDib colour, palette;
+    ASSERT_TRUE(colour.CreateBlank(6, 4, 16));
+    ASSERT_TRUE(palette.CreateBlank(6, 4, 8));
+    EXPECT_EQ(english(describeConvert(ConvertOutcome::kTooLarge, colour, 30000, 30000)),
+              "The size 30000 \u00d7 30000 is too large: it needs 2.6 GiB; the limit is 1 GiB.");
+    EXPECT_EQ(chinese(describeConvert(ConvertOutcome::kTooLarge, palette, 40000, 40000)),
+              "尺寸 40000 \u00d7 40000 太大：需要 1.5 GiB，上限为 1 GiB。");
 
     EXPECT_EQ(english(describeEncode(EncodeStatus::kOutOfMemory)), "Memory allocation failed");
     EXPECT_EQ(english(describeEncode(EncodeStatus::kNotEncodable)), "Error storing JPEG file");

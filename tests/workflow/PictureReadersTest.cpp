@@ -13,8 +13,9 @@ TEST(PictureReaders, ExtensionChoosesTheReader) {
         const char* extension;
         const char* kind;  // nullptr: no reader
     } cases[] = {
-        {"BMP", "BMP"}, {"JPG", "JPEG"}, {"JPEG", "JPEG"}, {"bmp", nullptr}, {"JPE", nullptr},
-        {"PNG", nullptr}, {"", nullptr},
+        {"BMP", "BMP"},   {"JPG", "JPEG"},  {"JPEG", "JPEG"}, {"bmp", nullptr},  {"JPE", nullptr},
+        {"PNG", "PNG"},   {"WEBP", "WebP"}, {"HEIC", "HEIF"}, {"HEIF", "HEIF"}, {"AVIF", "HEIF"},
+        {"TIF", "TIFF"},  {"TIFF", "TIFF"}, {"GIF", nullptr}, {"", nullptr},
     };
     for (const auto& c : cases) {
         const PictureReader* reader = readerForExtension(c.extension);
@@ -37,7 +38,12 @@ TEST(PictureReaders, SignatureChoosesTheReader) {
         {"\xFF\xD8\xFF", "JPEG"},
         {"\xFF\xD8", nullptr},  // too short to tell
         {"B", nullptr},
-        {"\x89PNG\r\n\x1a\n", nullptr},
+        {"\x89PNG\r\n\x1a\n", "PNG"},
+        {std::string("RIFF\x10\0\0\0WEBPVP8 ", 16), "WebP"},
+        {std::string("\0\0\0\x18" "ftypheic\0\0\0\0mif1heic", 24), "HEIF"},
+        {std::string("II*\0", 4), "TIFF"},
+        {std::string("MM\0*", 4), "TIFF"},
+        {"GIF89a", nullptr},
         {"", nullptr},
     };
     for (const auto& c : cases) {
@@ -50,18 +56,33 @@ TEST(PictureReaders, SignatureChoosesTheReader) {
     }
 }
 
-// The window's dialogs keep their texts byte for byte.
+// The window's dialogs keep the texts of their BMP and JPEG choices byte for
+// byte; the first choice takes every kind read.
 TEST(PictureReaders, DialogFiltersAreBuiltFromTheTable) {
     EXPECT_EQ(openDialogFilter(Language::kChinese),
-              "所支持的文件(*.bmp,*.jpg)|*.bmp;*.jpg|位图文件(*.bmp)|*.bmp|JPEG文件(*.jpg)|*.jpg||");
+              "所支持的文件(*.bmp,*.jpg,*.png,*.webp,*.heic,*.heif,*.avif,*.tif,*.tiff)|"
+              "*.bmp;*.jpg;*.png;*.webp;*.heic;*.heif;*.avif;*.tif;*.tiff|"
+              "位图文件(*.bmp)|*.bmp|JPEG文件(*.jpg)|*.jpg|PNG文件(*.png)|*.png|WebP文件(*.webp)|*.webp|"
+              "HEIF文件(*.heic,*.heif,*.avif)|*.heic;*.heif;*.avif|TIFF文件(*.tif,*.tiff)|*.tif;*.tiff||");
     EXPECT_EQ(saveDialogFilter(Language::kChinese), "JPEG文件(*.jpg)|*.jpg||");
     EXPECT_EQ(openDialogFilter(Language::kEnglish),
-              "Supported files(*.bmp,*.jpg)|*.bmp;*.jpg|Bitmap files(*.bmp)|*.bmp|JPEG files(*.jpg)|*.jpg||");
+              "Supported files(*.bmp,*.jpg,*.png,*.webp,*.heic,*.heif,*.avif,*.tif,*.tiff)|"
+              "*.bmp;*.jpg;*.png;*.webp;*.heic;*.heif;*.avif;*.tif;*.tiff|"
+              "Bitmap files(*.bmp)|*.bmp|JPEG files(*.jpg)|*.jpg|PNG files(*.png)|*.png|WebP files(*.webp)|*.webp|"
+              "HEIF files(*.heic,*.heif,*.avif)|*.heic;*.heif;*.avif|TIFF files(*.tif,*.tiff)|*.tif;*.tiff||");
     EXPECT_EQ(saveDialogFilter(Language::kEnglish), "JPEG files(*.jpg)|*.jpg||");
 }
 
-TEST(PictureReaders, ExtensionsListNamesEveryExtensionRead) {
-    EXPECT_EQ(readExtensionsList(), ".bmp, .jpg, .jpeg");
+TEST(PictureReaders, KindsListNamesEveryKindRead) {
+    EXPECT_EQ(readKindsList(), "BMP, JPEG, PNG, WebP, HEIF, TIFF");
+}
+
+// The window reads only these by their names, as it always has; every other
+// name by content.
+TEST(PictureReaders, OnlyBmpAndJpegNamesAreReadByName) {
+    for (const PictureReader& reader : pictureReaders())
+        EXPECT_EQ(reader.windowReadsByName, reader.kind == PictureKind::kBmp || reader.kind == PictureKind::kJpeg)
+            << reader.kindName;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "KindFiles.h"
 #include "PictureFiles.h"
 #include "image/Dib.h"
 #include "support/Fifo.h"
@@ -91,6 +92,52 @@ TEST_F(ReadPictureTest, UnopenableFileReachesOnlyAReaderThatTellsItself) {
         EXPECT_FALSE(picture.IsValid());
         EXPECT_EQ(recorder.messages, c.messages) << c.extension;
     }
+}
+
+// The first bytes choose the reader, whatever the name says.
+TEST_F(ReadPictureTest, ContentChoosesTheReaderWhateverTheName) {
+    const std::vector<uint8_t> png = test::losslessFile(test::gradientImage(6, 4, false), PictureKind::kPng);
+    const std::vector<uint8_t> jpeg = test::readFileBytes(test::writeJpegPicture(dir, "real.jpg", 6, 4));
+    std::filesystem::create_directory(dir.file("folder.png"));
+    const struct {
+        std::string path;
+        const char* kind;  // nullptr: no reader
+        ReadStatus opened;
+    } cases[] = {
+        {dir.write("png.jpg", png), "PNG", ReadStatus::kDone},
+        {dir.write("jpeg.png", jpeg), "JPEG", ReadStatus::kDone},
+        {dir.write("noextension", png), "PNG", ReadStatus::kDone},
+        {test::writeBmpPicture(dir, "bmp.tiff", 3, 3), "BMP", ReadStatus::kDone},
+        {dir.write("text.png", std::vector<uint8_t>(300, 'Z')), nullptr, ReadStatus::kDone},
+        {dir.write("empty.png", {}), nullptr, ReadStatus::kDone},
+        {dir.file("missing.png"), nullptr, ReadStatus::kCannotOpen},
+        {dir.file("folder.png"), nullptr, ReadStatus::kNotRegularFile},
+    };
+    for (const auto& c : cases) {
+        const ContentKind kind = readerForContent(c.path);
+        EXPECT_EQ(kind.opened.status, c.opened) << c.path;
+        EXPECT_STREQ(kind.reader ? kind.reader->kindName : nullptr, c.kind) << c.path;
+    }
+}
+
+TEST_F(ReadPictureTest, NewKindsAreReadThroughTheirRows) {
+    for (const test::KindFile& file : test::newKindFiles(9, 7)) {
+        const std::string path = dir.write(std::string("a.") + file.extension, file.bytes);
+        const ContentKind kind = readerForContent(path);
+        ASSERT_NE(kind.reader, nullptr) << file.kindName;
+        EXPECT_STREQ(kind.reader->kindName, file.kindName);
+        CDib picture;
+        EXPECT_TRUE(readPicture(picture, path, *kind.reader).ok()) << file.kindName;
+        EXPECT_EQ(picture.GetWidth(), 9) << file.kindName;
+        EXPECT_EQ(picture.GetHeight(), 7) << file.kindName;
+        // A file cut short is refused, never read with invented pixels.
+        const std::string cut =
+            dir.write(std::string("cut.") + file.extension,
+                      std::vector<uint8_t>(file.bytes.begin(), file.bytes.begin() + file.bytes.size() / 2));
+        EXPECT_FALSE(readPicture(picture, cut, *kind.reader).ok()) << file.kindName;
+        EXPECT_FALSE(picture.IsValid()) << file.kindName;
+    }
+    EXPECT_TRUE(recorder.messages.empty());
 }
 
 // The readers keep telling the window why, as they always have.

@@ -1,0 +1,27 @@
+// Standard photo sizes at 300 dpi: the pixels are the millimetres at that
+// density, rounded (25 mm / 25.4 mm x 300 = 295).
+
+#include "res/SizePresets.h"
+
+#include <iterator>
+
+namespace ombrel::res {
+namespace {
+
+const SizePreset kEntries[] = {
+    {"1inch", 295, 413, 300, "25×35 mm"},
+    {"2inch", 413, 579, 300, "35×49 mm"},
+    {"small2inch", 390, 567, 300, "33×48 mm"},
+};
+
+}  // namespace
+
+const SizePresetTable kSizePresets{kEntries, std::size(kEntries)};
+
+const SizePreset* sizePresetNamed(const std::string& name) {
+    for (const SizePreset& preset : kEntries)
+        if (name == preset.name) return &preset;
+    return nullptr;
+}
+
+}  // namespace ombrel::res

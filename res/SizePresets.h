@@ -1,0 +1,29 @@
+#pragma once
+// The built-in sizes of standard photos that forms ask for, as plain data:
+// the command line's --preset takes them by name, and the window lists them.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace ombrel::res {
+
+struct SizePreset {
+    const char* name;         // as typed after --preset
+    int32_t width;            // pixels
+    int32_t height;
+    int32_t dotsPerInch;      // the density written with it
+    const char* millimetres;  // the printed size, "25×35 mm"
+};
+
+struct SizePresetTable {
+    const SizePreset* entries;
+    size_t count;
+};
+
+extern const SizePresetTable kSizePresets;
+
+// The preset of that name; nullptr when there is none.
+const SizePreset* sizePresetNamed(const std::string& name);
+
+}  // namespace ombrel::res

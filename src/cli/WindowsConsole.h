@@ -1,0 +1,23 @@
+#pragma once
+// What a Windows console program needs to speak UTF-8 like the POSIX one:
+// its arguments as UTF-8 (Windows hands them out in UTF-16, and narrow in
+// the user's code page, which cannot spell most names), and its output
+// passed to the console as UTF-8, byte for byte.
+
+#ifdef _WIN32
+
+#include <string>
+#include <vector>
+
+namespace ombrel::cli {
+
+// The command line's arguments, the program's name first, in UTF-8.
+std::vector<std::string> utf8Arguments();
+
+// Standard output and error take UTF-8 lines as they are: no "\n" to "\r\n"
+// translation, and a console shows them in UTF-8 until the program ends.
+void useUtf8Output();
+
+}  // namespace ombrel::cli
+
+#endif

@@ -1,0 +1,44 @@
+#include "workflow/JpegBytes.h"
+
+#include <utility>
+
+namespace ombrel {
+
+JpegBytes makeJpegBytes(CDib& picture, const JpegChoice& choice) {
+    JpegBytes made;
+    if (choice.range) {
+        FittedJpeg fitted = fitJpegToRange(picture, *choice.range, choice.dotsPerInch);
+        made.encodes = fitted.encodes;
+        made.encodeStatus = fitted.encodeStatus;
+        switch (fitted.status) {
+            case FitStatus::kDone:
+                made.status = JpegBytesStatus::kDone;
+                made.bytes = std::move(fitted.bytes);
+                made.quality = fitted.quality;
+                break;
+            case FitStatus::kCannotFit:
+                made.status = JpegBytesStatus::kCannotFit;
+                made.smallestBytes = fitted.smallestBytes;
+                break;
+            case FitStatus::kEncodeFailed:
+                made.status = JpegBytesStatus::kNotEncoded;
+                break;
+        }
+        return made;
+    }
+    JpegSettings settings;
+    if (choice.quality) {
+        settings = fittingSettings(*choice.quality, choice.dotsPerInch);
+        made.quality = *choice.quality;
+    }
+    settings.dotsPerInch = choice.dotsPerInch;
+    EncodedJpeg encoded = encodeJpeg(picture, settings);
+    made.encodes = 1;
+    made.encodeStatus = encoded.status;
+    if (encoded.status != EncodeStatus::kDone) return made;
+    made.status = JpegBytesStatus::kDone;
+    made.bytes = std::move(encoded.bytes);
+    return made;
+}
+
+}  // namespace ombrel

@@ -1,0 +1,98 @@
+#pragma once
+// Runs ombrel-cli as a user would, in a folder of its own, with a chosen
+// locale, and hands back its exit status and what it printed.
+
+#include <gtest/gtest.h>
+#ifndef _WIN32
+#include <sys/wait.h>
+#endif
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "PictureFiles.h"
+#include "WindowsCommand.h"
+#include "image/Dib.h"
+#include "resample/ImageResizer.h"
+#include "support/TempDir.h"
+#include "ui/CompressDlg.h"
+
+namespace ombrel {
+
+struct Outcome {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+#ifndef _WIN32
+inline std::string quoted(const std::string& text) {
+    std::string q = "'";
+    for (char c : text) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+#endif
+
+inline std::string readText(const std::string& path) {
+    const std::vector<uint8_t> bytes = test::readFileBytes(path);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+class CliTest : public ::testing::Test {
+protected:
+    // `as` is put before the command (e.g. to run it as another user). The
+    // command runs with the locale settings `locale` and no others.
+    Outcome run(const std::vector<std::string>& args, const std::string& as = "") {
+        Outcome outcome;
+#ifdef _WIN32
+        (void)as;  // the tests that run as another user are POSIX ones
+        outcome.status = test::runWindowsCommand(OMBREL_CLI_PATH, args, locale, dir.path().u8string(),
+                                                 dir.file("stdout.txt"), dir.file("stderr.txt"));
+#else
+        std::string command = as + "env -u LC_ALL -u LC_MESSAGES -u LANG " + locale + " " + quoted(OMBREL_CLI_PATH);
+        for (const std::string& arg : args) command += " " + quoted(arg);
+        command = "cd " + quoted(dir.path().string()) + " && " + command + " >" +
+                  quoted(dir.file("stdout.txt")) + " 2>" + quoted(dir.file("stderr.txt"));
+        const int raw = std::system(command.c_str());
+        outcome.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+#endif
+        outcome.out = readText(dir.file("stdout.txt"));
+        outcome.err = readText(dir.file("stderr.txt"));
+        std::filesystem::remove(dir.file("stdout.txt"));
+        std::filesystem::remove(dir.file("stderr.txt"));
+        return outcome;
+    }
+
+    std::string bmp(const std::string& name, int32_t width, int32_t height, uint8_t bits = 24) {
+        return test::writeBmpPicture(dir, name, width, height, bits);
+    }
+    std::string jpeg(const std::string& name, int32_t width, int32_t height) {
+        return test::writeJpegPicture(dir, name, width, height);
+    }
+
+    // The picture the window would have after Convert.
+    static void convertLikeTheWindow(CDib& picture, int32_t width, int32_t height, int method = 2) {
+        CImageResizer resizer;
+        resizer.Resample(picture, width, height, method);
+    }
+
+    static std::string sizeTextOfFile(const std::string& path) {
+        return CCompressDlg::FormatSizeText(int64_t(std::filesystem::file_size(path)));
+    }
+
+    std::string sizeTextOfJpeg(CDib& picture) {
+        const std::string path = dir.file("expected-measure.jpg");
+        picture.WriteJpegFile(path.c_str());
+        std::string text = sizeTextOfFile(path);
+        std::filesystem::remove(path);
+        return text;
+    }
+
+    test::TempDir dir;
+    std::string locale = "LANG=en_US.UTF-8";
+};
+
+}  // namespace ombrel

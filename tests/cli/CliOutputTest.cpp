@@ -1,0 +1,199 @@
+// ombrel-cli's files and messages: where -o puts the JPEG, which names it
+// refuses, the one-line errors, and the short options and help table.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "CliFixture.h"
+#include "JpegFixtures.h"
+#include "support/BmpBuilder.h"
+
+namespace ombrel {
+namespace {
+
+using CliOutputTest = CliTest;
+
+TEST_F(CliOutputTest, AFolderReceivesTheInputsNameWithJpg) {
+    std::filesystem::create_directory(dir.file("sub"));
+    const std::string input = bmp("sub/holiday.2024.bmp", 24, 16);
+    ASSERT_EQ(run({"-o", "reference.jpg", input}).status, 0);
+    const std::vector<uint8_t> expected = test::readFileBytes(dir.file("reference.jpg"));
+    ASSERT_FALSE(expected.empty());
+
+    for (const std::string& folder : std::vector<std::string>{"out", "out/", dir.file("out"), dir.file("out") + "/"}) {
+        std::filesystem::remove_all(dir.file("out"));
+        std::filesystem::create_directory(dir.file("out"));
+        const Outcome o = run({"-o", folder, input});
+        EXPECT_EQ(o.status, 0) << folder << ": " << o.err;
+        EXPECT_EQ(o.err, "") << folder;
+        EXPECT_EQ(test::filesIn(dir.path() / "out"), std::vector<std::string>{"holiday.2024.jpg"}) << folder;
+        EXPECT_EQ(test::readFileBytes(dir.file("out/holiday.2024.jpg")), expected) << folder;
+        // Nothing beside the folder: no "out.jpg".
+        EXPECT_FALSE(std::filesystem::exists(dir.file("out.jpg"))) << folder;
+    }
+
+    // A folder that is not there, named with its slash, is not made: the
+    // file in it cannot be written, and the line names that file.
+    const Outcome o = run({"-o", "missing/", input});
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.err, "ombrel-cli: missing/holiday.2024.jpg: cannot be written: No such file or directory\n");
+    EXPECT_FALSE(std::filesystem::exists(dir.file("missing")));
+}
+
+TEST_F(CliOutputTest, DashIsStandardOutputAndTheSizeGoesToStandardError) {
+    const std::string input = bmp("photo.bmp", 24, 16);
+    ASSERT_EQ(run({"-o", "reference.jpg", input}).status, 0);
+    const std::vector<uint8_t> expected = test::readFileBytes(dir.file("reference.jpg"));
+    std::filesystem::remove(dir.file("reference.jpg"));
+
+    Outcome o = run({"-o", "-", input});
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(std::vector<uint8_t>(o.out.begin(), o.out.end()), expected);
+    EXPECT_EQ(o.err, std::to_string(expected.size() / 1000 + 1) + " kb\n");
+    EXPECT_EQ(test::filesIn(dir.path()), std::vector<std::string>{"photo.bmp"});  // no "-" or "-.jpg"
+
+    o = run({"-q", "-o", "-", input});
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(std::vector<uint8_t>(o.out.begin(), o.out.end()), expected);
+    EXPECT_EQ(o.err, "");
+}
+
+// Only JPEG is written: a name that promises another kind is a usage
+// error, and nothing is written.
+TEST_F(CliOutputTest, AnotherExtensionIsRefusedNamingJpgAndJpeg) {
+    const std::string input = bmp("photo.bmp", 8, 8);
+    for (const std::string name : {"out.png", "out.bmp", "out.PNG", "out.jpg.webp", "out.tiff", "out.txt"}) {
+        const Outcome o = run({"-o", name, input});
+        EXPECT_EQ(o.status, 2) << name;
+        EXPECT_EQ(o.out, "") << name;
+        EXPECT_NE(o.err.find("ombrel-cli: -o " + name + ": only JPEG files are written"), std::string::npos) << o.err;
+        EXPECT_NE(o.err.find(".jpg or .jpeg"), std::string::npos) << o.err;
+        EXPECT_EQ(test::filesIn(dir.path()), std::vector<std::string>{"photo.bmp"}) << name;
+    }
+    locale = "LANG=zh_CN.UTF-8";
+    const Outcome zh = run({"-o", "out.png", input});
+    EXPECT_EQ(zh.status, 2);
+    EXPECT_NE(zh.err.find("ombrel-cli: -o out.png：只写 JPEG 文件"), std::string::npos) << zh.err;
+
+    // The JPEG names, in any case, and a name without an extension.
+    locale = "LANG=en_US.UTF-8";
+    for (const auto& [name, written] : {std::pair<std::string, std::string>{"a.JPG", "a.JPG"},
+                                        {"b.jpeg", "b.jpeg"},
+                                        {"c.Jpeg", "c.Jpeg"},
+                                        {"d", "d.jpg"}}) {
+        const Outcome o = run({"-o", name, input});
+        EXPECT_EQ(o.status, 0) << name << ": " << o.err;
+        EXPECT_TRUE(std::filesystem::exists(dir.file(written))) << name;
+    }
+}
+
+// Every error is one line: the file, then why, in the locale's language.
+TEST_F(CliOutputTest, EachErrorIsOneLineNamingTheFileAndItsReason) {
+    std::filesystem::create_directory(dir.file("folder.jpg"));
+    {
+        test::BmpBuilder rle;  // RLE8: two pixels of index 1, end of bitmap
+        rle.bitCount = 8;
+        rle.width = 2;
+        rle.compression = kBiRle8;
+        rle.palette.resize(256);
+        rle.pixels = {2, 1, 0, 1};
+        dir.write("rle.bmp", rle.build());
+        test::BmpBuilder huge;  // 30000 x 30000 claimed in a few bytes
+        huge.width = 30000;
+        huge.height = 30000;
+        huge.pixels = {1, 2, 3, 4};
+        dir.write("huge.bmp", huge.build());
+    }
+    dir.write("cmyk.jpg", test::JpegFixture{8, 8, 4, false, std::vector<uint8_t>(8 * 8 * 4, 100)}.encode());
+    {
+        const test::JpegFixture flat{64, 16, 3, false, std::vector<uint8_t>(64 * 16 * 3, 128)};
+        std::vector<uint8_t> file = flat.encode();
+        test::setFrameSize(file, 30000, 30000);
+        dir.write("huge.jpg", file);
+    }
+    const std::vector<uint8_t> whole = test::readFileBytes(jpeg("whole.jpg", 64, 64));
+    dir.write("half.jpg", std::vector<uint8_t>(whole.begin(), whole.begin() + whole.size() / 2));
+    dir.write("text.bmp", std::vector<uint8_t>(300, 'Z'));
+
+    const struct {
+        std::vector<std::string> args;
+        const char* english;
+        const char* chinese;
+    } cases[] = {
+        {{"missing.jpg"}, "ombrel-cli: missing.jpg: No such file or directory",
+         "ombrel-cli: missing.jpg: 没有那个文件或目录"},
+        {{"folder.jpg"}, "ombrel-cli: folder.jpg: not a regular file", "ombrel-cli: folder.jpg: 不是普通文件"},
+        {{"text.bmp"}, "ombrel-cli: text.bmp: not a BMP file", "ombrel-cli: text.bmp: 不是 BMP 文件"},
+        {{"rle.bmp"}, "ombrel-cli: rle.bmp: compressed BMP files are not supported",
+         "ombrel-cli: rle.bmp: 不支持压缩的 BMP 文件"},
+        {{"cmyk.jpg"}, "ombrel-cli: cmyk.jpg: CMYK JPEG files are not supported",
+         "ombrel-cli: cmyk.jpg: 不支持 CMYK JPEG 文件"},
+        {{"half.jpg"}, "ombrel-cli: half.jpg: damaged or incomplete data", "ombrel-cli: half.jpg: 数据已损坏或不完整"},
+        {{"huge.bmp"}, "ombrel-cli: huge.bmp: too large: 30000 \u00d7 30000 needs 2.6 GiB; the limit is 1 GiB",
+         "ombrel-cli: huge.bmp: 图片太大：30000 \u00d7 30000 需要 2.6 GiB，上限为 1 GiB"},
+        {{"huge.jpg"}, "ombrel-cli: huge.jpg: too large: 30000 \u00d7 30000 needs 2.6 GiB; the limit is 1 GiB",
+         "ombrel-cli: huge.jpg: 图片太大：30000 \u00d7 30000 需要 2.6 GiB，上限为 1 GiB"},
+        {{"-o", "no/such/out.jpg", "whole.jpg"}, "ombrel-cli: no/such/out.jpg: cannot be written: No such file or directory",
+         "ombrel-cli: no/such/out.jpg: 无法写入：没有那个文件或目录"},
+    };
+    for (const auto& c : cases) {
+        locale = "LANG=en_US.UTF-8";
+        Outcome o = run(c.args);
+        EXPECT_EQ(o.status, 1) << c.english;
+        EXPECT_EQ(o.out, "") << c.english;
+        EXPECT_EQ(o.err, std::string(c.english) + "\n");
+        locale = "LANG=zh_CN.UTF-8";
+        o = run(c.args);
+        EXPECT_EQ(o.err, std::string(c.chinese) + "\n");
+    }
+}
+
+TEST_F(CliOutputTest, ShortFormsOfHelpAndVersion) {
+    const Outcome help = run({"--help"});
+    const Outcome shortHelp = run({"-h"});
+    EXPECT_EQ(shortHelp.status, 0);
+    EXPECT_EQ(shortHelp.out, help.out);
+    EXPECT_NE(help.out.find("  -h, --help"), std::string::npos);
+    const Outcome version = run({"--version"});
+    const Outcome shortVersion = run({"-V"});
+    EXPECT_EQ(shortVersion.status, 0);
+    EXPECT_EQ(shortVersion.out, version.out);
+    EXPECT_NE(help.out.find("  -V, --version"), std::string::npos);
+}
+
+// The options' descriptions all start in one column, continued lines
+// included; an option too long for its column has its description on the
+// lines below.
+TEST_F(CliOutputTest, HelpTableIsAligned) {
+    for (const char* setting : {"LANG=en_US.UTF-8", "LANG=zh_CN.UTF-8"}) {
+        locale = setting;
+        std::istringstream lines(run({"--help"}).out);
+        std::string line;
+        size_t column = 0, options = 0;
+        bool inTable = false;
+        while (std::getline(lines, line)) {
+            if (line.rfind("  -", 0) == 0) inTable = true;
+            if (!inTable) continue;
+            if (line.empty()) break;
+            size_t start;
+            if (line.rfind("  -", 0) == 0) {
+                ++options;
+                const size_t gap = line.find("  ", 2);
+                if (gap == std::string::npos) continue;  // the description follows below
+                start = line.find_first_not_of(' ', gap);
+            } else {
+                start = line.find_first_not_of(' ');
+            }
+            if (column == 0) column = start;
+            EXPECT_EQ(start, column) << setting << ": " << line;
+        }
+        EXPECT_GT(options, 10u) << setting;
+    }
+}
+
+}  // namespace
+}  // namespace ombrel
