@@ -67,17 +67,9 @@ JpegChoice jpegChoiceOf(const CliOptions& options) {
     return choice;
 }
 
-// "smallest at 300x400 is 61 KB at quality 1; the limit is 50 KB", KB
-// counted as the size text counts them.
 Message cannotFit(const CliOptions& options, int64_t smallestBytes) {
-    Message size{MessageId::kPixelSize};
-    size.number = options.width;
-    size.number2 = options.height;
-    Message why{MessageId::kCannotFit};
-    why.text = renderMessage(size, languageOfEnvironment());
-    why.number = sizeText(smallestBytes).number;
-    why.number2 = options.kb->bytes.most / 1000;
-    return why;
+    return describeCannotFit(options.width, options.height, smallestBytes, options.kb->bytes.most,
+                             languageOfEnvironment());
 }
 
 // The JPEG on standard output ("-o -"), for a pipe.

@@ -6,6 +6,7 @@
 #include "ui/DialogSettings.h"
 #include "workflow/ConvertPicture.h"
 #include "workflow/JpegName.h"
+#include "workflow/JpegBytes.h"
 #include "workflow/JpegOutput.h"
 #include "workflow/OutcomeMessages.h"
 #include "workflow/PictureReaders.h"
@@ -80,6 +81,8 @@ bool CCompressDlg::LoadByExtension() {
     TurnUpright();
     m_bResultUnsaved = false;
     m_nDisplayBytes = m_pDibOut->IsValid() ? m_platform.fileSize(m_strPath) : std::nullopt;
+    m_pFittedJpeg.reset();
+    m_cropPlacement.reset();
     m_dibDisplay.CopyFrom(m_pDibOut.get());
     m_dibSource.CopyFrom(m_pDibOut.get());
     return true;
@@ -153,6 +156,10 @@ void CCompressDlg::OnConvert() {
         m_platform.showMessage({MessageId::kTargetTooSmall});
         return;
     }
+    if (!m_formFit.IsDefault()) {
+        ConvertForForm();
+        return;
+    }
 
     const ConvertOutcome converted = convertToTargetSize(*m_pDibWork, m_nTargetWidth, m_nTargetHeight, m_nConvertMethod);
     switch (converted) {
@@ -169,17 +176,94 @@ void CCompressDlg::OnConvert() {
             break;
     }
 
+    ShowConverted();
+    MeasureJpegSize();
+}
+
+void CCompressDlg::ShowConverted() {
     m_dibDisplay.CopyFrom(m_pDibWork.get());
     auto output = std::make_unique<CDib>();
     output->CopyFrom(m_pDibWork.get());
     m_pDibOut = std::move(output);
     m_bResultUnsaved = m_pDibOut->IsValid();
     m_nDisplayBytes.reset();
+    m_pFittedJpeg.reset();
 
     UpdateDisplayGeometry();
     if (m_dibDisplay.IsValid()) m_platform.drawPreview(m_dibDisplay, GetPreviewGeometry());
+}
 
-    MeasureJpegSize();
+void CCompressDlg::ConvertForForm() {
+    // On a copy, so that a range that cannot be met leaves all as it was.
+    // Cropped, from the opened picture, as the box is the opened picture's;
+    // stretched, from the working picture, as Convert always starts.
+    const bool crop = m_formFit.fit == FitMode::kCrop;
+    auto converted = std::make_unique<CDib>();
+    converted->CopyFrom(crop ? &m_dibSource : m_pDibWork.get());
+    if (!converted->IsValid()) return;  // the record told of the memory
+    if (crop) {
+        PictureShape shape;
+        shape.box = GetCropBox();
+        switch (shapePicture(*converted, shape, m_nTargetWidth, m_nTargetHeight)) {
+            case ShapeOutcome::kDone:
+                break;
+            case ShapeOutcome::kOutOfMemory:
+                m_platform.showMessage({MessageId::kMemoryFailure});
+                return;
+            default:  // the box is taken from this very picture
+                return;
+        }
+    }
+    const ConvertOutcome outcome = convertToTargetSize(*converted, m_nTargetWidth, m_nTargetHeight, m_nConvertMethod);
+    if (outcome != ConvertOutcome::kDone) {
+        // A picture lost midway has been told of by its record.
+        if (outcome != ConvertOutcome::kPictureLost && outcome != ConvertOutcome::kNotConvertible)
+            m_platform.showMessage(describeConvert(outcome, *converted, m_nTargetWidth, m_nTargetHeight));
+        return;
+    }
+
+    // Encoding brings a picture to 24 bits; the pictures keep their depth.
+    CDib encoded;
+    encoded.CopyFrom(converted.get());
+    JpegChoice choice;
+    choice.range = m_formFit.range;
+    choice.dotsPerInch = m_formFit.dotsPerInch;
+    JpegBytes jpeg = makeJpegBytes(encoded, choice);
+    if (jpeg.status == JpegBytesStatus::kCannotFit) {
+        m_platform.showMessage(describeCannotFit(m_nTargetWidth, m_nTargetHeight, jpeg.smallestBytes,
+                                                 m_formFit.range->most, m_platform.language()));
+        return;
+    }
+    if (jpeg.status != JpegBytesStatus::kDone) {
+        m_platform.showMessage({MessageId::kJpegStoreFailed});
+        return;
+    }
+
+    m_pDibWork = std::move(converted);
+    ShowConverted();
+    const int64_t bytes = static_cast<int64_t>(jpeg.bytes.size());
+    Message size = sizeText(bytes);
+    if (m_formFit.range) {
+        size.id = MessageId::kFitSizeText;
+        size.number2 = jpeg.quality;
+    }
+    m_strSizeText = renderMessage(size, m_platform.language());
+    m_nDisplayBytes = bytes;
+    m_pFittedJpeg = std::make_unique<std::vector<uint8_t>>(std::move(jpeg.bytes));
+    m_nFittedQuality = jpeg.quality;
+    RefreshControls();
+}
+
+std::optional<CropBox> CCompressDlg::GetCropBox() const {
+    if (!m_dibSource.IsValid() || m_nTargetWidth < 1 || m_nTargetHeight < 1) return std::nullopt;
+    return m_cropPlacement.boxFor(m_dibSource.GetWidth(), m_dibSource.GetHeight(), m_nTargetWidth,
+                                  m_nTargetHeight);
+}
+
+void CCompressDlg::MoveCropBox(int64_t dx, int64_t dy) {
+    if (!GetCropBox()) return;
+    m_cropPlacement.moveBy(m_dibSource.GetWidth(), m_dibSource.GetHeight(), m_nTargetWidth, m_nTargetHeight, dx,
+                           dy);
 }
 
 void CCompressDlg::MeasureJpegSize() {
@@ -218,7 +302,9 @@ void CCompressDlg::OnSave() {
     }
 
     // An existing file is replaced only once the new one is complete.
-    if (saveJpeg(*m_pDibOut, *chosen).ok())
+    // What Convert measured by the panel's settings is written as it is.
+    const bool saved = m_pFittedJpeg ? saveBytes(*chosen, *m_pFittedJpeg).ok() : saveJpeg(*m_pDibOut, *chosen).ok();
+    if (saved)
         m_bResultUnsaved = false;
     else
         m_platform.showMessage({MessageId::kJpegStoreFailed});

@@ -13,9 +13,13 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "image/CropBox.h"
 #include "image/Dib.h"
 #include "platform/Platform.h"
+#include "ui/CropPlacement.h"
+#include "ui/FormFit.h"
 
 namespace ombrel {
 
@@ -102,7 +106,29 @@ public:
     // is not known.
     std::optional<int64_t> GetDisplayBytes() const { return m_nDisplayBytes; }
 
+    // The fit-a-form panel's settings. With any of them set, Convert starts
+    // from the opened picture's crop box (crop) or the working picture
+    // (stretch), on a copy, and encodes the JPEG in memory by them: the
+    // quality searched for the range, the density given. A range that
+    // cannot be met is told with the numbers and changes nothing. The size
+    // text then gives the size and the quality, and Save writes those very
+    // bytes.
+    void SetFormFit(const FormFit& fit) { m_formFit = fit; }
+    const FormFit& GetFormFit() const { return m_formFit; }
+    // The crop box of the opened picture for the current target, in its
+    // upright pixels; nothing without a picture or a target of at least 1
+    // by 1. Kept per opened picture: each Open and reload centres it again.
+    std::optional<CropBox> GetCropBox() const;
+    void MoveCropBox(int64_t dx, int64_t dy);
+    // The quality of the JPEG the last Convert fitted, 0 when it fitted none.
+    int GetFittedQuality() const { return m_pFittedJpeg ? m_nFittedQuality : 0; }
+
 private:
+    // Convert by the fit-a-form panel's settings (SetFormFit).
+    void ConvertForForm();
+    // The display and output pictures after a conversion of the working
+    // picture: copies of it, drawn, the preview laid out.
+    void ShowConverted();
     // Sets m_strPath and m_strExt from a chosen path.
     void TakeCurrentFile(const std::string& path);
     // Makes the file the current one and loads it (LoadByExtension); when
@@ -146,6 +172,12 @@ private:
     int32_t m_nConvertMethod = 2;
     bool m_bResultUnsaved = false;
     std::optional<int64_t> m_nDisplayBytes;
+    FormFit m_formFit;
+    CropPlacement m_cropPlacement;
+    // The bytes of the output picture that Convert encoded by the panel's
+    // settings, which Save writes; none when it was not encoded so.
+    std::unique_ptr<std::vector<uint8_t>> m_pFittedJpeg;
+    int m_nFittedQuality = 0;
 };
 
 }  // namespace ombrel

@@ -6,6 +6,8 @@
 #include "image/Dib.h"
 
 #include "files/FilePaths.h"
+#include "text/MessageText.h"
+#include "workflow/JpegOutput.h"
 
 namespace ombrel {
 namespace {
@@ -103,6 +105,17 @@ Message describeConvert(ConvertOutcome outcome, const CDib& picture, int32_t wid
         default:
             return {MessageId::kMemoryFailure};
     }
+}
+
+Message describeCannotFit(int32_t width, int32_t height, int64_t smallestBytes, int64_t mostBytes,
+                          Language language) {
+    Message size{MessageId::kPixelSize};
+    size.number = width;
+    size.number2 = height;
+    Message why = withText(MessageId::kCannotFit, renderMessage(size, language));
+    why.number = sizeText(smallestBytes).number;
+    why.number2 = mostBytes / 1000;
+    return why;
 }
 
 Message describeEncode(EncodeStatus status) {

@@ -28,6 +28,11 @@ Message describeRead(const ReadOutcome& outcome, const PictureReader& reader);
 // A conversion of `picture` to width x height that did not give the target
 // size; the picture as the conversion left it.
 Message describeConvert(ConvertOutcome outcome, const CDib& picture, int32_t width, int32_t height);
+// A size range that even quality 1 does not fit at width x height: "smallest
+// at 300×400 is 61 KB at quality 1; the limit is 50 KB", KB counted as the
+// size text counts them, the size written in `language`.
+Message describeCannotFit(int32_t width, int32_t height, int64_t smallestBytes, int64_t mostBytes,
+                          Language language);
 // An encoding that gave no bytes.
 Message describeEncode(EncodeStatus status);
 // A file that was not written.
