@@ -17,6 +17,8 @@ enum class ControlKind {
     Frame,     // static frame (the preview)
     GroupBox,
     Icon,      // static icon, showing the icon resource named by the control
+    ComboBox,  // a drop-down list to choose from; its items come from the program
+    RadioButton,
 };
 
 // Control styles, as bit flags.
@@ -32,6 +34,7 @@ enum ControlStyle : uint32_t {
     kGrayFrame = 1u << 7,
     kStaticEdge = 1u << 8,    // extended style: thin sunken edge
     kClientEdge = 1u << 9,    // extended style: sunken client edge
+    kMultiLine = 1u << 10,    // a label's text wraps at word breaks
 };
 
 // Dialog styles, as bit flags.

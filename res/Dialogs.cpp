@@ -53,17 +53,37 @@ const ControlTemplate kMainControlsEnglish[] = {
     {kHintLabel, ControlKind::Label, "Browse->Convert->Save", {153, 165, 108, 14}, kGroup},
 };
 
-// Beside the main dialog, right of its 271 units: the view button and the
+// Beside the main dialog, right of its 271 units: the view button, the
 // language menu, whose label reads in both languages so that either
-// speaker finds it.
-const ControlTemplate kAdditionControls[] = {
-    {kViewButton, ControlKind::PushButton, "查看", {271, 10, 44, 17}, kTabStop},
-    {kLanguageButton, ControlKind::PushButton, "语言/Language", {319, 10, 72, 17}, kTabStop},
-};
-const ControlTemplate kAdditionControlsEnglish[] = {
-    {kViewButton, ControlKind::PushButton, "View...", {271, 10, 44, 17}, kTabStop},
-    {kLanguageButton, ControlKind::PushButton, "语言/Language", {319, 10, 72, 17}, kTabStop},
-};
+// speaker finds it, and the fit-a-form panel, level with the dialog's own
+// group boxes.
+// One layout in both languages, so that the two lists hold the same controls
+// in the same order (relayoutDialog relies on it); only the texts differ.
+#define OMBREL_ADDITIONS(view, fitForm, size, fileSize, dpi, stretch, crop, hint)                                 \
+    {kViewButton, ControlKind::PushButton, view, {271, 10, 44, 17}, kTabStop},                                   \
+    {kLanguageButton, ControlKind::PushButton, "语言/Language", {319, 10, 72, 17}, kTabStop},                    \
+    {kFitPanel, ControlKind::GroupBox, fitForm, {271, 32, 120, 156}, kNoStyle},                                  \
+    {kNoIdentifier, ControlKind::Label, size, {277, 48, 34, 12}, kGroup},                                        \
+    {kPresetList, ControlKind::ComboBox, "", {311, 45, 75, 15}, kTabStop},                                       \
+    {kNoIdentifier, ControlKind::Label, fileSize, {277, 68, 104, 12}, kGroup},                                   \
+    {kKbMinBox, ControlKind::EditBox, "", {277, 80, 36, 15}, kBorder | kTabStop | kAutoHScroll},                 \
+    {kNoIdentifier, ControlKind::Label, "-", {316, 82, 6, 12}, kGroup},                                          \
+    {kKbMaxBox, ControlKind::EditBox, "", {324, 80, 36, 15}, kBorder | kTabStop | kAutoHScroll},                 \
+    {kNoIdentifier, ControlKind::Label, "KB", {364, 82, 16, 12}, kGroup},                                        \
+    {kNoIdentifier, ControlKind::Label, dpi, {277, 103, 34, 12}, kGroup},                                        \
+    {kDpiBox, ControlKind::EditBox, "", {311, 100, 36, 15}, kBorder | kTabStop | kAutoHScroll},                  \
+    {kStretchChoice, ControlKind::RadioButton, stretch, {277, 122, 50, 13}, kTabStop | kGroup},                  \
+    {kCropChoice, ControlKind::RadioButton, crop, {330, 122, 50, 13}, kTabStop},                                 \
+    {kNoIdentifier, ControlKind::Label, hint, {277, 142, 108, 42}, kGroup | kMultiLine},
+
+const ControlTemplate kAdditionControls[] = {OMBREL_ADDITIONS(
+    "查看", "适合表格", "规格：", "文件大小：", "DPI：", "拉伸", "裁剪",
+    "大小留空表示不限。选“裁剪”时，预览中的框就是要剪下的部分：用鼠标拖动或用方向键移动它。")};
+const ControlTemplate kAdditionControlsEnglish[] = {OMBREL_ADDITIONS(
+    "View...", "Fit a form", "Size:", "File size:", "DPI:", "Stretch", "Crop",
+    "An empty size box means no limit. With Crop, the box in the preview is what is cut out: drag it or move it "
+    "with the arrow keys.")};
+#undef OMBREL_ADDITIONS
 
 const ControlTemplate kAboutControls[] = {
     {kNoIdentifier, ControlKind::Icon, "", {11, 17, 20, 20}, kNoStyle, kAppIcon},

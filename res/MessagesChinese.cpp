@@ -46,6 +46,10 @@ const MessageEntry kEntries[] = {
     {MessageId::kAppUsageHint, "请尝试执行 'ombrel --help' 来获取更多信息。"},
     {MessageId::kAppUnknownOption, "未知的选项 {text}"},
     {MessageId::kAppOneFileOnly, "一次只能打开一个文件；多余的 '{text}'"},
+    {MessageId::kPresetCustom, "自定义"},
+    {MessageId::kPresetChoice, "{text}  {number}×{number2}（{detail}）"},
+    {MessageId::kFormNumbersInvalid, "文件大小和 DPI 必须是大于0的整数，或者留空!"},
+    {MessageId::kKbRangeEmpty, "文件大小的最小值不能大于最大值!"},
 
     {MessageId::kBatchWouldReplaceInput, "未转换：它的 JPEG 文件 {path} 会替换一个输入文件"},
     {MessageId::kBatchSameOutput, "未转换：它的 JPEG 文件 {path} 已是 {text} 的 JPEG 文件"},

@@ -45,6 +45,10 @@ const MessageEntry kEntries[] = {
     {MessageId::kAppUsageHint, "Try 'ombrel --help' for more information."},
     {MessageId::kAppUnknownOption, "unknown option {text}"},
     {MessageId::kAppOneFileOnly, "one file at a time; unexpected '{text}'"},
+    {MessageId::kPresetCustom, "Custom"},
+    {MessageId::kPresetChoice, "{text}  {number}×{number2} ({detail})"},
+    {MessageId::kFormNumbersInvalid, "The file size and the DPI must be whole numbers greater than 0, or empty!"},
+    {MessageId::kKbRangeEmpty, "The smallest file size cannot be above the largest!"},
 
     {MessageId::kBatchWouldReplaceInput, "not converted: its JPEG {path} would replace an input"},
     {MessageId::kBatchSameOutput, "not converted: its JPEG {path} is the JPEG of {text} already"},

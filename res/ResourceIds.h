@@ -27,6 +27,14 @@ constexpr int kHintLabel = 1011;
 // Controls the window adds beside the main dialog.
 constexpr int kViewButton = 1012;
 constexpr int kLanguageButton = 1013;
+// The fit-a-form panel.
+constexpr int kFitPanel = 1020;
+constexpr int kPresetList = 1021;
+constexpr int kKbMinBox = 1022;
+constexpr int kKbMaxBox = 1023;
+constexpr int kDpiBox = 1024;
+constexpr int kStretchChoice = 1025;
+constexpr int kCropChoice = 1026;
 
 // The OK button of the About box.
 constexpr int kOkButton = 1;

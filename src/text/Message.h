@@ -53,6 +53,10 @@ enum class MessageId {
     kAppUsageProblem,   // {text}: what is wrong with the desktop program's command line
     kAppUsageHint,      // where to read how it is used
     kAppUnknownOption,  // {text}: the option
+    kPresetCustom,      // the window's preset list: the size as typed
+    kPresetChoice,      // {text} name, {number} x {number2} pixels, {number3} dpi, {detail} in mm
+    kFormNumbersInvalid,// a KB or DPI box that holds no whole number above 0
+    kKbRangeEmpty,      // a KB minimum above the maximum
     kAppOneFileOnly,    // {text}: the second file named
 
     // A batch of files (ombrel-cli -d).

@@ -86,7 +86,9 @@ private slots:
                     QVERIFY(qobject_cast<QGroupBox*>(w));
                     break;
                 case res::ControlKind::Icon:
-                    QFAIL("no icon in the main dialog");
+                case res::ControlKind::ComboBox:
+                case res::ControlKind::RadioButton:
+                    QFAIL("no icon, list or choice in the main dialog");
             }
         }
         QVERIFY(qobject_cast<QLineEdit*>(built.control(res::kPathBox))->isReadOnly());
@@ -124,7 +126,8 @@ private slots:
 
         dialog.show();
         QVERIFY(QTest::qWaitForWindowActive(&dialog));
-        const int order[] = {res::kSaveButton, res::kViewButton, res::kLanguageButton, res::kConvertButton};
+        const int order[] = {res::kSaveButton, res::kViewButton, res::kLanguageButton, res::kPresetList,
+                             res::kKbMinBox,   res::kKbMaxBox,   res::kDpiBox};
         built.control(order[0])->setFocus();
         for (size_t i = 1; i < std::size(order); ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);

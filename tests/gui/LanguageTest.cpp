@@ -5,6 +5,7 @@
 
 #include <QGroupBox>
 #include <QMenu>
+#include <QRadioButton>
 #include <QtTest>
 #include <set>
 
@@ -33,7 +34,7 @@ std::multiset<QString> shownTexts(const QWidget& window) {
     std::multiset<QString> texts;
     for (const QLabel* l : window.findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
         if (!l->text().isEmpty() && l->property("controlId").toInt() != res::kSizeLabel) texts.insert(l->text());
-    for (const QPushButton* b : window.findChildren<QPushButton*>(Qt::FindDirectChildrenOnly))
+    for (const QAbstractButton* b : window.findChildren<QAbstractButton*>(Qt::FindDirectChildrenOnly))
         if (!b->text().isEmpty()) texts.insert(b->text());
     for (const QGroupBox* g : window.findChildren<QGroupBox*>(Qt::FindDirectChildrenOnly))
         if (!g->title().isEmpty()) texts.insert(g->title());
@@ -209,6 +210,10 @@ private slots:
         const QFontMetrics metrics(w.shell->font());
         for (const QLabel* l : w.shell->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
             if (l->text().isEmpty()) continue;
+            if (l->wordWrap()) {
+                QVERIFY2(l->heightForWidth(l->width()) <= l->height(), qPrintable(l->text()));
+                continue;
+            }
             QVERIFY2(metrics.horizontalAdvance(l->text()) <= l->contentsRect().width(), qPrintable(l->text()));
             QVERIFY2(metrics.height() <= l->contentsRect().height(), qPrintable(l->text()));
         }
@@ -217,6 +222,8 @@ private slots:
             const int room = b->menu() ? 24 : 8;
             QVERIFY2(metrics.horizontalAdvance(b->text()) + room <= b->width(), qPrintable(b->text()));
         }
+        for (const QRadioButton* r : w.shell->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly))
+            QVERIFY2(r->sizeHint().width() <= r->width(), qPrintable(r->text()));
     }
 };
 

@@ -9,6 +9,7 @@
 #include "WindowFixture.h"
 #include "app/StartArguments.h"
 #include "text/MessageText.h"
+#include "ui/qt/FitFormPanel.h"
 #include "ui/qt/WindowSettings.h"
 
 namespace ombrel {
@@ -67,6 +68,12 @@ private slots:
         w.typeInto(res::kHeightBox, QStringLiteral("413"));
         w.typeInto(res::kWidthBox, QStringLiteral("295"));
         w.shell->setLanguage(Language::kEnglish);
+        FitFormPanel& panel = w.shell->panel();
+        panel.kbMinBox()->setText(QStringLiteral("20"));
+        panel.kbMaxBox()->setText(QStringLiteral("50"));
+        panel.dpiBox()->setText(QStringLiteral("300"));
+        panel.chooseCrop(true);
+        panel.choosePreset(QStringLiteral("1inch"));
         saveWindowSettings(*w.shell, *settings);
         settings->sync();
         w.shell.reset();
@@ -82,6 +89,12 @@ private slots:
         QCOMPARE(next.logic().GetTargetWidth(), 295);
         QCOMPARE(qobject_cast<QLineEdit*>(next.control(res::kHeightBox))->text(), QStringLiteral("413"));
         QCOMPARE(qobject_cast<QLineEdit*>(next.control(res::kWidthBox))->text(), QStringLiteral("295"));
+        QCOMPARE(next.panel().kbMinBox()->text(), QStringLiteral("20"));
+        QCOMPARE(next.panel().kbMaxBox()->text(), QStringLiteral("50"));
+        QCOMPARE(next.panel().dpiBox()->text(), QStringLiteral("300"));
+        QVERIFY(next.panel().cropChosen());
+        QVERIFY(next.panel().chosenPreset() != nullptr);
+        QCOMPARE(QString::fromUtf8(next.panel().chosenPreset()->name), QStringLiteral("1inch"));
         // The file dialog opens in the folder of the last file.
         QString folder;
         onNextModal<QFileDialog>(w.answers.get(), [&](QFileDialog* dialog) {
@@ -97,7 +110,16 @@ private slots:
         settings->setValue(QStringLiteral("targetWidth"), QStringLiteral("wide"));
         settings->setValue(QStringLiteral("targetHeight"), 0);
         settings->setValue(QStringLiteral("language"), QStringLiteral("fr"));
+        settings->setValue(QStringLiteral("kbMax"), QStringLiteral("-5"));
+        settings->setValue(QStringLiteral("dpi"), QStringLiteral("many"));
+        settings->setValue(QStringLiteral("fit"), QStringLiteral("squash"));
+        // A preset whose size is not the one typed is not kept.
+        settings->setValue(QStringLiteral("preset"), QStringLiteral("2inch"));
         restoreWindowSettings(*w.shell, *settings);
+        QCOMPARE(w.shell->panel().kbMaxBox()->text(), QString());
+        QCOMPARE(w.shell->panel().dpiBox()->text(), QString());
+        QVERIFY(!w.shell->panel().cropChosen());
+        QVERIFY(w.shell->panel().chosenPreset() == nullptr);
         QCOMPARE(w.shell->platform().folder(), QString());
         QCOMPARE(w.shell->logic().GetTargetWidth(), 300);
         QCOMPARE(w.shell->logic().GetTargetHeight(), 400);

@@ -38,6 +38,36 @@ QImage PreviewFrame::wholePicture(const CDib& picture) {
     return compose(picture, {width, height, 0, 0, width, height}, Qt::white);
 }
 
+QRect PreviewFrame::overviewPlace(QSize overview) const {
+    const QSize area = clientSize();
+    return QRect(contentsRect().topLeft() + QPoint((area.width() - overview.width()) / 2,
+                                                   (area.height() - overview.height()) / 2),
+                 overview);
+}
+
+void PreviewFrame::drawCropView(const QImage& overview, const QRect& box) {
+    if (painter_ == nullptr) return;
+    painter_->fillRect(contentsRect(), palette().color(QPalette::Window));
+    const QRect place = overviewPlace(overview.size());
+    painter_->drawImage(place.topLeft(), overview);
+    // Light inside dark, so that it shows on any picture.
+    const QRect outline = box.translated(place.topLeft()).adjusted(0, 0, -1, -1);
+    painter_->setPen(QPen(Qt::black, 1));
+    painter_->drawRect(outline.adjusted(-1, -1, 1, 1));
+    painter_->setPen(QPen(Qt::white, 1));
+    painter_->drawRect(outline);
+}
+
+void PreviewFrame::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return QFrame::mousePressEvent(event);
+    emit pressed(event->position().toPoint() - contentsRect().topLeft());
+}
+
+void PreviewFrame::mouseMoveEvent(QMouseEvent* event) {
+    if (!(event->buttons() & Qt::LeftButton)) return QFrame::mouseMoveEvent(event);
+    emit dragged(event->position().toPoint() - contentsRect().topLeft());
+}
+
 void PreviewFrame::mouseDoubleClickEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) {
         emit doubleClicked();

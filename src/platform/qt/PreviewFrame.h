@@ -37,13 +37,26 @@ public:
     // The whole picture, upright, as the preview draws it.
     static QImage wholePicture(const CDib& picture);
 
+    // Inside a repaint: `overview` centred in the client area, on the
+    // dialog's background, with the outline of `box` (in the overview's
+    // pixels) over it: where a crop box lies in the whole picture.
+    void drawCropView(const QImage& overview, const QRect& box);
+    // Where drawCropView puts an overview of that size in the client area.
+    QRect overviewPlace(QSize overview) const;
+
 signals:
     // A double click with the left button inside the frame.
     void doubleClicked();
+    // The left button pressed, and then the mouse moved with it held, at
+    // these points of the client area.
+    void pressed(QPoint at);
+    void dragged(QPoint to);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
     struct Request {

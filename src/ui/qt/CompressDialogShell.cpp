@@ -1,6 +1,7 @@
 #include "ui/qt/CompressDialogShell.h"
 
 #include <QActionGroup>
+#include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
@@ -10,7 +11,9 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QUrl>
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -19,6 +22,7 @@
 #include "res/ResourceIds.h"
 #include "ui/CompressDlg.h"
 #include "text/MessageText.h"
+#include "ui/qt/FitFormPanel.h"
 #include "ui/qt/IntegerText.h"
 #include "ui/qt/PictureViewer.h"
 #include "ui/qt/QtTexts.h"
@@ -72,16 +76,22 @@ CompressDialogShell::CompressDialogShell(Language language, QWidget* parent) : Q
         dlg_->OnBrowse();
         AfterPictureChange();
     });
-    connect(button(res::kConvertButton), &QPushButton::clicked, this, [this] {
-        dlg_->OnConvert();
-        AfterPictureChange();
-    });
+    connect(button(res::kConvertButton), &QPushButton::clicked, this, &CompressDialogShell::OnConvertClicked);
     connect(button(res::kSaveButton), &QPushButton::clicked, this, [this] {
         dlg_->OnSave();
         AfterPictureChange();
     });
     connect(button(res::kViewButton), &QPushButton::clicked, this, &CompressDialogShell::OnView);
     connect(preview, &PreviewFrame::doubleClicked, this, &CompressDialogShell::OnView);
+    connect(preview, &PreviewFrame::pressed, this, &CompressDialogShell::OnPreviewPressed);
+    connect(preview, &PreviewFrame::dragged, this, &CompressDialogShell::OnPreviewDragged);
+    panel_ = std::make_unique<FitFormPanel>(built_);
+    // The buttons' arrow keys move the crop box while it is shown; the
+    // boxes and the list keep theirs.
+    for (QWidget* c : built_.controls)
+        if (qobject_cast<QAbstractButton*>(c)) c->installEventFilter(this);
+    connect(panel_->presetList(), &QComboBox::activated, this, &CompressDialogShell::OnPresetChosen);
+    connect(panel_->cropChoice(), &QRadioButton::toggled, preview, [preview] { preview->update(); });
     BuildLanguageMenu();
     setAcceptDrops(true);
     // textEdited reports the user's changes only, never the refresh's setText.
@@ -103,7 +113,11 @@ void CompressDialogShell::OnInitDialog() {
     control(res::kConvertButton)->setFocus();
 }
 
-void CompressDialogShell::OnChangeDimension() { UpdateDataFromControls(); }
+void CompressDialogShell::OnChangeDimension() {
+    if (UpdateDataFromControls()) panel_->followTypedSize(dlg_->GetTargetWidth(), dlg_->GetTargetHeight());
+    // The crop box follows the target's shape.
+    if (CropViewShown()) control(res::kPreviewFrame)->update();
+}
 
 bool CompressDialogShell::UpdateDataFromControls() {
     const struct {
@@ -136,6 +150,17 @@ void CompressDialogShell::OnCtlColor(QWidget* c) {
 }
 
 void CompressDialogShell::OnPaint() {
+    if (CropViewShown()) {
+        const std::optional<CropBox> box = dlg_->GetCropBox();
+        const QImage& overview = CropOverview();
+        const double scale = CropOverviewScale();
+        QRect shown;
+        if (box)
+            shown = QRect(qRound(box->left * scale), qRound(box->top * scale), qRound(box->width * scale),
+                          qRound(box->height * scale));
+        qobject_cast<PreviewFrame*>(control(res::kPreviewFrame))->drawCropView(overview, shown);
+        return;
+    }
     if (dlg_->HasPreview()) platform_->drawPreview(dlg_->GetDisplayDib(), dlg_->GetPreviewGeometry());
 }
 
@@ -180,7 +205,26 @@ void CompressDialogShell::keyPressEvent(QKeyEvent* event) {
     QDialog::keyPressEvent(event);  // Escape ends the dialog
 }
 
+bool CompressDialogShell::eventFilter(QObject* watched, QEvent* event) {
+    // The arrow keys move the crop box, one pixel of the preview at a time
+    // (ten with Shift), before the buttons take them to move the focus.
+    if (event->type() == QEvent::KeyPress && CropViewShown()) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const QPoint arrow = key->key() == Qt::Key_Left    ? QPoint(-1, 0)
+                             : key->key() == Qt::Key_Right ? QPoint(1, 0)
+                             : key->key() == Qt::Key_Up    ? QPoint(0, -1)
+                             : key->key() == Qt::Key_Down  ? QPoint(0, 1)
+                                                           : QPoint();
+        if (!arrow.isNull()) {
+            MoveCropBoxInPreview(arrow * ((key->modifiers() & Qt::ShiftModifier) ? 10 : 1));
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
 void CompressDialogShell::AfterPictureChange() {
+    overview_ = QImage();  // the opened picture may be another now
     control(res::kPreviewFrame)->update();
     control(res::kViewButton)->setEnabled(dlg_->HasPreview());
 }
@@ -207,6 +251,7 @@ void CompressDialogShell::setLanguage(Language language) {
     platform_->setLanguage(language);
     useQtTextsOf(language);
     relayoutDialog(windowTemplates(language), *this, built_);
+    panel_->setLanguage(language);
     // The layout gave the exchanged controls their template texts back.
     platform_->refreshControls(dlg_->GetExchangedFields());
     (language == Language::kChinese ? chineseAction_ : englishAction_)->setChecked(true);
@@ -251,6 +296,65 @@ void CompressDialogShell::dropEvent(QDropEvent* event) {
     if (!file) return;
     event->acceptProposedAction();
     openFile(QFile::encodeName(*file).toStdString());
+}
+
+void CompressDialogShell::OnConvertClicked() {
+    const FitFormPanel::Reading reading = panel_->read();
+    if (reading.problem) {
+        platform_->showMessage(*reading.problem);
+        return;
+    }
+    dlg_->SetFormFit(reading.fit);
+    dlg_->OnConvert();
+    AfterPictureChange();
+}
+
+void CompressDialogShell::OnPresetChosen() {
+    const res::SizePreset* preset = panel_->chosenPreset();
+    if (preset == nullptr) return;  // the size as typed
+    dlg_->SetTargetWidth(preset->width);
+    dlg_->SetTargetHeight(preset->height);
+    panel_->showDensityOf(*preset);
+    platform_->refreshControls(dlg_->GetExchangedFields());
+    if (CropViewShown()) control(res::kPreviewFrame)->update();
+}
+
+bool CompressDialogShell::CropViewShown() const { return panel_->cropChosen() && dlg_->HasPreview(); }
+
+const QImage& CompressDialogShell::CropOverview() {
+    if (overview_.isNull())
+        overview_ = PreviewFrame::wholePicture(dlg_->GetSourceDib())
+                        .scaled(qobject_cast<PreviewFrame*>(control(res::kPreviewFrame))->clientSize(),
+                                Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    return overview_;
+}
+
+double CompressDialogShell::CropOverviewScale() {
+    const int width = dlg_->GetSourceDib().GetWidth();
+    return width > 0 ? double(CropOverview().width()) / width : 1.0;
+}
+
+void CompressDialogShell::MoveCropBoxInPreview(QPoint by) {
+    // At least one pixel of the picture, however small it is shown.
+    const double perPixel = 1.0 / CropOverviewScale();
+    const auto step = [perPixel](int n) { return n == 0 ? 0 : n * std::max<int64_t>(1, qRound64(perPixel)); };
+    dlg_->MoveCropBox(step(by.x()), step(by.y()));
+    control(res::kPreviewFrame)->update();
+}
+
+void CompressDialogShell::OnPreviewPressed(QPoint at) {
+    dragStart_ = at;
+    dragMoved_ = QPoint();
+}
+
+void CompressDialogShell::OnPreviewDragged(QPoint to) {
+    if (!CropViewShown()) return;
+    const double scale = CropOverviewScale();
+    const QPoint wanted = QPointF(QPointF(to - dragStart_) / scale).toPoint();
+    const QPoint by = wanted - dragMoved_;
+    dragMoved_ = wanted;
+    dlg_->MoveCropBox(by.x(), by.y());
+    control(res::kPreviewFrame)->update();
 }
 
 }  // namespace ombrel

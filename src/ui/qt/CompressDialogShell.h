@@ -26,12 +26,16 @@
 #include "platform/Platform.h"
 #include "ui/qt/DialogBuilder.h"
 
+#include <QImage>
+#include <QPoint>
+
 class QAction;
 class QLineEdit;
 
 namespace ombrel {
 
 class CCompressDlg;
+class FitFormPanel;
 class QtPlatform;
 
 class CompressDialogShell final : public QDialog {
@@ -44,6 +48,8 @@ public:
     const CCompressDlg& logic() const { return *dlg_; }
     QtPlatform& platform() { return *platform_; }
     const QtPlatform& platform() const { return *platform_; }
+    FitFormPanel& panel() { return *panel_; }
+    const FitFormPanel& panel() const { return *panel_; }
     // The control with the template identifier `id`, or nullptr.
     QWidget* control(int id) const { return built_.control(id); }
 
@@ -67,6 +73,19 @@ public:
     // is one.
     void OnView();
 
+    // The Convert button: the panel's settings, when they are sound, then
+    // the dialog's Convert by them.
+    void OnConvertClicked();
+    // A preset chosen from the panel's list: its size and its DPI.
+    void OnPresetChosen();
+
+    // With crop chosen and a picture open, the preview shows the whole
+    // opened picture with its crop box, which the mouse and the arrow keys
+    // move; otherwise it draws as it always has.
+    bool CropViewShown() const;
+    // Moves the crop box by that many pixels of the preview.
+    void MoveCropBoxInPreview(QPoint by);
+
     // Closing (Escape, the close box, the close command) while a converted
     // picture has not been saved asks first: save (the window closes once
     // it is saved), discard, or cancel (the window stays).
@@ -75,6 +94,7 @@ public:
 protected:
     bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
@@ -97,6 +117,12 @@ private:
     // next repaint, the View button as there is a picture to view.
     void AfterPictureChange();
     void BuildLanguageMenu();
+    // The opened picture scaled into the preview for the crop view.
+    const QImage& CropOverview();
+    // Preview pixels to the opened picture's, and back.
+    double CropOverviewScale();
+    void OnPreviewPressed(QPoint at);
+    void OnPreviewDragged(QPoint to);
 
     BuiltDialog built_;
     QLineEdit* heightBox_ = nullptr;
@@ -106,6 +132,10 @@ private:
     std::function<void()> aboutHandler_;
     QAction* chineseAction_ = nullptr;
     QAction* englishAction_ = nullptr;
+    std::unique_ptr<FitFormPanel> panel_;
+    QImage overview_;  // made when first drawn after a change of the pictures
+    QPoint dragStart_;
+    QPoint dragMoved_;  // in the opened picture's pixels
 };
 
 }  // namespace ombrel

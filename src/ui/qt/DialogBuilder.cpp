@@ -1,5 +1,6 @@
 #include "ui/qt/DialogBuilder.h"
 
+#include <QComboBox>
 #include <QDialog>
 #include <QFontDatabase>
 #include <QFontMetrics>
@@ -8,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <cstring>
 
 #include "platform/qt/PreviewFrame.h"
@@ -38,10 +40,12 @@ int mulDiv(int a, int b, int c) {
 void setControlText(QWidget* widget, const ControlTemplate& c) {
     const QString text = QString::fromUtf8(c.text);
     switch (c.kind) {
-        case ControlKind::PushButton: static_cast<QPushButton*>(widget)->setText(text); break;
+        case ControlKind::PushButton:
+        case ControlKind::RadioButton: static_cast<QAbstractButton*>(widget)->setText(text); break;
         case ControlKind::Label: static_cast<QLabel*>(widget)->setText(text); break;
         case ControlKind::GroupBox: static_cast<QGroupBox*>(widget)->setTitle(text); break;
         case ControlKind::EditBox:
+        case ControlKind::ComboBox:
         case ControlKind::Frame:
         case ControlKind::Icon: break;
     }
@@ -78,9 +82,16 @@ QWidget* createControl(const ControlTemplate& c, QDialog& dialog, DialogBaseUnit
             auto* label = new QLabel(text, &dialog);
             label->setTextFormat(Qt::PlainText);
             label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            label->setWordWrap(c.styles & res::kMultiLine);
             widget = label;
             break;
         }
+        case ControlKind::ComboBox:
+            widget = new QComboBox(&dialog);
+            break;
+        case ControlKind::RadioButton:
+            widget = new QRadioButton(text, &dialog);
+            break;
         case ControlKind::Frame:
             widget = new PreviewFrame(&dialog);
             break;

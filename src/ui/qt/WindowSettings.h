@@ -1,7 +1,8 @@
 #pragma once
 // What the window remembers from one run to the next, in the platform's
 // standard place for a program's settings (QSettings): the folder of the
-// last file chosen, the target size and the interface language.
+// last file chosen, the target size, the fit-a-form panel (preset, KB
+// range, DPI, stretch or crop) and the interface language.
 
 #include "text/Message.h"
 

@@ -1,0 +1,100 @@
+#include "ui/qt/FitFormPanel.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <cstdint>
+
+#include "jpeg/JpegSizeFit.h"
+#include "res/ResourceIds.h"
+#include "text/MessageText.h"
+#include "ui/qt/DialogBuilder.h"
+#include "ui/qt/IntegerText.h"
+
+namespace ombrel {
+namespace {
+
+// A box's number: nothing for an empty box, 0 for one that holds no whole
+// number above 0.
+std::optional<int32_t> positiveNumber(const QLineEdit* box) {
+    if (box->text().trimmed().isEmpty()) return std::nullopt;
+    const std::optional<int32_t> value = parseDialogInteger(box->text());
+    return value && *value > 0 ? *value : 0;
+}
+
+// The largest KB a range can name, for a minimum given alone.
+constexpr int64_t kNoMaximumKb = INT32_MAX;
+
+}  // namespace
+
+FitFormPanel::FitFormPanel(const BuiltDialog& built)
+    : presets_(qobject_cast<QComboBox*>(built.control(res::kPresetList))),
+      kbMin_(qobject_cast<QLineEdit*>(built.control(res::kKbMinBox))),
+      kbMax_(qobject_cast<QLineEdit*>(built.control(res::kKbMaxBox))),
+      dpi_(qobject_cast<QLineEdit*>(built.control(res::kDpiBox))),
+      stretch_(qobject_cast<QRadioButton*>(built.control(res::kStretchChoice))),
+      crop_(qobject_cast<QRadioButton*>(built.control(res::kCropChoice))) {
+    stretch_->setChecked(true);
+}
+
+void FitFormPanel::setLanguage(Language language) {
+    const QSignalBlocker quiet(presets_);
+    const int chosen = std::max(presets_->currentIndex(), 0);
+    presets_->clear();
+    presets_->addItem(QString::fromStdString(renderMessage({MessageId::kPresetCustom}, language)));
+    for (size_t i = 0; i < res::kSizePresets.count; ++i) {
+        const res::SizePreset& preset = res::kSizePresets.entries[i];
+        Message item{MessageId::kPresetChoice};
+        item.text = preset.name;
+        item.number = preset.width;
+        item.number2 = preset.height;
+        item.number3 = preset.dotsPerInch;
+        item.detail = preset.millimetres;
+        presets_->addItem(QString::fromStdString(renderMessage(item, language)), QString::fromUtf8(preset.name));
+    }
+    presets_->setCurrentIndex(chosen);
+}
+
+FitFormPanel::Reading FitFormPanel::read() const {
+    Reading reading;
+    reading.fit.fit = cropChosen() ? FitMode::kCrop : FitMode::kStretch;
+    const std::optional<int32_t> least = positiveNumber(kbMin_), most = positiveNumber(kbMax_),
+                                 dpi = positiveNumber(dpi_);
+    if (least == 0 || most == 0 || dpi == 0) {
+        reading.problem = Message{MessageId::kFormNumbersInvalid};
+        return reading;
+    }
+    if (least || most) {
+        const std::optional<KbRange> range = rangeOfKb(least.value_or(0), most ? int64_t{*most} : kNoMaximumKb);
+        if (!range) {
+            reading.problem = Message{MessageId::kKbRangeEmpty};
+            return reading;
+        }
+        reading.fit.range = range->bytes;
+    }
+    reading.fit.dotsPerInch = dpi.value_or(0);
+    return reading;
+}
+
+bool FitFormPanel::cropChosen() const { return crop_->isChecked(); }
+
+void FitFormPanel::chooseCrop(bool crop) { (crop ? crop_ : stretch_)->setChecked(true); }
+
+const res::SizePreset* FitFormPanel::chosenPreset() const {
+    return res::sizePresetNamed(presets_->currentData().toString().toStdString());
+}
+
+void FitFormPanel::choosePreset(const QString& name) {
+    const QSignalBlocker quiet(presets_);
+    presets_->setCurrentIndex(std::max(presets_->findData(name), 0));
+}
+
+void FitFormPanel::showDensityOf(const res::SizePreset& preset) { dpi_->setText(QString::number(preset.dotsPerInch)); }
+
+void FitFormPanel::followTypedSize(int32_t width, int32_t height) {
+    const res::SizePreset* preset = chosenPreset();
+    if (preset && (preset->width != width || preset->height != height)) choosePreset(QString());
+}
+
+}  // namespace ombrel
