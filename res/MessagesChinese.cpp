@@ -32,6 +32,14 @@ const MessageEntry kEntries[] = {
     {MessageId::kSizeText, "{number} kb"},
     {MessageId::kNoDisplay, "ombrel：没有可以打开窗口的显示器；请改用 ombrel-cli（见 --help）。"},
 
+    {MessageId::kBatchWouldReplaceInput, "未转换：它的 JPEG 文件 {path} 会替换一个输入文件"},
+    {MessageId::kBatchSameOutput, "未转换：它的 JPEG 文件 {path} 已是 {text} 的 JPEG 文件"},
+    {MessageId::kBatchNothingFound, "ombrel-cli: 给出的输入中没有找到图片"},
+    {MessageId::kBatchCannotMakeFolder, "无法创建文件夹：{reason}"},
+    {MessageId::kStandardInputTooLarge, "太大：超过 {number} MiB，超过任何可读取的图片所需"},
+    {MessageId::kBatchProgress, "{number}/{number2} 个文件，{text} 秒，每秒 {detail} 个"},
+    {MessageId::kBatchSummary, "{number2} 个文件中 {number} 个已转换到 {path}，{number3} 个失败，用时 {text} 秒（每秒 {detail} 个）"},
+
     {MessageId::kErrnoReason, "{reason}"},
     {MessageId::kNotRegularFile, "不是普通文件"},
     {MessageId::kNotThisKind, "不是 {text} 文件"},
@@ -53,13 +61,14 @@ const MessageEntry kEntries[] = {
     {MessageId::kFileTooLarge, "文件太大：{bytes}，上限为 {bytes2}"},
     {MessageId::kTooLargeUnsized, "图片太大"},
     {MessageId::kTargetTooLarge, "尺寸 {text} 太大：需要 {bytes}，上限为 {bytes2}。"},
-    {MessageId::kOnlyJpegWritten, "只能保存 JPEG 文件：文件名须以 .jpg 或 .jpeg 结尾"},
+    {MessageId::kOnlyJpegWritten, "未保存 {path}：只能保存 JPEG 文件，文件名须以 .jpg 或 .jpeg 结尾"},
 
     {MessageId::kCliFileProblem, "ombrel-cli: {path}: {text}"},
     {MessageId::kCliUsageProblem, "ombrel-cli: {text}"},
     {MessageId::kCliUsageHint, "请尝试执行 'ombrel-cli --help' 来获取更多信息。"},
     {MessageId::kCliUsage,
      "用法：ombrel-cli [选项]... 输入文件\n"
+     "  或：ombrel-cli [选项]... -d 文件夹 输入...\n"
      "像 Ombrel 窗口一样，把图片转换为精确的尺寸，\n"
      "并显示其 JPEG 文件的大小（例如 \"58 kb\"，1000 字节为 1 kb，再加一）。\n"
      "\n"
@@ -89,12 +98,19 @@ const MessageEntry kEntries[] = {
      "  --quality N         按质量 N（1-100）编码，设置与 --kb 相同\n"
      "  --dpi N             在文件中写入每英寸 N 点\n"
      "  --preset NAME       标准证件照尺寸及其 dpi（见下文）\n"
-     "  -q, --quiet         不显示大小\n"
+     "  -d, --output-dir DIR\n"
+     "                      按上述选项转换每个输入（一个文件，或一个文件夹中\n"
+     "                      直接包含的图片），把 JPEG 写成 DIR/名称.jpg；从不\n"
+     "                      替换输入文件。在终端上显示进度行，最后显示一行汇总\n"
+     "  -r, --recursive     与 -d 一起使用：也转换子文件夹中的图片，JPEG 写到\n"
+     "                      DIR 中同名的子文件夹\n"
+     "  -j, --jobs N        与 -d 一起使用：同时转换 N 个文件（默认每个核心一个）\n"
+     "  -q, --quiet         不显示大小（使用 -d 时不显示汇总）\n"
      "  -h, --help          显示此帮助并退出\n"
      "  -V, --version       显示版本并退出\n"
      "\n"
      "输入文件按其内容读取，与文件名无关：{text}。\n"
-     "透明的像素合成在白色背景上。\n"
+     "透明的像素合成在白色背景上。输入文件 '-' 表示标准输入。\n"
      "错误写到标准错误，每个文件一行：\"ombrel-cli: 文件: 原因\"，使用区域设置\n"
      "（LC_ALL、LC_MESSAGES、LANG）的语言。\n"
      "退出状态：成功为 0，文件被拒绝或无法写入、或没有质量能满足 --kb 上限为 1，\n"
@@ -106,7 +122,10 @@ const MessageEntry kEntries[] = {
     {MessageId::kCliNeedsValue, "选项 {text} 需要一个值"},
     {MessageId::kCliUnknownOption, "未知或不完整的选项 {text}"},
     {MessageId::kCliNoInput, "没有给出输入文件"},
-    {MessageId::kCliOneInputOnly, "一次只能处理一个输入文件；多余的 '{text}'"},
+    {MessageId::kCliBadJobs, "-j 需要同时处理的文件数，从 1 到 256 的整数：'{text}'"},
+    {MessageId::kCliOutputWithFolder, "{text} 指定一个文件；使用 -d 时每个输入文件的 JPEG 都写到该文件夹"},
+    {MessageId::kCliStandardInputAlone, "'-'（标准输入）只能作为唯一的输入，不能与 -d 一起使用"},
+    {MessageId::kCliOneInputOnly, "一次只能处理一个输入文件，多个文件请用 -d 文件夹；多余的 '{text}'"},
     {MessageId::kCliSameOutputs, "-o 和 --bmp-out 指的是同一个文件"},
     {MessageId::kCliOutputNotJpeg, "-o {text}：只写 JPEG 文件；请给出以 .jpg 或 .jpeg 结尾的文件名，或不带扩展名的文件名（加上 \".jpg\"）"},
     {MessageId::kCliBadKb, "--kb 需要 MAX 或 MIN-MAX（整数 KB，MAX 至少为 1，MIN 不大于 MAX）：'{text}'"},

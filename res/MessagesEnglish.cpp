@@ -31,6 +31,15 @@ const MessageEntry kEntries[] = {
     {MessageId::kSizeText, "{number} kb"},
     {MessageId::kNoDisplay, "ombrel: no display to open the window on; use ombrel-cli (see --help) instead."},
 
+    {MessageId::kBatchWouldReplaceInput, "not converted: its JPEG {path} would replace an input"},
+    {MessageId::kBatchSameOutput, "not converted: its JPEG {path} is the JPEG of {text} already"},
+    {MessageId::kBatchNothingFound, "ombrel-cli: no picture found in the inputs given"},
+    {MessageId::kBatchCannotMakeFolder, "the folder cannot be made: {reason}"},
+    {MessageId::kStandardInputTooLarge, "too large: more than {number} MiB, more than any picture read needs"},
+    {MessageId::kBatchProgress, "{number}/{number2} files, {text} s, {detail} files/s"},
+    {MessageId::kBatchSummary,
+     "{number} of {number2} files converted into {path}, {number3} failed, in {text} s ({detail} files/s)"},
+
     {MessageId::kErrnoReason, "{reason}"},
     {MessageId::kNotRegularFile, "not a regular file"},
     {MessageId::kNotThisKind, "not a {text} file"},
@@ -52,13 +61,14 @@ const MessageEntry kEntries[] = {
     {MessageId::kFileTooLarge, "too large: the file has {bytes}; the limit is {bytes2}"},
     {MessageId::kTooLargeUnsized, "the picture is too large"},
     {MessageId::kTargetTooLarge, "The size {text} is too large: it needs {bytes}; the limit is {bytes2}."},
-    {MessageId::kOnlyJpegWritten, "only JPEG files are written: give a name ending in .jpg or .jpeg"},
+    {MessageId::kOnlyJpegWritten, "{path} was not saved: only JPEG files are written; give a name ending in .jpg or .jpeg"},
 
     {MessageId::kCliFileProblem, "ombrel-cli: {path}: {text}"},
     {MessageId::kCliUsageProblem, "ombrel-cli: {text}"},
     {MessageId::kCliUsageHint, "Try 'ombrel-cli --help' for more information."},
     {MessageId::kCliUsage,
      "Usage: ombrel-cli [OPTION]... INPUT\n"
+     "  or:  ombrel-cli [OPTION]... -d DIR INPUT...\n"
      "Convert a picture to an exact size, as the Ombrel window does,\n"
      "and print how large its JPEG file will be (for example \"58 kb\", counting\n"
      "1000 bytes to a kb, plus one).\n"
@@ -95,12 +105,20 @@ const MessageEntry kEntries[] = {
      "  --quality N         encode at quality N (1-100) with the settings of --kb\n"
      "  --dpi N             write N dots per inch into the file\n"
      "  --preset NAME       a standard photo size and its dpi (listed below)\n"
-     "  -q, --quiet         do not print the size\n"
+     "  -d, --output-dir DIR\n"
+     "                      convert every INPUT (a file, or the pictures directly\n"
+     "                      in a folder) with the options above and write its\n"
+     "                      JPEG as DIR/NAME.jpg; an input is never replaced. On a\n"
+     "                      terminal a progress line; at the end one summary line\n"
+     "  -r, --recursive     with -d, the pictures in the folders' subfolders too,\n"
+     "                      their JPEGs in subfolders of DIR of the same names\n"
+     "  -j, --jobs N        with -d, convert N files at once (default: one a core)\n"
+     "  -q, --quiet         do not print the size (with -d, the summary)\n"
      "  -h, --help          show this help and exit\n"
      "  -V, --version       show the version and exit\n"
      "\n"
      "INPUT is read by its content, whatever its name: {text}.\n"
-     "Transparent pixels are composed over white.\n"
+     "Transparent pixels are composed over white. INPUT '-' is standard input.\n"
      "Errors go to standard error, one line a file: \"ombrel-cli: FILE: reason\",\n"
      "in the language of the locale (LC_ALL, LC_MESSAGES, LANG).\n"
      "Exit status: 0 on success, 1 when a file is refused or cannot be written\n"
@@ -112,7 +130,10 @@ const MessageEntry kEntries[] = {
     {MessageId::kCliNeedsValue, "option {text} needs a value"},
     {MessageId::kCliUnknownOption, "unknown or incomplete option {text}"},
     {MessageId::kCliNoInput, "no input file given"},
-    {MessageId::kCliOneInputOnly, "one input file at a time; unexpected '{text}'"},
+    {MessageId::kCliBadJobs, "-j needs a whole number of files at once, from 1 to 256: '{text}'"},
+    {MessageId::kCliOutputWithFolder, "{text} names one file; with -d each input's JPEG goes into the folder"},
+    {MessageId::kCliStandardInputAlone, "'-' (standard input) can only be the one input, without -d"},
+    {MessageId::kCliOneInputOnly, "one input file at a time, or -d DIR for several; unexpected '{text}'"},
     {MessageId::kCliSameOutputs, "-o and --bmp-out name the same file"},
     {MessageId::kCliOutputNotJpeg, "-o {text}: only JPEG files are written; give a name ending in .jpg or .jpeg, or without an extension (\".jpg\" is added)"},
     {MessageId::kCliBadKb, "--kb needs MAX or MIN-MAX in whole KB, MAX at least 1 and MIN at most MAX: '{text}'"},

@@ -34,6 +34,9 @@ const option kLongOptions[] = {
     {"method", required_argument, nullptr, kMethod},
     {"output", required_argument, nullptr, 'o'},
     {"bmp-out", required_argument, nullptr, kBmpOut},
+    {"output-dir", required_argument, nullptr, 'd'},
+    {"recursive", no_argument, nullptr, 'r'},
+    {"jobs", required_argument, nullptr, 'j'},
     {"quiet", no_argument, nullptr, 'q'},
     {"help", no_argument, nullptr, kHelp},
     {"version", no_argument, nullptr, kVersion},
@@ -111,6 +114,16 @@ bool nameTheSameFile(const std::string& first, const std::string& second) {
     return pa == pb;
 }
 
+// A batch writes each input's JPEG into its folder: an option naming one
+// output file has no place in it, nor standard input, which has no name.
+template <typename Fail>
+void checkBatchOptions(const CliOptions& o, Fail& fail) {
+    if (!o.output.empty()) fail(MessageId::kCliOutputWithFolder, "-o");
+    if (!o.bmpOutput.empty()) fail(MessageId::kCliOutputWithFolder, "--bmp-out");
+    for (const std::string& input : o.inputs)
+        if (input == kStandardInputName) fail(MessageId::kCliStandardInputAlone);
+}
+
 // What is wrong with the output names, if anything: a JPEG name that
 // promises another kind, or two outputs that are one file.
 std::optional<Message> outputNameProblem(const CliOptions& o) {
@@ -146,7 +159,7 @@ ParseResult parseCommandLine(int argc, char** argv) {
     optind = 0;  // restart getopt's scan (GNU: also re-reads its settings)
     opterr = 0;  // we word the errors ourselves
     int c;
-    while ((c = getopt_long(argc, argv, ":o:qhV", kLongOptions, nullptr)) != -1) {
+    while ((c = getopt_long(argc, argv, ":o:qhVd:rj:", kLongOptions, nullptr)) != -1) {
         const std::string value = optarg ? optarg : "";
         switch (c) {
         case kWidth:
@@ -176,6 +189,15 @@ ParseResult parseCommandLine(int argc, char** argv) {
             break;
         case kBmpOut:
             o.bmpOutput = value;
+            break;
+        case 'd':
+            o.outputFolder = value;
+            break;
+        case 'r':
+            o.recursive = true;
+            break;
+        case 'j':
+            if (!parsePixels(value, o.jobs) || o.jobs > kMaxJobs) fail(MessageId::kCliBadJobs, value);
             break;
         case 'q':
             o.quiet = true;
@@ -254,12 +276,14 @@ ParseResult parseCommandLine(int argc, char** argv) {
     if (o.kb && o.quality) fail(MessageId::kCliKbAndQuality);
 
     const int rest = argc - optind;
+    o.inputs.assign(argv + optind, argv + argc);
     if (rest == 0)
         fail(MessageId::kCliNoInput);
-    else if (rest > 1)
+    else if (rest > 1 && o.outputFolder.empty())
         fail(MessageId::kCliOneInputOnly, argv[optind + 1]);
     else
         o.input = argv[optind];
+    if (!o.outputFolder.empty()) checkBatchOptions(o, fail);
     if (const std::optional<Message> problem = outputNameProblem(o)) fail(problem->id, problem->text);
     return result;
 }

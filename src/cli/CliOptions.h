@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "image/CropBox.h"
 #include "jpeg/JpegSizeFit.h"
@@ -12,8 +13,18 @@
 
 namespace ombrel::cli {
 
+// The input that names standard input.
+inline constexpr const char* kStandardInputName = "-";
+
+// At most this many files are converted at once (-j).
+inline constexpr int32_t kMaxJobs = 256;
+
 struct CliOptions {
-    std::string input;
+    std::string input;     // the first of the inputs
+    std::vector<std::string> inputs;
+    std::string outputFolder;  // -d: a batch, each input's JPEG in it
+    bool recursive = false;    // -r: a folder's subfolders too
+    int32_t jobs = 0;          // -j: files at once; 0 for one a core
     int32_t width = 300;   // the window's starting values
     int32_t height = 400;
     int32_t method = 2;

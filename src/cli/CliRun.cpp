@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "cli/BatchRun.h"
+#include "cli/StandardInput.h"
 #include "files/FilePaths.h"
 #include "files/SafeFileReplace.h"
 #include "image/BmpWriter.h"
@@ -28,25 +30,23 @@ namespace {
 // Every failure reaches the command line as the outcome of a step, and is
 // told once, with the file's name. The messages the picture records show by
 // themselves are the window's boxes; here they would say the same thing a
-// second time without the name.
+// second time without the name. Only in the converting thread: a batch
+// converts several files at once.
 class OutcomesTellIt final : public MessageSink {
 public:
-    OutcomesTellIt() : previous_(setMessageSink(this)) {}
-    ~OutcomesTellIt() override { setMessageSink(previous_); }
-    OutcomesTellIt(const OutcomesTellIt&) = delete;
-    OutcomesTellIt& operator=(const OutcomesTellIt&) = delete;
+    OutcomesTellIt() : installed_(*this) {}
     void showMessage(const Message&) override {}
 
 private:
-    MessageSink* previous_;
+    ThreadMessageSink installed_;
 };
 
-// "ombrel-cli: FILE: reason" on stderr, in the locale's language.
-ExitStatus refuse(const std::string& file, const Message& reason) {
-    const Language language = languageOfEnvironment();
-    Message line{MessageId::kCliFileProblem, file};
-    line.text = renderMessage(reason, language);
-    std::fprintf(stderr, "%s\n", renderMessage(line, language).c_str());
+FileOutcome refuse(const std::string& file, const Message& reason) { return {false, file, reason}; }
+FileOutcome usageProblem(const std::string& file, const Message& problem) { return {false, file, problem, true}; }
+
+// The one line of a failure on stderr, written at once.
+ExitStatus tellFailure(const FileOutcome& outcome) {
+    writeLine(stderr, failureLine(outcome, languageOfEnvironment()));
     return kFileFailure;
 }
 
@@ -93,7 +93,27 @@ ReplaceOutcome writeToStandardOutput(const std::vector<uint8_t>& bytes) {
     return outcome;
 }
 
+ExitStatus finish(const CliOptions& options, const FileOutcome& outcome) {
+    if (outcome.usageProblem) return reportUsageProblem(outcome.message);
+    if (!outcome.ok) return tellFailure(outcome);
+    if (!options.quiet)
+        writeLine(outcome.sizeOnStandardError ? stderr : stdout, renderMessage(outcome.message, languageOfEnvironment()));
+    return kSuccess;
+}
+
 }  // namespace
+
+std::string failureLine(const FileOutcome& outcome, Language language) {
+    Message line{MessageId::kCliFileProblem, outcome.file};
+    line.text = renderMessage(outcome.message, language);
+    return renderMessage(line, language);
+}
+
+void writeLine(std::FILE* stream, const std::string& text) {
+    const std::string line = text + "\n";
+    std::fwrite(line.data(), 1, line.size(), stream);
+    std::fflush(stream);
+}
 
 ExitStatus reportUsageProblem(const Message& problem) {
     const Language language = languageOfEnvironment();
@@ -105,8 +125,26 @@ ExitStatus reportUsageProblem(const Message& problem) {
 }
 
 ExitStatus run(const CliOptions& options) {
+    // Said once, of a batch too.
+    if (options.kb && !options.kb->eitherReading) {
+        Message notice{MessageId::kKbRangeOneReading};
+        notice.text = options.kbText;
+        notice.number = options.kb->bytes.least;
+        notice.number2 = options.kb->bytes.most;
+        Message line{MessageId::kCliUsageProblem};
+        line.text = renderMessage(notice, languageOfEnvironment());
+        writeLine(stderr, renderMessage(line, languageOfEnvironment()));
+    }
+    if (!options.outputFolder.empty()) return runBatch(options);
+    if (options.input != kStandardInputName) return finish(options, convertFile(options, options.input));
+    const StandardInputCopy copy;
+    if (copy.failure()) return tellFailure(refuse(options.input, *copy.failure()));
+    return finish(options, convertFile(options, copy.path()));
+}
+
+FileOutcome convertFile(const CliOptions& options, const std::string& source) {
     // By content, whatever the name: a PNG saved as photo.jpg is read.
-    const ContentKind kind = readerForContent(options.input);
+    const ContentKind kind = readerForContent(source);
     if (!kind.opened.ok()) return refuse(options.input, describeUnopenable(kind.opened));
     if (!kind.reader) return refuse(options.input, describeUnreadKind(options.input));
     const PictureReader* reader = kind.reader;
@@ -119,21 +157,12 @@ ExitStatus run(const CliOptions& options) {
     // picture converted in place. For a large photo that is a quarter of
     // the memory and of the time. Of a JPEG only the rows that the
     // conversion samples are decoded.
-    if (options.kb && !options.kb->eitherReading) {
-        Message notice{MessageId::kKbRangeOneReading};
-        notice.text = options.kbText;
-        notice.number = options.kb->bytes.least;
-        notice.number2 = options.kb->bytes.most;
-        Message line{MessageId::kCliUsageProblem};
-        line.text = renderMessage(notice, languageOfEnvironment());
-        std::fprintf(stderr, "%s\n", renderMessage(line, languageOfEnvironment()).c_str());
-    }
 
     // Turning a picture upright and cutting its box come before the
     // conversion, and decide which rows of a JPEG it reads.
     const PictureShape shape = shapeOf(options);
     CDib picture;
-    const ReadOutcome read = readPictureToConvert(picture, options.input, *reader, options.width, options.height,
+    const ReadOutcome read = readPictureToConvert(picture, source, *reader, options.width, options.height,
                                                   options.method, shape);
     if (!read.ok()) return refuse(options.input, describeRead(read, *reader));
 
@@ -144,7 +173,7 @@ ExitStatus run(const CliOptions& options) {
         {
             Message empty{MessageId::kCliCropEmpty};
             empty.text = options.cropText;
-            return reportUsageProblem(empty);
+            return usageProblem(options.input, empty);
         }
         case ShapeOutcome::kBoxOutside: {
             // The upright size: the record is still as stored.
@@ -154,7 +183,7 @@ ExitStatus run(const CliOptions& options) {
             outside.text = options.cropText;
             outside.number = upright.width;
             outside.number2 = upright.height;
-            return reportUsageProblem(outside);
+            return usageProblem(options.input, outside);
         }
         case ShapeOutcome::kOutOfMemory:
             return refuse(options.input, describeConvert(ConvertOutcome::kOutOfMemory, picture, options.width, options.height));
@@ -184,11 +213,11 @@ ExitStatus run(const CliOptions& options) {
     if (encoded.status != JpegBytesStatus::kDone) return refuse(options.input, describeEncode(encoded.encodeStatus));
     int64_t jpegBytes = static_cast<int64_t>(encoded.bytes.size());
     // The size line goes where the JPEG does not.
-    std::FILE* sizeLine = stdout;
+    bool piped = false;
     if (!options.output.empty()) {
         // The name was judged with the options (jpegDestination).
         const JpegDestination destination = jpegDestination(options.output, options.input);
-        const bool piped = destination.kind == JpegDestination::Kind::kStandardOutput;
+        piped = destination.kind == JpegDestination::Kind::kStandardOutput;
         const std::string shownName = piped ? options.output : destination.path;
         const ReplaceOutcome written =
             piped ? writeToStandardOutput(encoded.bytes) : saveBytes(destination.path, encoded.bytes);
@@ -196,18 +225,16 @@ ExitStatus run(const CliOptions& options) {
         // Counted on the file before it took the name: read again by the
         // name, it could be another process's file by then.
         jpegBytes = written.bytesWritten;
-        if (piped) sizeLine = stderr;
     }
 
-    if (!options.quiet) {
-        Message size = sizeText(jpegBytes);
-        if (options.kb || options.quality) {
-            size.id = MessageId::kFitSizeText;
-            size.number2 = encoded.quality;
-        }
-        std::fprintf(sizeLine, "%s\n", renderMessage(size, languageOfEnvironment()).c_str());
+    Message size = sizeText(jpegBytes);
+    if (options.kb || options.quality) {
+        size.id = MessageId::kFitSizeText;
+        size.number2 = encoded.quality;
     }
-    return kSuccess;
+    FileOutcome done{true, options.input, size};
+    done.sizeOnStandardError = piped;
+    return done;
 }
 
 }  // namespace ombrel::cli

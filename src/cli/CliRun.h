@@ -1,9 +1,13 @@
 #pragma once
 // Opens one file, converts it to the target size and writes its JPEG (and,
 // when asked, a BMP), by the workflow steps the window runs, and says in one
-// line which file failed and why.
+// line which file failed and why. With -d, a batch (cli/BatchRun.h).
+
+#include <cstdio>
+#include <string>
 
 #include "cli/CliOptions.h"
+#include "text/Message.h"
 
 namespace ombrel::cli {
 
@@ -14,5 +18,33 @@ ExitStatus run(const CliOptions& options);
 // Says what is wrong with the command line, and where to read how it is
 // used, on stderr; returns kUsageError.
 ExitStatus reportUsageProblem(const Message& problem);
+
+// What converting one file came to.
+struct FileOutcome {
+    bool ok = false;
+    // The file a failure is about: the input, or an output not written.
+    std::string file;
+    // Why it failed; on success the line that tells the size.
+    Message message;
+    // A failure that is the command line's: an option that does not fit
+    // the picture (a crop box outside it). Alone, a usage error.
+    bool usageProblem = false;
+    // The JPEG went to standard output ("-o -"): the size line goes to
+    // standard error.
+    bool sizeOnStandardError = false;
+};
+
+// Converts options.input as run does, reading the file `source` (the
+// input itself, or the copy of standard input), and prints nothing. The
+// messages the picture records show themselves are silenced in the
+// calling thread meanwhile.
+FileOutcome convertFile(const CliOptions& options, const std::string& source);
+
+// "ombrel-cli: FILE: reason" of a failure, in the language.
+std::string failureLine(const FileOutcome& outcome, Language language);
+
+// Writes the text and a newline in one write, so that the lines of several
+// threads never mix.
+void writeLine(std::FILE* stream, const std::string& text);
 
 }  // namespace ombrel::cli

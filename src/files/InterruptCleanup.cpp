@@ -23,7 +23,10 @@ struct Slot {
     char path[4096];  // UTF-8
 };
 
-constexpr int kSlots = 16;
+// Enough for a batch on its most threads (ombrel-cli -j 256), each writing
+// one file at a time, and a few more. Pages of slots never used are never
+// touched until an interrupt reads them.
+constexpr int kSlots = 272;
 Slot slots[kSlots];
 
 static_assert(std::atomic<bool>::is_always_lock_free, "the signal handler reads these flags");

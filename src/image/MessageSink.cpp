@@ -1,5 +1,6 @@
 #include "image/MessageSink.h"
 
+#include <atomic>
 #include <cstdio>
 
 #include "text/Locale.h"
@@ -16,19 +17,25 @@ public:
 };
 
 StderrSink defaultSink;
-MessageSink* currentSink = &defaultSink;
+// Read by every thread that shows a message; set while no other runs.
+std::atomic<MessageSink*> processSink{&defaultSink};
+thread_local MessageSink* threadSink = nullptr;
+
+MessageSink& currentSink() { return threadSink ? *threadSink : *processSink.load(); }
 
 }  // namespace
 
 MessageSink* setMessageSink(MessageSink* sink) {
-    MessageSink* previous = currentSink;
-    currentSink = sink ? sink : &defaultSink;
+    MessageSink* previous = processSink.exchange(sink ? sink : &defaultSink);
     return previous == &defaultSink ? nullptr : previous;
 }
 
-void showMessage(const Message& message) { currentSink->showMessage(message); }
+void showMessage(const Message& message) { currentSink().showMessage(message); }
 
-BusyCursor::BusyCursor() : BusyCursor(*currentSink) {}
+ThreadMessageSink::ThreadMessageSink(MessageSink& sink) : previous_(threadSink) { threadSink = &sink; }
+ThreadMessageSink::~ThreadMessageSink() { threadSink = previous_; }
+
+BusyCursor::BusyCursor() : BusyCursor(currentSink()) {}
 BusyCursor::BusyCursor(MessageSink& sink) : sink_(&sink) { sink_->beginBusy(); }
 BusyCursor::~BusyCursor() { sink_->endBusy(); }
 

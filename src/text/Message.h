@@ -40,6 +40,16 @@ enum class MessageId {
     kSizeText,          // {number}: the size of a JPEG in kb
     kNoDisplay,         // the desktop program started without a display
 
+    // A batch of files (ombrel-cli -d).
+    kBatchWouldReplaceInput,  // {path}: the JPEG, which is one of the inputs
+    kBatchSameOutput,         // {path}: the JPEG, {text}: the input it is already of
+    kBatchNothingFound,       // no picture in the inputs given
+    kBatchCannotMakeFolder,   // {reason}: the output folder cannot be made
+    kStandardInputTooLarge,   // {number}: the limit in MiB
+    kBatchProgress,           // {number} of {number2} files done in {text} seconds, {detail} a second
+    kBatchSummary,            // {number} of {number2} converted into {path}, {number3} failed,
+                              // in {text} seconds, {detail} a second
+
     // Why a file was refused or not written, said after its name.
     kErrnoReason,           // {reason}
     kNotRegularFile,        // a folder, FIFO, device, ... given as a picture
@@ -62,7 +72,7 @@ enum class MessageId {
     kFileTooLarge,          // {bytes}: the file's size, {bytes2} the cap
     kTooLargeUnsized,       // a picture too large, of a size not known
     kTargetTooLarge,        // {text}: W × H typed; {bytes} its block, {bytes2} the cap
-    kOnlyJpegWritten,       // a save under another extension than .jpg or .jpeg
+    kOnlyJpegWritten,       // {path}: a save under another extension than .jpg or .jpeg
 
     // The command line.
     kCliFileProblem,        // {path}: {text}, the reason
@@ -76,6 +86,9 @@ enum class MessageId {
     kCliNeedsValue,         // {text}: the option
     kCliUnknownOption,      // {text}
     kCliNoInput,
+    kCliBadJobs,            // {text}: the value given to -j
+    kCliOutputWithFolder,   // {text}: -o or --bmp-out, given with -d
+    kCliStandardInputAlone, // '-' given with -d
     kCliOneInputOnly,       // {text}: the second input
     kCliSameOutputs,        // -o and --bmp-out name one file
     kCliOutputNotJpeg,      // {text}: an -o name with another extension than .jpg or .jpeg

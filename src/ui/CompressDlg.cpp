@@ -5,6 +5,7 @@
 #include "text/MessageText.h"
 #include "ui/DialogSettings.h"
 #include "workflow/ConvertPicture.h"
+#include "workflow/JpegName.h"
 #include "workflow/JpegOutput.h"
 #include "workflow/OutcomeMessages.h"
 #include "workflow/PictureReaders.h"
@@ -22,16 +23,19 @@ void CCompressDlg::OnBrowse() {
 
     FileDialogSettings settings;
     settings.filter = openDialogFilter(kWindowLanguage);
+    bool opened = true;
     if (const std::optional<std::string> chosen = m_platform.chooseFileToOpen(settings)) {
         BusyCursor wait(m_platform);
-        TakeCurrentFile(*chosen);
-        LoadByExtension();
-        m_strPathText = m_strPath;
-        RefreshControls();
+        opened = OpenAsCurrentFile(*chosen);
+        if (opened) {
+            m_strPathText = m_strPath;
+            RefreshControls();
+        }
     }
 
     // Even after a cancel: the size text goes back to the current file's.
-    ShowSizeOf(m_strPath);
+    // A file refused and told here leaves it as it was, with the rest.
+    if (opened) ShowSizeOf(m_strPath);
     // The dialog cannot be resized, so the frame is measured once.
     if (m_nBrowseCount == 1) MeasureFrame();
     UpdateDisplayGeometry();
@@ -43,19 +47,48 @@ bool CCompressDlg::IsReadExtension(const std::string& upperCasedExtension) {
     return reader && reader->windowReadsByName;
 }
 
-void CCompressDlg::LoadByExtension() {
+bool CCompressDlg::OpenAsCurrentFile(const std::string& path) {
+    const std::string previousPath = m_strPath;
+    const std::string previousExt = m_strExt;
+    TakeCurrentFile(path);
+    if (LoadByExtension()) return true;
+    m_strPath = previousPath;
+    m_strExt = previousExt;
+    return false;
+}
+
+bool CCompressDlg::LoadByExtension() {
+    std::unique_ptr<CDib> previousOut = std::move(m_pDibOut);
+    std::unique_ptr<CDib> previousWork = std::move(m_pDibWork);
     m_pDibOut = std::make_unique<CDib>();
     m_pDibWork = std::make_unique<CDib>();
-    // Both new pictures start not valid, so that when the file gives none
-    // the slots below follow them and nothing of the previous picture can
-    // be converted or saved under the new name.
-    if (IsReadExtension(m_strExt))
-        ReadByName(*readerForExtension(m_strExt));
-    else
-        ReadByContent();
+    // Both new pictures start not valid, so that when the reader refuses
+    // the file with its own messages the slots below follow them and nothing
+    // of the previous picture can be converted or saved under the new name.
+    const std::optional<Message> refusal =
+        IsReadExtension(m_strExt) ? ReadByName(*readerForExtension(m_strExt)) : ReadByContent();
+    if (refusal) {
+        // Told once, naming the file and why; the window keeps the picture
+        // it had, so that it never shows a path the preview does not match.
+        m_platform.showMessage(*refusal);
+        m_pDibOut = std::move(previousOut);
+        m_pDibWork = std::move(previousWork);
+        return false;
+    }
+    previousOut.reset();
+    previousWork.reset();
     TurnUpright();
     m_dibDisplay.CopyFrom(m_pDibOut.get());
     m_dibSource.CopyFrom(m_pDibOut.get());
+    return true;
+}
+
+std::optional<Message> CCompressDlg::RefusalToTell(const ReadOutcome& read, const PictureReader& reader) const {
+    if (read.ok() || read.toldUser) return std::nullopt;
+    if (isUnopenable(read)) return Message{MessageId::kCannotOpenFile, m_strPath};
+    Message refused{MessageId::kCannotReadFile, m_strPath};
+    refused.text = renderMessage(describeRead(read, reader), kWindowLanguage);
+    return refused;
 }
 
 void CCompressDlg::TurnUpright() {
@@ -68,40 +101,31 @@ void CCompressDlg::TurnUpright() {
     if (!outTurned || !workTurned) m_platform.showMessage({MessageId::kMemoryFailure});
 }
 
-void CCompressDlg::ReadByName(const PictureReader& reader) {
+std::optional<Message> CCompressDlg::ReadByName(const PictureReader& reader) {
     // Two separate readings: the working picture is resampled in place
     // later while the output picture is replaced, so they must not share
-    // anything. Each reader tells of a file it refuses, once per reading.
-    if (isUnopenable(readPicture(*m_pDibOut, m_strPath, reader)) && !reader.tellsOpenFailure) {
-        // Said once, and the file is not tried again.
-        m_platform.showMessage({MessageId::kCannotOpenFile, m_strPath});
-    } else {
-        readPicture(*m_pDibWork, m_strPath, reader);
-    }
+    // anything. A reader that tells of a file it refuses does so once per
+    // reading, as it always has; a refusal it does not tell is told once,
+    // and the file is not tried again.
+    const ReadOutcome first = readPicture(*m_pDibOut, m_strPath, reader);
+    if (std::optional<Message> refusal = RefusalToTell(first, reader)) return refusal;
+    return RefusalToTell(readPicture(*m_pDibWork, m_strPath, reader), reader);
 }
 
-void CCompressDlg::ReadByContent() {
+std::optional<Message> CCompressDlg::ReadByContent() {
     const ContentKind kind = readerForContent(m_strPath);
-    if (!kind.opened.ok()) {
-        m_platform.showMessage({MessageId::kCannotOpenFile, m_strPath});
-        return;
-    }
-    Message refused{MessageId::kCannotReadFile, m_strPath};
+    if (!kind.opened.ok()) return Message{MessageId::kCannotOpenFile, m_strPath};
     if (!kind.reader) {
+        Message refused{MessageId::kCannotReadFile, m_strPath};
         refused.text = renderMessage(describeUnreadKind(m_strPath), kWindowLanguage);
-        m_platform.showMessage(refused);
-        return;
+        return refused;
     }
     const ReadOutcome read = readPicture(*m_pDibOut, m_strPath, *kind.reader);
-    if (read.ok()) {
-        // One reading: the copy is the same picture, with nothing shared
-        // (when its memory cannot be had, the record says so, as it does
-        // of a second reading that fails so).
-        m_pDibWork->CopyFrom(m_pDibOut.get());
-    } else if (!kind.reader->tellsRefusal || isUnopenable(read)) {
-        refused.text = renderMessage(describeRead(read, *kind.reader), kWindowLanguage);
-        m_platform.showMessage(refused);
-    }
+    // One reading: the copy is the same picture, with nothing shared (when
+    // its memory cannot be had, the record says so, as it does of a second
+    // reading that fails so).
+    if (read.ok()) m_pDibWork->CopyFrom(m_pDibOut.get());
+    return RefusalToTell(read, *kind.reader);
 }
 
 void CCompressDlg::MeasureFrame() {
@@ -167,7 +191,8 @@ void CCompressDlg::MeasureJpegSize() {
 }
 
 void CCompressDlg::OnSave() {
-    if (!m_pDibOut) {
+    // After an Open that was refused there is no picture to write either.
+    if (!m_pDibOut || !m_pDibOut->IsValid()) {
         m_platform.showMessage({MessageId::kNothingToSave});
         return;
     }
@@ -179,14 +204,19 @@ void CCompressDlg::OnSave() {
     settings.overwritePrompt = true;
     const std::optional<std::string> chosen = m_platform.chooseFileToSave(settings);
     if (!chosen) return;
+    // JPEG bytes under a name that promises another kind would pass for a
+    // picture they are not; nothing is written.
+    if (!isJpegName(*chosen)) {
+        m_platform.showMessage({MessageId::kOnlyJpegWritten, *chosen});
+        return;
+    }
 
     // An existing file is replaced only once the new one is complete.
     if (!saveJpeg(*m_pDibOut, *chosen).ok()) m_platform.showMessage({MessageId::kJpegStoreFailed});
     // The saved file becomes the current file, so the next conversion starts
     // from the picture as it was decoded from it. The path box keeps showing
     // the file chosen with Browse.
-    TakeCurrentFile(*chosen);
-    LoadByExtension();
+    OpenAsCurrentFile(*chosen);
     // Normally the reloaded picture has the size just written. When the write
     // failed, the name may hold an older file of another size, and the
     // preview must be laid out for the picture it now shows.

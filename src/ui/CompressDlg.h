@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "image/Dib.h"
@@ -39,12 +40,15 @@ public:
     void OnSave();
 
     // Reads the file m_strPath names into new working and output pictures,
-    // then refreshes both slots from the output picture. A name ending in
+    // then refreshes both slots from the output picture, and returns true.
+    // A file that gives no picture and whose reader does not say so itself
+    // is told here, once, naming the file and why, and the pictures and
+    // slots stay as they were: false. A name ending in
     // .bmp, .jpg or .jpeg is read by the reader its m_strExt names, in two
     // separate readings, as it always has been; any other by the reader
     // its first bytes call for, once, the working picture a copy. A file
     // that gives no picture leaves both new pictures not valid, said once.
-    void LoadByExtension();
+    bool LoadByExtension();
     // Whether LoadByExtension reads a file of this extension (upper-cased,
     // without the dot) by its name: BMP, JPG and JPEG.
     static bool IsReadExtension(const std::string& upperCasedExtension);
@@ -92,9 +96,17 @@ public:
 private:
     // Sets m_strPath and m_strExt from a chosen path.
     void TakeCurrentFile(const std::string& path);
-    // LoadByExtension's two ways of reading into the new pictures.
-    void ReadByName(const PictureReader& reader);
-    void ReadByContent();
+    // Makes the file the current one and loads it (LoadByExtension); when
+    // that is refused and told, m_strPath and m_strExt go back to the file
+    // that is still shown, and the result is false.
+    bool OpenAsCurrentFile(const std::string& path);
+    // LoadByExtension's two ways of reading into the new pictures; each
+    // gives the refusal the window is to tell, if any.
+    std::optional<Message> ReadByName(const PictureReader& reader);
+    std::optional<Message> ReadByContent();
+    // What the window says of a read that gave no picture, naming the file;
+    // nothing when the read succeeded or the reader has told it itself.
+    std::optional<Message> RefusalToTell(const ReadOutcome& read, const PictureReader& reader) const;
     // Sets the size text from the file's size; keeps it when there is none.
     void ShowSizeOf(const std::string& path);
     void RefreshControls();

@@ -44,8 +44,9 @@ ReadOutcome readWith(CDib& picture, const std::string& path, const PictureReader
     if (!head.opened.ok()) {
         // Only for its message: it refuses the file without reading a byte
         // (regular files only, image/RegularFile.h).
-        if (reader.tellsOpenFailure) reader.read(picture, path);
-        return head.opened;
+        ReadOutcome opened = head.opened;
+        if (reader.tellsOpenFailure) opened.toldUser = reader.read(picture, path).toldUser;
+        return opened;
     }
     ReadOutcome outcome = rowsWanted ? reader.readRows(picture, path, *rowsWanted) : reader.read(picture, path);
     // A record refused without a word on its reason: a file that does not

@@ -54,6 +54,7 @@ protected:
 #else
         std::string command = as + "env -u LC_ALL -u LC_MESSAGES -u LANG " + locale + " " + quoted(OMBREL_CLI_PATH);
         for (const std::string& arg : args) command += " " + quoted(arg);
+        if (!standardInput.empty()) command += " <" + ombrel::quoted(standardInput);
         command = "cd " + quoted(dir.path().string()) + " && " + command + " >" +
                   quoted(dir.file("stdout.txt")) + " 2>" + quoted(dir.file("stderr.txt"));
         const int raw = std::system(command.c_str());
@@ -93,6 +94,8 @@ protected:
 
     test::TempDir dir;
     std::string locale = "LANG=en_US.UTF-8";
+    // A file the command reads as its standard input, when not empty.
+    std::string standardInput;
 };
 
 }  // namespace ombrel

@@ -87,35 +87,59 @@ TEST_F(SaveTest, BeforeConvertWritesTheOpenedPictureAtItsSize) {
     EXPECT_TRUE(dlg.HasPreview());
 }
 
-TEST_F(SaveTest, BmpNameIsWrittenAsJpegAndRefusedOnReload) {
-    browse(test::writeBmpPicture(dir, "photo.bmp", 16, 16));
-    dlg.OnConvert();
-    save(dir.file("copy.bmp"));
-
-    const std::vector<uint8_t> bytes = test::readFileBytes(dir.file("copy.bmp"));
-    ASSERT_GE(bytes.size(), 2u);
-    EXPECT_EQ(bytes[0], 0xFF);  // a JPEG's start-of-image marker
-    EXPECT_EQ(bytes[1], 0xD8);
-    EXPECT_EQ(platform.messages,
-              (std::vector<std::string>{"This is not a bitmap file!", "This is not a bitmap file!"}));
-    EXPECT_FALSE(dlg.HasPreview());
-    EXPECT_EQ(dlg.GetExt(), "BMP");
-}
-
-// Once the picture written was kept as it was, since a .png name was not
-// read; now the saved JPEG is reloaded by its content, as a .jpg would be.
-TEST_F(SaveTest, NameOfAnotherKindIsReloadedByItsContent) {
-    browse(test::writeBmpPicture(dir, "photo.bmp", 16, 16));
+// Only JPEG is written: JPEG bytes under photo.bmp or copy.png would pass
+// for a picture they are not. Nothing is written, and the window keeps its
+// picture and its current file.
+TEST_F(SaveTest, NameOfAnotherKindIsRefusedAndNothingWritten) {
+    const std::string opened = test::writeBmpPicture(dir, "photo.bmp", 16, 16);
+    browse(opened);
     dlg.OnConvert();
     const CDib* output = dlg.GetOutDib();
-    save(dir.file("copy.png"));
-    EXPECT_TRUE(std::filesystem::exists(dir.file("copy.png")));
-    EXPECT_NE(dlg.GetOutDib(), output);
-    EXPECT_TRUE(dlg.HasPreview());
-    EXPECT_EQ(dlg.GetDisplayDib().GetWidth(), 300);
-    EXPECT_EQ(dlg.GetDisplayDib().GetHeight(), 400);
+    for (const char* name : {"copy.bmp", "copy.png", "copy.PNG", "copy.jpg.webp"}) {
+        platform.messages.clear();
+        save(dir.file(name));
+        EXPECT_FALSE(std::filesystem::exists(dir.file(name))) << name;
+        EXPECT_EQ(platform.messages, (std::vector<std::string>{"未保存 " + dir.file(name) +
+                                                               "：只能保存 JPEG 文件，文件名须以 .jpg 或 .jpeg 结尾"}))
+            << name;
+        EXPECT_EQ(dlg.GetOutDib(), output) << name;
+        EXPECT_TRUE(dlg.HasPreview()) << name;
+        EXPECT_EQ(dlg.GetDisplayDib().GetWidth(), 300) << name;
+        EXPECT_EQ(dlg.GetPath(), opened) << name;
+        EXPECT_EQ(dlg.GetExt(), "BMP") << name;
+    }
+    // Either JPEG extension in any case is written.
+    platform.messages.clear();
+    save(dir.file("copy.JPEG"));
+    EXPECT_TRUE(std::filesystem::exists(dir.file("copy.JPEG")));
     EXPECT_TRUE(platform.messages.empty());
 }
+
+// After an Open that its reader refused there is no picture to write: Save
+// says so, as before any Open, shows no dialog and leaves an existing file
+// of the name it would have been given alone.
+class SaveAfterRefusedOpenTest : public test::DialogTest {
+protected:
+    void refuseThenSave(const std::string& refused) {
+        const std::string older = test::writeJpegPicture(dir, "older.jpg", 50, 20);
+        const std::vector<uint8_t> olderBytes = test::readFileBytes(older);
+        browse(test::writeBmpPicture(dir, "photo.bmp", 16, 16));
+        browse(refused);
+        ASSERT_FALSE(dlg.HasPreview());
+        platform.messages.clear();
+        const size_t dialogs = platform.dialogsShown.size();
+        save(older);
+        EXPECT_EQ(platform.messages, (std::vector<std::string>{"请先打开一幅图片!"}));
+        EXPECT_EQ(platform.dialogsShown.size(), dialogs);
+        EXPECT_EQ(test::readFileBytes(older), olderBytes);
+        EXPECT_FALSE(dlg.HasPreview());
+        EXPECT_EQ(dlg.GetPath(), refused);
+    }
+};
+
+TEST_F(SaveAfterRefusedOpenTest, NotABitmap) { refuseThenSave(dir.write("refused.bmp", std::vector<uint8_t>(100, 'Q'))); }
+
+TEST_F(SaveAfterRefusedOpenTest, NoJpegHeader) { refuseThenSave(dir.write("refused.jpg", {'n', 'o'})); }
 
 TEST_F(SaveTest, FailedWriteIsReportedAndTheReloadReportsTheMissingFile) {
     browse(test::writeBmpPicture(dir, "photo.bmp", 16, 16));
@@ -129,14 +153,14 @@ TEST_F(SaveTest, FailedWriteIsReportedAndTheReloadReportsTheMissingFile) {
 }
 
 TEST_F(SaveTest, FailedWriteOverAnOlderFileShowsThatFileAtItsOwnSize) {
-    // The write of a refused picture fails and leaves the older file at the
-    // chosen name alone; the reload then shows that file, which need not have
-    // the size the preview was last laid out for.
+    // A picture wider than a JPEG can be is not written and leaves the older
+    // file at the chosen name alone; the reload then shows that file, which
+    // need not have the size the preview was last laid out for.
     const std::string older = test::writeJpegPicture(dir, "older.jpg", 50, 20);
-    browse(test::writeBmpPicture(dir, "photo.bmp", 16, 16));
-    browse(dir.write("refused.bmp", {'B', 'M', 0}));
-    ASSERT_FALSE(dlg.HasPreview());
+    browse(test::writeBmpPicture(dir, "wide.bmp", 70000, 1));
+    ASSERT_TRUE(dlg.HasPreview());
     save(older);
+    EXPECT_EQ(platform.messages, (std::vector<std::string>{"Error storing JPEG file"}));
 
     ASSERT_TRUE(dlg.HasPreview());
     EXPECT_EQ(dlg.GetDisplayDib().GetWidth(), 50);

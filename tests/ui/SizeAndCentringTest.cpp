@@ -33,14 +33,14 @@ TEST(CentreOffset, HalvesTheMarginTruncatingTowardZero) {
 
 using SizeTextTest = test::DialogTest;
 
-// A file whose extension no reader takes still shows its size.
+// A file its reader refuses with its own messages still shows its size.
 TEST_F(SizeTextTest, BrowseShowsTheChosenFilesSize) {
     const struct {
         size_t bytes;
         const char* text;
     } cases[] = {{0, "1 kb"}, {999, "1 kb"}, {1000, "2 kb"}, {1999, "2 kb"}, {2000, "3 kb"}};
     for (const auto& c : cases) {
-        browse(dir.write("sized.dat", std::vector<uint8_t>(c.bytes, 0x55)));
+        browse(dir.write("sized.jpg", std::vector<uint8_t>(c.bytes, 0x55)));
         EXPECT_EQ(dlg.GetSizeText(), c.text) << c.bytes << " bytes";
         EXPECT_EQ(platform.refreshes.back().sizeText, c.text);
     }

@@ -1,0 +1,140 @@
+#include "cli/BatchRun.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <filesystem>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "cli/BatchConsole.h"
+#include "text/Locale.h"
+#include "text/MessageText.h"
+#include "workflow/BatchJobs.h"
+
+namespace ombrel::cli {
+namespace {
+
+namespace fs = std::filesystem;
+
+// How often a terminal's progress line is drawn anew.
+constexpr std::chrono::milliseconds kProgressInterval{200};
+
+Message errnoMessage(MessageId id, const std::error_code& error) {
+    Message message{id};
+    const std::error_condition condition = error.default_error_condition();
+    message.error = condition.category() == std::generic_category() ? condition.value() : EIO;
+    return message;
+}
+
+// The jobs, shared by the workers: each takes the next one not taken.
+class BatchWork {
+public:
+    BatchWork(const CliOptions& options, const std::vector<BatchJob>& jobs, BatchConsole& console)
+        : options_(options), jobs_(jobs), console_(console) {}
+
+    void runWorker() {
+        for (size_t i = next_++; i < jobs_.size(); i = next_++) {
+            const FileOutcome outcome = runJob(jobs_[i]);
+            if (!outcome.ok) {
+                ++failed_;
+                console_.failure(failureLine(outcome, languageOfEnvironment()));
+            }
+            {
+                const std::lock_guard<std::mutex> lock(mutex_);
+                ++done_;
+            }
+            changed_.notify_one();
+        }
+    }
+
+    // Until every job is done: the progress line, drawn at intervals.
+    void watch() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        while (done_ < jobs_.size()) {
+            changed_.wait_for(lock, kProgressInterval);
+            const size_t done = done_;
+            lock.unlock();
+            console_.progress(static_cast<int64_t>(done));
+            lock.lock();
+        }
+    }
+
+    size_t failed() const { return failed_; }
+
+private:
+    FileOutcome runJob(const BatchJob& job) const {
+        if (job.refused) return {false, job.input, *job.refused};
+        // A folder below the output folder, for a picture found below a
+        // folder given.
+        std::error_code error;
+        fs::create_directories(fs::u8path(job.output).parent_path(), error);
+        if (error) return {false, fs::u8path(job.output).parent_path().u8string(),
+                           errnoMessage(MessageId::kBatchCannotMakeFolder, error)};
+        CliOptions one = options_;
+        one.input = job.input;
+        one.output = job.output;
+        return convertFile(one, job.input);
+    }
+
+    const CliOptions& options_;
+    const std::vector<BatchJob>& jobs_;
+    BatchConsole& console_;
+    std::atomic<size_t> next_{0};
+    std::atomic<size_t> failed_{0};
+    size_t done_ = 0;  // under mutex_
+    std::mutex mutex_;
+    std::condition_variable changed_;
+};
+
+}  // namespace
+
+int32_t workerCount(int32_t jobsAsked, size_t files) {
+    int64_t count = jobsAsked > 0 ? jobsAsked : static_cast<int64_t>(std::thread::hardware_concurrency());
+    count = std::min<int64_t>({count, kMaxJobs, static_cast<int64_t>(files)});
+    return static_cast<int32_t>(std::max<int64_t>(count, 1));
+}
+
+ExitStatus runBatch(const CliOptions& options) {
+    const Language language = languageOfEnvironment();
+    const std::vector<BatchJob> jobs = planBatch(options.inputs, options.outputFolder, options.recursive);
+    if (jobs.empty()) {
+        writeLine(stderr, renderMessage({MessageId::kBatchNothingFound}, language));
+        return kFileFailure;
+    }
+    std::error_code error;
+    fs::create_directories(fs::u8path(options.outputFolder), error);
+    if (error) {
+        writeLine(stderr, failureLine({false, options.outputFolder,
+                                       errnoMessage(MessageId::kBatchCannotMakeFolder, error)}, language));
+        return kFileFailure;
+    }
+
+    BatchConsole console(language, !options.quiet && ::isatty(STDERR_FILENO), static_cast<int64_t>(jobs.size()));
+    BatchWork work(options, jobs, console);
+    std::vector<std::thread> workers;
+    for (int32_t i = 0; i < workerCount(options.jobs, jobs.size()); ++i)
+        workers.emplace_back([&work] { work.runWorker(); });
+    work.watch();
+    for (std::thread& worker : workers) worker.join();
+    console.close();
+
+    const double seconds = console.elapsedSeconds();
+    const size_t failed = work.failed();
+    if (!options.quiet) {
+        Message summary{MessageId::kBatchSummary, options.outputFolder};
+        summary.number = static_cast<int64_t>(jobs.size() - failed);
+        summary.number2 = static_cast<int64_t>(jobs.size());
+        summary.number3 = static_cast<int64_t>(failed);
+        summary.text = oneDecimal(seconds);
+        summary.detail = oneDecimal(seconds > 0 ? jobs.size() / seconds : 0);
+        writeLine(stdout, renderMessage(summary, language));
+    }
+    return failed > 0 ? kFileFailure : kSuccess;
+}
+
+}  // namespace ombrel::cli

@@ -1,0 +1,20 @@
+#pragma once
+// ombrel-cli -d DIR: every picture the inputs name converted with the same
+// options, its JPEG written into DIR, on every core. Each file is read once,
+// in one worker thread, so memory holds at most one picture per worker. A
+// file that fails is named with its reason and the others go on; one
+// summary line at the end.
+
+#include "cli/CliOptions.h"
+#include "cli/CliRun.h"
+
+namespace ombrel::cli {
+
+// The exit status is kFileFailure when any file failed, or none was found.
+ExitStatus runBatch(const CliOptions& options);
+
+// How many files run at once: -j, or one a core; never more than there are
+// files, never fewer than one.
+int32_t workerCount(int32_t jobsAsked, size_t files);
+
+}  // namespace ombrel::cli

@@ -1,0 +1,151 @@
+#include "workflow/BatchJobs.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <system_error>
+
+#include "files/FilePaths.h"
+#include "workflow/JpegName.h"
+#include "workflow/PictureReaders.h"
+#include "workflow/ReadPicture.h"
+
+namespace ombrel {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Paths are UTF-8 strings everywhere else; on Linux these conversions keep
+// the bytes as they are.
+fs::path pathOf(const std::string& utf8) { return fs::u8path(utf8); }
+std::string textOf(const fs::path& path) { return path.u8string(); }
+
+// The errno behind a filesystem error, for the message; EIO where the
+// platform's error has none.
+int errnoOf(const std::error_code& error) {
+    const std::error_condition condition = error.default_error_condition();
+    return condition.category() == std::generic_category() ? condition.value() : EIO;
+}
+
+Message listingFailed(const std::error_code& error) {
+    Message reason{MessageId::kErrnoReason};
+    reason.error = errnoOf(error);
+    return reason;
+}
+
+bool isHidden(const fs::path& name) {
+    const std::string text = textOf(name);
+    return !text.empty() && text[0] == '.';
+}
+
+// A file in a folder is taken when its name or its first bytes say it is a
+// picture of a kind read: a damaged photo.jpg is taken (and refused with its
+// reason), notes.txt is not.
+bool looksLikeAPicture(const fs::path& path) {
+    if (readerForExtension(asciiUpperCased(extensionOf(textOf(path.filename()))))) return true;
+    return readerForContent(textOf(path)).reader != nullptr;
+}
+
+class Planner {
+public:
+    Planner(const std::string& outputFolder, bool recursive)
+        : outputFolder_(pathOf(outputFolder)), recursive_(recursive) {}
+
+    void addInput(const std::string& input) {
+        std::error_code error;
+        if (fs::is_directory(pathOf(input), error))
+            addFolder(pathOf(input), fs::path());
+        else
+            add(input, pathOf(jpegNameInFolder("", input)));
+    }
+
+    std::vector<BatchJob> finish() {
+        refuseClashes();
+        return std::move(jobs_);
+    }
+
+private:
+    void add(const std::string& input, const fs::path& relativeOutput) {
+        jobs_.push_back({input, textOf(outputFolder_ / relativeOutput), std::nullopt});
+    }
+
+    // `below`: where the folder lies under the folder given, and so where
+    // its pictures' JPEGs go under the output folder.
+    void addFolder(const fs::path& folder, const fs::path& below) {
+        std::error_code error;
+        std::vector<fs::directory_entry> entries;
+        for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
+            entries.push_back(*it);
+        if (error) {
+            jobs_.push_back({textOf(folder), {}, listingFailed(error)});
+            return;
+        }
+        std::sort(entries.begin(), entries.end(),
+                  [](const fs::directory_entry& a, const fs::directory_entry& b) { return a.path() < b.path(); });
+
+        std::vector<fs::path> subfolders;
+        for (const fs::directory_entry& entry : entries) {
+            const fs::path name = entry.path().filename();
+            if (isHidden(name)) continue;
+            std::error_code statError;
+            if (entry.is_regular_file(statError)) {  // links to files followed
+                if (looksLikeAPicture(entry.path()))
+                    add(textOf(entry.path()), below / pathOf(jpegNameInFolder("", textOf(name))));
+            } else if (recursive_ && entry.is_directory(statError) && !entry.is_symlink(statError) &&
+                       !fs::equivalent(entry.path(), outputFolder_, statError)) {
+                subfolders.push_back(name);
+            }
+        }
+        for (const fs::path& name : subfolders) addFolder(folder / name, below / name);
+    }
+
+    // Spelt alike for the same file: links, "." and ".." resolved, also
+    // where the file does not exist yet.
+    static std::string sameFileKey(const std::string& path) {
+        std::error_code error;
+        const fs::path key = fs::weakly_canonical(fs::absolute(pathOf(path), error), error);
+        return error ? path : textOf(key);
+    }
+
+    void refuseClashes() {
+        std::set<std::string> inputs;
+        for (const BatchJob& job : jobs_) inputs.insert(sameFileKey(job.input));
+        std::map<std::string, const BatchJob*> outputs;
+        for (BatchJob& job : jobs_) {
+            if (job.refused) continue;
+            const std::string key = sameFileKey(job.output);
+            std::error_code error;
+            if (fs::is_directory(pathOf(job.output), error)) {
+                // Written "into" it, the JPEG would go one level down, to a
+                // name no one checked.
+                job.refused = Message{MessageId::kNotRegularFileToWrite};
+            } else if (inputs.count(key)) {
+                job.refused = Message{MessageId::kBatchWouldReplaceInput, job.output};
+            } else if (const auto taken = outputs.find(key); taken != outputs.end()) {
+                Message reason{MessageId::kBatchSameOutput, job.output};
+                reason.text = taken->second->input;
+                job.refused = reason;
+            } else {
+                outputs.emplace(key, &job);
+            }
+        }
+    }
+
+    fs::path outputFolder_;
+    bool recursive_;
+    std::vector<BatchJob> jobs_;
+};
+
+}  // namespace
+
+std::vector<BatchJob> planBatch(const std::vector<std::string>& inputs, const std::string& outputFolder,
+                                bool recursive) {
+    Planner planner(outputFolder, recursive);
+    for (const std::string& input : inputs) planner.addInput(input);
+    return planner.finish();
+}
+
+
+}  // namespace ombrel

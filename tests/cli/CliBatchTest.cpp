@@ -1,0 +1,223 @@
+// ombrel-cli -d: a batch of files and folders; and '-', standard input.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "CliFixture.h"
+#include "JpegFixtures.h"
+#include "KindFiles.h"
+
+namespace ombrel {
+namespace {
+
+namespace fs = std::filesystem;
+
+class CliBatchTest : public CliTest {
+protected:
+    CliBatchTest() {
+        fs::create_directories(dir.path() / "in" / "sub");
+        png = test::losslessFile(test::gradientImage(50, 40, false), PictureKind::kPng);
+    }
+
+    // The JPEG that a run on the one file writes, with the same options.
+    std::vector<uint8_t> alone(const std::string& input, std::vector<std::string> options) {
+        options.insert(options.end(), {"-o", "alone.jpg", input});
+        const Outcome o = run(options);
+        EXPECT_EQ(o.status, 0) << input << ": " << o.err;
+        std::vector<uint8_t> bytes = test::readFileBytes(dir.file("alone.jpg"));
+        fs::remove(dir.file("alone.jpg"));
+        return bytes;
+    }
+
+    static std::vector<std::string> linesOf(const std::string& text) {
+        std::vector<std::string> lines;
+        for (size_t at = 0, end; at < text.size(); at = end + 1) {
+            end = text.find('\n', at);
+            if (end == std::string::npos) end = text.size();
+            lines.push_back(text.substr(at, end - at));
+        }
+        return lines;
+    }
+
+    // The summary line without its time and rate.
+    static std::string summaryCounts(const std::string& out) {
+        const std::string::size_type in = out.find(", in ");
+        return in == std::string::npos ? out : out.substr(0, in);
+    }
+
+    std::vector<uint8_t> png;
+};
+
+// Each file's JPEG in the folder, made new, the same bytes as a run on that
+// file alone gives; one summary line; nothing on stderr off a terminal.
+TEST_F(CliBatchTest, EachInputsJpegGoesIntoTheFolder) {
+    jpeg("in/a.jpg", 90, 70);
+    dir.write("in/b.png", png);
+    bmp("in/c.bmp", 33, 21, 8);
+    dir.write("in/notes.txt", {'h', 'i'});
+    const std::vector<std::string> options = {"--size", "31x41", "--method", "3", "--quality", "60", "--dpi", "300"};
+    std::vector<std::string> args = options;
+    args.insert(args.end(), {"-d", "new/out", "in", "in/sub"});
+    const Outcome o = run(args);
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.err, "");
+    EXPECT_EQ(summaryCounts(o.out), "3 of 3 files converted into new/out, 0 failed");
+    EXPECT_TRUE(std::regex_match(o.out, std::regex(".*, in [0-9]+\\.[0-9] s \\([0-9]+\\.[0-9] files/s\\)\n"))) << o.out;
+    EXPECT_EQ(test::filesIn(dir.path() / "new" / "out"), (std::vector<std::string>{"a.jpg", "b.jpg", "c.jpg"}));
+    for (const char* name : {"a.jpg", "b.png", "c.bmp"}) {
+        const std::string jpegName = fs::path(name).stem().string() + ".jpg";
+        EXPECT_EQ(test::readFileBytes(dir.file("new/out/" + jpegName)), alone(dir.file(std::string("in/") + name), options))
+            << name;
+    }
+}
+
+// -r: the subfolders' pictures too, in subfolders of the same names.
+TEST_F(CliBatchTest, RecursiveKeepsTheSubfolders) {
+    dir.write("in/top.png", png);
+    dir.write("in/sub/below.png", png);
+    Outcome o = run({"-q", "-d", "flat", "in"});
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.out, "");  // quiet: no summary
+    EXPECT_EQ(test::filesIn(dir.path() / "flat"), (std::vector<std::string>{"top.jpg"}));
+
+    o = run({"-r", "-d", "tree", "in"});
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(summaryCounts(o.out), "2 of 2 files converted into tree, 0 failed");
+    EXPECT_TRUE(fs::is_regular_file(dir.path() / "tree" / "top.jpg"));
+    EXPECT_TRUE(fs::is_regular_file(dir.path() / "tree" / "sub" / "below.jpg"));
+}
+
+// A failing file is named with its reason, once, on a line of its own; the
+// others are converted; the exit status is 1.
+TEST_F(CliBatchTest, FailingFilesAreNamedAndTheRestGoOn) {
+    for (int i = 0; i < 12; ++i) dir.write("in/good" + std::to_string(i) + ".png", png);
+    dir.write("in/cut.png", std::vector<uint8_t>(png.begin(), png.begin() + png.size() / 2));
+    dir.write("in/text.jpg", std::vector<uint8_t>(100, 'Z'));
+    for (const char* jobs : {"1", "4"}) {
+        const std::string out = std::string("out") + jobs;
+        const Outcome o = run({"-j", jobs, "-d", out, "in", "in/missing.bmp"});
+        EXPECT_EQ(o.status, 1) << jobs;
+        EXPECT_EQ(summaryCounts(o.out), "12 of 15 files converted into " + out + ", 3 failed") << jobs;
+        std::vector<std::string> lines = linesOf(o.err);
+        std::sort(lines.begin(), lines.end());
+        EXPECT_EQ(lines, (std::vector<std::string>{"ombrel-cli: in/cut.png: damaged or incomplete data",
+                                                   "ombrel-cli: in/missing.bmp: No such file or directory",
+                                                   "ombrel-cli: in/text.jpg: not a JPEG file"}))
+            << jobs << ":\n" << o.err;
+        EXPECT_EQ(test::filesIn(dir.path() / out).size(), 12u) << jobs;
+    }
+}
+
+// Workers in parallel give the bytes that one worker gives.
+TEST_F(CliBatchTest, ParallelWorkersGiveTheBytesOfOne) {
+    for (int i = 0; i < 16; ++i) {
+        const std::string name = "in/p" + std::to_string(i);
+        if (i % 2) jpeg(name + ".jpg", 60 + i, 50);
+        else dir.write(name + ".png", test::losslessFile(test::gradientImage(40 + i, 30, false), PictureKind::kPng));
+    }
+    ASSERT_EQ(run({"-j", "1", "--size", "20x30", "-d", "one", "in"}).status, 0);
+    ASSERT_EQ(run({"-j", "8", "--size", "20x30", "-d", "eight", "in"}).status, 0);
+    const std::vector<std::string> names = test::filesIn(dir.path() / "one");
+    ASSERT_EQ(names.size(), 16u);
+    EXPECT_EQ(test::filesIn(dir.path() / "eight"), names);
+    for (const std::string& name : names)
+        EXPECT_EQ(test::readFileBytes(dir.file("eight/" + name)), test::readFileBytes(dir.file("one/" + name))) << name;
+}
+
+// An input is never replaced, not even when the output folder is its own.
+TEST_F(CliBatchTest, NeverReplacesAnInput) {
+    const std::vector<uint8_t> original = test::readFileBytes(jpeg("in/a.jpg", 40, 30));
+    dir.write("in/b.png", png);
+    const Outcome o = run({"-d", "in", "in"});
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.err, "ombrel-cli: in/a.jpg: not converted: its JPEG in/a.jpg would replace an input\n");
+    EXPECT_EQ(summaryCounts(o.out), "1 of 2 files converted into in, 1 failed");
+    EXPECT_EQ(test::readFileBytes(dir.file("in/a.jpg")), original);
+    EXPECT_TRUE(fs::is_regular_file(dir.path() / "in" / "b.jpg"));
+
+    // Two inputs of one JPEG name: the first has it.
+    dir.write("in/sub/b.png", png);
+    const Outcome twice = run({"-d", "out", "in/b.png", "in/sub/b.png"});
+    EXPECT_EQ(twice.status, 1);
+    EXPECT_EQ(twice.err, "ombrel-cli: in/sub/b.png: not converted: its JPEG out/b.jpg is the JPEG of in/b.png already\n");
+    EXPECT_EQ(test::filesIn(dir.path() / "out"), (std::vector<std::string>{"b.jpg"}));
+}
+
+TEST_F(CliBatchTest, NothingToConvertOrNowhereToWriteExitsWithOne) {
+    Outcome o = run({"-d", "out", "in"});  // an empty folder
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.err, "ombrel-cli: no picture found in the inputs given\n");
+    EXPECT_EQ(o.out, "");
+
+    dir.write("in/a.png", png);
+    dir.write("file", {'x'});
+    o = run({"-d", "file/out", "in"});
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.err.rfind("ombrel-cli: file/out: the folder cannot be made: ", 0), 0u) << o.err;
+    EXPECT_EQ(o.out, "");
+}
+
+TEST_F(CliBatchTest, OptionsThatNameOneFileAreUsageErrors) {
+    dir.write("in/a.png", png);
+    const std::vector<std::vector<std::string>> cases = {
+        {"-d", "out", "-o", "x.jpg", "in"}, {"-d", "out", "--bmp-out", "x.bmp", "in"}, {"-d", "out", "-"},
+        {"-d", "out", "-j", "0", "in"},     {"-d", "out", "-j", "257", "in"},          {"-d", "out", "-j", "two", "in"},
+        {"in/a.png", "in/a.png"},           {"-d"},
+    };
+    for (const auto& args : cases) {
+        const Outcome o = run(args);
+        EXPECT_EQ(o.status, 2) << args[args.size() - 1];
+        EXPECT_NE(o.err.find("--help"), std::string::npos) << o.err;
+        EXPECT_FALSE(fs::exists(dir.path() / "out"));
+    }
+}
+
+// On a terminal a progress line, overwritten in place and cleared at the
+// end; off one (the tests above), none.
+TEST_F(CliBatchTest, ProgressLineOnlyOnATerminal) {
+    if (std::system("command -v script >/dev/null 2>&1") != 0) GTEST_SKIP() << "script(1) is not installed";
+    for (int i = 0; i < 4; ++i) dir.write("in/p" + std::to_string(i) + ".png", png);
+    const std::string command = "cd " + quoted(dir.path().string()) + " && LANG=en_US.UTF-8 script -qec " +
+                                ombrel::quoted(ombrel::quoted(OMBREL_CLI_PATH) + " -d out in 2>&1 >/dev/null") + " /dev/null >" +
+                                quoted(dir.file("terminal.txt"));
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const std::string shown = readText(dir.file("terminal.txt"));
+    EXPECT_NE(shown.find("4/4 files, "), std::string::npos) << shown;
+    EXPECT_NE(shown.find(" files/s"), std::string::npos) << shown;
+    // Cleared at the end: the last thing written erases the line.
+    EXPECT_EQ(shown.substr(shown.size() - 4), "\r\x1b[K") << shown;
+}
+
+// '-' reads standard input: the picture is the same as from its file, and
+// nothing is left in the temporary folder.
+TEST_F(CliBatchTest, StandardInputIsReadByItsContent) {
+    const std::string file = dir.write("in/b.png", png);
+    fs::create_directory(dir.path() / "tmp");
+    locale = "LANG=en_US.UTF-8 TMPDIR=" + dir.file("tmp");
+    standardInput = file;
+    Outcome o = run({"--size", "20x15", "-o", "from-stdin.jpg", "-"});
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(test::readFileBytes(dir.file("from-stdin.jpg")), alone(file, {"--size", "20x15"}));
+    o = run({"--size", "20x15", "-"});
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.out, sizeTextOfFile(dir.file("from-stdin.jpg")) + "\n");
+
+    standardInput = dir.write("notes.txt", std::vector<uint8_t>(50, 'Z'));
+    o = run({"-o", "never.jpg", "-"});
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.err,
+              "ombrel-cli: -: not a picture of a kind read; the kinds read are BMP, JPEG, PNG, WebP, HEIF, TIFF\n");
+    EXPECT_FALSE(fs::exists(dir.path() / "never.jpg"));
+
+    standardInput = "/dev/null";
+    o = run({"-"});
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(test::filesIn(dir.path() / "tmp"), std::vector<std::string>{});
+}
+
+}  // namespace
+}  // namespace ombrel
