@@ -61,7 +61,7 @@ const MessageEntry kEntries[] = {
     {MessageId::kFileTooLarge, "文件太大：{bytes}，上限为 {bytes2}"},
     {MessageId::kTooLargeUnsized, "图片太大"},
     {MessageId::kTargetTooLarge, "尺寸 {text} 太大：需要 {bytes}，上限为 {bytes2}。"},
-    {MessageId::kOnlyJpegWritten, "未保存 {path}：只能保存 JPEG 文件，文件名须以 .jpg 或 .jpeg 结尾"},
+    {MessageId::kOnlyJpegWritten, "未保存: {path}\n只能保存 JPEG 文件，文件名须以 .jpg 或 .jpeg 结尾。"},
 
     {MessageId::kCliFileProblem, "ombrel-cli: {path}: {text}"},
     {MessageId::kCliUsageProblem, "ombrel-cli: {text}"},

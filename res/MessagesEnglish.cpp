@@ -61,7 +61,7 @@ const MessageEntry kEntries[] = {
     {MessageId::kFileTooLarge, "too large: the file has {bytes}; the limit is {bytes2}"},
     {MessageId::kTooLargeUnsized, "the picture is too large"},
     {MessageId::kTargetTooLarge, "The size {text} is too large: it needs {bytes}; the limit is {bytes2}."},
-    {MessageId::kOnlyJpegWritten, "{path} was not saved: only JPEG files are written; give a name ending in .jpg or .jpeg"},
+    {MessageId::kOnlyJpegWritten, "Not saved: {path}\nOnly JPEG files are written: the name must end in .jpg or .jpeg."},
 
     {MessageId::kCliFileProblem, "ombrel-cli: {path}: {text}"},
     {MessageId::kCliUsageProblem, "ombrel-cli: {text}"},

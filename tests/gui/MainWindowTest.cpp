@@ -3,6 +3,7 @@
 // integer prompt, the keyboard, the red hint and the About box.
 
 #include <QApplication>
+#include <QFile>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -231,6 +232,66 @@ private slots:
         QVERIFY(!shell->logic().HasPreview());
         const QImage pixels = previewPixels();
         QCOMPARE(pixels.pixel(pixels.width() / 2, pixels.height() / 2), background());
+    }
+
+    // A file its reader refuses without a word: one box that names it and
+    // says why; the path box, the size and the preview keep the picture
+    // they showed.
+    void silentlyRefusedFileKeepsThePicture() {
+        const QString path = writeTwoColourBmp(*dir, "photo.bmp", 40, 30, kRed, kBlue);
+        browse(path);
+        const std::vector<uint8_t> bytes = test::readFileBytes(path.toStdString());
+        const std::string cut = dir->write("short.bmp", std::vector<uint8_t>(bytes.begin(), bytes.begin() + 40));
+        QString told;
+        acknowledgeNextMessage(answers.get(), &told);
+        browse(QString::fromStdString(cut));
+        QCOMPARE(told, QString::fromStdString("无法打开文件: " + cut + "\n数据已损坏或不完整"));
+        QCOMPARE(box(res::kPathBox)->text(), path);
+        QCOMPARE(control<QLabel>(res::kSizeLabel)->text(), QStringLiteral("4 kb"));
+        const PreviewGeometry g = shell->logic().GetPreviewGeometry();
+        QCOMPARE(previewPixels().pixel(g.offsetX, g.offsetY), kRed);
+    }
+
+    // After a refused Open, Save asks for a picture first and opens no file
+    // dialog.
+    void saveAfterARefusedOpenAsksForAPicture() {
+        browse(writeTwoColourBmp(*dir, "photo.bmp", 40, 30, kRed, kBlue));
+        const std::string broken = dir->write("broken.bmp", std::vector<uint8_t>(64, 'x'));
+        // Each of the two readings tells the user; answer both.
+        QString second;
+        onNextModal<QMessageBox>(answers.get(), [&](QMessageBox* box) {
+            acknowledgeNextMessage(answers.get(), &second);
+            box->accept();
+        });
+        browse(QString::fromStdString(broken));
+        QCOMPARE(second, QStringLiteral("This is not a bitmap file!"));
+        QVERIFY(!shell->logic().HasPreview());
+
+        bool dialogShown = false;
+        onNextModal<QFileDialog>(answers.get(), [&](QFileDialog* dialog) {
+            dialogShown = true;
+            dialog->reject();
+        });
+        QString told;
+        acknowledgeNextMessage(answers.get(), &told);
+        QTest::mouseClick(control<QPushButton>(res::kSaveButton), Qt::LeftButton);
+        QCOMPARE(told, QStringLiteral("请先打开一幅图片!"));
+        QVERIFY(!dialogShown);
+    }
+
+    // The desktop's save dialog keeps an extension typed by the user; a name
+    // of another kind is refused and nothing is written.
+    void saveUnderAnotherExtensionWritesNothing() {
+        browse(writeTwoColourBmp(*dir, "photo.bmp", 40, 30, kRed, kBlue));
+        const QString target = QString::fromStdString(dir->file("copy.bmp"));
+        QString told;
+        chooseInNextFileDialog(answers.get(), target);
+        acknowledgeNextMessage(answers.get(), &told);
+        QTest::mouseClick(control<QPushButton>(res::kSaveButton), Qt::LeftButton);
+        QCOMPARE(told, QStringLiteral("未保存: ") + target + QStringLiteral("\n只能保存 JPEG 文件，文件名须以 .jpg 或 .jpeg 结尾。"));
+        QVERIFY(!QFile::exists(target));
+        QVERIFY(!QFile::exists(target + QStringLiteral(".jpg")));
+        QVERIFY(shell->logic().HasPreview());
     }
 
     // Frame, target width and height, and where the picture's columns land.
