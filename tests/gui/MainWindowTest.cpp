@@ -21,7 +21,9 @@
 #include "platform/qt/QtDeviceContext.h"
 #include "res/ResourceIds.h"
 #include "support/TempDir.h"
+#include "ModalAnswers.h"
 #include "TestRegistry.h"
+#include "WindowFixture.h"
 #include "ui/CompressDlg.h"
 #include "ui/qt/CompressDialogShell.h"
 #include "ui/qt/SysCommandEvent.h"
@@ -31,60 +33,11 @@ namespace {
 
 const QRgb kRed = qRgb(255, 0, 0), kBlue = qRgb(0, 0, 255), kGreen = qRgb(0, 255, 0);
 
-// Runs `action` on the next modal window of kind T to open, from inside its
-// own loop, as a person would answer it.
-// The timer belongs to `owner`, so a test that ends before the window opens
-// leaves nothing behind to answer a later test's window.
-template <class T>
-void onNextModal(QObject* owner, std::function<void(T*)> action) {
-    auto* timer = new QTimer(owner);
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, action] {
-        auto* modal = qobject_cast<T*>(QApplication::activeModalWidget());
-        if (modal == nullptr || !modal->isVisible()) return;
-        timer->stop();
-        timer->deleteLater();
-        action(modal);
-    });
-    timer->start();
-}
-
-void chooseInNextFileDialog(QObject* owner, const QString& path) {
-    onNextModal<QFileDialog>(owner, [path](QFileDialog* dialog) {
-        dialog->selectFile(path);
-        static_cast<QDialog*>(dialog)->accept();  // through the file dialog's own checks
-    });
-}
-
-void cancelNextFileDialog(QObject* owner) {
-    onNextModal<QFileDialog>(owner, [](QFileDialog* dialog) { dialog->reject(); });
-}
-
-// Answers the next message box with OK and keeps its text.
-void acknowledgeNextMessage(QObject* owner, QString* text) {
-    onNextModal<QMessageBox>(owner, [text](QMessageBox* box) {
-        *text = box->text();
-        box->accept();
-    });
-}
-
-// A 24-bit BMP file whose left half is `left` and right half `right`.
-QString writeTwoColourBmp(const test::TempDir& dir, const char* name, int width, int height,
-                          QRgb left, QRgb right) {
-    CDib dib;
-    if (!dib.CreateBlank(width, height, 24)) return {};
-    const uint32_t stride = CDib::RowBytes(width, 24);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            const QRgb c = x < width / 2 ? left : right;
-            uint8_t* p = dib.GetPixels() + y * stride + 3 * x;
-            p[0] = uint8_t(qBlue(c));
-            p[1] = uint8_t(qGreen(c));
-            p[2] = uint8_t(qRed(c));
-        }
-    const std::string path = dir.file(name);
-    return writeBmpFile(dib, path.c_str()) ? QString::fromStdString(path) : QString();
-}
+using test::acknowledgeNextMessage;
+using test::cancelNextFileDialog;
+using test::chooseInNextFileDialog;
+using test::onNextModal;
+using test::writeTwoColourBmp;
 
 // An 8-bit BMP file with a two-entry colour table: left half entry 0 (`left`),
 // right half entry 1 (`right`).
@@ -120,17 +73,9 @@ bool near(QRgb actual, QRgb expected) {
 
 }  // namespace
 
-class MainWindowTest : public QObject {
+// The window and the steps a person takes in it come from the fixture.
+class MainWindowTest : public QObject, private test::WindowFixture {
     Q_OBJECT
-
-    std::unique_ptr<CompressDialogShell> shell;
-    std::unique_ptr<test::TempDir> dir;
-    std::unique_ptr<QObject> answers;  // owns the pending answers to modal windows
-
-    template <class T>
-    T* control(int id) { return qobject_cast<T*>(shell->control(id)); }
-    QLineEdit* box(int id) { return control<QLineEdit>(id); }
-    PreviewFrame* preview() { return control<PreviewFrame>(res::kPreviewFrame); }
 
     // What the frame's client area shows now.
     QImage previewPixels() {
@@ -138,36 +83,9 @@ class MainWindowTest : public QObject {
     }
     QRgb background() { return shell->palette().color(QPalette::Window).rgb(); }
 
-    void typeInto(int id, const QString& text) {
-        QLineEdit* b = box(id);
-        b->setFocus();
-        b->selectAll();
-        QTest::keyClicks(b, text);
-    }
-    void browse(const QString& path) {
-        chooseInNextFileDialog(answers.get(), path);
-        QTest::mouseClick(control<QPushButton>(res::kBrowseButton), Qt::LeftButton);
-    }
-    void convertTo(int height, int width) {
-        typeInto(res::kHeightBox, QString::number(height));
-        typeInto(res::kWidthBox, QString::number(width));
-        QTest::mouseClick(control<QPushButton>(res::kConvertButton), Qt::LeftButton);
-    }
-
 private slots:
-    void init() {
-        dir = std::make_unique<test::TempDir>();
-        answers = std::make_unique<QObject>();
-        shell = std::make_unique<CompressDialogShell>();
-        installAboutBox(*shell);
-        shell->show();
-        QVERIFY(QTest::qWaitForWindowActive(shell.get()));
-    }
-    void cleanup() {
-        answers.reset();
-        shell.reset();
-        dir.reset();
-    }
+    void init() { QVERIFY(open()); }
+    void cleanup() { close(); }
 
     void opensWithDefaultsAndFocusOnConvert() {
         QCOMPARE(box(res::kHeightBox)->text(), QStringLiteral("400"));
