@@ -6,6 +6,12 @@ namespace ombrel::res {
 constexpr int kAboutDialog = 100;
 constexpr int kAboutMenuString = 101;
 constexpr int kMainDialog = 102;
+// The main dialog in English: the controls of 102, in its order, laid out
+// for the English texts.
+constexpr int kMainDialogEnglish = 103;
+// What the window adds beside the main dialog, in Chinese and in English.
+constexpr int kWindowAdditions = 104;
+constexpr int kWindowAdditionsEnglish = 105;
 constexpr int kAppIcon = 128;
 
 // Controls of the main dialog.
@@ -18,6 +24,9 @@ constexpr int kWidthBox = 1005;
 constexpr int kSaveButton = 1006;
 constexpr int kSizeLabel = 1010;
 constexpr int kHintLabel = 1011;
+// Controls the window adds beside the main dialog.
+constexpr int kViewButton = 1012;
+constexpr int kLanguageButton = 1013;
 
 // The OK button of the About box.
 constexpr int kOkButton = 1;

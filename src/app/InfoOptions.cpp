@@ -9,16 +9,21 @@ namespace {
 // English, like ombrel-cli's usage text: it is read in a terminal and
 // becomes the manual page.
 const char kUsage[] =
-    "Usage: ombrel [OPTION]\n"
+    "Usage: ombrel [OPTION] [FILE]\n"
     "Open the Ombrel window: open a BMP or JPEG picture, convert it to the height\n"
     "and width you type, see the result and how many kb its JPEG file will have,\n"
-    "and save it.\n"
+    "and save it. FILE, when given, is opened as the window appears, as if chosen\n"
+    "with Browse (\"ombrel -- FILE\" for a name that starts with '-'); a file can\n"
+    "also be dropped on the window.\n"
     "\n"
     "  --help     show this help and exit\n"
     "  --version  show the version and exit\n"
     "\n"
-    "The window reads no other options, files or settings. ombrel-cli does the\n"
-    "same work on files, without a window (see ombrel-cli --help).\n";
+    "The window remembers the last folder, the height and width and its language\n"
+    "(Chinese or English, chosen from its language menu; at first Chinese where\n"
+    "the system's language is Chinese, English elsewhere) in\n"
+    "~/.config/Ombrel/ombrel.conf. ombrel-cli does the same work on files,\n"
+    "without a window (see ombrel-cli --help).\n";
 
 }  // namespace
 

@@ -1,12 +1,12 @@
-// ombrel: the desktop program. No settings: one window (and --help, --version).
+// ombrel: the desktop program: one window (and --help, --version), opening
+// the file the command line names, if any.
 
 #include <QApplication>
-#include <QLibraryInfo>
-#include <QTranslator>
 #include <cstdio>
 
 #include "app/CompressApp.h"
 #include "app/InfoOptions.h"
+#include "app/StartArguments.h"
 #include "text/Locale.h"
 #include "text/MessageText.h"
 
@@ -23,11 +23,10 @@ bool hasDisplay() {
 #endif
 }
 
-// The window speaks Chinese; the standard file dialogs and buttons that Qt
-// draws should too. Without the translation files they stay in English.
-void installChineseQtTexts(QApplication& application, QTranslator& translator) {
-    if (translator.load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        application.installTranslator(&translator);
+// Said in a terminal: in the locale's language.
+void tell(const ombrel::Message& message) {
+    const std::string text = ombrel::renderMessage(message, ombrel::languageOfEnvironment());
+    std::fprintf(stderr, "%s\n", text.c_str());
 }
 
 }  // namespace
@@ -35,18 +34,23 @@ void installChineseQtTexts(QApplication& application, QTranslator& translator) {
 int main(int argc, char** argv) {
     if (ombrel::answerInfoOption(argc, argv)) return 0;
     if (!hasDisplay()) {
-        // Said in a terminal: in the locale's language.
-        const std::string text = ombrel::renderMessage({ombrel::MessageId::kNoDisplay}, ombrel::languageOfEnvironment());
-        std::fprintf(stderr, "%s\n", text.c_str());
+        tell({ombrel::MessageId::kNoDisplay});
         return 1;
     }
+    // QApplication takes its own options out of argc and argv.
     QApplication application(argc, argv);
-    QTranslator qtTexts;
-    installChineseQtTexts(application, qtTexts);
+    const ombrel::StartArguments arguments = ombrel::readStartArguments(argc, argv);
+    if (arguments.problem) {
+        ombrel::Message problem{ombrel::MessageId::kAppUsageProblem};
+        problem.text = ombrel::renderMessage(*arguments.problem, ombrel::languageOfEnvironment());
+        tell(problem);
+        tell({ombrel::MessageId::kAppUsageHint});
+        return 2;
+    }
     QApplication::setApplicationName(QStringLiteral("Ombrel"));
     QApplication::setApplicationVersion(QStringLiteral("1.0"));
     QApplication::setDesktopFileName(QStringLiteral("ombrel"));
-    ombrel::CCompressApp app;
+    ombrel::CCompressApp app(arguments.file);
     app.InitInstance();
     return 0;
 }

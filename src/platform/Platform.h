@@ -24,7 +24,8 @@ namespace ombrel {
 
 class CDib;
 
-// The language the window speaks: its messages, dialogs and size text.
+// The language the window speaks unless the user picks another: its
+// messages, dialogs and size text, as they have always been.
 inline constexpr Language kWindowLanguage = Language::kChinese;
 
 // The settings of one file dialog. No dialog offers a read-only check box.
@@ -84,6 +85,10 @@ public:
     // nothing when the user cancels (declining the overwrite question
     // included). The current directory follows the choice as above.
     virtual std::optional<std::string> chooseFileToSave(const FileDialogSettings& settings) = 0;
+
+    // The language the window speaks now (kWindowLanguage unless the user
+    // picked another): of its messages and of the dialogs it shows.
+    virtual Language language() const = 0;
 
     // A modal message box with one OK button showing the message in the
     // window's language (from MessageSink).

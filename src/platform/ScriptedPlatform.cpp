@@ -36,7 +36,7 @@ std::optional<std::string> ScriptedPlatform::chooseFileToSave(const FileDialogSe
 }
 
 void ScriptedPlatform::showMessage(const Message& message) {
-    messages.push_back(renderMessage(message, kWindowLanguage));
+    messages.push_back(renderMessage(message, windowLanguage));
 }
 
 void ScriptedPlatform::beginBusy() {

@@ -31,6 +31,8 @@ public:
 
     // The frame size measureFrame reports.
     FrameSize frame{120, 160};
+    // The language the dialog is told the window speaks.
+    Language windowLanguage = kWindowLanguage;
     // Whether a confirmed choice enters the chosen file's folder, as the
     // desktop's dialogs do; false keeps the test's own directory.
     bool followChosenFolder = true;
@@ -46,6 +48,7 @@ public:
 
     std::optional<std::string> chooseFileToOpen(const FileDialogSettings& settings) override;
     std::optional<std::string> chooseFileToSave(const FileDialogSettings& settings) override;
+    Language language() const override { return windowLanguage; }
     void showMessage(const Message& message) override;
     void beginBusy() override;
     void endBusy() override;

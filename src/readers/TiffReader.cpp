@@ -92,6 +92,17 @@ void storeIndexRow(const uint8_t* in, int32_t width, int bits, uint8_t* out) {
     if (usedBits != 0) out[bytes - 1] &= static_cast<uint8_t>(0xFF00u >> usedBits);
 }
 
+// Where the page's row y (in the file's order) goes: the file's rows run top
+// first unless its orientation says bottom first. (Mirrored and turned
+// orientations, which no scanner writes for palette pages, are kept as the
+// rows stand; libtiff's RGBA reading does the same for the turned ones.)
+uint8_t* pageRow(TIFF* tiff, CDib& picture, int32_t y) {
+    uint16_t orientation = ORIENTATION_TOPLEFT;
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_ORIENTATION, &orientation);
+    const bool bottomFirst = orientation == ORIENTATION_BOTLEFT || orientation == ORIENTATION_BOTRIGHT;
+    return rowFromTop(picture, bottomFirst ? picture.GetHeight() - 1 - y : y);
+}
+
 // Index rows of a strip page, one scanline at a time.
 bool readStripIndices(TIFF* tiff, int bits, CDib& picture) {
     const int64_t lineBytes = TIFFScanlineSize64(tiff);
@@ -99,7 +110,7 @@ bool readStripIndices(TIFF* tiff, int bits, CDib& picture) {
     std::vector<uint8_t> line(static_cast<size_t>(lineBytes));
     for (int32_t y = 0; y < picture.GetHeight(); ++y) {
         if (TIFFReadScanline(tiff, line.data(), static_cast<uint32_t>(y), 0) < 0) return false;
-        storeIndexRow(line.data(), picture.GetWidth(), bits, rowFromTop(picture, y));
+        storeIndexRow(line.data(), picture.GetWidth(), bits, pageRow(tiff, picture, y));
     }
     return true;
 }
@@ -124,7 +135,7 @@ bool readTileIndices(TIFF* tiff, int bits, CDib& picture, uint8_t* rows, size_t 
         }
     }
     for (uint32_t y = 0; y < height; ++y)
-        storeIndexRow(rows + size_t(y) * rowBytes, picture.GetWidth(), bits, rowFromTop(picture, int32_t(y)));
+        storeIndexRow(rows + size_t(y) * rowBytes, picture.GetWidth(), bits, pageRow(tiff, picture, int32_t(y)));
     return true;
 }
 

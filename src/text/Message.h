@@ -39,6 +39,21 @@ enum class MessageId {
     kOkButton,          // the one button of a message box
     kSizeText,          // {number}: the size of a JPEG in kb
     kNoDisplay,         // the desktop program started without a display
+    kCloseQuestion,     // closing the window with a converted picture not saved
+    kSaveButton,        // the buttons of that question
+    kDiscardButton,
+    kCancelButton,
+    kViewTitle,         // the window that shows a picture whole
+    kViewFit,           // its two scales: fitted to the window, and 100 %
+    kViewActualSize,
+    kViewSizeLine,      // {text}: "width × height", {number}: its bytes
+    kViewPixelsLine,    // {text}: "width × height", when no size was measured
+    kChineseLanguage,   // the language menu's items, each in its own language
+    kEnglishLanguage,
+    kAppUsageProblem,   // {text}: what is wrong with the desktop program's command line
+    kAppUsageHint,      // where to read how it is used
+    kAppUnknownOption,  // {text}: the option
+    kAppOneFileOnly,    // {text}: the second file named
 
     // A batch of files (ombrel-cli -d).
     kBatchWouldReplaceInput,  // {path}: the JPEG, which is one of the inputs

@@ -22,7 +22,7 @@ void CCompressDlg::OnBrowse() {
     ++m_nBrowseCount;
 
     FileDialogSettings settings;
-    settings.filter = openDialogFilter(kWindowLanguage);
+    settings.filter = openDialogFilter(m_platform.language());
     bool opened = true;
     if (const std::optional<std::string> chosen = m_platform.chooseFileToOpen(settings)) {
         BusyCursor wait(m_platform);
@@ -78,6 +78,8 @@ bool CCompressDlg::LoadByExtension() {
     previousOut.reset();
     previousWork.reset();
     TurnUpright();
+    m_bResultUnsaved = false;
+    m_nDisplayBytes = m_pDibOut->IsValid() ? m_platform.fileSize(m_strPath) : std::nullopt;
     m_dibDisplay.CopyFrom(m_pDibOut.get());
     m_dibSource.CopyFrom(m_pDibOut.get());
     return true;
@@ -87,7 +89,7 @@ std::optional<Message> CCompressDlg::RefusalToTell(const ReadOutcome& read, cons
     if (read.ok() || read.toldUser) return std::nullopt;
     if (isUnopenable(read)) return Message{MessageId::kCannotOpenFile, m_strPath};
     Message refused{MessageId::kCannotReadFile, m_strPath};
-    refused.text = renderMessage(describeRead(read, reader), kWindowLanguage);
+    refused.text = renderMessage(describeRead(read, reader), m_platform.language());
     return refused;
 }
 
@@ -117,7 +119,7 @@ std::optional<Message> CCompressDlg::ReadByContent() {
     if (!kind.opened.ok()) return Message{MessageId::kCannotOpenFile, m_strPath};
     if (!kind.reader) {
         Message refused{MessageId::kCannotReadFile, m_strPath};
-        refused.text = renderMessage(describeUnreadKind(m_strPath), kWindowLanguage);
+        refused.text = renderMessage(describeUnreadKind(m_strPath), m_platform.language());
         return refused;
     }
     const ReadOutcome read = readPicture(*m_pDibOut, m_strPath, *kind.reader);
@@ -171,6 +173,8 @@ void CCompressDlg::OnConvert() {
     auto output = std::make_unique<CDib>();
     output->CopyFrom(m_pDibWork.get());
     m_pDibOut = std::move(output);
+    m_bResultUnsaved = m_pDibOut->IsValid();
+    m_nDisplayBytes.reset();
 
     UpdateDisplayGeometry();
     if (m_dibDisplay.IsValid()) m_platform.drawPreview(m_dibDisplay, GetPreviewGeometry());
@@ -182,10 +186,12 @@ void CCompressDlg::MeasureJpegSize() {
     if (m_pDibOut) {
         const ScratchMeasure measured = measureInScratchFile(
             *m_pDibOut, [this](const std::string& path) { return m_platform.deleteFile(path); }, kScratchFileName);
-        if (measured.ok)
+        if (measured.ok) {
             m_strSizeText = FormatSizeText(measured.bytes);
-        else
+            m_nDisplayBytes = measured.bytes;
+        } else {
             m_platform.showMessage({MessageId::kJpegStoreFailed});
+        }
     }
     RefreshControls();
 }
@@ -198,8 +204,8 @@ void CCompressDlg::OnSave() {
     }
 
     FileDialogSettings settings;
-    settings.filter = saveDialogFilter(kWindowLanguage);
-    settings.title = renderMessage({MessageId::kSaveTitle}, kWindowLanguage);
+    settings.filter = saveDialogFilter(m_platform.language());
+    settings.title = renderMessage({MessageId::kSaveTitle}, m_platform.language());
     settings.defaultExtension = kSaveDefaultExtension;
     settings.overwritePrompt = true;
     const std::optional<std::string> chosen = m_platform.chooseFileToSave(settings);
@@ -212,7 +218,10 @@ void CCompressDlg::OnSave() {
     }
 
     // An existing file is replaced only once the new one is complete.
-    if (!saveJpeg(*m_pDibOut, *chosen).ok()) m_platform.showMessage({MessageId::kJpegStoreFailed});
+    if (saveJpeg(*m_pDibOut, *chosen).ok())
+        m_bResultUnsaved = false;
+    else
+        m_platform.showMessage({MessageId::kJpegStoreFailed});
     // The saved file becomes the current file, so the next conversion starts
     // from the picture as it was decoded from it. The path box keeps showing
     // the file chosen with Browse.

@@ -93,6 +93,15 @@ public:
     const std::string& GetSizeText() const { return m_strSizeText; }
     FrameSize GetFrameSize() const { return {m_nFrameWidth, m_nFrameHeight}; }
 
+    // What the window adds around the dialog reads. Whether a conversion
+    // made the output picture and no save has written it since, nor a read
+    // replaced it: closing now would lose it.
+    bool HasUnsavedResult() const { return m_bResultUnsaved; }
+    // The size in bytes of the file the display picture is: the measured
+    // JPEG after Convert, the file read after Open or Save; nothing when it
+    // is not known.
+    std::optional<int64_t> GetDisplayBytes() const { return m_nDisplayBytes; }
+
 private:
     // Sets m_strPath and m_strExt from a chosen path.
     void TakeCurrentFile(const std::string& path);
@@ -135,6 +144,8 @@ private:
     std::string m_strPathText;
     std::string m_strSizeText;
     int32_t m_nConvertMethod = 2;
+    bool m_bResultUnsaved = false;
+    std::optional<int64_t> m_nDisplayBytes;
 };
 
 }  // namespace ombrel

@@ -108,6 +108,30 @@ private slots:
         QCOMPARE(built.control(res::kPreviewFrame)->focusPolicy(), Qt::NoFocus);
     }
 
+    void anAddedAreaLeavesTheDialogAsItWasAndTabsAfterIt() {
+        QDialog dialog;
+        BuiltDialog built = buildDialog(*res::findDialogTemplate(res::kMainDialog), dialog);
+        std::vector<QRect> before;
+        for (QWidget* w : built.controls) before.push_back(w->geometry());
+        const res::DialogTemplate& area = *res::findDialogTemplate(res::kWindowAdditions);
+        addDialogArea(area, dialog, built);
+
+        QCOMPARE(built.controls.size(), size_t{15} + area.controlCount);
+        for (size_t i = 0; i < before.size(); ++i) QCOMPARE(built.controls[i]->geometry(), before[i]);
+        QCOMPARE(dialog.size(), dialogUnitsToPixels(area.rect, built.units).size());
+        QCOMPARE(dialog.minimumSize(), dialog.maximumSize());
+        QCOMPARE(qobject_cast<QPushButton*>(built.control(res::kViewButton))->text(), QStringLiteral("查看"));
+
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        const int order[] = {res::kSaveButton, res::kViewButton, res::kLanguageButton, res::kConvertButton};
+        built.control(order[0])->setFocus();
+        for (size_t i = 1; i < std::size(order); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), built.control(order[i]));
+        }
+    }
+
     void groupBoxesLieBelowTheControlsTheyFrame() {
         QDialog dialog;
         const BuiltDialog built = buildDialog(*res::findDialogTemplate(res::kMainDialog), dialog);

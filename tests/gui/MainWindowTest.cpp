@@ -3,6 +3,7 @@
 // integer prompt, the keyboard, the red hint and the About box.
 
 #include <QApplication>
+#include <QFile>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,7 +21,9 @@
 #include "platform/qt/QtDeviceContext.h"
 #include "res/ResourceIds.h"
 #include "support/TempDir.h"
+#include "ModalAnswers.h"
 #include "TestRegistry.h"
+#include "WindowFixture.h"
 #include "ui/CompressDlg.h"
 #include "ui/qt/CompressDialogShell.h"
 #include "ui/qt/SysCommandEvent.h"
@@ -30,60 +33,11 @@ namespace {
 
 const QRgb kRed = qRgb(255, 0, 0), kBlue = qRgb(0, 0, 255), kGreen = qRgb(0, 255, 0);
 
-// Runs `action` on the next modal window of kind T to open, from inside its
-// own loop, as a person would answer it.
-// The timer belongs to `owner`, so a test that ends before the window opens
-// leaves nothing behind to answer a later test's window.
-template <class T>
-void onNextModal(QObject* owner, std::function<void(T*)> action) {
-    auto* timer = new QTimer(owner);
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, action] {
-        auto* modal = qobject_cast<T*>(QApplication::activeModalWidget());
-        if (modal == nullptr || !modal->isVisible()) return;
-        timer->stop();
-        timer->deleteLater();
-        action(modal);
-    });
-    timer->start();
-}
-
-void chooseInNextFileDialog(QObject* owner, const QString& path) {
-    onNextModal<QFileDialog>(owner, [path](QFileDialog* dialog) {
-        dialog->selectFile(path);
-        static_cast<QDialog*>(dialog)->accept();  // through the file dialog's own checks
-    });
-}
-
-void cancelNextFileDialog(QObject* owner) {
-    onNextModal<QFileDialog>(owner, [](QFileDialog* dialog) { dialog->reject(); });
-}
-
-// Answers the next message box with OK and keeps its text.
-void acknowledgeNextMessage(QObject* owner, QString* text) {
-    onNextModal<QMessageBox>(owner, [text](QMessageBox* box) {
-        *text = box->text();
-        box->accept();
-    });
-}
-
-// A 24-bit BMP file whose left half is `left` and right half `right`.
-QString writeTwoColourBmp(const test::TempDir& dir, const char* name, int width, int height,
-                          QRgb left, QRgb right) {
-    CDib dib;
-    if (!dib.CreateBlank(width, height, 24)) return {};
-    const uint32_t stride = CDib::RowBytes(width, 24);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            const QRgb c = x < width / 2 ? left : right;
-            uint8_t* p = dib.GetPixels() + y * stride + 3 * x;
-            p[0] = uint8_t(qBlue(c));
-            p[1] = uint8_t(qGreen(c));
-            p[2] = uint8_t(qRed(c));
-        }
-    const std::string path = dir.file(name);
-    return writeBmpFile(dib, path.c_str()) ? QString::fromStdString(path) : QString();
-}
+using test::acknowledgeNextMessage;
+using test::cancelNextFileDialog;
+using test::chooseInNextFileDialog;
+using test::onNextModal;
+using test::writeTwoColourBmp;
 
 // An 8-bit BMP file with a two-entry colour table: left half entry 0 (`left`),
 // right half entry 1 (`right`).
@@ -119,17 +73,9 @@ bool near(QRgb actual, QRgb expected) {
 
 }  // namespace
 
-class MainWindowTest : public QObject {
+// The window and the steps a person takes in it come from the fixture.
+class MainWindowTest : public QObject, private test::WindowFixture {
     Q_OBJECT
-
-    std::unique_ptr<CompressDialogShell> shell;
-    std::unique_ptr<test::TempDir> dir;
-    std::unique_ptr<QObject> answers;  // owns the pending answers to modal windows
-
-    template <class T>
-    T* control(int id) { return qobject_cast<T*>(shell->control(id)); }
-    QLineEdit* box(int id) { return control<QLineEdit>(id); }
-    PreviewFrame* preview() { return control<PreviewFrame>(res::kPreviewFrame); }
 
     // What the frame's client area shows now.
     QImage previewPixels() {
@@ -137,36 +83,9 @@ class MainWindowTest : public QObject {
     }
     QRgb background() { return shell->palette().color(QPalette::Window).rgb(); }
 
-    void typeInto(int id, const QString& text) {
-        QLineEdit* b = box(id);
-        b->setFocus();
-        b->selectAll();
-        QTest::keyClicks(b, text);
-    }
-    void browse(const QString& path) {
-        chooseInNextFileDialog(answers.get(), path);
-        QTest::mouseClick(control<QPushButton>(res::kBrowseButton), Qt::LeftButton);
-    }
-    void convertTo(int height, int width) {
-        typeInto(res::kHeightBox, QString::number(height));
-        typeInto(res::kWidthBox, QString::number(width));
-        QTest::mouseClick(control<QPushButton>(res::kConvertButton), Qt::LeftButton);
-    }
-
 private slots:
-    void init() {
-        dir = std::make_unique<test::TempDir>();
-        answers = std::make_unique<QObject>();
-        shell = std::make_unique<CompressDialogShell>();
-        installAboutBox(*shell);
-        shell->show();
-        QVERIFY(QTest::qWaitForWindowActive(shell.get()));
-    }
-    void cleanup() {
-        answers.reset();
-        shell.reset();
-        dir.reset();
-    }
+    void init() { QVERIFY(open()); }
+    void cleanup() { close(); }
 
     void opensWithDefaultsAndFocusOnConvert() {
         QCOMPARE(box(res::kHeightBox)->text(), QStringLiteral("400"));
@@ -231,6 +150,66 @@ private slots:
         QVERIFY(!shell->logic().HasPreview());
         const QImage pixels = previewPixels();
         QCOMPARE(pixels.pixel(pixels.width() / 2, pixels.height() / 2), background());
+    }
+
+    // A file its reader refuses without a word: one box that names it and
+    // says why; the path box, the size and the preview keep the picture
+    // they showed.
+    void silentlyRefusedFileKeepsThePicture() {
+        const QString path = writeTwoColourBmp(*dir, "photo.bmp", 40, 30, kRed, kBlue);
+        browse(path);
+        const std::vector<uint8_t> bytes = test::readFileBytes(path.toStdString());
+        const std::string cut = dir->write("short.bmp", std::vector<uint8_t>(bytes.begin(), bytes.begin() + 40));
+        QString told;
+        acknowledgeNextMessage(answers.get(), &told);
+        browse(QString::fromStdString(cut));
+        QCOMPARE(told, QString::fromStdString("无法打开文件: " + cut + "\n数据已损坏或不完整"));
+        QCOMPARE(box(res::kPathBox)->text(), path);
+        QCOMPARE(control<QLabel>(res::kSizeLabel)->text(), QStringLiteral("4 kb"));
+        const PreviewGeometry g = shell->logic().GetPreviewGeometry();
+        QCOMPARE(previewPixels().pixel(g.offsetX, g.offsetY), kRed);
+    }
+
+    // After a refused Open, Save asks for a picture first and opens no file
+    // dialog.
+    void saveAfterARefusedOpenAsksForAPicture() {
+        browse(writeTwoColourBmp(*dir, "photo.bmp", 40, 30, kRed, kBlue));
+        const std::string broken = dir->write("broken.bmp", std::vector<uint8_t>(64, 'x'));
+        // Each of the two readings tells the user; answer both.
+        QString second;
+        onNextModal<QMessageBox>(answers.get(), [&](QMessageBox* box) {
+            acknowledgeNextMessage(answers.get(), &second);
+            box->accept();
+        });
+        browse(QString::fromStdString(broken));
+        QCOMPARE(second, QStringLiteral("This is not a bitmap file!"));
+        QVERIFY(!shell->logic().HasPreview());
+
+        bool dialogShown = false;
+        onNextModal<QFileDialog>(answers.get(), [&](QFileDialog* dialog) {
+            dialogShown = true;
+            dialog->reject();
+        });
+        QString told;
+        acknowledgeNextMessage(answers.get(), &told);
+        QTest::mouseClick(control<QPushButton>(res::kSaveButton), Qt::LeftButton);
+        QCOMPARE(told, QStringLiteral("请先打开一幅图片!"));
+        QVERIFY(!dialogShown);
+    }
+
+    // The desktop's save dialog keeps an extension typed by the user; a name
+    // of another kind is refused and nothing is written.
+    void saveUnderAnotherExtensionWritesNothing() {
+        browse(writeTwoColourBmp(*dir, "photo.bmp", 40, 30, kRed, kBlue));
+        const QString target = QString::fromStdString(dir->file("copy.bmp"));
+        QString told;
+        chooseInNextFileDialog(answers.get(), target);
+        acknowledgeNextMessage(answers.get(), &told);
+        QTest::mouseClick(control<QPushButton>(res::kSaveButton), Qt::LeftButton);
+        QCOMPARE(told, QStringLiteral("未保存: ") + target + QStringLiteral("\n只能保存 JPEG 文件，文件名须以 .jpg 或 .jpeg 结尾。"));
+        QVERIFY(!QFile::exists(target));
+        QVERIFY(!QFile::exists(target + QStringLiteral(".jpg")));
+        QVERIFY(shell->logic().HasPreview());
     }
 
     // Frame, target width and height, and where the picture's columns land.

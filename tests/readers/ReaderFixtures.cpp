@@ -355,6 +355,7 @@ std::vector<uint8_t> encodeTiff(const TiffPage& page) {
     TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, uint16_t(page.photometric));
     TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, uint16_t(PLANARCONFIG_CONTIG));
     TIFFSetField(tiff, TIFFTAG_COMPRESSION, uint16_t(page.compression));
+    if (page.orientation != ORIENTATION_TOPLEFT) TIFFSetField(tiff, TIFFTAG_ORIENTATION, uint16_t(page.orientation));
     if (page.extraSamples >= 0) {
         const uint16_t extra = uint16_t(page.extraSamples);
         TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, uint16_t(1), &extra);

@@ -80,6 +80,7 @@ struct TiffPage {
     int tileSize = 0;              // tiles of this size, or strips when 0
     int rowsPerStrip = 2;
     int compression = 1;           // COMPRESSION_NONE
+    int orientation = 1;           // ORIENTATION_TOPLEFT: rows top first
     std::vector<uint8_t> packedRows;  // each row packed to whole bytes, top first
     std::vector<uint16_t> colorMap;   // red entries, green entries, blue entries
 };

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <tiffio.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -169,6 +170,32 @@ INSTANTIATE_TEST_SUITE_P(StripsAndTiles, TiffPalettePages,
                              return std::to_string(info.param.bits) + "bit_" +
                                     (info.param.tileSize ? "tiles" : "strips");
                          });
+
+// A page whose rows run bottom first shows the same picture, colour or palette.
+TEST(TiffReader, RowsStoredBottomFirstAreTurnedBack) {
+    const RgbaImage image = gradientImage(kWidth, kHeight, false);
+    TiffPage colour = colourPage(image, 3), palette = palettePage(4, 0);
+    CDib topFirst[2];
+    TempDir dir;
+    ASSERT_TRUE(readTiffFile(topFirst[0], dir.write("a.tif", encodeTiff(colour))).ok());
+    ASSERT_TRUE(readTiffFile(topFirst[1], dir.write("b.tif", encodeTiff(palette))).ok());
+    TiffPage* pages[] = {&colour, &palette};
+    for (int i = 0; i < 2; ++i) {
+        TiffPage& page = *pages[i];
+        const size_t rowBytes = page.packedRows.size() / page.height;
+        std::vector<uint8_t> flipped;
+        for (int y = page.height - 1; y >= 0; --y)
+            flipped.insert(flipped.end(), page.packedRows.begin() + y * rowBytes,
+                           page.packedRows.begin() + (y + 1) * rowBytes);
+        page.packedRows = flipped;
+        page.orientation = ORIENTATION_BOTLEFT;
+        CDib bottomFirst;
+        ASSERT_TRUE(readTiffFile(bottomFirst, dir.write("c.tif", encodeTiff(page))).ok()) << i;
+        ASSERT_EQ(bottomFirst.GetPixelBytes(), topFirst[i].GetPixelBytes()) << i;
+        EXPECT_EQ(std::memcmp(bottomFirst.GetPixels(), topFirst[i].GetPixels(), size_t(bottomFirst.GetPixelBytes())), 0)
+            << i;
+    }
+}
 
 TEST(TiffReader, EveryCutOfAFileIsRefused) {
     TiffPage rgb = colourPage(gradientImage(11, 6, false), 3);

@@ -99,8 +99,8 @@ TEST_F(SaveTest, NameOfAnotherKindIsRefusedAndNothingWritten) {
         platform.messages.clear();
         save(dir.file(name));
         EXPECT_FALSE(std::filesystem::exists(dir.file(name))) << name;
-        EXPECT_EQ(platform.messages, (std::vector<std::string>{"未保存 " + dir.file(name) +
-                                                               "：只能保存 JPEG 文件，文件名须以 .jpg 或 .jpeg 结尾"}))
+        EXPECT_EQ(platform.messages, (std::vector<std::string>{"未保存: " + dir.file(name) +
+                                                               "\n只能保存 JPEG 文件，文件名须以 .jpg 或 .jpeg 结尾。"}))
             << name;
         EXPECT_EQ(dlg.GetOutDib(), output) << name;
         EXPECT_TRUE(dlg.HasPreview()) << name;

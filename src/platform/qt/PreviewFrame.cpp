@@ -1,5 +1,6 @@
 #include "platform/qt/PreviewFrame.h"
 
+#include <QMouseEvent>
 #include <QPainter>
 
 #include "image/Dib.h"
@@ -30,6 +31,20 @@ QImage PreviewFrame::compose(const CDib& picture, const PreviewGeometry& geometr
                  geometry.displayHeight, 0, 0, geometry.displayWidth, geometry.displayHeight,
                  kDibRgbColors, kSrcCopy);
     return canvas;
+}
+
+QImage PreviewFrame::wholePicture(const CDib& picture) {
+    const int32_t width = picture.GetWidth(), height = picture.GetHeight();
+    return compose(picture, {width, height, 0, 0, width, height}, Qt::white);
+}
+
+void PreviewFrame::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        emit doubleClicked();
+        event->accept();
+        return;
+    }
+    QFrame::mouseDoubleClickEvent(event);
 }
 
 void PreviewFrame::draw(const CDib& picture, const PreviewGeometry& geometry) {

@@ -34,8 +34,16 @@ public:
     // picture does not cover in `fill`.
     static QImage compose(const CDib& picture, const PreviewGeometry& geometry, QColor fill);
 
+    // The whole picture, upright, as the preview draws it.
+    static QImage wholePicture(const CDib& picture);
+
+signals:
+    // A double click with the left button inside the frame.
+    void doubleClicked();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
     struct Request {

@@ -3,10 +3,12 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <utility>
 
 #include "files/FilePaths.h"
 #include "text/MessageText.h"
@@ -19,6 +21,10 @@ namespace {
 // File names are bytes on this system; Qt decodes them with the locale.
 std::string toNativePath(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
+QString rendered(const Message& message, Language language) {
+    return QString::fromStdString(renderMessage(message, language));
+}
+
 }  // namespace
 
 QtPlatform::QtPlatform(const DialogControls& controls)
@@ -27,7 +33,7 @@ QtPlatform::QtPlatform(const DialogControls& controls)
 QtPlatform::~QtPlatform() { setMessageSink(previousSink_); }
 
 std::optional<std::string> QtPlatform::chooseFile(const FileDialogSettings& settings, bool save) {
-    QFileDialog dialog(controls_.owner, QString::fromStdString(settings.title));
+    QFileDialog dialog(controls_.owner, QString::fromStdString(settings.title), folder_);
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setNameFilters(qtNameFilters(settings.filter));
@@ -40,11 +46,20 @@ std::optional<std::string> QtPlatform::chooseFile(const FileDialogSettings& sett
 
     std::string path = toNativePath(dialog.selectedFiles().constFirst());
     path = withDefaultExtension(path, settings.defaultExtension);
-    enterFolderOf(path);
+    followChoice(path);
     return path;
 }
 
+void QtPlatform::followChoice(const std::string& path) {
+    folder_ = QFileInfo(QFile::decodeName(QByteArray::fromStdString(path))).absolutePath();
+    enterFolderOf(path);
+}
+
 std::optional<std::string> QtPlatform::chooseFileToOpen(const FileDialogSettings& settings) {
+    if (std::optional<std::string> given = std::exchange(nextOpen_, std::nullopt)) {
+        followChoice(*given);
+        return given;
+    }
     return chooseFile(settings, /*save=*/false);
 }
 
@@ -53,12 +68,28 @@ std::optional<std::string> QtPlatform::chooseFileToSave(const FileDialogSettings
 }
 
 void QtPlatform::showMessage(const Message& message) {
-    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(),
-                    QString::fromStdString(renderMessage(message, kWindowLanguage)), QMessageBox::Ok,
-                    controls_.owner);
+    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), rendered(message, language_),
+                    QMessageBox::Ok, controls_.owner);
     // The button speaks the window's language too, not Qt's.
-    box.button(QMessageBox::Ok)->setText(QString::fromStdString(renderMessage({MessageId::kOkButton}, kWindowLanguage)));
+    box.button(QMessageBox::Ok)->setText(rendered({MessageId::kOkButton}, language_));
     box.exec();
+}
+
+CloseAnswer QtPlatform::askBeforeClosing() {
+    QMessageBox box(QMessageBox::Question, QApplication::applicationName(),
+                    rendered({MessageId::kCloseQuestion}, language_),
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, controls_.owner);
+    box.button(QMessageBox::Save)->setText(rendered({MessageId::kSaveButton}, language_));
+    box.button(QMessageBox::Discard)->setText(rendered({MessageId::kDiscardButton}, language_));
+    box.button(QMessageBox::Cancel)->setText(rendered({MessageId::kCancelButton}, language_));
+    box.setDefaultButton(QMessageBox::Save);
+    // Escape and the box's close button mean "not now".
+    box.setEscapeButton(QMessageBox::Cancel);
+    switch (box.exec()) {
+        case QMessageBox::Save: return CloseAnswer::kSave;
+        case QMessageBox::Discard: return CloseAnswer::kDiscard;
+        default: return CloseAnswer::kCancel;
+    }
 }
 
 void QtPlatform::beginBusy() { QApplication::setOverrideCursor(Qt::WaitCursor); }
@@ -75,7 +106,8 @@ void QtPlatform::refreshControls(const ExchangedFields& fields) {
     controls_.heightBox->setText(QString::number(fields.targetHeight));
     controls_.widthBox->setText(QString::number(fields.targetWidth));
     controls_.pathBox->setText(QFile::decodeName(QByteArray::fromStdString(fields.pathText)));
-    controls_.pathBox->setCursorPosition(0);
+    // A long path shows its end, the file's name, rather than its start.
+    controls_.pathBox->setCursorPosition(controls_.pathBox->text().size());
     controls_.sizeLabel->setText(QString::fromStdString(fields.sizeText));
 }
 

@@ -4,6 +4,9 @@
 // measures and draws into. While it exists it is the process-wide message
 // sink.
 
+#include <QString>
+#include <optional>
+
 #include "platform/Platform.h"
 
 class QLabel;
@@ -13,6 +16,10 @@ class QWidget;
 namespace ombrel {
 
 class PreviewFrame;
+
+// The answers to the question asked before the window closes with a
+// converted picture that has not been saved.
+enum class CloseAnswer { kSave, kDiscard, kCancel };
 
 // The controls the platform writes to and draws into.
 struct DialogControls {
@@ -31,6 +38,23 @@ public:
     QtPlatform(const QtPlatform&) = delete;
     QtPlatform& operator=(const QtPlatform&) = delete;
 
+    Language language() const override { return language_; }
+    // Speaks `language` from the next message or file dialog on.
+    void setLanguage(Language language) { language_ = language; }
+
+    // The next chooseFileToOpen answers `path` (complete, in the system's
+    // bytes) at once instead of showing the dialog: a file dropped on the
+    // window or named at start-up is opened as if it had been chosen.
+    void answerNextOpenWith(const std::string& path) { nextOpen_ = path; }
+
+    // The folder the file dialogs open in; after each confirmed choice, the
+    // chosen file's folder. Empty: the current directory.
+    const QString& folder() const { return folder_; }
+    void setFolder(const QString& folder) { folder_ = folder; }
+
+    // Asks whether to save the converted picture before the window closes.
+    CloseAnswer askBeforeClosing();
+
     std::optional<std::string> chooseFileToOpen(const FileDialogSettings& settings) override;
     std::optional<std::string> chooseFileToSave(const FileDialogSettings& settings) override;
     // A modal box with one OK button, captioned with the application's name.
@@ -46,8 +70,15 @@ public:
 private:
     std::optional<std::string> chooseFile(const FileDialogSettings& settings, bool save);
 
+    // Takes a chosen path as the file dialogs do: remembers its folder and
+    // makes it the current directory.
+    void followChoice(const std::string& path);
+
     DialogControls controls_;
     MessageSink* previousSink_;
+    Language language_ = kWindowLanguage;
+    std::optional<std::string> nextOpen_;
+    QString folder_;
 };
 
 }  // namespace ombrel

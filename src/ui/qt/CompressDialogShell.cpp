@@ -1,21 +1,53 @@
 #include "ui/qt/CompressDialogShell.h"
 
+#include <QActionGroup>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
 #include <QPushButton>
+#include <QUrl>
+#include <optional>
+#include <vector>
 
 #include "platform/qt/PreviewFrame.h"
 #include "platform/qt/QtPlatform.h"
 #include "res/ResourceIds.h"
 #include "ui/CompressDlg.h"
+#include "text/MessageText.h"
 #include "ui/qt/IntegerText.h"
+#include "ui/qt/PictureViewer.h"
+#include "ui/qt/QtTexts.h"
 #include "ui/qt/SysCommandEvent.h"
 
 namespace ombrel {
+namespace {
 
-CompressDialogShell::CompressDialogShell(QWidget* parent) : QDialog(parent) {
-    built_ = buildDialog(*res::findDialogTemplate(res::kMainDialog), *this);
+// The main dialog and what the window adds beside it, in one language.
+std::vector<const res::DialogTemplate*> windowTemplates(Language language) {
+    const bool english = language == Language::kEnglish;
+    return {res::findDialogTemplate(english ? res::kMainDialogEnglish : res::kMainDialog),
+            res::findDialogTemplate(english ? res::kWindowAdditionsEnglish : res::kWindowAdditions)};
+}
+
+// The first local file among those dragged; several at once open the first.
+std::optional<QString> draggedFile(const QMimeData* data) {
+    if (data == nullptr || !data->hasUrls()) return std::nullopt;
+    for (const QUrl& url : data->urls())
+        if (url.isLocalFile()) return url.toLocalFile();
+    return std::nullopt;
+}
+
+}  // namespace
+
+CompressDialogShell::CompressDialogShell(Language language, QWidget* parent) : QDialog(parent) {
+    const std::vector<const res::DialogTemplate*> chinese = windowTemplates(Language::kChinese);
+    built_ = buildDialog(*chinese[0], *this);
+    addDialogArea(*chinese[1], *this, built_);
     heightBox_ = qobject_cast<QLineEdit*>(control(res::kHeightBox));
     widthBox_ = qobject_cast<QLineEdit*>(control(res::kWidthBox));
     auto* preview = qobject_cast<PreviewFrame*>(control(res::kPreviewFrame));
@@ -36,21 +68,30 @@ CompressDialogShell::CompressDialogShell(QWidget* parent) : QDialog(parent) {
     // Open and Save show their picture at the next repaint; closing a file
     // dialog does not repaint a window Qt keeps in its backing store, so ask
     // for that repaint here.
-    connect(button(res::kBrowseButton), &QPushButton::clicked, this, [this, preview] {
+    connect(button(res::kBrowseButton), &QPushButton::clicked, this, [this] {
         dlg_->OnBrowse();
-        preview->update();
+        AfterPictureChange();
     });
-    connect(button(res::kConvertButton), &QPushButton::clicked, this, [this] { dlg_->OnConvert(); });
-    connect(button(res::kSaveButton), &QPushButton::clicked, this, [this, preview] {
+    connect(button(res::kConvertButton), &QPushButton::clicked, this, [this] {
+        dlg_->OnConvert();
+        AfterPictureChange();
+    });
+    connect(button(res::kSaveButton), &QPushButton::clicked, this, [this] {
         dlg_->OnSave();
-        preview->update();
+        AfterPictureChange();
     });
+    connect(button(res::kViewButton), &QPushButton::clicked, this, &CompressDialogShell::OnView);
+    connect(preview, &PreviewFrame::doubleClicked, this, &CompressDialogShell::OnView);
+    BuildLanguageMenu();
+    setAcceptDrops(true);
     // textEdited reports the user's changes only, never the refresh's setText.
     connect(heightBox_, &QLineEdit::textEdited, this, &CompressDialogShell::OnChangeDimension);
     connect(widthBox_, &QLineEdit::textEdited, this, &CompressDialogShell::OnChangeDimension);
     preview->setPaintHandler([this] { OnPaint(); });
 
+    setLanguage(language);
     OnInitDialog();
+    AfterPictureChange();
 }
 
 // The members go in reverse order: the logic before the platform it uses.
@@ -137,6 +178,79 @@ void CompressDialogShell::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QDialog::keyPressEvent(event);  // Escape ends the dialog
+}
+
+void CompressDialogShell::AfterPictureChange() {
+    control(res::kPreviewFrame)->update();
+    control(res::kViewButton)->setEnabled(dlg_->HasPreview());
+}
+
+void CompressDialogShell::BuildLanguageMenu() {
+    auto* menu = new QMenu(this);
+    auto* choices = new QActionGroup(menu);
+    const auto add = [&](MessageId name, Language language) {
+        // Each language is named in its own words.
+        QAction* action = menu->addAction(QString::fromStdString(renderMessage({name}, language)));
+        action->setCheckable(true);
+        choices->addAction(action);
+        connect(action, &QAction::triggered, this, [this, language] { setLanguage(language); });
+        return action;
+    };
+    chineseAction_ = add(MessageId::kChineseLanguage, Language::kChinese);
+    englishAction_ = add(MessageId::kEnglishLanguage, Language::kEnglish);
+    qobject_cast<QPushButton*>(control(res::kLanguageButton))->setMenu(menu);
+}
+
+Language CompressDialogShell::language() const { return platform_->language(); }
+
+void CompressDialogShell::setLanguage(Language language) {
+    platform_->setLanguage(language);
+    useQtTextsOf(language);
+    relayoutDialog(windowTemplates(language), *this, built_);
+    // The layout gave the exchanged controls their template texts back.
+    platform_->refreshControls(dlg_->GetExchangedFields());
+    (language == Language::kChinese ? chineseAction_ : englishAction_)->setChecked(true);
+}
+
+void CompressDialogShell::openFile(const std::string& path) {
+    platform_->answerNextOpenWith(path);
+    dlg_->OnBrowse();
+    AfterPictureChange();
+}
+
+void CompressDialogShell::OnView() {
+    if (!dlg_->HasPreview()) return;
+    PictureViewer viewer(dlg_->GetDisplayDib(), dlg_->GetDisplayBytes(), language(), this);
+    viewer.exec();
+}
+
+void CompressDialogShell::reject() {
+    if (dlg_->HasUnsavedResult()) {
+        switch (platform_->askBeforeClosing()) {
+            case CloseAnswer::kCancel:
+                return;
+            case CloseAnswer::kSave:
+                dlg_->OnSave();
+                AfterPictureChange();
+                // A save that was cancelled or failed keeps the window.
+                if (dlg_->HasUnsavedResult()) return;
+                break;
+            case CloseAnswer::kDiscard:
+                break;
+        }
+    }
+    QDialog::reject();
+}
+
+void CompressDialogShell::dragEnterEvent(QDragEnterEvent* event) {
+    if (draggedFile(event->mimeData())) event->acceptProposedAction();
+}
+
+void CompressDialogShell::dropEvent(QDropEvent* event) {
+    const std::optional<QString> file = draggedFile(event->mimeData());
+    if (!file) return;
+    event->acceptProposedAction();
+    openFile(QFile::encodeName(*file).toStdString());
 }
 
 }  // namespace ombrel

@@ -9,14 +9,24 @@
 // it; Enter in a box takes the boxes' values like any change in them and
 // leaves the window open, so a converted picture is never lost to a stray
 // Enter.
+//
+// Around template 102, which stays as it is in Chinese, the window adds
+// (template 104 beside it): a View button and a double click on the preview
+// that show the picture whole; a language menu (Chinese or English, the
+// English layout being templates 103 and 105); files dropped on the window
+// opened as Browse opens them; and a question before closing while a
+// converted picture has not been saved.
 
 #include <QDialog>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
+#include "platform/Platform.h"
 #include "ui/qt/DialogBuilder.h"
 
+class QAction;
 class QLineEdit;
 
 namespace ombrel {
@@ -27,10 +37,13 @@ class QtPlatform;
 class CompressDialogShell final : public QDialog {
     Q_OBJECT
 public:
-    explicit CompressDialogShell(QWidget* parent = nullptr);
+    explicit CompressDialogShell(Language language = kWindowLanguage, QWidget* parent = nullptr);
     ~CompressDialogShell() override;
 
     CCompressDlg& logic() { return *dlg_; }
+    const CCompressDlg& logic() const { return *dlg_; }
+    QtPlatform& platform() { return *platform_; }
+    const QtPlatform& platform() const { return *platform_; }
     // The control with the template identifier `id`, or nullptr.
     QWidget* control(int id) const { return built_.control(id); }
 
@@ -41,9 +54,29 @@ public:
     // box, every other one gets the standard handling.
     void OnSysCommand(unsigned id, intptr_t lParam);
 
+    // The language the window speaks: its controls, messages and dialogs.
+    Language language() const;
+    void setLanguage(Language language);
+
+    // Opens the file as Browse does when the user chooses it: both readings,
+    // the path, the size and the preview. `path` is complete, in the
+    // system's bytes.
+    void openFile(const std::string& path);
+
+    // Shows the display picture whole in a window of its own, when there
+    // is one.
+    void OnView();
+
+    // Closing (Escape, the close box, the close command) while a converted
+    // picture has not been saved asks first: save (the window closes once
+    // it is saved), discard, or cancel (the window stays).
+    void reject() override;
+
 protected:
     bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     // Writes the fields into the controls, sets the icon, focuses "转换".
@@ -60,6 +93,10 @@ private:
     void OnPaint();
     // What the platform does with a system command the dialog leaves alone.
     void DefaultSysCommand(unsigned id);
+    // After an operation that may change the pictures: the preview at its
+    // next repaint, the View button as there is a picture to view.
+    void AfterPictureChange();
+    void BuildLanguageMenu();
 
     BuiltDialog built_;
     QLineEdit* heightBox_ = nullptr;
@@ -67,6 +104,8 @@ private:
     std::unique_ptr<QtPlatform> platform_;
     std::unique_ptr<CCompressDlg> dlg_;
     std::function<void()> aboutHandler_;
+    QAction* chineseAction_ = nullptr;
+    QAction* englishAction_ = nullptr;
 };
 
 }  // namespace ombrel

@@ -34,6 +34,26 @@ int mulDiv(int a, int b, int c) {
     return static_cast<int>(p >= 0 ? (p + c / 2) / c : (p - c / 2) / c);
 }
 
+// A control's text as its template gives it; edit boxes keep theirs.
+void setControlText(QWidget* widget, const ControlTemplate& c) {
+    const QString text = QString::fromUtf8(c.text);
+    switch (c.kind) {
+        case ControlKind::PushButton: static_cast<QPushButton*>(widget)->setText(text); break;
+        case ControlKind::Label: static_cast<QLabel*>(widget)->setText(text); break;
+        case ControlKind::GroupBox: static_cast<QGroupBox*>(widget)->setTitle(text); break;
+        case ControlKind::EditBox:
+        case ControlKind::Frame:
+        case ControlKind::Icon: break;
+    }
+}
+
+QRect controlRect(const ControlTemplate& c, DialogBaseUnits units) {
+    QRect rect = dialogUnitsToPixels(c.rect, units);
+    // An icon control takes the size of the icon, whatever the template says.
+    if (c.kind == ControlKind::Icon) rect.setSize(QSize(32, 32));
+    return rect;
+}
+
 QWidget* createControl(const ControlTemplate& c, QDialog& dialog, DialogBaseUnits units) {
     const QString text = QString::fromUtf8(c.text);
     QWidget* widget = nullptr;
@@ -75,14 +95,36 @@ QWidget* createControl(const ControlTemplate& c, QDialog& dialog, DialogBaseUnit
             break;
         }
     }
-    QRect rect = dialogUnitsToPixels(c.rect, units);
-    // An icon control takes the size of the icon, whatever the template says.
-    if (c.kind == ControlKind::Icon) rect.setSize(QSize(32, 32));
-    widget->setGeometry(rect);
+    widget->setGeometry(controlRect(c, units));
     widget->setFocusPolicy((c.styles & res::kTabStop) ? Qt::StrongFocus : Qt::NoFocus);
     widget->setProperty("controlId", c.id);
     if (c.id != res::kNoIdentifier) widget->setObjectName(QStringLiteral("control%1").arg(c.id));
     return widget;
+}
+
+// Creates the controls of `t` in template order, chaining their tab stops
+// after `previousTabStop`, earlier controls above later ones; returns the
+// last tab stop.
+QWidget* createControls(const res::DialogTemplate& t, QDialog& dialog, BuiltDialog& built,
+                        QWidget* previousTabStop) {
+    const size_t first = built.controls.size();
+    for (const ControlTemplate& c : t) {
+        QWidget* widget = createControl(c, dialog, built.units);
+        built.controls.push_back(widget);
+        if (c.id != res::kNoIdentifier) built.byId[c.id] = widget;
+        if (c.styles & res::kTabStop) {
+            if (previousTabStop) QWidget::setTabOrder(previousTabStop, widget);
+            previousTabStop = widget;
+        }
+    }
+    for (size_t i = built.controls.size(); i-- > first;) built.controls[i]->raise();
+    return previousTabStop;
+}
+
+QWidget* lastTabStop(const BuiltDialog& built) {
+    for (auto it = built.controls.rbegin(); it != built.controls.rend(); ++it)
+        if ((*it)->focusPolicy() == Qt::StrongFocus) return *it;
+    return nullptr;
 }
 
 }  // namespace
@@ -135,18 +177,42 @@ BuiltDialog buildDialog(const res::DialogTemplate& dialogTemplate, QDialog& dial
     dialog.setWindowFlags(flags);
     dialog.setFixedSize(dialogUnitsToPixels(dialogTemplate.rect, built.units).size());
 
-    QWidget* previousTabStop = nullptr;
-    for (const ControlTemplate& c : dialogTemplate) {
-        QWidget* widget = createControl(c, dialog, built.units);
-        built.controls.push_back(widget);
-        if (c.id != res::kNoIdentifier) built.byId[c.id] = widget;
-        if (c.styles & res::kTabStop) {
-            if (previousTabStop) QWidget::setTabOrder(previousTabStop, widget);
-            previousTabStop = widget;
-        }
-    }
-    for (auto it = built.controls.rbegin(); it != built.controls.rend(); ++it) (*it)->raise();
+    createControls(dialogTemplate, dialog, built, nullptr);
     return built;
+}
+
+void addDialogArea(const res::DialogTemplate& area, QDialog& dialog, BuiltDialog& built) {
+    createControls(area, dialog, built, lastTabStop(built));
+    const QSize size = dialog.size().expandedTo(dialogUnitsToPixels(area.rect, built.units).size());
+    dialog.setFixedSize(size);
+}
+
+void relayoutDialog(const std::vector<const res::DialogTemplate*>& templates, QDialog& dialog,
+                    const BuiltDialog& built) {
+    if (templates.empty()) return;
+    dialog.setWindowTitle(QString::fromUtf8(templates.front()->caption));
+    QSize size;
+    for (const res::DialogTemplate* t : templates)
+        size = size.expandedTo(dialogUnitsToPixels(t->rect, built.units).size());
+    dialog.setFixedSize(size);
+    size_t i = 0;
+    for (const res::DialogTemplate* t : templates)
+        for (const ControlTemplate& c : *t) {
+            if (i == built.controls.size()) return;  // not the controls built
+            QWidget* widget = built.controls[i++];
+            widget->setGeometry(controlRect(c, built.units));
+            setControlText(widget, c);
+        }
+}
+
+bool sameControls(const res::DialogTemplate& a, const res::DialogTemplate& b) {
+    if (a.controlCount != b.controlCount) return false;
+    for (size_t i = 0; i < a.controlCount; ++i) {
+        const ControlTemplate& x = a.controls[i];
+        const ControlTemplate& y = b.controls[i];
+        if (x.id != y.id || x.kind != y.kind || x.styles != y.styles) return false;
+    }
+    return true;
 }
 
 QIcon appIcon() {

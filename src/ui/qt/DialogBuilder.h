@@ -48,6 +48,23 @@ struct BuiltDialog {
 // window flags and fixed client size of the template.
 BuiltDialog buildDialog(const res::DialogTemplate& dialogTemplate, QDialog& dialog);
 
+// Adds the controls of `area` to a dialog built by buildDialog: the same
+// dialog units, tab stops after the dialog's own, and the dialog's fixed
+// client size grown to the area's rectangle, which is given in the
+// dialog's own coordinates. The dialog's controls do not move.
+void addDialogArea(const res::DialogTemplate& area, QDialog& dialog, BuiltDialog& built);
+
+// Lays out built controls anew from templates of the same controls in the
+// same order (the dialog and its areas in another language): caption from
+// the first, client size, the controls' places and their texts. What the
+// program wrote into boxes stays.
+void relayoutDialog(const std::vector<const res::DialogTemplate*>& templates, QDialog& dialog,
+                    const BuiltDialog& built);
+
+// Whether two templates have the same controls in the same order: kinds,
+// identifiers and styles.
+bool sameControls(const res::DialogTemplate& a, const res::DialogTemplate& b);
+
 // The program's icon, group icon 128: the 32x32 and 16x16 images.
 QIcon appIcon();
 
