@@ -68,7 +68,7 @@ std::optional<std::string> Win32Platform::chooseFileToSave(const FileDialogSetti
 }
 
 void Win32Platform::showMessage(const Message& message) {
-    const std::wstring text = utf16FromUtf8(renderMessage(message, kWindowLanguage));
+    const std::wstring text = utf16FromUtf8(renderMessage(message, language()));
     MessageBoxW(dialog_, text.c_str(), L"Ombrel", MB_OK);
 }
 

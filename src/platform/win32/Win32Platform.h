@@ -20,6 +20,8 @@ public:
 
     std::optional<std::string> chooseFileToOpen(const FileDialogSettings& settings) override;
     std::optional<std::string> chooseFileToSave(const FileDialogSettings& settings) override;
+    // The Windows window has no choice of language yet: always its own.
+    Language language() const override { return kWindowLanguage; }
     void showMessage(const Message& message) override;
     void beginBusy() override;
     void endBusy() override;
