@@ -53,8 +53,11 @@ public:
         }
     }
 
-    // Until every job is done: the progress line, drawn at intervals.
+    // Until every job is done: the progress line, drawn at once and then
+    // as files are done, at least at intervals. The last count is not
+    // drawn: the line is cleared at the end.
     void watch() {
+        console_.progress(0);
         std::unique_lock<std::mutex> lock(mutex_);
         while (done_ < jobs_.size()) {
             changed_.wait_for(lock, kProgressInterval);
