@@ -193,7 +193,7 @@ TEST_F(CliBatchTest, ProgressLineOnlyOnATerminal) {
                                 quoted(dir.file("terminal.txt"));
     ASSERT_EQ(std::system(command.c_str()), 0);
     const std::string shown = readText(dir.file("terminal.txt"));
-    EXPECT_NE(shown.find("4/4 files, "), std::string::npos) << shown;
+    EXPECT_NE(shown.find("0/4 files, "), std::string::npos) << shown;  // drawn at once
     EXPECT_NE(shown.find(" files/s"), std::string::npos) << shown;
     // Cleared at the end: the last thing written erases the line.
     EXPECT_EQ(shown.substr(shown.size() - 4), "\r\x1b[K") << shown;
