@@ -1,7 +1,13 @@
 #include "cli/BatchRun.h"
 
+#ifdef _WIN32
+#include <io.h>  // isatty
+#include <unistd.h>  // STDERR_FILENO
+#include <windows.h>
+#else
 #include <sched.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -98,9 +104,15 @@ private:
 // The cores this process may run on (taskset, a container's share), which
 // may be fewer than the machine's.
 int64_t usableCores() {
+#ifdef _WIN32
+    DWORD_PTR process = 0, system = 0;
+    if (GetProcessAffinityMask(GetCurrentProcess(), &process, &system) && process != 0)
+        return __builtin_popcountll(process);
+#else
     cpu_set_t set;
     CPU_ZERO(&set);
     if (::sched_getaffinity(0, sizeof set, &set) == 0) return CPU_COUNT(&set);
+#endif
     return static_cast<int64_t>(std::thread::hardware_concurrency());
 }
 
