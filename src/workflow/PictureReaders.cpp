@@ -18,7 +18,7 @@ ReadOutcome readJpegRows(CDib& picture, const std::string& path, const CDib::Jpe
 }
 
 std::string filterChoice(const std::string& label, const std::string& patterns) {
-    // The label names its patterns, with commas: "位图文件(*.bmp)".
+    // The label names its patterns, with commas, as in "Bitmap files(*.bmp)".
     std::string shown = patterns;
     for (char& c : shown)
         if (c == ';') c = ',';
