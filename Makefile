@@ -43,19 +43,25 @@ bench: check-deps
 	@scripts/run-bench $(BUILD)-bench
 
 # Windows programs cross-built with MinGW-w64 into $(WINBUILD)/, with the
-# libraries they link built for Windows first; the tests run under Wine.
+# libraries they link built for Windows first, and $(WINBUILD)/ombrel-windows.zip
+# of both programs, the licence and a read-me; the tests run under Wine.
 windows: check-deps
 	@scripts/install-deps --windows
 	@scripts/windows-deps $(WINBUILD)
 	@cmake -S . -B $(WINBUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
 	  -DOMBREL_WIN_DEPS=$(abspath $(WINBUILD))/deps/prefix -DCMAKE_PREFIX_PATH=$(abspath $(WINBUILD))/deps/prefix \
-	  -DCMAKE_BUILD_TYPE=Release -DOMBREL_GUI=OFF $(CMAKE_FLAGS) >/dev/null
+	  -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS) >/dev/null
 	@$(call under-one-wine-server,cmake --build $(WINBUILD) -j $(JOBS))
+	@rm -f $(WINBUILD)/ombrel-windows.zip
+	@zip -q -j $(WINBUILD)/ombrel-windows.zip $(WINBUILD)/ombrel.exe $(WINBUILD)/ombrel-cli.exe LICENSE \
+	  package/windows/README.txt
 
-# The suite under Wine, then the same JPEG bytes from both command lines.
+# The suite under Wine, the same JPEG bytes from both command lines, and the
+# window's smoke test under Wine and Xvfb.
 windows-test: windows build
 	@$(call under-one-wine-server,ctest --test-dir $(WINBUILD) --output-on-failure -j $(JOBS))
 	@scripts/windows-same-bytes $(BUILD) $(WINBUILD)
+	@scripts/windows-gui-smoke $(BUILD) $(WINBUILD)
 
 # Runs a command that starts Windows programs (the build lists each test
 # program's cases) under one Wine server kept for the whole of it: a program

@@ -1,10 +1,15 @@
 #include "ScratchFiles.h"
 
-#include <dirent.h>
+#ifdef _WIN32
+#include <io.h>
+#else
 #include <unistd.h>
+#endif
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 #include "FuzzCheck.h"
 
@@ -12,30 +17,32 @@ namespace ombrel::fuzz {
 namespace {
 
 std::string baseFolder() {
+#ifdef _WIN32
+    return std::filesystem::temp_directory_path().u8string();
+#else
     if (access("/dev/shm", W_OK) == 0) return "/dev/shm";
     const char* tmp = std::getenv("TMPDIR");
     return tmp && *tmp ? tmp : "/tmp";
-}
-
-void removeFolder(const std::string& folder) {
-    if (DIR* dir = opendir(folder.c_str())) {
-        while (const dirent* entry = readdir(dir)) {
-            const std::string name = entry->d_name;
-            if (name != "." && name != "..") unlink((folder + "/" + name).c_str());
-        }
-        closedir(dir);
-    }
-    rmdir(folder.c_str());
+#endif
 }
 
 struct Folder {
     std::string path;
     Folder() {
         std::string pattern = baseFolder() + "/ombrel-fuzz-XXXXXX";
+#ifdef _WIN32
+        // No mkdtemp: a name from the pattern, made only if nobody holds it.
+        FUZZ_CHECK(_mktemp_s(pattern.data(), pattern.size() + 1) == 0);
+        FUZZ_CHECK(std::filesystem::create_directory(std::filesystem::u8path(pattern)));
+#else
         FUZZ_CHECK(mkdtemp(pattern.data()) != nullptr);
+#endif
         path = pattern;
     }
-    ~Folder() { removeFolder(path); }
+    ~Folder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(std::filesystem::u8path(path), ignored);
+    }
 };
 
 }  // namespace

@@ -80,7 +80,7 @@ const MessageEntry kEntries[] = {
     {MessageId::kFileTooLarge, "文件太大：{bytes}，上限为 {bytes2}"},
     {MessageId::kTooLargeUnsized, "图片太大"},
     {MessageId::kTargetTooLarge, "尺寸 {text} 太大：需要 {bytes}，上限为 {bytes2}。"},
-    {MessageId::kOnlyJpegWritten, "未保存: {path}\n只能保存 JPEG 文件，文件名须以 .jpg 或 .jpeg 结尾。"},
+    {MessageId::kOnlyJpegWritten, "未保存: {path}\n只能保存 JPEG 文件，请用以 .jpg 或 .jpeg 结尾的文件名，不要用其他图片格式的扩展名。"},
 
     {MessageId::kCliFileProblem, "ombrel-cli: {path}: {text}"},
     {MessageId::kCliUsageProblem, "ombrel-cli: {text}"},
@@ -98,8 +98,9 @@ const MessageEntry kEntries[] = {
      "                      图片总是按最近邻取样\n"
      "  -o, --output FILE   把 JPEG 保存到该文件；已有的文件被替换。\n"
      "                      只写 JPEG：以 .jpg 或 .jpeg 结尾的文件名照原样使用，\n"
-     "                      没有扩展名的文件名加上 \".jpg\"，其他扩展名（.png、\n"
-     "                      .bmp 等）被拒绝。已有的文件夹（末尾有无 / 均可）\n"
+     "                      没有扩展名的文件名加上 \".jpg\"，其他图片格式的扩展名\n"
+     "                      （.png、.bmp 等）被拒绝，其余文件名照原样使用。\n"
+     "                      已有的文件夹（末尾有无 / 均可）\n"
      "                      得到与输入文件同名的 .jpg 文件；- 表示标准输出，\n"
      "                      此时大小写到标准错误\n"
      "  --bmp-out FILE      另外把转换后的图片按其原有位深写成未压缩的 BMP，\n"
@@ -146,7 +147,7 @@ const MessageEntry kEntries[] = {
     {MessageId::kCliStandardInputAlone, "'-'（标准输入）只能作为唯一的输入，不能与 -d 一起使用"},
     {MessageId::kCliOneInputOnly, "一次只能处理一个输入文件，多个文件请用 -d 文件夹；多余的 '{text}'"},
     {MessageId::kCliSameOutputs, "-o 和 --bmp-out 指的是同一个文件"},
-    {MessageId::kCliOutputNotJpeg, "-o {text}：只写 JPEG 文件；请给出以 .jpg 或 .jpeg 结尾的文件名，或不带扩展名的文件名（加上 \".jpg\"）"},
+    {MessageId::kCliOutputNotJpeg, "-o {text}：只写 JPEG 文件，而这是其他图片格式的文件名；请给出以 .jpg 或 .jpeg 结尾的文件名，或不带扩展名的文件名（加上 \".jpg\"）"},
     {MessageId::kCliBadKb, "--kb 需要 MAX 或 MIN-MAX（整数 KB，MAX 至少为 1，MIN 不大于 MAX）：'{text}'"},
     {MessageId::kCliBadQuality, "--quality 需要 1 到 100 之间的整数：'{text}'"},
     {MessageId::kCliBadDpi, "--dpi 需要 1 到 65535 之间的整数：'{text}'"},

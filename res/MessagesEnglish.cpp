@@ -80,7 +80,7 @@ const MessageEntry kEntries[] = {
     {MessageId::kFileTooLarge, "too large: the file has {bytes}; the limit is {bytes2}"},
     {MessageId::kTooLargeUnsized, "the picture is too large"},
     {MessageId::kTargetTooLarge, "The size {text} is too large: it needs {bytes}; the limit is {bytes2}."},
-    {MessageId::kOnlyJpegWritten, "Not saved: {path}\nOnly JPEG files are written: the name must end in .jpg or .jpeg."},
+    {MessageId::kOnlyJpegWritten, "Not saved: {path}\nOnly JPEG files are written: give it a name ending in .jpg or .jpeg, not the extension of another kind of picture."},
 
     {MessageId::kCliFileProblem, "ombrel-cli: {path}: {text}"},
     {MessageId::kCliUsageProblem, "ombrel-cli: {text}"},
@@ -100,8 +100,9 @@ const MessageEntry kEntries[] = {
      "  -o, --output FILE   save the JPEG there; an existing file is replaced.\n"
      "                      Only JPEG is written: a name ending in .jpg or .jpeg\n"
      "                      is taken as it is, \".jpg\" is added to a name without\n"
-     "                      an extension, and another extension (.png, .bmp, ...)\n"
-     "                      is refused. An existing folder (with or without a\n"
+     "                      an extension, and the extension of another kind of\n"
+     "                      picture (.png, .bmp, ...) is refused; any other name\n"
+     "                      is taken as it is. An existing folder (with or without a\n"
      "                      trailing /) receives INPUT's name with .jpg; - is\n"
      "                      standard output, and the size then goes to standard\n"
      "                      error\n"
@@ -154,7 +155,7 @@ const MessageEntry kEntries[] = {
     {MessageId::kCliStandardInputAlone, "'-' (standard input) can only be the one input, without -d"},
     {MessageId::kCliOneInputOnly, "one input file at a time, or -d DIR for several; unexpected '{text}'"},
     {MessageId::kCliSameOutputs, "-o and --bmp-out name the same file"},
-    {MessageId::kCliOutputNotJpeg, "-o {text}: only JPEG files are written; give a name ending in .jpg or .jpeg, or without an extension (\".jpg\" is added)"},
+    {MessageId::kCliOutputNotJpeg, "-o {text}: only JPEG files are written, and this name is that of another kind of picture; give a name ending in .jpg or .jpeg, or without an extension (\".jpg\" is added)"},
     {MessageId::kCliBadKb, "--kb needs MAX or MIN-MAX in whole KB, MAX at least 1 and MIN at most MAX: '{text}'"},
     {MessageId::kCliBadQuality, "--quality needs a whole number from 1 to 100: '{text}'"},
     {MessageId::kCliBadDpi, "--dpi needs a whole number from 1 to 65535: '{text}'"},

@@ -1,6 +1,13 @@
 #include "cli/BatchRun.h"
 
+#ifdef _WIN32
+#include <io.h>  // isatty
+#include <unistd.h>  // STDERR_FILENO
+#include <windows.h>
+#else
+#include <sched.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -52,8 +59,11 @@ public:
         }
     }
 
-    // Until every job is done: the progress line, drawn at intervals.
+    // Until every job is done: the progress line, drawn at once and then
+    // as files are done, at least at intervals. The last count is not
+    // drawn: the line is cleared at the end.
     void watch() {
+        console_.progress(0);
         std::unique_lock<std::mutex> lock(mutex_);
         while (done_ < jobs_.size()) {
             changed_.wait_for(lock, kProgressInterval);
@@ -91,13 +101,30 @@ private:
     std::condition_variable changed_;
 };
 
-}  // namespace
+// The cores this process may run on (taskset, a container's share), which
+// may be fewer than the machine's.
+int64_t usableCores() {
+#ifdef _WIN32
+    DWORD_PTR process = 0, system = 0;
+    if (GetProcessAffinityMask(GetCurrentProcess(), &process, &system) && process != 0)
+        return __builtin_popcountll(process);
+#else
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (::sched_getaffinity(0, sizeof set, &set) == 0) return CPU_COUNT(&set);
+#endif
+    return static_cast<int64_t>(std::thread::hardware_concurrency());
+}
 
+// How many files run at once: -j, or one a core; never more than there are
+// files, never fewer than one.
 int32_t workerCount(int32_t jobsAsked, size_t files) {
-    int64_t count = jobsAsked > 0 ? jobsAsked : static_cast<int64_t>(std::thread::hardware_concurrency());
+    int64_t count = jobsAsked > 0 ? jobsAsked : usableCores();
     count = std::min<int64_t>({count, kMaxJobs, static_cast<int64_t>(files)});
     return static_cast<int32_t>(std::max<int64_t>(count, 1));
 }
+
+}  // namespace
 
 ExitStatus runBatch(const CliOptions& options) {
     const Language language = languageOfEnvironment();

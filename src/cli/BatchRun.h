@@ -13,8 +13,4 @@ namespace ombrel::cli {
 // The exit status is kFileFailure when any file failed, or none was found.
 ExitStatus runBatch(const CliOptions& options);
 
-// How many files run at once: -j, or one a core; never more than there are
-// files, never fewer than one.
-int32_t workerCount(int32_t jobsAsked, size_t files);
-
 }  // namespace ombrel::cli

@@ -30,7 +30,8 @@ std::vector<std::string> utf8Arguments() {
     return arguments;
 }
 
-void useUtf8Output() {
+void setUpStandardStreams() {
+    _setmode(_fileno(stdin), _O_BINARY);
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);
     // The console's code page belongs to the console, which outlives us

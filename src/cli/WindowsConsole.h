@@ -14,9 +14,11 @@ namespace ombrel::cli {
 // The command line's arguments, the program's name first, in UTF-8.
 std::vector<std::string> utf8Arguments();
 
-// Standard output and error take UTF-8 lines as they are: no "\n" to "\r\n"
-// translation, and a console shows them in UTF-8 until the program ends.
-void useUtf8Output();
+// The standard streams pass bytes as they are: a picture read from standard
+// input keeps every byte (no "\r\n" to "\n", no end at ^Z), UTF-8 lines go out
+// without "\n" becoming "\r\n", and a console shows them in UTF-8 until the
+// program ends.
+void setUpStandardStreams();
 
 }  // namespace ombrel::cli
 

@@ -22,7 +22,7 @@ int main(int argc, char** argv) {
     pointers.push_back(nullptr);
     argc = static_cast<int>(arguments.size());
     argv = pointers.data();
-    useUtf8Output();
+    setUpStandardStreams();
 #endif
     const Language language = languageOfEnvironment();
     const ParseResult parsed = parseCommandLine(argc, argv);

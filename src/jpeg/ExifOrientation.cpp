@@ -22,8 +22,8 @@ int32_t orientationOfExif(const uint8_t* payload, size_t bytes) {
     if (!isExifPayload(payload, bytes) || bytes > std::numeric_limits<uint16_t>::max()) return kOrientationUpright;
     std::unique_ptr<ExifData, ExifDataDeleter> data(exif_data_new());
     if (!data) return kOrientationUpright;
-    // Read the tags as they are: following the specification would have
-    // libexif add missing tags with default values and "fix" others.
+    // Read the tags as they are: libexif's "follow the standard" option
+    // would add missing tags with default values and "fix" others.
     exif_data_unset_option(data.get(), EXIF_DATA_OPTION_FOLLOW_SPECIFICATION);
     exif_data_load_data(data.get(), payload, static_cast<unsigned int>(bytes));
     ExifEntry* entry = exif_content_get_entry(data->ifd[EXIF_IFD_0], EXIF_TAG_ORIENTATION);

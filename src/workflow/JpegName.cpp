@@ -2,12 +2,24 @@
 
 #include "files/FilePaths.h"
 #include "workflow/JpegOutput.h"
+#include "workflow/PictureReaders.h"
 
 namespace ombrel {
 
+namespace {
+
+// Picture kinds that nothing here reads, whose names a JPEG must not take
+// either.
+const char* const kOtherPictureExtensions[] = {"GIF", "JXL", "JP2", "ICO", "SVG", "PSD"};
+
+}  // namespace
+
 bool isJpegName(const std::string& path) {
     const std::string extension = asciiUpperCased(extensionOf(path));
-    return extension == "JPG" || extension == "JPEG";
+    if (const PictureReader* reader = readerForExtension(extension)) return reader->kind == PictureKind::kJpeg;
+    for (const char* other : kOtherPictureExtensions)
+        if (extension == other) return false;
+    return true;
 }
 
 std::string jpegNameInFolder(const std::string& folder, const std::string& input) {

@@ -6,10 +6,13 @@
 
 namespace ombrel {
 
-// Whether a JPEG may be saved under the name: its extension is jpg or jpeg
-// in any case. A name without one gets kSaveDefaultExtension first
-// (workflow/JpegOutput.h); any other extension (.png, .bmp, ...) would put
-// JPEG bytes under a name that promises another kind, and is refused.
+// Whether a JPEG may be saved under the name: any name but one whose
+// extension is that of another kind of picture (.png, .bmp, .tiff, ...,
+// in any case), which would put JPEG bytes under a name that promises
+// another kind, and is refused. Other extensions (.jpg, .jpeg, but also
+// .txt or the random one of a temporary name) say nothing about the kind
+// and are taken as they are. A name without one gets kSaveDefaultExtension
+// first (workflow/JpegOutput.h).
 bool isJpegName(const std::string& path);
 
 // `folder`/<the input's file name with its extension replaced by .jpg>:
@@ -30,7 +33,7 @@ struct JpegDestination {
 
 // "-" is standard output; an existing folder, or a name ending in a folder
 // separator, receives jpegNameInFolder; a name without an extension gets
-// ".jpg"; one with another extension than .jpg or .jpeg is kNotJpegName.
+// ".jpg"; one with the extension of another kind of picture is kNotJpegName.
 JpegDestination jpegDestination(const std::string& output, const std::string& input);
 
 }  // namespace ombrel

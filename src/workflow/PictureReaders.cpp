@@ -18,7 +18,7 @@ ReadOutcome readJpegRows(CDib& picture, const std::string& path, const CDib::Jpe
 }
 
 std::string filterChoice(const std::string& label, const std::string& patterns) {
-    // The label names its patterns, with commas: "位图文件(*.bmp)".
+    // The label names its patterns, with commas, as in "Bitmap files(*.bmp)".
     std::string shown = patterns;
     for (char& c : shown)
         if (c == ';') c = ',';
@@ -33,18 +33,16 @@ const std::vector<PictureReader>& pictureReaders() {
     // The open dialog offers .jpg alone for JPEG, as it always has; .jpeg
     // files are read all the same.
     static const std::vector<PictureReader> readers = {
-        {"BMP", PictureKind::kBmp, {"BMP"}, MessageId::kBmpFilesLabel, "*.bmp", readBmp, nullptr, false, true,
-         true},
+        {"BMP", PictureKind::kBmp, {"BMP"}, MessageId::kBmpFilesLabel, "*.bmp", readBmp, nullptr, false, true},
         {"JPEG", PictureKind::kJpeg, {"JPG", "JPEG"}, MessageId::kJpegFilesLabel, "*.jpg", readJpeg, readJpegRows,
-         true, true, true},
-        {"PNG", PictureKind::kPng, {"PNG"}, MessageId::kPngFilesLabel, "*.png", readPngFile, nullptr, false, false,
-         false},
+         true, true},
+        {"PNG", PictureKind::kPng, {"PNG"}, MessageId::kPngFilesLabel, "*.png", readPngFile, nullptr, false, false},
         {"WebP", PictureKind::kWebp, {"WEBP"}, MessageId::kWebpFilesLabel, "*.webp", readWebpFile, nullptr, false,
-         false, false},
+         false},
         {"HEIF", PictureKind::kHeif, {"HEIC", "HEIF", "AVIF"}, MessageId::kHeifFilesLabel, "*.heic;*.heif;*.avif",
-         readHeifFile, nullptr, false, false, false},
+         readHeifFile, nullptr, false, false},
         {"TIFF", PictureKind::kTiff, {"TIF", "TIFF"}, MessageId::kTiffFilesLabel, "*.tif;*.tiff", readTiffFile,
-         nullptr, false, false, false},
+         nullptr, false, false},
     };
     return readers;
 }

@@ -36,10 +36,6 @@ struct PictureReader {
     // file cannot be opened (the JPEG reader: its header cannot be read).
     // Otherwise the window says so, naming the file (the BMP reader).
     bool tellsOpenFailure;
-    // Whether the reader shows its own messages about a file it refuses, as
-    // the record's BMP and JPEG readers always have; the others only return
-    // their outcome, and the window tells it, naming the file.
-    bool tellsRefusal;
     // Whether the window reads a file named with one of the extensions by
     // this reader whatever its content, as it always has (.bmp, .jpg,
     // .jpeg); a file of any other name it reads by its content.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <regex>
 #include <string>
@@ -104,9 +105,12 @@ TEST_F(CliBatchTest, FailingFilesAreNamedAndTheRestGoOn) {
         EXPECT_EQ(summaryCounts(o.out), "12 of 15 files converted into " + out + ", 3 failed") << jobs;
         std::vector<std::string> lines = linesOf(o.err);
         std::sort(lines.begin(), lines.end());
-        EXPECT_EQ(lines, (std::vector<std::string>{"ombrel-cli: in/cut.png: damaged or incomplete data",
-                                                   "ombrel-cli: in/missing.bmp: No such file or directory",
-                                                   "ombrel-cli: in/text.jpg: not a JPEG file"}))
+        // The names found in a folder are joined with the system's separator.
+        std::vector<std::string> expected{"ombrel-cli: " + test::nativeSeparators("in/cut.png") + ": damaged or incomplete data",
+                                          "ombrel-cli: in/missing.bmp: No such file or directory",
+                                          "ombrel-cli: " + test::nativeSeparators("in/text.jpg") + ": not a JPEG file"};
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(lines, expected)
             << jobs << ":\n" << o.err;
         EXPECT_EQ(test::filesIn(dir.path() / out).size(), 12u) << jobs;
     }
@@ -134,7 +138,8 @@ TEST_F(CliBatchTest, NeverReplacesAnInput) {
     dir.write("in/b.png", png);
     const Outcome o = run({"-d", "in", "in"});
     EXPECT_EQ(o.status, 1);
-    EXPECT_EQ(o.err, "ombrel-cli: in/a.jpg: not converted: its JPEG in/a.jpg would replace an input\n");
+    const std::string found = test::nativeSeparators("in/a.jpg");  // joined from the folder's name
+    EXPECT_EQ(o.err, "ombrel-cli: " + found + ": not converted: its JPEG " + found + " would replace an input\n");
     EXPECT_EQ(summaryCounts(o.out), "1 of 2 files converted into in, 1 failed");
     EXPECT_EQ(test::readFileBytes(dir.file("in/a.jpg")), original);
     EXPECT_TRUE(fs::is_regular_file(dir.path() / "in" / "b.jpg"));
@@ -143,7 +148,8 @@ TEST_F(CliBatchTest, NeverReplacesAnInput) {
     dir.write("in/sub/b.png", png);
     const Outcome twice = run({"-d", "out", "in/b.png", "in/sub/b.png"});
     EXPECT_EQ(twice.status, 1);
-    EXPECT_EQ(twice.err, "ombrel-cli: in/sub/b.png: not converted: its JPEG out/b.jpg is the JPEG of in/b.png already\n");
+    EXPECT_EQ(twice.err, "ombrel-cli: in/sub/b.png: not converted: its JPEG " + test::nativeSeparators("out/b.jpg") +
+                             " is the JPEG of in/b.png already\n");
     EXPECT_EQ(test::filesIn(dir.path() / "out"), (std::vector<std::string>{"b.jpg"}));
 }
 
@@ -176,6 +182,7 @@ TEST_F(CliBatchTest, OptionsThatNameOneFileAreUsageErrors) {
     }
 }
 
+#ifndef _WIN32  // script(1) and a POSIX shell
 // On a terminal a progress line, overwritten in place and cleared at the
 // end; off one (the tests above), none.
 TEST_F(CliBatchTest, ProgressLineOnlyOnATerminal) {
@@ -186,11 +193,12 @@ TEST_F(CliBatchTest, ProgressLineOnlyOnATerminal) {
                                 quoted(dir.file("terminal.txt"));
     ASSERT_EQ(std::system(command.c_str()), 0);
     const std::string shown = readText(dir.file("terminal.txt"));
-    EXPECT_NE(shown.find("4/4 files, "), std::string::npos) << shown;
+    EXPECT_NE(shown.find("0/4 files, "), std::string::npos) << shown;  // drawn at once
     EXPECT_NE(shown.find(" files/s"), std::string::npos) << shown;
     // Cleared at the end: the last thing written erases the line.
     EXPECT_EQ(shown.substr(shown.size() - 4), "\r\x1b[K") << shown;
 }
+#endif
 
 // '-' reads standard input: the picture is the same as from its file, and
 // nothing is left in the temporary folder.
@@ -213,7 +221,11 @@ TEST_F(CliBatchTest, StandardInputIsReadByItsContent) {
               "ombrel-cli: -: not a picture of a kind read; the kinds read are BMP, JPEG, PNG, WebP, HEIF, TIFF\n");
     EXPECT_FALSE(fs::exists(dir.path() / "never.jpg"));
 
+#ifdef _WIN32
+    standardInput = "NUL";
+#else
     standardInput = "/dev/null";
+#endif
     o = run({"-"});
     EXPECT_EQ(o.status, 1);
     EXPECT_EQ(test::filesIn(dir.path() / "tmp"), std::vector<std::string>{});

@@ -49,7 +49,7 @@ protected:
         Outcome outcome;
 #ifdef _WIN32
         (void)as;  // the tests that run as another user are POSIX ones
-        outcome.status = test::runWindowsCommand(OMBREL_CLI_PATH, args, locale, dir.path().u8string(),
+        outcome.status = test::runWindowsCommand(OMBREL_CLI_PATH, args, locale, dir.path().u8string(), standardInput,
                                                  dir.file("stdout.txt"), dir.file("stderr.txt"));
 #else
         std::string command = as + "env -u LC_ALL -u LC_MESSAGES -u LANG " + locale + " " + quoted(OMBREL_CLI_PATH);

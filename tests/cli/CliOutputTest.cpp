@@ -66,7 +66,7 @@ TEST_F(CliOutputTest, DashIsStandardOutputAndTheSizeGoesToStandardError) {
 // error, and nothing is written.
 TEST_F(CliOutputTest, AnotherExtensionIsRefusedNamingJpgAndJpeg) {
     const std::string input = bmp("photo.bmp", 8, 8);
-    for (const std::string name : {"out.png", "out.bmp", "out.PNG", "out.jpg.webp", "out.tiff", "out.txt"}) {
+    for (const std::string name : {"out.png", "out.bmp", "out.PNG", "out.jpg.webp", "out.tiff", "out.gif"}) {
         const Outcome o = run({"-o", name, input});
         EXPECT_EQ(o.status, 2) << name;
         EXPECT_EQ(o.out, "") << name;
@@ -84,7 +84,11 @@ TEST_F(CliOutputTest, AnotherExtensionIsRefusedNamingJpgAndJpeg) {
     for (const auto& [name, written] : {std::pair<std::string, std::string>{"a.JPG", "a.JPG"},
                                         {"b.jpeg", "b.jpeg"},
                                         {"c.Jpeg", "c.Jpeg"},
-                                        {"d", "d.jpg"}}) {
+                                        {"d", "d.jpg"},
+                                        // An extension of no picture kind says nothing
+                                        // about the content (a temporary name, say).
+                                        {"e.txt", "e.txt"},
+                                        {"tmp.Xa3kQ9", "tmp.Xa3kQ9"}}) {
         const Outcome o = run({"-o", name, input});
         EXPECT_EQ(o.status, 0) << name << ": " << o.err;
         EXPECT_TRUE(std::filesystem::exists(dir.file(written))) << name;

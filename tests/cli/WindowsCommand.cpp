@@ -32,7 +32,8 @@ std::wstring quoted(const std::string& text) {
 }  // namespace
 
 int runWindowsCommand(const std::string& program, const std::vector<std::string>& args, const std::string& locale,
-                      const std::string& folder, const std::string& out, const std::string& err) {
+                      const std::string& folder, const std::string& in, const std::string& out,
+                      const std::string& err) {
     std::wstring environment;
     for (const wchar_t* entry = GetEnvironmentStringsW(); *entry; entry += wcslen(entry) + 1) {
         const std::wstring e = entry;
@@ -56,7 +57,9 @@ int runWindowsCommand(const std::string& program, const std::vector<std::string>
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = INVALID_HANDLE_VALUE;
+    startup.hStdInput = in.empty() ? INVALID_HANDLE_VALUE
+                                   : CreateFileW(std::filesystem::u8path(in).c_str(), GENERIC_READ, FILE_SHARE_READ,
+                                                 &inherited, OPEN_EXISTING, 0, nullptr);
     startup.hStdOutput = create(out);
     startup.hStdError = create(err);
     PROCESS_INFORMATION process{};
@@ -69,8 +72,8 @@ int runWindowsCommand(const std::string& program, const std::vector<std::string>
                                  environment.data(), std::filesystem::u8path(folder).c_str(), &startup, &process);
     }
     const DWORD startError = GetLastError();
-    CloseHandle(startup.hStdOutput);
-    CloseHandle(startup.hStdError);
+    for (HANDLE h : {startup.hStdInput, startup.hStdOutput, startup.hStdError})
+        if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
     if (!started) {
         ADD_FAILURE() << "the command could not be started: error " << startError;
         return -1;

@@ -29,6 +29,16 @@ private:
     std::filesystem::path path_;
 };
 
+// The path with the system's folder separator where a program joins names:
+// '\\' on Windows, the path unchanged elsewhere.
+inline std::string nativeSeparators(std::string path) {
+#ifdef _WIN32
+    for (char& c : path)
+        if (c == '/') c = '\\';
+#endif
+    return path;
+}
+
 // The bytes of the file at a UTF-8 path; none when it cannot be read.
 std::vector<uint8_t> readFileBytes(const std::string& path);
 

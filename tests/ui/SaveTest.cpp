@@ -100,7 +100,7 @@ TEST_F(SaveTest, NameOfAnotherKindIsRefusedAndNothingWritten) {
         save(dir.file(name));
         EXPECT_FALSE(std::filesystem::exists(dir.file(name))) << name;
         EXPECT_EQ(platform.messages, (std::vector<std::string>{"未保存: " + dir.file(name) +
-                                                               "\n只能保存 JPEG 文件，文件名须以 .jpg 或 .jpeg 结尾。"}))
+                                                               "\n只能保存 JPEG 文件，请用以 .jpg 或 .jpeg 结尾的文件名，不要用其他图片格式的扩展名。"}))
             << name;
         EXPECT_EQ(dlg.GetOutDib(), output) << name;
         EXPECT_TRUE(dlg.HasPreview()) << name;
@@ -108,11 +108,14 @@ TEST_F(SaveTest, NameOfAnotherKindIsRefusedAndNothingWritten) {
         EXPECT_EQ(dlg.GetPath(), opened) << name;
         EXPECT_EQ(dlg.GetExt(), "BMP") << name;
     }
-    // Either JPEG extension in any case is written.
-    platform.messages.clear();
-    save(dir.file("copy.JPEG"));
-    EXPECT_TRUE(std::filesystem::exists(dir.file("copy.JPEG")));
-    EXPECT_TRUE(platform.messages.empty());
+    // Either JPEG extension in any case is written, and so is a name whose
+    // extension is that of no kind of picture.
+    for (const char* name : {"copy.JPEG", "copy.final"}) {
+        platform.messages.clear();
+        save(dir.file(name));
+        EXPECT_TRUE(std::filesystem::exists(dir.file(name))) << name;
+        EXPECT_TRUE(platform.messages.empty()) << name;
+    }
 }
 
 // After an Open that its reader refused there is no picture to write: Save

@@ -25,8 +25,9 @@ protected:
         png = test::losslessFile(test::gradientImage(4, 3, false), PictureKind::kPng);
     }
 
-    std::string in(const std::string& name) const { return dir.file("in/" + name); }
-    std::string out(const std::string& name) const { return dir.file("out/" + name); }
+    // As the planner joins them: with the system's separator.
+    std::string in(const std::string& name) const { return test::nativeSeparators(dir.file("in/" + name)); }
+    std::string out(const std::string& name) const { return test::nativeSeparators(dir.file("out/" + name)); }
 
     // The jobs as "input -> output", or "input: refused".
     static std::vector<std::string> shown(const std::vector<BatchJob>& jobs) {
@@ -61,6 +62,9 @@ TEST_F(BatchJobsTest, FolderStandsForThePicturesInIt) {
 // With -r the subfolders' pictures too, each folder's before its
 // subfolders', their JPEGs in subfolders of the same names.
 TEST_F(BatchJobsTest, RecursiveKeepsTheSubfolders) {
+#ifdef _WIN32
+    GTEST_SKIP() << "symbolic links are a POSIX matter";
+#endif
     dir.write("in/z.png", png);
     dir.write("in/sub/d.png", png);
     dir.write("in/sub/deeper/e.png", png);
@@ -88,6 +92,9 @@ TEST_F(BatchJobsTest, FilesGivenAreJobsWhateverTheyAre) {
 // An input is never replaced: not when the output folder is the input's,
 // nor through a link, nor by another spelling of the folder.
 TEST_F(BatchJobsTest, JpegThatWouldReplaceAnInputIsRefused) {
+#ifdef _WIN32
+    GTEST_SKIP() << "symbolic links are a POSIX matter";
+#endif
     test::writeJpegPicture(dir, "in/a.jpg", 4, 4);
     dir.write("in/b.png", png);
     dir.write("other/c.png", png);
@@ -138,6 +145,7 @@ TEST_F(BatchJobsTest, OutputFolderInsideAnInputIsNotWalked) {
               (std::vector<std::string>{in("a.png") + " -> " + in("small/a.jpg")}));
 }
 
+#ifndef _WIN32  // modes and users are POSIX matters
 TEST_F(BatchJobsTest, FolderThatCannotBeListedIsARefusedJob) {
     dir.write("in/locked/a.png", png);
     ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
@@ -152,6 +160,7 @@ TEST_F(BatchJobsTest, FolderThatCannotBeListedIsARefusedJob) {
     ::chmod(in("locked").c_str(), 0755);
     EXPECT_EQ(status, 0);
 }
+#endif
 
 }  // namespace
 }  // namespace ombrel

@@ -9,9 +9,10 @@
 namespace ombrel {
 namespace {
 
-TEST(JpegName, OnlyJpegExtensionsAreJpegNames) {
-    for (const char* name : {"a.jpg", "a.JPG", "a.jpeg", "dir.png/a.Jpeg"}) EXPECT_TRUE(isJpegName(name)) << name;
-    for (const char* name : {"a", "a.png", "a.bmp", "a.jpg.png", "a.jpe", "dir.jpg/a"})
+TEST(JpegName, OnlyNamesOfAnotherPictureKindAreRefused) {
+    for (const char* name : {"a.jpg", "a.JPG", "a.jpeg", "dir.png/a.Jpeg", "a.txt", "tmp.Xa3kQ9", "smith.john", "a.jpe"})
+        EXPECT_TRUE(isJpegName(name)) << name;
+    for (const char* name : {"a.png", "a.bmp", "a.jpg.png", "a.WEBP", "a.heic", "a.tif", "a.tiff", "a.gif", "a.Svg"})
         EXPECT_FALSE(isJpegName(name)) << name;
 }
 

@@ -99,7 +99,7 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
-    // Writes the fields into the controls, sets the icon, focuses "转换".
+    // Writes the fields into the controls, sets the icon, focuses the Convert button.
     void OnInitDialog();
     // Every change in a dimension box takes the boxes' values.
     void OnChangeDimension();

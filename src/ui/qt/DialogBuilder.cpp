@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "platform/qt/PreviewFrame.h"
+#include "res/FaceSubstitutes.h"
 #include "res/ResourceIds.h"
 
 namespace ombrel {
@@ -20,15 +21,6 @@ namespace {
 
 using res::ControlKind;
 using res::ControlTemplate;
-
-// Faces that stand for a dialog face that is not installed here, best first.
-struct FaceSubstitute {
-    const char* face;
-    const char* substitutes[4];
-};
-const FaceSubstitute kFaceSubstitutes[] = {
-    {"宋体", {"SimSun", "AR PL UMing CN", "AR PL SungtiL GB", "Noto Serif CJK SC"}},
-};
 
 // Rounds a * b / c to the nearest integer, halves away from zero.
 int mulDiv(int a, int b, int c) {
@@ -142,7 +134,7 @@ QWidget* lastTabStop(const BuiltDialog& built) {
 
 QFont dialogFont(const char* face, int pointSize) {
     QString family = QString::fromUtf8(face);
-    for (const FaceSubstitute& s : kFaceSubstitutes) {
+    for (const res::FaceSubstitute& s : res::kFaceSubstitutes) {
         if (std::strcmp(s.face, face) != 0 || QFontDatabase::hasFamily(family)) continue;
         for (const char* substitute : s.substitutes) {
             if (QFontDatabase::hasFamily(QString::fromUtf8(substitute))) {

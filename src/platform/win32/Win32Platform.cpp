@@ -1,0 +1,136 @@
+#include "platform/win32/Win32Platform.h"
+
+#include <commdlg.h>
+
+#include <string>
+#include <vector>
+
+#include "files/FilePaths.h"
+#include "image/Dib.h"
+#include "platform/win32/Win32DeviceContext.h"
+#include "res/ResourceIds.h"
+#include "text/MessageText.h"
+#include "text/Utf16.h"
+
+namespace ombrel {
+namespace {
+
+// "label|patterns|label|patterns||" as the file dialogs take it: the same
+// pieces, each ending in a null character, the list in two.
+std::wstring dialogFilter(const std::string& filter) {
+    std::wstring wide = utf16FromUtf8(filter);
+    for (wchar_t& c : wide)
+        if (c == L'|') c = L'\0';
+    return wide + L'\0';
+}
+
+// The preview's fill where the picture does not reach: the dialog's own
+// face colour, as around the frame.
+void fillWithFace(HDC dc, const RECT& rect) { FillRect(dc, &rect, GetSysColorBrush(COLOR_BTNFACE)); }
+
+}  // namespace
+
+Win32Platform::Win32Platform(HWND dialog) : dialog_(dialog), previousSink_(setMessageSink(this)) {}
+
+Win32Platform::~Win32Platform() { setMessageSink(previousSink_); }
+
+std::optional<std::string> Win32Platform::chooseFile(const FileDialogSettings& settings, bool save) {
+    const std::wstring filter = dialogFilter(settings.filter);
+    const std::wstring title = utf16FromUtf8(settings.title);
+    const std::wstring extension = utf16FromUtf8(settings.defaultExtension);
+    // Room for the longest path the wide calls take.
+    std::vector<wchar_t> path(32768, L'\0');
+    OPENFILENAMEW dialog{};
+    dialog.lStructSize = sizeof dialog;
+    dialog.hwndOwner = dialog_;
+    dialog.lpstrFilter = filter.c_str();
+    dialog.nFilterIndex = 1;
+    dialog.lpstrFile = path.data();
+    dialog.nMaxFile = static_cast<DWORD>(path.size());
+    dialog.lpstrTitle = title.empty() ? nullptr : title.c_str();
+    dialog.lpstrDefExt = extension.empty() ? nullptr : extension.c_str();
+    dialog.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST;
+    if (save && settings.overwritePrompt) dialog.Flags |= OFN_OVERWRITEPROMPT;
+    if (!save) dialog.Flags |= OFN_FILEMUSTEXIST;
+    if (!(save ? GetSaveFileNameW(&dialog) : GetOpenFileNameW(&dialog))) return std::nullopt;
+
+    const std::string chosen = withDefaultExtension(utf8FromUtf16(path.data()), settings.defaultExtension);
+    enterFolderOf(chosen);
+    return chosen;
+}
+
+std::optional<std::string> Win32Platform::chooseFileToOpen(const FileDialogSettings& settings) {
+    return chooseFile(settings, /*save=*/false);
+}
+
+std::optional<std::string> Win32Platform::chooseFileToSave(const FileDialogSettings& settings) {
+    return chooseFile(settings, /*save=*/true);
+}
+
+void Win32Platform::showMessage(const Message& message) {
+    const std::wstring text = utf16FromUtf8(renderMessage(message, language()));
+    MessageBoxW(dialog_, text.c_str(), L"Ombrel", MB_OK);
+}
+
+void Win32Platform::beginBusy() {
+    if (busyDepth_++ == 0) cursorBeforeBusy_ = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+}
+
+void Win32Platform::endBusy() {
+    if (busyDepth_ > 0 && --busyDepth_ == 0) SetCursor(cursorBeforeBusy_);
+}
+
+std::optional<int64_t> Win32Platform::fileSize(const std::string& path) { return localFileSize(path); }
+
+bool Win32Platform::deleteFile(const std::string& path) { return removeLocalFile(path); }
+
+void Win32Platform::refreshControls(const ExchangedFields& fields) {
+    refreshing_ = true;
+    SetDlgItemInt(dialog_, res::kHeightBox, static_cast<UINT>(fields.targetHeight), TRUE);
+    SetDlgItemInt(dialog_, res::kWidthBox, static_cast<UINT>(fields.targetWidth), TRUE);
+    SetDlgItemTextW(dialog_, res::kPathBox, utf16FromUtf8(fields.pathText).c_str());
+    SetDlgItemTextW(dialog_, res::kSizeLabel, utf16FromUtf8(fields.sizeText).c_str());
+    refreshing_ = false;
+}
+
+FrameSize Win32Platform::measureFrame() {
+    RECT client{};
+    GetClientRect(GetDlgItem(dialog_, res::kPreviewFrame), &client);
+    return {client.right - client.left, client.bottom - client.top};
+}
+
+void Win32Platform::drawPreview(const CDib& picture, const PreviewGeometry& geometry) {
+    const HWND frame = GetDlgItem(dialog_, res::kPreviewFrame);
+    const RECT canvasRect{0, 0, geometry.frameWidth, geometry.frameHeight};
+    // The picture goes into a canvas of the frame's size first, and the
+    // canvas into the frame in one copy: the frame never shows half a
+    // picture. Every resource is released before the drawing returns.
+    const HDC screen = GetDC(dialog_);
+    const HBITMAP canvas = CreateCompatibleBitmap(screen, geometry.frameWidth, geometry.frameHeight);
+    ReleaseDC(dialog_, screen);
+    const HDC surface = GetDC(frame);
+    const HDC canvasDc = CreateCompatibleDC(surface);
+    const HGDIOBJ before = SelectObject(canvasDc, canvas);
+    fillWithFace(canvasDc, canvasRect);
+    {
+        Win32DeviceContext dc(canvasDc);
+        picture.Draw(dc, geometry.offsetX, geometry.offsetY, geometry.displayWidth, geometry.displayHeight, 0, 0,
+                     geometry.displayWidth, geometry.displayHeight, kDibRgbColors, kSrcCopy);
+    }
+    BitBlt(surface, 0, 0, geometry.frameWidth, geometry.frameHeight, canvasDc, 0, 0, SRCCOPY);
+    SelectObject(canvasDc, before);
+    DeleteDC(canvasDc);
+    DeleteObject(canvas);
+    ReleaseDC(frame, surface);
+}
+
+void Win32Platform::clearPreview() {
+    const HWND frame = GetDlgItem(dialog_, res::kPreviewFrame);
+    RECT client{};
+    GetClientRect(frame, &client);
+    const HDC surface = GetDC(frame);
+    fillWithFace(surface, client);
+    ReleaseDC(frame, surface);
+}
+
+}  // namespace ombrel

@@ -1,0 +1,52 @@
+#pragma once
+// The desktop side of the dialog logic on Windows: the system's file
+// dialogs and message boxes, the wait cursor, the dialog's controls and the
+// preview frame, all through the wide (UTF-16) calls; texts and paths are
+// UTF-8 on this side of it. While it exists it is the process-wide message
+// sink.
+
+#include <windows.h>
+
+#include "platform/Platform.h"
+
+namespace ombrel {
+
+class Win32Platform final : public Platform {
+public:
+    explicit Win32Platform(HWND dialog);
+    ~Win32Platform() override;
+    Win32Platform(const Win32Platform&) = delete;
+    Win32Platform& operator=(const Win32Platform&) = delete;
+
+    std::optional<std::string> chooseFileToOpen(const FileDialogSettings& settings) override;
+    std::optional<std::string> chooseFileToSave(const FileDialogSettings& settings) override;
+    // The Windows window has no choice of language yet: always its own.
+    Language language() const override { return kWindowLanguage; }
+    void showMessage(const Message& message) override;
+    void beginBusy() override;
+    void endBusy() override;
+    std::optional<int64_t> fileSize(const std::string& path) override;
+    bool deleteFile(const std::string& path) override;
+    void refreshControls(const ExchangedFields& fields) override;
+    FrameSize measureFrame() override;
+    void drawPreview(const CDib& picture, const PreviewGeometry& geometry) override;
+
+    // Whether the controls are being written: their change notifications
+    // then are not the user's.
+    bool refreshing() const { return refreshing_; }
+    // Whether the wait cursor is up (the dialog keeps it over its window).
+    bool busy() const { return busyDepth_ > 0; }
+    // Fills the preview frame with the dialog's colour: no picture to show.
+    void clearPreview();
+
+private:
+    std::optional<std::string> chooseFile(const FileDialogSettings& settings, bool save);
+
+    HWND dialog_;
+    MessageSink* previousSink_;
+    bool refreshing_ = false;
+    int busyDepth_ = 0;
+    HCURSOR cursorBeforeBusy_ = nullptr;
+};
+
+}  // namespace ombrel

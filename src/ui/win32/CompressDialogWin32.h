@@ -1,0 +1,56 @@
+#pragma once
+// The main window on Windows: dialog template 102 run as a system dialog
+// over the toolkit-free dialog logic (CCompressDlg). It routes the buttons
+// to the logic's handlers, takes the dimension boxes into its fields at
+// every change, paints the preview, draws the hint in red and opens the
+// About box (template 100) on its system command.
+//
+// Keys: Escape and the close box end the dialog; Enter on a button presses
+// it; Enter in a box takes the boxes' values and leaves the window open, so
+// a converted picture is never lost to a stray Enter.
+
+#include <windows.h>
+
+#include <memory>
+
+namespace ombrel {
+
+class CCompressDlg;
+class Win32Platform;
+
+class CompressDialogWin32 {
+public:
+    explicit CompressDialogWin32(HINSTANCE instance);
+    ~CompressDialogWin32();
+    CompressDialogWin32(const CompressDialogWin32&) = delete;
+    CompressDialogWin32& operator=(const CompressDialogWin32&) = delete;
+
+    // Runs the dialog modally until it ends.
+    void DoModal();
+
+private:
+    static INT_PTR CALLBACK dialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    static LRESULT CALLBACK frameProc(HWND frame, UINT message, WPARAM wParam, LPARAM lParam);
+    INT_PTR handle(UINT message, WPARAM wParam, LPARAM lParam);
+
+    void OnInitDialog();
+    void OnCommand(int id, int code);
+    // Takes the boxes' values in exchange order, height box first. At a box
+    // that does not hold an integer it prompts, puts the focus back in that
+    // box with its text selected, and stops.
+    bool UpdateDataFromControls();
+    // The preview frame's painting: the picture, or the dialog's colour.
+    void OnPaintFrame();
+    void OnAbout();
+
+    HINSTANCE instance_;
+    HWND window_ = nullptr;
+    HWND frame_ = nullptr;
+    WNDPROC frameDefault_ = nullptr;
+    HICON bigIcon_ = nullptr;
+    HICON smallIcon_ = nullptr;
+    std::unique_ptr<Win32Platform> platform_;
+    std::unique_ptr<CCompressDlg> dlg_;
+};
+
+}  // namespace ombrel
