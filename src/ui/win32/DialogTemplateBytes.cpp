@@ -15,6 +15,7 @@ using res::ControlKind;
 constexpr uint16_t kButtonClass = 0x0080;
 constexpr uint16_t kEditClass = 0x0081;
 constexpr uint16_t kStaticClass = 0x0082;
+constexpr uint16_t kComboBoxClass = 0x0085;
 
 class Words {
 public:
@@ -65,6 +66,8 @@ uint32_t controlStyle(const res::ControlTemplate& c) {
         case ControlKind::Frame: style |= (s & res::kGrayFrame) ? SS_GRAYFRAME : SS_BLACKFRAME; break;
         case ControlKind::GroupBox: style |= BS_GROUPBOX; break;
         case ControlKind::Icon: style |= SS_ICON; break;
+        case ControlKind::ComboBox: style |= CBS_DROPDOWNLIST | WS_VSCROLL; break;
+        case ControlKind::RadioButton: style |= BS_AUTORADIOBUTTON; break;
     }
     return style;
 }
@@ -79,8 +82,10 @@ uint32_t controlExtendedStyle(uint32_t styles) {
 uint16_t windowClass(ControlKind kind) {
     switch (kind) {
         case ControlKind::PushButton:
+        case ControlKind::RadioButton:
         case ControlKind::GroupBox: return kButtonClass;
         case ControlKind::EditBox: return kEditClass;
+        case ControlKind::ComboBox: return kComboBoxClass;
         default: return kStaticClass;
     }
 }
