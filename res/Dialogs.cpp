@@ -32,9 +32,9 @@ const ControlTemplate kMainControls[] = {
 };
 
 // The controls of 102 in its order, with their identifiers and styles. The
-// English words are longer: the labels and the hint are wider, the path box
-// starts further right; the preview frame keeps its place and size, so the
-// picture sits where it sat.
+// English words are longer: the path label and the hint are wider, and the
+// size line starts further left, so that "58 kb, quality 87" fits; the
+// preview frame keeps its place and size, so the picture sits where it sat.
 const ControlTemplate kMainControlsEnglish[] = {
     {kConvertButton, ControlKind::PushButton, "Convert", {153, 133, 43, 19}, kTabStop},
     {kPathBox, ControlKind::EditBox, "", {71, 9, 133, 18}, kBorder | kTabStop | kReadOnly | kAutoHScroll},
@@ -47,8 +47,8 @@ const ControlTemplate kMainControlsEnglish[] = {
     {kNoIdentifier, ControlKind::Label, "Width:", {160, 98, 42, 17}, kGroup},
     {kSaveButton, ControlKind::PushButton, "Save", {210, 133, 40, 19}, kTabStop},
     {kNoIdentifier, ControlKind::GroupBox, "", {146, 32, 118, 156}, kNoStyle},
-    {kSizeLabel, ControlKind::Label, "Static", {72, 171, 56, 14}, kGroup},
-    {kNoIdentifier, ControlKind::Label, "Size:", {24, 171, 40, 14}, kGroup},
+    {kSizeLabel, ControlKind::Label, "Static", {46, 171, 82, 14}, kGroup},
+    {kNoIdentifier, ControlKind::Label, "Size:", {22, 171, 24, 14}, kGroup},
     {kNoIdentifier, ControlKind::GroupBox, "", {17, 32, 113, 156}, kNoStyle},
     {kHintLabel, ControlKind::Label, "Browse->Convert->Save", {153, 165, 108, 14}, kGroup},
 };
@@ -63,18 +63,18 @@ const ControlTemplate kMainControlsEnglish[] = {
     {kViewButton, ControlKind::PushButton, view, {271, 10, 44, 17}, kTabStop},                                   \
     {kLanguageButton, ControlKind::PushButton, "语言/Language", {319, 10, 72, 17}, kTabStop},                    \
     {kFitPanel, ControlKind::GroupBox, fitForm, {271, 32, 120, 156}, kNoStyle},                                  \
-    {kNoIdentifier, ControlKind::Label, size, {277, 48, 34, 12}, kGroup},                                        \
-    {kPresetList, ControlKind::ComboBox, "", {311, 45, 75, 15}, kTabStop},                                       \
-    {kNoIdentifier, ControlKind::Label, fileSize, {277, 68, 104, 12}, kGroup},                                   \
-    {kKbMinBox, ControlKind::EditBox, "", {277, 80, 36, 15}, kBorder | kTabStop | kAutoHScroll},                 \
-    {kNoIdentifier, ControlKind::Label, "-", {316, 82, 6, 12}, kGroup},                                          \
-    {kKbMaxBox, ControlKind::EditBox, "", {324, 80, 36, 15}, kBorder | kTabStop | kAutoHScroll},                 \
-    {kNoIdentifier, ControlKind::Label, "KB", {364, 82, 16, 12}, kGroup},                                        \
-    {kNoIdentifier, ControlKind::Label, dpi, {277, 103, 34, 12}, kGroup},                                        \
-    {kDpiBox, ControlKind::EditBox, "", {311, 100, 36, 15}, kBorder | kTabStop | kAutoHScroll},                  \
-    {kStretchChoice, ControlKind::RadioButton, stretch, {277, 122, 50, 13}, kTabStop | kGroup},                  \
-    {kCropChoice, ControlKind::RadioButton, crop, {330, 122, 50, 13}, kTabStop},                                 \
-    {kNoIdentifier, ControlKind::Label, hint, {277, 142, 108, 42}, kGroup | kMultiLine},
+    {kNoIdentifier, ControlKind::Label, size, {277, 44, 60, 12}, kGroup},                                        \
+    {kPresetList, ControlKind::ComboBox, "", {277, 56, 108, 15}, kTabStop},                                       \
+    {kNoIdentifier, ControlKind::Label, fileSize, {277, 76, 104, 12}, kGroup},                                   \
+    {kKbMinBox, ControlKind::EditBox, "", {277, 88, 36, 15}, kBorder | kTabStop | kAutoHScroll},                 \
+    {kNoIdentifier, ControlKind::Label, "-", {316, 90, 6, 12}, kGroup},                                          \
+    {kKbMaxBox, ControlKind::EditBox, "", {324, 88, 36, 15}, kBorder | kTabStop | kAutoHScroll},                 \
+    {kNoIdentifier, ControlKind::Label, "KB", {364, 90, 16, 12}, kGroup},                                        \
+    {kNoIdentifier, ControlKind::Label, dpi, {277, 110, 30, 12}, kGroup},                                        \
+    {kDpiBox, ControlKind::EditBox, "", {311, 107, 36, 15}, kBorder | kTabStop | kAutoHScroll},                  \
+    {kStretchChoice, ControlKind::RadioButton, stretch, {277, 127, 50, 13}, kTabStop | kGroup},                  \
+    {kCropChoice, ControlKind::RadioButton, crop, {330, 127, 50, 13}, kTabStop},                                 \
+    {kNoIdentifier, ControlKind::Label, hint, {277, 144, 110, 42}, kGroup | kMultiLine},
 
 const ControlTemplate kAdditionControls[] = {OMBREL_ADDITIONS(
     "查看", "适合表格", "规格：", "文件大小：", "DPI：", "拉伸", "裁剪",

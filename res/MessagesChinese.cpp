@@ -47,7 +47,8 @@ const MessageEntry kEntries[] = {
     {MessageId::kAppUnknownOption, "未知的选项 {text}"},
     {MessageId::kAppOneFileOnly, "一次只能打开一个文件；多余的 '{text}'"},
     {MessageId::kPresetCustom, "自定义"},
-    {MessageId::kPresetChoice, "{text}  {number}×{number2}（{detail}）"},
+    {MessageId::kPresetSize, "{text}，{number} dpi"},
+    {MessageId::kPresetChoice, "{text} {number}×{number2}"},
     {MessageId::kFormNumbersInvalid, "文件大小和 DPI 必须是大于0的整数，或者留空!"},
     {MessageId::kKbRangeEmpty, "文件大小的最小值不能大于最大值!"},
 

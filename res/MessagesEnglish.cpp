@@ -46,7 +46,8 @@ const MessageEntry kEntries[] = {
     {MessageId::kAppUnknownOption, "unknown option {text}"},
     {MessageId::kAppOneFileOnly, "one file at a time; unexpected '{text}'"},
     {MessageId::kPresetCustom, "Custom"},
-    {MessageId::kPresetChoice, "{text}  {number}×{number2} ({detail})"},
+    {MessageId::kPresetSize, "{text}, {number} dpi"},
+    {MessageId::kPresetChoice, "{text} {number}×{number2}"},
     {MessageId::kFormNumbersInvalid, "The file size and the DPI must be whole numbers greater than 0, or empty!"},
     {MessageId::kKbRangeEmpty, "The smallest file size cannot be above the largest!"},
 

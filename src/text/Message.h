@@ -54,7 +54,8 @@ enum class MessageId {
     kAppUsageHint,      // where to read how it is used
     kAppUnknownOption,  // {text}: the option
     kPresetCustom,      // the window's preset list: the size as typed
-    kPresetChoice,      // {text} name, {number} x {number2} pixels, {number3} dpi, {detail} in mm
+    kPresetChoice,      // {text} name, {number} x {number2} pixels: an item of the list
+    kPresetSize,        // {text}: the printed size in mm, {number} dpi: the item's tip
     kFormNumbersInvalid,// a KB or DPI box that holds no whole number above 0
     kKbRangeEmpty,      // a KB minimum above the maximum
     kAppOneFileOnly,    // {text}: the second file named

@@ -138,7 +138,8 @@ private slots:
         QComboBox* list = panel().presetList();
         QCOMPARE(list->count(), 4);
         QCOMPARE(list->itemText(0), QStringLiteral("自定义"));
-        QCOMPARE(list->itemText(1), QStringLiteral("1inch  295×413（25×35 mm）"));
+        QCOMPARE(list->itemText(1), QStringLiteral("1inch 295×413"));
+        QCOMPARE(list->itemData(1, Qt::ToolTipRole).toString(), QStringLiteral("25×35 mm，300 dpi"));
         list->setFocus();
         QTest::keyClick(list, Qt::Key_Down);
         QCOMPARE(w.box(res::kWidthBox)->text(), QStringLiteral("295"));

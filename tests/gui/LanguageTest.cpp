@@ -4,6 +4,7 @@
 // controls.
 
 #include <QGroupBox>
+#include <QComboBox>
 #include <QMenu>
 #include <QRadioButton>
 #include <QtTest>
@@ -12,6 +13,7 @@
 #include "TestRegistry.h"
 #include "WindowFixture.h"
 #include "res/DialogTemplate.h"
+#include "text/MessageText.h"
 
 namespace ombrel {
 namespace {
@@ -224,6 +226,18 @@ private slots:
         }
         for (const QRadioButton* r : w.shell->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly))
             QVERIFY2(r->sizeHint().width() <= r->width(), qPrintable(r->text()));
+        // The preset list's items, beside the list's arrow.
+        const QComboBox* presets = qobject_cast<QComboBox*>(w.shell->control(res::kPresetList));
+        for (int i = 0; i < presets->count(); ++i)
+            QVERIFY2(metrics.horizontalAdvance(presets->itemText(i)) + 30 <= presets->width(),
+                     qPrintable(presets->itemText(i)));
+        // The size line with a fitted size; the Chinese one is the original
+        // window's, which has room for two-digit sizes.
+        Message fitted{MessageId::kFitSizeText};
+        fitted.number = language == int(Language::kEnglish) ? 999 : 99;
+        fitted.number2 = language == int(Language::kEnglish) ? 100 : 87;
+        const QString line = QString::fromStdString(renderMessage(fitted, Language(language)));
+        QVERIFY2(metrics.horizontalAdvance(line) <= w.control<QLabel>(res::kSizeLabel)->width(), qPrintable(line));
     }
 };
 

@@ -49,9 +49,12 @@ void FitFormPanel::setLanguage(Language language) {
         item.text = preset.name;
         item.number = preset.width;
         item.number2 = preset.height;
-        item.number3 = preset.dotsPerInch;
-        item.detail = preset.millimetres;
         presets_->addItem(QString::fromStdString(renderMessage(item, language)), QString::fromUtf8(preset.name));
+        Message tip{MessageId::kPresetSize};
+        tip.text = preset.millimetres;
+        tip.number = preset.dotsPerInch;
+        presets_->setItemData(presets_->count() - 1, QString::fromStdString(renderMessage(tip, language)),
+                              Qt::ToolTipRole);
     }
     presets_->setCurrentIndex(chosen);
 }
