@@ -13,9 +13,10 @@
 // Around template 102, which stays as it is in Chinese, the window adds
 // (template 104 beside it): a View button and a double click on the preview
 // that show the picture whole; a language menu (Chinese or English, the
-// English layout being templates 103 and 105); files dropped on the window
-// opened as Browse opens them; and a question before closing while a
-// converted picture has not been saved.
+// English layout being templates 103 and 105); the fit-a-form panel, whose
+// crop box the preview shows while crop is chosen; files dropped on the
+// window opened as Browse opens them; and a question before closing while
+// a converted picture has not been saved.
 
 #include <QDialog>
 #include <cstdint>
