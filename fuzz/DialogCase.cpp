@@ -19,11 +19,14 @@ struct TargetSize {
 };
 
 // What a user may type: the form's size most often, then small, odd,
-// refused and enormous sizes.
+// refused and enormous sizes. The enormous ones exceed the pixel-block cap
+// at every depth: 65536 x 65536 fits it at 1 bit (512 MiB), and filling four
+// billion pixels under the sanitizers outlasts the fuzzer's time limit
+// without finding anything; large conversions that fit have their own tests.
 TargetSize typedSize(uint32_t seed) {
     static const TargetSize sizes[] = {
         {300, 400}, {300, 400}, {300, 400}, {1, 1},    {4100, 3},
-        {0, 5},     {-1, 400},  {65536, 65536},       {INT32_MAX, INT32_MAX},
+        {0, 5},     {-1, 400},  {200000, 200000},     {INT32_MAX, INT32_MAX},
     };
     return sizes[seed % (sizeof sizes / sizeof sizes[0])];
 }
