@@ -8,8 +8,8 @@
 #include "workflow/JpegName.h"
 #include "workflow/JpegOutput.h"
 #include "workflow/OutcomeMessages.h"
-#include "workflow/PictureReaders.h"
 #include "workflow/ReadPicture.h"
+#include "workflow/ReaderTable.h"
 #include "workflow/ShapePicture.h"
 
 namespace ombrel {

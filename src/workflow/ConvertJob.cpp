@@ -4,7 +4,7 @@
 
 #include "workflow/ConvertPicture.h"
 #include "workflow/OutcomeMessages.h"
-#include "workflow/PictureReaders.h"
+#include "workflow/ReaderTable.h"
 #include "workflow/ReadPicture.h"
 
 namespace ombrel {
