@@ -11,8 +11,8 @@
 #include <memory>
 
 #include "DialogFixture.h"
-#include "JpegFixtures.h"
 #include "jpeg/JpegSizeFit.h"
+#include "support/JpegFixtures.h"
 #include "text/MessageText.h"
 #include "workflow/ConvertPicture.h"
 #include "workflow/JpegBytes.h"
