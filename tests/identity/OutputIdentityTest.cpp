@@ -24,12 +24,12 @@
 #include <vector>
 
 #include "CliFixture.h"
-#include "JpegFixtures.h"
-#include "KindFiles.h"
-#include "PictureFiles.h"
-#include "ReaderFixtures.h"
 #include "platform/ScriptedPlatform.h"
 #include "support/ExifBlock.h"
+#include "support/JpegFixtures.h"
+#include "support/KindFiles.h"
+#include "support/PictureFiles.h"
+#include "support/ReaderFixtures.h"
 #include "support/Sha256.h"
 #include "text/MessageText.h"
 #include "ui/CompressDlg.h"
