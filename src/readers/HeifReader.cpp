@@ -12,8 +12,8 @@
 #include <algorithm>
 #include <memory>
 
+#include "readers/FormatReaders.h"
 #include "readers/HeifCanvas.h"
-#include "readers/PictureReaders.h"
 #include "readers/PictureRecord.h"
 #include "readers/ReaderFile.h"
 #include "readers/RowConversion.h"

@@ -12,7 +12,7 @@
 #include "ReaderTestSupport.h"
 #include "image/DecodeBudget.h"
 #include "image/Dib.h"
-#include "readers/PictureReaders.h"
+#include "readers/FormatReaders.h"
 #include "readers/PictureRecord.h"
 #include "support/TempDir.h"
 
