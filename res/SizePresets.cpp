@@ -9,9 +9,9 @@ namespace ombrel::res {
 namespace {
 
 const SizePreset kEntries[] = {
-    {"1inch", 295, 413, 300, "25×35 mm"},
-    {"2inch", 413, 579, 300, "35×49 mm"},
-    {"small2inch", 390, 567, 300, "33×48 mm"},
+    {"1inch", 295, 413, 300, "25×35 mm", MessageId::kPreset1Inch},
+    {"2inch", 413, 579, 300, "35×49 mm", MessageId::kPreset2Inch},
+    {"small2inch", 390, 567, 300, "33×48 mm", MessageId::kPresetSmall2Inch},
 };
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "text/Message.h"
+
 namespace ombrel::res {
 
 struct SizePreset {
@@ -14,6 +16,7 @@ struct SizePreset {
     int32_t height;
     int32_t dotsPerInch;      // the density written with it
     const char* millimetres;  // the printed size, "25×35 mm"
+    MessageId title;          // its name as the window lists it, in each language
 };
 
 struct SizePresetTable {

@@ -15,9 +15,12 @@
 // any file the user can pick can be opened.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "image/CropBox.h"
 #include "image/MessageSink.h"
 
 namespace ombrel {
@@ -70,6 +73,61 @@ struct PreviewGeometry {
     int32_t frameHeight = 0;
 };
 
+// The answers to the question asked before the window closes with a
+// converted picture that has not been saved.
+enum class CloseAnswer { kSave, kDiscard, kCancel };
+
+// The fit-a-form panel's boxes as typed and its choices, exchanged with its
+// controls as the dimension boxes are with theirs.
+struct PanelFields {
+    std::string kbMin;
+    std::string kbMax;
+    std::string dpi;
+    bool crop = false;
+    // The preset chosen by its name (res/SizePresets.h); empty for the size
+    // as typed.
+    std::string preset;
+};
+
+// One item of the panel's preset list, in the window's language.
+struct PresetItem {
+    std::string name;   // empty for the size as typed
+    std::string label;  // what the list shows
+    std::string tip;    // the printed size and density; empty for the typed size
+};
+
+// A rectangle in pixels.
+struct PixelRect {
+    int32_t left = 0;
+    int32_t top = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+    bool operator==(const PixelRect& o) const {
+        return left == o.left && top == o.top && width == o.width && height == o.height;
+    }
+};
+
+// The crop view in the preview frame: the whole opened picture scaled into
+// `overview` (frame pixels), on the dialog's background, with the outline of
+// `box` (frame pixels) over it.
+struct CropViewGeometry {
+    int32_t frameWidth = 0;
+    int32_t frameHeight = 0;
+    PixelRect overview;
+    PixelRect box;
+};
+
+// What the window that shows a picture whole is given. While `moveBox` is
+// set it shows the crop box over the picture too, and the mouse and the
+// arrow keys move it there (by picture pixels, through moveBox).
+struct PictureWindow {
+    const CDib* picture = nullptr;
+    // "width × height pixels", with the bytes when they are known.
+    Message sizeLine;
+    std::function<std::optional<CropBox>()> box;
+    std::function<void(int64_t dx, int64_t dy)> moveBox;
+};
+
 class Platform : public MessageSink {
 public:
     ~Platform() override = default;
@@ -115,6 +173,39 @@ public:
     // replacing the frame's whole client area in one step; the part the
     // picture does not cover gets a defined fill.
     virtual void drawPreview(const CDib& picture, const PreviewGeometry& geometry) = 0;
+
+    // What the window adds around the dialog.
+
+    // Asks whether to save the converted picture before the window closes.
+    virtual CloseAnswer askBeforeClosing() = 0;
+
+    // The panel's fields as its controls hold them now.
+    virtual PanelFields readPanel() = 0;
+    // Writes the fields and the preset list into the panel's controls;
+    // writing must not make them report a change back.
+    virtual void refreshPanel(const PanelFields& fields, const std::vector<PresetItem>& presets) = 0;
+
+    // Draws the crop view of `picture` (the opened one) into the preview
+    // frame at its next repaint, or now inside one, as drawPreview does.
+    virtual void drawCropView(const CDib& picture, const CropViewGeometry& geometry) = 0;
+
+    // Shows the picture in a window of its own, modal over the dialog,
+    // resizable, fitted to it at first or at 100 %.
+    virtual void showPicture(const PictureWindow& window) = 0;
+
+    // Speaks `language` from now on: every text of the window's controls is
+    // drawn again in it (the caller then refreshes the exchanged fields and
+    // the panel, whose texts are its own), and the next messages and file
+    // dialogs.
+    virtual void setLanguage(Language language) = 0;
+
+    // The folder the file dialogs open in; empty for the current directory.
+    virtual std::string dialogFolder() const = 0;
+    virtual void setDialogFolder(const std::string& folder) = 0;
+    // A file opened without its dialog (dropped, or named at start-up) is
+    // taken as if it had been chosen in it: its folder becomes the dialogs'
+    // folder and the current directory.
+    virtual void takeFolderOf(const std::string& path) = 0;
 };
 
 }  // namespace ombrel

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "files/FilePaths.h"
+#include "image/Dib.h"
 #include "text/MessageText.h"
 
 namespace ombrel {
@@ -23,7 +24,7 @@ std::optional<std::string> ScriptedPlatform::nextAnswer(const FileDialogSettings
     std::string path = std::filesystem::absolute(*typed, error).string();
     if (error) path = *typed;
     path = withDefaultExtension(path, settings.defaultExtension);
-    if (followChosenFolder) enterFolderOf(path);
+    takeFolderOf(path);
     return path;
 }
 
@@ -61,6 +62,41 @@ FrameSize ScriptedPlatform::measureFrame() { return frame; }
 
 void ScriptedPlatform::drawPreview(const CDib&, const PreviewGeometry& geometry) {
     previewsDrawn.push_back(geometry);
+}
+
+CloseAnswer ScriptedPlatform::askBeforeClosing() {
+    ++closeQuestions;
+    if (closeAnswers.empty()) return CloseAnswer::kCancel;
+    const CloseAnswer answer = closeAnswers.front();
+    closeAnswers.pop_front();
+    return answer;
+}
+
+void ScriptedPlatform::refreshPanel(const PanelFields& fields, const std::vector<PresetItem>& presets) {
+    panel = fields;
+    presetList = presets;
+    ++panelRefreshes;
+}
+
+void ScriptedPlatform::drawCropView(const CDib&, const CropViewGeometry& geometry) {
+    cropViewsDrawn.push_back(geometry);
+}
+
+void ScriptedPlatform::showPicture(const PictureWindow& window) {
+    picturesShown.push_back({window.picture->GetWidth(), window.picture->GetHeight(),
+                             renderMessage(window.sizeLine, windowLanguage), bool(window.moveBox)});
+    if (inViewWindow) inViewWindow(window);
+}
+
+void ScriptedPlatform::setLanguage(Language language) {
+    windowLanguage = language;
+    languagesSet.push_back(language);
+}
+
+void ScriptedPlatform::takeFolderOf(const std::string& path) {
+    if (!followChosenFolder) return;
+    folder = std::filesystem::path(path).parent_path().string();
+    enterFolderOf(path);
 }
 
 }  // namespace ombrel

@@ -6,6 +6,7 @@
 // in the same list as the dialog's own.
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -46,6 +47,30 @@ public:
     int busyDepth = 0;  // 0 when every wait cursor shown was taken down
     int busyShown = 0;
 
+    // The panel's controls: what readPanel reports (a test types into it)
+    // and what was last written, with the list.
+    PanelFields panel;
+    std::vector<PresetItem> presetList;
+    int panelRefreshes = 0;
+    // The answers of the coming close questions; when none is queued the
+    // question is answered with cancel. Each question asked is counted.
+    std::deque<CloseAnswer> closeAnswers;
+    int closeQuestions = 0;
+    // The crop views and the view windows shown; each view window runs
+    // `inViewWindow` while it is open, when one is set.
+    std::vector<CropViewGeometry> cropViewsDrawn;
+    struct ShownPicture {
+        int32_t width = 0;
+        int32_t height = 0;
+        std::string sizeLine;
+        bool withBox = false;
+    };
+    std::vector<ShownPicture> picturesShown;
+    std::function<void(const PictureWindow&)> inViewWindow;
+    // The languages the window was switched to, in order.
+    std::vector<Language> languagesSet;
+    std::string folder;
+
     std::optional<std::string> chooseFileToOpen(const FileDialogSettings& settings) override;
     std::optional<std::string> chooseFileToSave(const FileDialogSettings& settings) override;
     Language language() const override { return windowLanguage; }
@@ -57,6 +82,15 @@ public:
     void refreshControls(const ExchangedFields& fields) override;
     FrameSize measureFrame() override;
     void drawPreview(const CDib& picture, const PreviewGeometry& geometry) override;
+    CloseAnswer askBeforeClosing() override;
+    PanelFields readPanel() override { return panel; }
+    void refreshPanel(const PanelFields& fields, const std::vector<PresetItem>& presets) override;
+    void drawCropView(const CDib& picture, const CropViewGeometry& geometry) override;
+    void showPicture(const PictureWindow& window) override;
+    void setLanguage(Language language) override;
+    std::string dialogFolder() const override { return folder; }
+    void setDialogFolder(const std::string& chosen) override { folder = chosen; }
+    void takeFolderOf(const std::string& path) override;
 
 private:
     std::optional<std::string> nextAnswer(const FileDialogSettings& settings);

@@ -56,8 +56,13 @@ enum class MessageId {
     kPresetCustom,      // the window's preset list: the size as typed
     kPresetChoice,      // {text} name, {number} x {number2} pixels: an item of the list
     kPresetSize,        // {text}: the printed size in mm, {number} dpi: the item's tip
-    kFormNumbersInvalid,// a KB or DPI box that holds no whole number above 0
-    kKbRangeEmpty,      // a KB minimum above the maximum
+    kKbRangeEmpty,      // {number}: a KB minimum above {number2}, the maximum
+    kKbMinInvalid,      // {text}: the KB minimum box's text, no whole number above 0
+    kKbMaxInvalid,      // {text}: the KB maximum box's
+    kDpiInvalid,        // {text}: the DPI box's
+    kPreset1Inch,       // the standard photo sizes' names in the window's list
+    kPreset2Inch,
+    kPresetSmall2Inch,
     kAppOneFileOnly,    // {text}: the second file named
 
     // A batch of files (ombrel-cli -d).

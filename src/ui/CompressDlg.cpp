@@ -23,8 +23,17 @@ void CCompressDlg::OnBrowse() {
 
     FileDialogSettings settings;
     settings.filter = openDialogFilter(m_platform.language());
+    AfterChoice(m_platform.chooseFileToOpen(settings));
+}
+
+void CCompressDlg::OpenFile(const std::string& path) {
+    ++m_nBrowseCount;
+    AfterChoice(path);
+}
+
+void CCompressDlg::AfterChoice(const std::optional<std::string>& chosen) {
     bool opened = true;
-    if (const std::optional<std::string> chosen = m_platform.chooseFileToOpen(settings)) {
+    if (chosen) {
         BusyCursor wait(m_platform);
         opened = OpenAsCurrentFile(*chosen);
         if (opened) {
@@ -250,7 +259,7 @@ void CCompressDlg::ConvertForForm() {
         size.id = MessageId::kFitSizeText;
         size.number2 = jpeg.quality;
     }
-    m_strSizeText = renderMessage(size, m_platform.language());
+    m_sizeText = size;
     m_nDisplayBytes = bytes;
     m_pFittedJpeg = std::make_unique<std::vector<uint8_t>>(std::move(jpeg.bytes));
     m_nFittedQuality = jpeg.quality;
@@ -274,7 +283,7 @@ void CCompressDlg::MeasureJpegSize() {
         const ScratchMeasure measured = measureInScratchFile(
             *m_pDibOut, [this](const std::string& path) { return m_platform.deleteFile(path); }, kScratchFileName);
         if (measured.ok) {
-            m_strSizeText = FormatSizeText(measured.bytes);
+            m_sizeText = sizeText(measured.bytes);
             m_nDisplayBytes = measured.bytes;
         } else {
             m_platform.showMessage({MessageId::kJpegStoreFailed});
@@ -332,7 +341,7 @@ int32_t CCompressDlg::CentreOffset(int32_t frameSize, int32_t pictureSize) {
 }
 
 ExchangedFields CCompressDlg::GetExchangedFields() const {
-    return {m_nTargetHeight, m_nTargetWidth, m_strPathText, m_strSizeText};
+    return {m_nTargetHeight, m_nTargetWidth, m_strPathText, GetSizeText()};
 }
 
 PreviewGeometry CCompressDlg::GetPreviewGeometry() const {
@@ -347,7 +356,11 @@ void CCompressDlg::TakeCurrentFile(const std::string& path) {
 void CCompressDlg::ShowSizeOf(const std::string& path) {
     if (path.empty()) return;
     if (const std::optional<int64_t> size = m_platform.fileSize(path))
-        m_strSizeText = FormatSizeText(*size);
+        m_sizeText = sizeText(*size);
+}
+
+std::string CCompressDlg::GetSizeText() const {
+    return m_sizeText ? renderMessage(*m_sizeText, m_platform.language()) : std::string();
 }
 
 void CCompressDlg::RefreshControls() { m_platform.refreshControls(GetExchangedFields()); }

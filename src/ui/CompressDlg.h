@@ -37,6 +37,9 @@ public:
 
     // The Browse button: choose a file and load it (LoadByExtension).
     void OnBrowse();
+    // What Browse does with a file chosen, for a file the window was given
+    // otherwise (dropped on it, or named at start-up).
+    void OpenFile(const std::string& path);
     // The Convert button: resample the working picture to the target size,
     // show it, and measure its JPEG size.
     void OnConvert();
@@ -95,7 +98,8 @@ public:
     const std::string& GetPath() const { return m_strPath; }
     const std::string& GetExt() const { return m_strExt; }
     const std::string& GetPathText() const { return m_strPathText; }
-    const std::string& GetSizeText() const { return m_strSizeText; }
+    // The size label's text, in the window's language now.
+    std::string GetSizeText() const;
     FrameSize GetFrameSize() const { return {m_nFrameWidth, m_nFrameHeight}; }
 
     // What the window adds around the dialog reads. Whether a conversion
@@ -145,6 +149,9 @@ private:
     // What the window says of a read that gave no picture, naming the file;
     // nothing when the read succeeded or the reader has told it itself.
     std::optional<Message> RefusalToTell(const ReadOutcome& read, const PictureReader& reader) const;
+    // After a file was chosen (or cancelled): opened, the path box, the
+    // size text and the preview's geometry.
+    void AfterChoice(const std::optional<std::string>& chosen);
     // Sets the size text from the file's size; keeps it when there is none.
     void ShowSizeOf(const std::string& path);
     void RefreshControls();
@@ -171,7 +178,8 @@ private:
     int32_t m_nTargetHeight = 400;
     int32_t m_nTargetWidth = 300;
     std::string m_strPathText;
-    std::string m_strSizeText;
+    // Kept as a message, so that it is written again in another language.
+    std::optional<Message> m_sizeText;
     int32_t m_nConvertMethod = 2;
     bool m_bResultUnsaved = false;
     std::optional<int64_t> m_nDisplayBytes;

@@ -128,11 +128,16 @@ private slots:
         QTest::addColumn<QString>("maxKb");
         QTest::addColumn<QString>("dpi");
         QTest::addColumn<QString>("told");
-        const QString numbers = QStringLiteral("文件大小和 DPI 必须是大于0的整数，或者留空!");
-        QTest::newRow("letters") << "abc" << "" << "" << numbers;
-        QTest::newRow("zero") << "" << "0" << "" << numbers;
-        QTest::newRow("negative DPI") << "" << "" << "-3" << numbers;
-        QTest::newRow("minimum above maximum") << "50" << "20" << "" << QStringLiteral("文件大小的最小值不能大于最大值!");
+        // Each box named with what it holds: the rules are the panel
+        // model's (tests/ui), this is their wiring to the boxes.
+        QTest::newRow("letters") << "abc" << "" << ""
+                                 << QStringLiteral("文件大小最小值：“abc”不是大于 0 的整数（或者留空）！");
+        QTest::newRow("zero") << "" << "0" << ""
+                              << QStringLiteral("文件大小最大值：“0”不是大于 0 的整数（或者留空）！");
+        QTest::newRow("negative DPI") << "" << "" << "-3"
+                                      << QStringLiteral("DPI：“-3”不是大于 0 的整数（或者留空）！");
+        QTest::newRow("minimum above maximum") << "50" << "20" << ""
+                                               << QStringLiteral("文件大小的最小值 50 KB 大于最大值 20 KB！");
     }
     void boxesThatHoldNoSoundNumbersAreTold() {
         QFETCH(QString, minKb);
@@ -155,7 +160,7 @@ private slots:
         QComboBox* list = panel().presetList();
         QCOMPARE(list->count(), 4);
         QCOMPARE(list->itemText(0), QStringLiteral("自定义"));
-        QCOMPARE(list->itemText(1), QStringLiteral("1inch 295×413"));
+        QCOMPARE(list->itemText(1), QStringLiteral("一寸 295×413"));
         QCOMPARE(list->itemData(1, Qt::ToolTipRole).toString(), QStringLiteral("25×35 mm，300 dpi"));
         list->setFocus();
         QTest::keyClick(list, Qt::Key_Down);

@@ -45,13 +45,13 @@ QRect PreviewFrame::overviewPlace(QSize overview) const {
                  overview);
 }
 
-void PreviewFrame::drawCropView(const QImage& overview, const QRect& box) {
+void PreviewFrame::drawCropView(const QImage& overview, const QRect& place, const QRect& box) {
     if (painter_ == nullptr) return;
     painter_->fillRect(contentsRect(), palette().color(QPalette::Window));
-    const QRect place = overviewPlace(overview.size());
-    painter_->drawImage(place.topLeft(), overview);
+    const QPoint client = contentsRect().topLeft();
+    painter_->drawImage(place.topLeft() + client, overview);
     // Light inside dark, so that it shows on any picture.
-    const QRect outline = box.translated(place.topLeft()).adjusted(0, 0, -1, -1);
+    const QRect outline = box.translated(client).adjusted(0, 0, -1, -1);
     painter_->setPen(QPen(Qt::black, 1));
     painter_->drawRect(outline.adjusted(-1, -1, 1, 1));
     painter_->setPen(QPen(Qt::white, 1));

@@ -37,10 +37,10 @@ public:
     // The whole picture, upright, as the preview draws it.
     static QImage wholePicture(const CDib& picture);
 
-    // Inside a repaint: `overview` centred in the client area, on the
-    // dialog's background, with the outline of `box` (in the overview's
-    // pixels) over it: where a crop box lies in the whole picture.
-    void drawCropView(const QImage& overview, const QRect& box);
+    // Inside a repaint: `overview` at `place` of the client area, on the
+    // dialog's background, with the outline of `box` (client pixels) over
+    // it: where a crop box lies in the whole picture.
+    void drawCropView(const QImage& overview, const QRect& place, const QRect& box);
     // Where drawCropView puts an overview of that size in the client area.
     QRect overviewPlace(QSize overview) const;
 

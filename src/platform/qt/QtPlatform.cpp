@@ -1,6 +1,7 @@
 #include "platform/qt/QtPlatform.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -8,6 +9,9 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <algorithm>
 #include <utility>
 
 #include "files/FilePaths.h"
@@ -46,20 +50,22 @@ std::optional<std::string> QtPlatform::chooseFile(const FileDialogSettings& sett
 
     std::string path = toNativePath(dialog.selectedFiles().constFirst());
     path = withDefaultExtension(path, settings.defaultExtension);
-    followChoice(path);
+    takeFolderOf(path);
     return path;
 }
 
-void QtPlatform::followChoice(const std::string& path) {
+void QtPlatform::takeFolderOf(const std::string& path) {
     folder_ = QFileInfo(QFile::decodeName(QByteArray::fromStdString(path))).absolutePath();
     enterFolderOf(path);
 }
 
+std::string QtPlatform::dialogFolder() const { return toNativePath(folder_); }
+
+void QtPlatform::setDialogFolder(const std::string& folder) {
+    folder_ = QFile::decodeName(QByteArray::fromStdString(folder));
+}
+
 std::optional<std::string> QtPlatform::chooseFileToOpen(const FileDialogSettings& settings) {
-    if (std::optional<std::string> given = std::exchange(nextOpen_, std::nullopt)) {
-        followChoice(*given);
-        return given;
-    }
     return chooseFile(settings, /*save=*/false);
 }
 
@@ -90,6 +96,55 @@ CloseAnswer QtPlatform::askBeforeClosing() {
         case QMessageBox::Discard: return CloseAnswer::kDiscard;
         default: return CloseAnswer::kCancel;
     }
+}
+
+void QtPlatform::setLanguage(Language language) {
+    language_ = language;
+    if (controls_.relayout) controls_.relayout(language);
+}
+
+PanelFields QtPlatform::readPanel() {
+    PanelFields fields;
+    fields.kbMin = controls_.kbMinBox->text().toStdString();
+    fields.kbMax = controls_.kbMaxBox->text().toStdString();
+    fields.dpi = controls_.dpiBox->text().toStdString();
+    fields.crop = controls_.cropChoice->isChecked();
+    fields.preset = controls_.presetList->currentData().toString().toStdString();
+    return fields;
+}
+
+void QtPlatform::refreshPanel(const PanelFields& fields, const std::vector<PresetItem>& presets) {
+    // Signals blocked: writing is not the user's choosing.
+    const QSignalBlocker quietList(controls_.presetList);
+    const QSignalBlocker quietCrop(controls_.cropChoice);
+    const QSignalBlocker quietStretch(controls_.stretchChoice);
+    QComboBox* list = controls_.presetList;
+    list->clear();
+    for (const PresetItem& item : presets) {
+        list->addItem(QString::fromStdString(item.label), QString::fromStdString(item.name));
+        if (!item.tip.empty())
+            list->setItemData(list->count() - 1, QString::fromStdString(item.tip), Qt::ToolTipRole);
+    }
+    list->setCurrentIndex(std::max(list->findData(QString::fromStdString(fields.preset)), 0));
+    const auto write = [](QLineEdit* box, const std::string& text) {
+        if (box->text().toStdString() != text) box->setText(QString::fromStdString(text));
+    };
+    write(controls_.kbMinBox, fields.kbMin);
+    write(controls_.kbMaxBox, fields.kbMax);
+    write(controls_.dpiBox, fields.dpi);
+    (fields.crop ? controls_.cropChoice : controls_.stretchChoice)->setChecked(true);
+}
+
+void QtPlatform::drawCropView(const CDib& picture, const CropViewGeometry& geometry) {
+    const QSize size(geometry.overview.width, geometry.overview.height);
+    if (overview_.size() != size)
+        overview_ = PreviewFrame::wholePicture(picture).scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const auto rect = [](const PixelRect& r) { return QRect(r.left, r.top, r.width, r.height); };
+    controls_.preview->drawCropView(overview_, rect(geometry.overview), rect(geometry.box));
+}
+
+void QtPlatform::showPicture(const PictureWindow& window) {
+    if (controls_.showPicture) controls_.showPicture(window);
 }
 
 void QtPlatform::beginBusy() { QApplication::setOverrideCursor(Qt::WaitCursor); }

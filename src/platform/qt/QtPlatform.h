@@ -4,22 +4,22 @@
 // measures and draws into. While it exists it is the process-wide message
 // sink.
 
+#include <QImage>
 #include <QString>
+#include <functional>
 #include <optional>
 
 #include "platform/Platform.h"
 
+class QComboBox;
 class QLabel;
 class QLineEdit;
+class QRadioButton;
 class QWidget;
 
 namespace ombrel {
 
 class PreviewFrame;
-
-// The answers to the question asked before the window closes with a
-// converted picture that has not been saved.
-enum class CloseAnswer { kSave, kDiscard, kCancel };
 
 // The controls the platform writes to and draws into.
 struct DialogControls {
@@ -29,6 +29,17 @@ struct DialogControls {
     QLineEdit* pathBox = nullptr;
     QLabel* sizeLabel = nullptr;
     PreviewFrame* preview = nullptr;
+    // The fit-a-form panel.
+    QComboBox* presetList = nullptr;
+    QLineEdit* kbMinBox = nullptr;
+    QLineEdit* kbMaxBox = nullptr;
+    QLineEdit* dpiBox = nullptr;
+    QRadioButton* stretchChoice = nullptr;
+    QRadioButton* cropChoice = nullptr;
+    // What the window's own layer does: lay its controls out again in a
+    // language, and run the view window.
+    std::function<void(Language)> relayout;
+    std::function<void(const PictureWindow&)> showPicture;
 };
 
 class QtPlatform final : public Platform {
@@ -39,21 +50,24 @@ public:
     QtPlatform& operator=(const QtPlatform&) = delete;
 
     Language language() const override { return language_; }
-    // Speaks `language` from the next message or file dialog on.
-    void setLanguage(Language language) { language_ = language; }
-
-    // The next chooseFileToOpen answers `path` (complete, in the system's
-    // bytes) at once instead of showing the dialog: a file dropped on the
-    // window or named at start-up is opened as if it had been chosen.
-    void answerNextOpenWith(const std::string& path) { nextOpen_ = path; }
+    void setLanguage(Language language) override;
 
     // The folder the file dialogs open in; after each confirmed choice, the
     // chosen file's folder. Empty: the current directory.
     const QString& folder() const { return folder_; }
     void setFolder(const QString& folder) { folder_ = folder; }
 
-    // Asks whether to save the converted picture before the window closes.
-    CloseAnswer askBeforeClosing();
+    CloseAnswer askBeforeClosing() override;
+    PanelFields readPanel() override;
+    void refreshPanel(const PanelFields& fields, const std::vector<PresetItem>& presets) override;
+    // The overview is scaled once per picture shown (forgetOverview).
+    void drawCropView(const CDib& picture, const CropViewGeometry& geometry) override;
+    void showPicture(const PictureWindow& window) override;
+    std::string dialogFolder() const override;
+    void setDialogFolder(const std::string& folder) override;
+    void takeFolderOf(const std::string& path) override;
+    // The opened picture may be another now: the crop view scales it again.
+    void forgetOverview() { overview_ = QImage(); }
 
     std::optional<std::string> chooseFileToOpen(const FileDialogSettings& settings) override;
     std::optional<std::string> chooseFileToSave(const FileDialogSettings& settings) override;
@@ -70,15 +84,11 @@ public:
 private:
     std::optional<std::string> chooseFile(const FileDialogSettings& settings, bool save);
 
-    // Takes a chosen path as the file dialogs do: remembers its folder and
-    // makes it the current directory.
-    void followChoice(const std::string& path);
-
     DialogControls controls_;
     MessageSink* previousSink_;
     Language language_ = kWindowLanguage;
-    std::optional<std::string> nextOpen_;
     QString folder_;
+    QImage overview_;
 };
 
 }  // namespace ombrel

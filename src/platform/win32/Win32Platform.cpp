@@ -72,6 +72,21 @@ void Win32Platform::showMessage(const Message& message) {
     MessageBoxW(dialog_, text.c_str(), L"Ombrel", MB_OK);
 }
 
+CloseAnswer Win32Platform::askBeforeClosing() {
+    const std::wstring text = utf16FromUtf8(renderMessage({MessageId::kCloseQuestion}, language()));
+    switch (MessageBoxW(dialog_, text.c_str(), L"Ombrel", MB_YESNOCANCEL | MB_ICONQUESTION)) {
+        case IDYES: return CloseAnswer::kSave;
+        case IDNO: return CloseAnswer::kDiscard;
+        default: return CloseAnswer::kCancel;
+    }
+}
+
+void Win32Platform::takeFolderOf(const std::string& path) {
+    const size_t slash = path.find_last_of("\\/");
+    if (slash != std::string::npos) folder_ = path.substr(0, slash);
+    enterFolderOf(path);
+}
+
 void Win32Platform::beginBusy() {
     if (busyDepth_++ == 0) cursorBeforeBusy_ = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
 }

@@ -7,6 +7,9 @@
 
 #include <windows.h>
 
+#include <string>
+#include <vector>
+
 #include "platform/Platform.h"
 
 namespace ombrel {
@@ -20,8 +23,7 @@ public:
 
     std::optional<std::string> chooseFileToOpen(const FileDialogSettings& settings) override;
     std::optional<std::string> chooseFileToSave(const FileDialogSettings& settings) override;
-    // The Windows window has no choice of language yet: always its own.
-    Language language() const override { return kWindowLanguage; }
+    Language language() const override { return language_; }
     void showMessage(const Message& message) override;
     void beginBusy() override;
     void endBusy() override;
@@ -30,6 +32,15 @@ public:
     void refreshControls(const ExchangedFields& fields) override;
     FrameSize measureFrame() override;
     void drawPreview(const CDib& picture, const PreviewGeometry& geometry) override;
+    CloseAnswer askBeforeClosing() override;
+    PanelFields readPanel() override { return panel_; }
+    void refreshPanel(const PanelFields& fields, const std::vector<PresetItem>&) override { panel_ = fields; }
+    void drawCropView(const CDib&, const CropViewGeometry&) override {}
+    void showPicture(const PictureWindow&) override {}
+    void setLanguage(Language language) override { language_ = language; }
+    std::string dialogFolder() const override { return folder_; }
+    void setDialogFolder(const std::string& folder) override { folder_ = folder; }
+    void takeFolderOf(const std::string& path) override;
 
     // Whether the controls are being written: their change notifications
     // then are not the user's.
@@ -47,6 +58,9 @@ private:
     bool refreshing_ = false;
     int busyDepth_ = 0;
     HCURSOR cursorBeforeBusy_ = nullptr;
+    Language language_ = kWindowLanguage;
+    PanelFields panel_;
+    std::string folder_;
 };
 
 }  // namespace ombrel

@@ -22,6 +22,7 @@
 #include "res/ResourceIds.h"
 #include "text/MessageText.h"
 #include "ui/CompressDlg.h"
+#include "ui/WindowLogic.h"
 #include "ui/qt/FitFormPanel.h"
 #include "ui/qt/IntegerText.h"
 #include "ui/qt/PictureViewer.h"
@@ -55,6 +56,7 @@ CompressDialogShell::CompressDialogShell(Language language, QWidget* parent) : Q
     heightBox_ = qobject_cast<QLineEdit*>(control(res::kHeightBox));
     widthBox_ = qobject_cast<QLineEdit*>(control(res::kWidthBox));
     auto* preview = qobject_cast<PreviewFrame*>(control(res::kPreviewFrame));
+    panel_ = std::make_unique<FitFormPanel>(built_);
 
     DialogControls controls;
     controls.owner = this;
@@ -63,8 +65,16 @@ CompressDialogShell::CompressDialogShell(Language language, QWidget* parent) : Q
     controls.pathBox = qobject_cast<QLineEdit*>(control(res::kPathBox));
     controls.sizeLabel = qobject_cast<QLabel*>(control(res::kSizeLabel));
     controls.preview = preview;
+    controls.presetList = panel_->presetList();
+    controls.kbMinBox = panel_->kbMinBox();
+    controls.kbMaxBox = panel_->kbMaxBox();
+    controls.dpiBox = panel_->dpiBox();
+    controls.stretchChoice = panel_->stretchChoice();
+    controls.cropChoice = panel_->cropChoice();
+    controls.relayout = [this](Language l) { Relayout(l); };
+    controls.showPicture = [this](const PictureWindow& w) { ShowPicture(w); };
     platform_ = std::make_unique<QtPlatform>(controls);
-    dlg_ = std::make_unique<CCompressDlg>(*platform_);
+    window_ = std::make_unique<WindowLogic>(*platform_);
 
     for (QWidget* c : built_.controls) OnCtlColor(c);
 
@@ -73,25 +83,29 @@ CompressDialogShell::CompressDialogShell(Language language, QWidget* parent) : Q
     // dialog does not repaint a window Qt keeps in its backing store, so ask
     // for that repaint here.
     connect(button(res::kBrowseButton), &QPushButton::clicked, this, [this] {
-        dlg_->OnBrowse();
+        logic().OnBrowse();
         AfterPictureChange();
     });
     connect(button(res::kConvertButton), &QPushButton::clicked, this, &CompressDialogShell::OnConvertClicked);
     connect(button(res::kSaveButton), &QPushButton::clicked, this, [this] {
-        dlg_->OnSave();
+        logic().OnSave();
         AfterPictureChange();
     });
     connect(button(res::kViewButton), &QPushButton::clicked, this, &CompressDialogShell::OnView);
     connect(preview, &PreviewFrame::doubleClicked, this, &CompressDialogShell::OnView);
-    connect(preview, &PreviewFrame::pressed, this, &CompressDialogShell::OnPreviewPressed);
-    connect(preview, &PreviewFrame::dragged, this, &CompressDialogShell::OnPreviewDragged);
-    panel_ = std::make_unique<FitFormPanel>(built_);
+    connect(preview, &PreviewFrame::pressed, this, [this](QPoint at) { window_->OnPreviewPressed(at.x(), at.y()); });
+    connect(preview, &PreviewFrame::dragged, this, [this](QPoint to) {
+        if (window_->OnPreviewDragged(to.x(), to.y())) control(res::kPreviewFrame)->update();
+    });
     // The buttons' arrow keys move the crop box while it is shown; the
     // boxes and the list keep theirs.
     for (QWidget* c : built_.controls)
         if (qobject_cast<QAbstractButton*>(c)) c->installEventFilter(this);
     connect(panel_->presetList(), &QComboBox::activated, this, &CompressDialogShell::OnPresetChosen);
-    connect(panel_->cropChoice(), &QRadioButton::toggled, preview, [preview] { preview->update(); });
+    connect(panel_->cropChoice(), &QRadioButton::toggled, preview, [this, preview] {
+        window_->OnPanelChanged();
+        preview->update();
+    });
     BuildLanguageMenu();
     setAcceptDrops(true);
     // textEdited reports the user's changes only, never the refresh's setText.
@@ -107,14 +121,18 @@ CompressDialogShell::CompressDialogShell(Language language, QWidget* parent) : Q
 // The members go in reverse order: the logic before the platform it uses.
 CompressDialogShell::~CompressDialogShell() = default;
 
+CCompressDlg& CompressDialogShell::logic() { return window_->dialog(); }
+
+const CCompressDlg& CompressDialogShell::logic() const { return window_->dialog(); }
+
 void CompressDialogShell::OnInitDialog() {
-    platform_->refreshControls(dlg_->GetExchangedFields());
+    window_->RefreshAll();
     setWindowIcon(appIcon());
     control(res::kConvertButton)->setFocus();
 }
 
 void CompressDialogShell::OnChangeDimension() {
-    if (UpdateDataFromControls()) panel_->followTypedSize(dlg_->GetTargetWidth(), dlg_->GetTargetHeight());
+    if (UpdateDataFromControls()) window_->OnTargetTyped();
     // The crop box follows the target's shape.
     if (CropViewShown()) control(res::kPreviewFrame)->update();
 }
@@ -135,7 +153,7 @@ bool CompressDialogShell::UpdateDataFromControls() {
             e.box->selectAll();
             return false;
         }
-        (dlg_.get()->*e.set)(*value);
+        (logic().*e.set)(*value);
     }
     // The path box and the size label are read-only: taking their texts
     // unchanged leaves the fields as they are.
@@ -149,20 +167,7 @@ void CompressDialogShell::OnCtlColor(QWidget* c) {
     c->setPalette(colours);
 }
 
-void CompressDialogShell::OnPaint() {
-    if (CropViewShown()) {
-        const std::optional<CropBox> box = dlg_->GetCropBox();
-        const QImage& overview = CropOverview();
-        const double scale = CropOverviewScale();
-        QRect shown;
-        if (box)
-            shown = QRect(qRound(box->left * scale), qRound(box->top * scale), qRound(box->width * scale),
-                          qRound(box->height * scale));
-        qobject_cast<PreviewFrame*>(control(res::kPreviewFrame))->drawCropView(overview, shown);
-        return;
-    }
-    if (dlg_->HasPreview()) platform_->drawPreview(dlg_->GetDisplayDib(), dlg_->GetPreviewGeometry());
-}
+void CompressDialogShell::OnPaint() { window_->PaintPreview(); }
 
 void CompressDialogShell::OnSysCommand(unsigned id, intptr_t /*lParam*/) {
     if ((id & 0xFFF0) == 0x0010) {
@@ -224,9 +229,9 @@ bool CompressDialogShell::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void CompressDialogShell::AfterPictureChange() {
-    overview_ = QImage();  // the opened picture may be another now
+    platform_->forgetOverview();  // the opened picture may be another now
     control(res::kPreviewFrame)->update();
-    control(res::kViewButton)->setEnabled(dlg_->HasPreview());
+    control(res::kViewButton)->setEnabled(logic().HasPreview());
 }
 
 void CompressDialogShell::BuildLanguageMenu() {
@@ -247,44 +252,33 @@ void CompressDialogShell::BuildLanguageMenu() {
 
 Language CompressDialogShell::language() const { return platform_->language(); }
 
-void CompressDialogShell::setLanguage(Language language) {
-    platform_->setLanguage(language);
+void CompressDialogShell::setLanguage(Language language) { window_->SetLanguage(language); }
+
+void CompressDialogShell::Relayout(Language language) {
     useQtTextsOf(language);
     relayoutDialog(windowTemplates(language), *this, built_);
-    panel_->setLanguage(language);
-    // The layout gave the exchanged controls their template texts back.
-    platform_->refreshControls(dlg_->GetExchangedFields());
     (language == Language::kChinese ? chineseAction_ : englishAction_)->setChecked(true);
 }
 
 void CompressDialogShell::openFile(const std::string& path) {
-    platform_->answerNextOpenWith(path);
-    dlg_->OnBrowse();
+    window_->OpenFile(path);
     AfterPictureChange();
 }
 
 void CompressDialogShell::OnView() {
-    if (!dlg_->HasPreview()) return;
-    PictureViewer viewer(dlg_->GetDisplayDib(), dlg_->GetDisplayBytes(), language(), this);
+    window_->OnView();
+    AfterPictureChange();  // the box may have moved there
+}
+
+void CompressDialogShell::ShowPicture(const PictureWindow& window) {
+    PictureViewer viewer(window, language(), this);
     viewer.exec();
 }
 
 void CompressDialogShell::reject() {
-    if (dlg_->HasUnsavedResult()) {
-        switch (platform_->askBeforeClosing()) {
-            case CloseAnswer::kCancel:
-                return;
-            case CloseAnswer::kSave:
-                dlg_->OnSave();
-                AfterPictureChange();
-                // A save that was cancelled or failed keeps the window.
-                if (dlg_->HasUnsavedResult()) return;
-                break;
-            case CloseAnswer::kDiscard:
-                break;
-        }
-    }
-    QDialog::reject();
+    const bool mayClose = window_->OnClose();
+    AfterPictureChange();
+    if (mayClose) QDialog::reject();
 }
 
 void CompressDialogShell::dragEnterEvent(QDragEnterEvent* event) {
@@ -299,66 +293,19 @@ void CompressDialogShell::dropEvent(QDropEvent* event) {
 }
 
 void CompressDialogShell::OnConvertClicked() {
-    const FitFormPanel::Reading reading = panel_->read();
-    if (reading.problem) {
-        platform_->showMessage(*reading.problem);
-        return;
-    }
-    if (reading.notice && reading.notice->text != noticedKb_) {
-        noticedKb_ = reading.notice->text;
-        platform_->showMessage(*reading.notice);
-    }
-    dlg_->SetFormFit(reading.fit);
-    dlg_->OnConvert();
+    window_->OnConvert();
     AfterPictureChange();
 }
 
 void CompressDialogShell::OnPresetChosen() {
-    const res::SizePreset* preset = panel_->chosenPreset();
-    if (preset == nullptr) return;  // the size as typed
-    dlg_->SetTargetWidth(preset->width);
-    dlg_->SetTargetHeight(preset->height);
-    panel_->showDensityOf(*preset);
-    platform_->refreshControls(dlg_->GetExchangedFields());
+    window_->OnPresetChosen();
     if (CropViewShown()) control(res::kPreviewFrame)->update();
 }
 
-bool CompressDialogShell::CropViewShown() const { return panel_->cropChosen() && dlg_->HasPreview(); }
-
-const QImage& CompressDialogShell::CropOverview() {
-    if (overview_.isNull())
-        overview_ = PreviewFrame::wholePicture(dlg_->GetSourceDib())
-                        .scaled(qobject_cast<PreviewFrame*>(control(res::kPreviewFrame))->clientSize(),
-                                Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    return overview_;
-}
-
-double CompressDialogShell::CropOverviewScale() {
-    const int width = dlg_->GetSourceDib().GetWidth();
-    return width > 0 ? double(CropOverview().width()) / width : 1.0;
-}
+bool CompressDialogShell::CropViewShown() const { return window_->CropViewShown(); }
 
 void CompressDialogShell::MoveCropBoxInPreview(QPoint by) {
-    // At least one pixel of the picture, however small it is shown.
-    const double perPixel = 1.0 / CropOverviewScale();
-    const auto step = [perPixel](int n) { return n == 0 ? 0 : n * std::max<int64_t>(1, qRound64(perPixel)); };
-    dlg_->MoveCropBox(step(by.x()), step(by.y()));
-    control(res::kPreviewFrame)->update();
-}
-
-void CompressDialogShell::OnPreviewPressed(QPoint at) {
-    dragStart_ = at;
-    dragMoved_ = QPoint();
-}
-
-void CompressDialogShell::OnPreviewDragged(QPoint to) {
-    if (!CropViewShown()) return;
-    const double scale = CropOverviewScale();
-    const QPoint wanted = QPointF(QPointF(to - dragStart_) / scale).toPoint();
-    const QPoint by = wanted - dragMoved_;
-    dragMoved_ = wanted;
-    dlg_->MoveCropBox(by.x(), by.y());
-    control(res::kPreviewFrame)->update();
+    if (window_->MoveCropBoxInPreview(by.x(), by.y())) control(res::kPreviewFrame)->update();
 }
 
 }  // namespace ombrel

@@ -27,7 +27,6 @@
 #include "platform/Platform.h"
 #include "ui/qt/DialogBuilder.h"
 
-#include <QImage>
 #include <QPoint>
 
 class QAction;
@@ -37,6 +36,7 @@ namespace ombrel {
 
 class CCompressDlg;
 class FitFormPanel;
+class WindowLogic;
 class QtPlatform;
 
 class CompressDialogShell final : public QDialog {
@@ -45,8 +45,10 @@ public:
     explicit CompressDialogShell(Language language = kWindowLanguage, QWidget* parent = nullptr);
     ~CompressDialogShell() override;
 
-    CCompressDlg& logic() { return *dlg_; }
-    const CCompressDlg& logic() const { return *dlg_; }
+    CCompressDlg& logic();
+    const CCompressDlg& logic() const;
+    WindowLogic& window() { return *window_; }
+    const WindowLogic& window() const { return *window_; }
     QtPlatform& platform() { return *platform_; }
     const QtPlatform& platform() const { return *platform_; }
     FitFormPanel& panel() { return *panel_; }
@@ -74,15 +76,12 @@ public:
     // is one.
     void OnView();
 
-    // The Convert button: the panel's settings, when they are sound, then
-    // the dialog's Convert by them.
+    // The Convert button (WindowLogic::OnConvert).
     void OnConvertClicked();
     // A preset chosen from the panel's list: its size and its DPI.
     void OnPresetChosen();
 
-    // With crop chosen and a picture open, the preview shows the whole
-    // opened picture with its crop box, which the mouse and the arrow keys
-    // move; otherwise it draws as it always has.
+    // Whether the preview shows the crop view (WindowLogic::CropViewShown).
     bool CropViewShown() const;
     // Moves the crop box by that many pixels of the preview.
     void MoveCropBoxInPreview(QPoint by);
@@ -118,28 +117,19 @@ private:
     // next repaint, the View button as there is a picture to view.
     void AfterPictureChange();
     void BuildLanguageMenu();
-    // The opened picture scaled into the preview for the crop view.
-    const QImage& CropOverview();
-    // Preview pixels to the opened picture's, and back.
-    double CropOverviewScale();
-    void OnPreviewPressed(QPoint at);
-    void OnPreviewDragged(QPoint to);
+    // The platform's part of a change of language: the controls' texts.
+    void Relayout(Language language);
+    void ShowPicture(const PictureWindow& window);
 
     BuiltDialog built_;
     QLineEdit* heightBox_ = nullptr;
     QLineEdit* widthBox_ = nullptr;
     std::unique_ptr<QtPlatform> platform_;
-    std::unique_ptr<CCompressDlg> dlg_;
+    std::unique_ptr<WindowLogic> window_;
     std::function<void()> aboutHandler_;
     QAction* chineseAction_ = nullptr;
     QAction* englishAction_ = nullptr;
     std::unique_ptr<FitFormPanel> panel_;
-    QImage overview_;  // made when first drawn after a change of the pictures
-    QPoint dragStart_;
-    QPoint dragMoved_;  // in the opened picture's pixels
-    // The KB range last told to hold for one reading only, as written: told
-    // once, not at every Convert.
-    std::string noticedKb_;
 };
 
 }  // namespace ombrel

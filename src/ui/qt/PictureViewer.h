@@ -3,13 +3,15 @@
 // middle: fitted to the window (as it opens) or at 100 %, scrolled, with
 // its size in pixels and, when known, in bytes. It shows a copy, so the
 // main window's pictures are never touched; it is modal over that window.
+// Given a crop box, it draws it over the picture, and the mouse and the
+// arrow keys move it there: one picture pixel per key (ten with Shift), at
+// any zoom.
 
 #include <QDialog>
 #include <QImage>
-#include <cstdint>
-#include <optional>
 
-#include "text/Message.h"
+#include "platform/Platform.h"
+#include "ui/CropView.h"
 
 class QLabel;
 class QPushButton;
@@ -17,13 +19,10 @@ class QScrollArea;
 
 namespace ombrel {
 
-class CDib;
-
 class PictureViewer final : public QDialog {
     Q_OBJECT
 public:
-    PictureViewer(const CDib& picture, std::optional<int64_t> bytes, Language language,
-                  QWidget* parent = nullptr);
+    PictureViewer(const PictureWindow& window, Language language, QWidget* parent = nullptr);
 
     // Fitted: the whole picture scaled into the window, its shape kept.
     // Otherwise one pixel of the picture is one pixel of the screen.
@@ -39,9 +38,18 @@ public:
     QPushButton* actualSizeButton() const { return actualButton_; }
     QString sizeLine() const;
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
+    friend class PictureCanvas;
+    // Canvas pixels per picture pixel.
+    double scale() const;
+
+    PictureWindow window_;
     QImage image_;
     bool fitted_ = true;
+    CropDrag drag_;
     QScrollArea* scroll_ = nullptr;
     QWidget* canvas_ = nullptr;
     QPushButton* fitButton_ = nullptr;

@@ -1,10 +1,10 @@
 #pragma once
 // What the window remembers from one run to the next, in the platform's
-// standard place for a program's settings (QSettings): the folder of the
-// last file chosen, the target size, the fit-a-form panel (preset, KB
-// range, DPI, stretch or crop) and the interface language.
+// standard place for a program's settings (QSettings); the rules of what is
+// kept are the window's (ui/RememberedSettings.h).
 
 #include "text/Message.h"
+#include "ui/KeyValueStore.h"
 
 class QSettings;
 
@@ -12,17 +12,20 @@ namespace ombrel {
 
 class CompressDialogShell;
 
-// The language to start in: the one the user last chose, else Chinese
-// where the system's language is Chinese, English elsewhere.
-Language startLanguage(const QSettings& settings);
+// The settings as the key-value store the window's rules read and write.
+class QtSettingsStore final : public KeyValueStore {
+public:
+    explicit QtSettingsStore(QSettings& settings) : settings_(settings) {}
+    std::optional<std::string> value(const std::string& key) const override;
+    void setValue(const std::string& key, const std::string& value) override;
 
-// Gives the window what `settings` remember besides the language, which
-// the window is built in (startLanguage); what they do not hold, or hold in
-// a form no longer valid (a folder gone, a size below 1), keeps the
-// window's own start value.
-void restoreWindowSettings(CompressDialogShell& window, const QSettings& settings);
+private:
+    QSettings& settings_;
+};
 
-// Remembers the window's folder, sizes and language in `settings`.
-void saveWindowSettings(const CompressDialogShell& window, QSettings& settings);
+// The language to start in (startLanguage of the store).
+Language startLanguage(QSettings& settings);
+void restoreWindowSettings(CompressDialogShell& window, QSettings& settings);
+void saveWindowSettings(CompressDialogShell& window, QSettings& settings);
 
 }  // namespace ombrel
