@@ -85,10 +85,9 @@ private:
         fs::create_directories(fs::u8path(job.output).parent_path(), error);
         if (error) return {false, fs::u8path(job.output).parent_path().u8string(),
                            errnoMessage(MessageId::kBatchCannotMakeFolder, error)};
-        CliOptions one = options_;
-        one.input = job.input;
-        one.output = job.output;
-        return convertFile(one, job.input);
+        // The options as they are: a copy per job would copy the name of
+        // every input given, for every file.
+        return convertFile(options_, job.input, job.input, job.output);
     }
 
     const CliOptions& options_;

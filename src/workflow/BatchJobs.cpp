@@ -13,8 +13,8 @@
 #include "files/SafeFileReplace.h"
 #include "files/SameFile.h"
 #include "workflow/JpegName.h"
-#include "workflow/PictureReaders.h"
 #include "workflow/ReadPicture.h"
+#include "workflow/ReaderTable.h"
 
 namespace ombrel {
 namespace {
