@@ -11,23 +11,10 @@ namespace {
 
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
-// A handle closed when it goes.
-class OpenedName {
-public:
-    OpenedName(const std::wstring& name, DWORD flags)
-        : h_(CreateFileW(name.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | flags,
-                         nullptr)) {}
-    ~OpenedName() {
-        if (valid()) CloseHandle(h_);
-    }
-    OpenedName(const OpenedName&) = delete;
-    OpenedName& operator=(const OpenedName&) = delete;
-    bool valid() const { return h_ != INVALID_HANDLE_VALUE; }
-    HANDLE get() const { return h_; }
-
-private:
-    HANDLE h_;
-};
+// The name opened for its attributes only, as a folder too.
+HANDLE openName(const std::wstring& name, DWORD flags) {
+    return CreateFileW(name.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | flags, nullptr);
+}
 
 // "\\?\C:\x" is "C:\x" and "\\?\UNC\server\x" is "\\server\x": the prefix
 // only lifts the length limit.
@@ -42,18 +29,24 @@ std::wstring withoutLongPathPrefix(const std::wstring& path) {
 std::optional<FileIdentity> identityOfFile(const std::string& path) {
     const std::wstring wide = utf16FromUtf8(path);
     if (wide.empty()) return std::nullopt;
-    const OpenedName file(wide, 0);
+    const HANDLE file = openName(wide, 0);
+    if (file == INVALID_HANDLE_VALUE) return std::nullopt;
     BY_HANDLE_FILE_INFORMATION info{};
-    if (!file.valid() || !GetFileInformationByHandle(file.get(), &info)) return std::nullopt;
+    const bool known = GetFileInformationByHandle(file, &info);
+    CloseHandle(file);
+    if (!known) return std::nullopt;
     return FileIdentity{info.dwVolumeSerialNumber, (uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
 }
 
 bool isSymbolicLink(const std::string& path) {
     const std::wstring wide = utf16FromUtf8(path);
     if (wide.empty()) return false;
-    const OpenedName name(wide, FILE_FLAG_OPEN_REPARSE_POINT);
+    const HANDLE name = openName(wide, FILE_FLAG_OPEN_REPARSE_POINT);
+    if (name == INVALID_HANDLE_VALUE) return false;
     FILE_ATTRIBUTE_TAG_INFO tag{};
-    if (!name.valid() || !GetFileInformationByHandleEx(name.get(), FileAttributeTagInfo, &tag, sizeof tag)) return false;
+    const bool known = GetFileInformationByHandleEx(name, FileAttributeTagInfo, &tag, sizeof tag);
+    CloseHandle(name);
+    if (!known) return false;
     // Other reparse points (a file kept in the cloud, say) are files of
     // their own, at their own name.
     return (tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) &&
@@ -73,7 +66,7 @@ std::string fullPathOf(const std::string& path) {
 }
 
 std::string foldedFileName(const std::string& name) {
-    std::wstring wide = utf16FromUtf8(name);
+    const std::wstring wide = utf16FromUtf8(name);
     if (wide.empty()) return name;
     // Upper case by the invariant table, as the file system compares names,
     // whatever the user's language.
