@@ -54,6 +54,8 @@ const MessageEntry kEntries[] = {
 
     {MessageId::kBatchWouldReplaceInput, "未转换：它的 JPEG 文件 {path} 会替换一个输入文件"},
     {MessageId::kBatchSameOutput, "未转换：它的 JPEG 文件 {path} 已是 {text} 的 JPEG 文件"},
+    {MessageId::kBatchOutputIsLink, "未转换：{path} 是符号链接，批量转换不经由链接写入任何文件"},
+    {MessageId::kBatchBrokenLink, "指向 {text} 的符号链接，而该文件不存在"},
     {MessageId::kBatchNothingFound, "ombrel-cli: 给出的输入中没有找到图片"},
     {MessageId::kBatchCannotMakeFolder, "无法创建文件夹：{reason}"},
     {MessageId::kStandardInputTooLarge, "太大：超过 {number} MiB，超过任何可读取的图片所需"},
@@ -157,6 +159,7 @@ const MessageEntry kEntries[] = {
     {MessageId::kCliStandardInputAlone, "'-'（标准输入）只能作为唯一的输入，不能与 -d 一起使用"},
     {MessageId::kCliOneInputOnly, "一次只能处理一个输入文件，多个文件请用 -d 文件夹；多余的 '{text}'"},
     {MessageId::kCliSameOutputs, "-o 和 --bmp-out 指的是同一个文件"},
+    {MessageId::kCliWouldReplaceInput, "{text} 会替换输入文件 {path}；请给输出另取一个名字"},
     {MessageId::kCliOutputNotJpeg, "-o {text}：只写 JPEG 文件，而这是其他图片格式的文件名；请给出以 .jpg 或 .jpeg 结尾的文件名，或不带扩展名的文件名（加上 \".jpg\"）"},
     {MessageId::kCliBadKb, "--kb 需要 MAX 或 MIN-MAX（整数 KB，MAX 至少为 1，MIN 不大于 MAX）：'{text}'"},
     {MessageId::kCliBadQuality, "--quality 需要 1 到 100 之间的整数：'{text}'"},

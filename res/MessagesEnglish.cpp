@@ -53,6 +53,8 @@ const MessageEntry kEntries[] = {
 
     {MessageId::kBatchWouldReplaceInput, "not converted: its JPEG {path} would replace an input"},
     {MessageId::kBatchSameOutput, "not converted: its JPEG {path} is the JPEG of {text} already"},
+    {MessageId::kBatchOutputIsLink, "not converted: {path} is a symbolic link, and a batch writes nothing through a link"},
+    {MessageId::kBatchBrokenLink, "a symbolic link to {text}, which does not exist"},
     {MessageId::kBatchNothingFound, "ombrel-cli: no picture found in the inputs given"},
     {MessageId::kBatchCannotMakeFolder, "the folder cannot be made: {reason}"},
     {MessageId::kStandardInputTooLarge, "too large: more than {number} MiB, more than any picture read needs"},
@@ -167,6 +169,7 @@ const MessageEntry kEntries[] = {
     {MessageId::kCliStandardInputAlone, "'-' (standard input) can only be the one input, without -d"},
     {MessageId::kCliOneInputOnly, "one input file at a time, or -d DIR for several; unexpected '{text}'"},
     {MessageId::kCliSameOutputs, "-o and --bmp-out name the same file"},
+    {MessageId::kCliWouldReplaceInput, "{text} would replace the input {path}; give the output another name"},
     {MessageId::kCliOutputNotJpeg, "-o {text}: only JPEG files are written, and this name is that of another kind of picture; give a name ending in .jpg or .jpeg, or without an extension (\".jpg\" is added)"},
     {MessageId::kCliBadKb, "--kb needs MAX or MIN-MAX in whole KB, MAX at least 1 and MIN at most MAX: '{text}'"},
     {MessageId::kCliBadQuality, "--quality needs a whole number from 1 to 100: '{text}'"},

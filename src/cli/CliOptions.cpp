@@ -6,13 +6,11 @@
 #include <climits>
 #include <cstdlib>
 #include <algorithm>
-#include <filesystem>
-#include <system_error>
 #include <vector>
 
 #include "files/FileIdentity.h"
 #include "files/FilePaths.h"
-#include "files/SafeFileReplace.h"
+#include "files/SameFile.h"
 #include "res/SizePresets.h"
 #include "resample/ImageResizer.h"
 #include "resample/SmoothResize.h"
@@ -110,22 +108,6 @@ std::optional<CropBox> parseCrop(const std::string& text) {
     return CropBox{v[0], v[1], v[2], v[3]};
 }
 
-// Whether two output names end up at the same file: by device and inode
-// when both exist (hard links, links to links), else by the path each write
-// would take, with links followed and "." and ".." resolved ("./a.jpg" and
-// "a.jpg").
-bool nameTheSameFile(const std::string& first, const std::string& second) {
-    const std::string a = writeTargetOf(first), b = writeTargetOf(second);
-    if (a.empty() || b.empty()) return false;  // a loop of links: no write gets through
-    const std::optional<FileIdentity> ia = identityOfFile(a), ib = identityOfFile(b);
-    if (ia && ib) return *ia == *ib;
-    std::error_code error;
-    namespace fs = std::filesystem;
-    const fs::path pa = fs::weakly_canonical(fs::absolute(fs::u8path(a)), error);
-    const fs::path pb = fs::weakly_canonical(fs::absolute(fs::u8path(b)), error);
-    return pa == pb;
-}
-
 // A batch writes each input's JPEG into its folder: an option naming one
 // output file has no place in it, nor standard input, which has no name.
 template <typename Fail>
@@ -136,9 +118,23 @@ void checkBatchOptions(const CliOptions& o, Fail& fail) {
         if (input == kStandardInputName) fail(MessageId::kCliStandardInputAlone);
 }
 
+// An output that would replace the input: once written over, the photo is
+// gone. Only an input that exists can be lost; a missing one is told as
+// missing when it is read.
+std::optional<Message> replacedInput(const CliOptions& o, const std::string& option, const std::string& output) {
+    if (o.input == kStandardInputName || !identityOfFile(o.input) || !nameTheSameFile(output, o.input))
+        return std::nullopt;
+    Message problem{MessageId::kCliWouldReplaceInput, o.input};
+    problem.text = option;
+    return problem;
+}
+
 // What is wrong with the output names, if anything: a JPEG name that
-// promises another kind, or two outputs that are one file.
+// promises another kind, an output that is the input, or two outputs that
+// are one file.
 std::optional<Message> outputNameProblem(const CliOptions& o) {
+    if (!o.bmpOutput.empty())
+        if (std::optional<Message> replaced = replacedInput(o, "--bmp-out " + o.bmpOutput, o.bmpOutput)) return replaced;
     if (o.output.empty()) return std::nullopt;
     const JpegDestination jpeg = jpegDestination(o.output, o.input);
     if (jpeg.kind == JpegDestination::Kind::kNotJpegName) {
@@ -146,8 +142,9 @@ std::optional<Message> outputNameProblem(const CliOptions& o) {
         problem.text = o.output;
         return problem;
     }
-    if (jpeg.kind == JpegDestination::Kind::kFile && !o.bmpOutput.empty() && nameTheSameFile(jpeg.path, o.bmpOutput))
-        return Message{MessageId::kCliSameOutputs};
+    if (jpeg.kind != JpegDestination::Kind::kFile) return std::nullopt;
+    if (std::optional<Message> replaced = replacedInput(o, "-o " + o.output, jpeg.path)) return replaced;
+    if (!o.bmpOutput.empty() && nameTheSameFile(jpeg.path, o.bmpOutput)) return Message{MessageId::kCliSameOutputs};
     return std::nullopt;
 }
 
@@ -306,7 +303,7 @@ ParseResult parseCommandLine(int argc, char** argv) {
     else
         o.input = argv[optind];
     if (!o.outputFolder.empty()) checkBatchOptions(o, fail);
-    if (const std::optional<Message> problem = outputNameProblem(o)) fail(problem->id, problem->text);
+    if (const std::optional<Message> problem = outputNameProblem(o); problem && !result.error) result.error = problem;
     return result;
 }
 

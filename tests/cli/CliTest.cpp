@@ -250,7 +250,11 @@ TEST_F(CliTest, UsageErrorsExitWithTwo) {
         // A name that promises another kind.
         {"-o", "photo.bmp", input},
         {"-o", "hard.jpg", "--bmp-out", "photo.bmp", input},
-#ifndef _WIN32  // symbolic links are a POSIX matter
+#ifdef _WIN32  // names that differ in case only are one file there
+        {"-o", "x.jpg", "--bmp-out", "X.JPG", input},
+        {"-o", "Same", "--bmp-out", "same.JPG", input},
+        {"-o", "EXISTING.JPEG", "--bmp-out", "existing.jpeg", input},
+#else  // symbolic links are a POSIX matter
         {"-o", "sub/link.jpg", "--bmp-out", "photo.bmp", input},
         {"-o", "dangling.jpg", "--bmp-out", "sub/later.bmp", input},
 #endif
