@@ -48,6 +48,9 @@ void WindowLogic::OnPresetChosen() {
     dlg_->SetTargetWidth(preset->width);
     dlg_->SetTargetHeight(preset->height);
     panel_.dpi = std::to_string(preset->dotsPerInch);
+    // A form's photo of the whole picture stretched to the preset's shape
+    // would squash the face.
+    panel_.crop = true;
     RefreshAll();
 }
 

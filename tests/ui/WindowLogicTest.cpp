@@ -69,6 +69,7 @@ TEST_F(WindowLogicTest, APresetSetsTheSizeAndTheDensityUntilAnotherSizeIsTyped) 
     EXPECT_EQ(dialog.GetTargetWidth(), 413);
     EXPECT_EQ(dialog.GetTargetHeight(), 579);
     EXPECT_EQ(platform.panel.dpi, "300");
+    EXPECT_TRUE(platform.panel.crop);
     EXPECT_EQ(platform.refreshes.back().targetWidth, 413);
     dialog.SetTargetWidth(400);
     window.OnTargetTyped();
