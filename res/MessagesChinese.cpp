@@ -25,8 +25,8 @@ const MessageEntry kEntries[] = {
     {MessageId::kSaveTitle, "图片另存为"},
     {MessageId::kTargetTooSmall, "图像高度和宽度必须是大于0的整数!"},
     {MessageId::kNothingToSave, "请先打开一幅图片!"},
-    {MessageId::kCannotOpenFile, "无法打开文件: {path}"},
-    {MessageId::kCannotReadFile, "无法打开文件: {path}\n{text}"},
+    {MessageId::kCannotOpenFile, "无法打开文件：{path}"},
+    {MessageId::kCannotReadFile, "无法打开文件：{path}\n{text}"},
     {MessageId::kIntegerPrompt, "请输入一个整数。"},
     {MessageId::kOkButton, "确定"},
     {MessageId::kSizeText, "{number} kb"},
@@ -89,7 +89,7 @@ const MessageEntry kEntries[] = {
     {MessageId::kTooLargeUnsized, "图片太大"},
     {MessageId::kPictureTooLargeForFile, "已拒绝：{bytes} 的文件声称有 {text} 像素的图片，远超这样的文件所能容纳（可能是解压炸弹）"},
     {MessageId::kTargetTooLarge, "尺寸 {text} 太大：需要 {bytes}，上限为 {bytes2}。"},
-    {MessageId::kOnlyJpegWritten, "未保存: {path}\n只能保存 JPEG 文件，请用以 .jpg 或 .jpeg 结尾的文件名，不要用其他图片格式的扩展名。"},
+    {MessageId::kOnlyJpegWritten, "未保存：{path}\n只能保存 JPEG 文件，请用以 .jpg 或 .jpeg 结尾的文件名，不要用其他图片格式的扩展名。"},
 
     {MessageId::kCliFileProblem, "ombrel-cli: {path}: {text}"},
     {MessageId::kCliUsageProblem, "ombrel-cli: {text}"},
@@ -117,7 +117,7 @@ const MessageEntry kEntries[] = {
      "                      （.png、.bmp 等）被拒绝，其余文件名照原样使用。\n"
      "                      已有的文件夹（末尾有无 / 均可）\n"
      "                      得到与输入文件同名的 .jpg 文件；- 表示标准输出，\n"
-     "                      此时大小写到标准错误\n"
+     "                      此时把文件的大小输出到标准错误\n"
      "  --bmp-out FILE      另外把转换后的图片按其原有位深写成未压缩的 BMP，\n"
      "                      以便精确检查结果\n"
      "  --no-auto-orient    保持图片的存储方向；默认情况下，EXIF 方向表明是\n"

@@ -44,6 +44,8 @@ struct FileDialogSettings {
     std::string defaultExtension;
     // Ask before an existing file is chosen as a save destination.
     bool overwritePrompt = false;
+    // The name the dialog proposes, in the folder it opens in; empty for none.
+    std::string suggestedName;
 };
 
 // The four fields exchanged with controls: the two dimension boxes, the

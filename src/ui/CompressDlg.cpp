@@ -74,8 +74,9 @@ bool CCompressDlg::LoadByExtension() {
     // Both new pictures start not valid, so that when the reader refuses
     // the file with its own messages the slots below follow them and nothing
     // of the previous picture can be converted or saved under the new name.
-    const std::optional<Message> refusal =
-        IsReadExtension(m_strExt) ? ReadByName(*readerForExtension(m_strExt)) : ReadByContent();
+    const std::optional<Message> refusal = !IsReadExtension(m_strExt) ? ReadByContent()
+                                           : IsJpegName() && !m_bReloadingSaved ? ReadJpegName()
+                                                                    : ReadByName(*readerForExtension(m_strExt));
     if (refusal) {
         // Told once, naming the file and why; the window keeps the picture
         // it had, so that it never shows a path the preview does not match.
@@ -123,6 +124,55 @@ std::optional<Message> CCompressDlg::ReadByName(const PictureReader& reader) {
     const ReadOutcome first = readPicture(*m_pDibOut, m_strPath, reader);
     if (std::optional<Message> refusal = RefusalToTell(first, reader)) return refusal;
     return RefusalToTell(readPicture(*m_pDibWork, m_strPath, reader), reader);
+}
+
+bool CCompressDlg::IsJpegName() const {
+    const PictureReader* reader = readerForExtension(m_strExt);
+    return reader && reader->kind == PictureKind::kJpeg;
+}
+
+namespace {
+
+// Keeps what the readers tell while it lives, for the window to say once;
+// the wait cursor still goes to the window.
+class KeptMessages final : public MessageSink {
+public:
+    explicit KeptMessages(MessageSink& window) : window_(window) {}
+    void showMessage(const Message& message) override { kept.push_back(message); }
+    void beginBusy() override { window_.beginBusy(); }
+    void endBusy() override { window_.endBusy(); }
+    std::vector<Message> kept;
+
+private:
+    MessageSink& window_;
+};
+
+}  // namespace
+
+std::optional<Message> CCompressDlg::ReadJpegName() {
+    // A file of another kind read under a .jpg name (a PNG renamed, or
+    // saved so by a program that names everything .jpg) is read by its
+    // content, as the command line reads it; a file of no kind read is
+    // told once, naming it, not once per reading.
+    const ContentKind kind = readerForContent(m_strPath);
+    if (kind.opened.ok() && kind.reader && kind.reader->kind != PictureKind::kJpeg) return ReadByContent();
+    const PictureReader& jpeg = *readerForExtension(m_strExt);
+    KeptMessages told(m_platform);
+    std::optional<Message> refusal;
+    {
+        ThreadMessageSink keep(told);
+        const ReadOutcome first = readPicture(*m_pDibOut, m_strPath, jpeg);
+        refusal = RefusalToTell(first, jpeg);
+        if (first.ok()) refusal = RefusalToTell(readPicture(*m_pDibWork, m_strPath, jpeg), jpeg);
+    }
+    if (refusal || told.kept.empty()) return refusal;
+    if (told.kept.front().id == MessageId::kMemoryFailure) {
+        m_platform.showMessage(told.kept.front());
+        return std::nullopt;
+    }
+    Message named{MessageId::kCannotReadFile, m_strPath};
+    named.text = renderMessage(told.kept.front(), m_platform.language());
+    return named;
 }
 
 std::optional<Message> CCompressDlg::ReadByContent() {
@@ -218,11 +268,12 @@ ConvertRequest CCompressDlg::RequestForTarget() const {
 
 void CCompressDlg::ConvertForForm() {
     // On a copy, so that a range that cannot be met leaves all as it was.
-    // Cropped, from the opened picture, as the box is the opened picture's;
-    // stretched, from the working picture, as Convert always starts.
+    // From the opened picture every time, cropped or stretched: a second
+    // form's photo made from the first would be resampled twice (and an
+    // upscaled small one blocky).
     const bool crop = m_formFit.fit == FitMode::kCrop;
     auto converted = std::make_unique<CDib>();
-    converted->CopyFrom(crop ? &m_dibSource : m_pDibWork.get());
+    converted->CopyFrom(&m_dibSource);
     ConvertRequest request = RequestForTarget();
     request.picture = converted.get();
     if (crop)
@@ -300,11 +351,15 @@ void CCompressDlg::OnSave() {
         return;
     }
 
+    // A form's photo is offered a name of its own and both JPEG endings;
+    // the described Save keeps its described dialog.
+    const bool fitted = m_pFittedJpeg != nullptr;
     FileDialogSettings settings;
-    settings.filter = saveDialogFilter(m_platform.language());
+    settings.filter = fitted ? formSaveDialogFilter(m_platform.language()) : saveDialogFilter(m_platform.language());
     settings.title = renderMessage({MessageId::kSaveTitle}, m_platform.language());
     settings.defaultExtension = kSaveDefaultExtension;
     settings.overwritePrompt = true;
+    if (fitted) settings.suggestedName = formJpegName(m_strPath);
     const std::optional<std::string> chosen = m_platform.chooseFileToSave(settings);
     if (!chosen) return;
     // JPEG bytes under a name that promises another kind would pass for a
@@ -316,20 +371,36 @@ void CCompressDlg::OnSave() {
 
     // An existing file is replaced only once the new one is complete.
     // What Convert measured by the panel's settings is written as it is.
-    const bool saved = m_pFittedJpeg ? saveBytes(*chosen, *m_pFittedJpeg).ok() : saveJpeg(*m_pDibOut, *chosen).ok();
+    const bool saved = fitted ? saveBytes(*chosen, *m_pFittedJpeg).ok() : saveJpeg(*m_pDibOut, *chosen).ok();
     if (saved)
         m_bResultUnsaved = false;
     else
         m_platform.showMessage({MessageId::kJpegStoreFailed});
+    // A form's photo saved leaves the opened photo the one the next form's
+    // photo is made from, and the preview showing the bytes just written.
+    if (fitted) {
+        RefreshControls();
+        return;
+    }
     // The saved file becomes the current file, so the next conversion starts
     // from the picture as it was decoded from it. The path box keeps showing
-    // the file chosen with Browse.
+    // the file chosen with Browse. The reload reads as it always has, by the
+    // name just written.
+    m_bReloadingSaved = true;
     OpenAsCurrentFile(*chosen);
+    m_bReloadingSaved = false;
     // Normally the reloaded picture has the size just written. When the write
     // failed, the name may hold an older file of another size, and the
     // preview must be laid out for the picture it now shows.
     UpdateDisplayGeometry();
     RefreshControls();
+}
+
+std::string CCompressDlg::formJpegName(const std::string& openedPath) {
+    std::string stem = fileNameOf(openedPath);
+    const size_t dot = stem.find_last_of('.');
+    if (dot != std::string::npos && dot > 0) stem.resize(dot);
+    return (stem.empty() ? std::string("photo") : stem) + "-form.jpg";
 }
 
 std::string CCompressDlg::FormatSizeText(int64_t sizeBytes) {

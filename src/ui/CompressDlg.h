@@ -68,6 +68,9 @@ public:
     // size and removes it.
     void MeasureJpegSize();
 
+    // The name Save proposes for a form's photo of the file at that path:
+    // its stem and "-form.jpg".
+    static std::string formJpegName(const std::string& openedPath);
     // "%d kb" of size / 1000 + 1, the division truncating.
     static std::string FormatSizeText(int64_t sizeBytes);
     // (frame - picture + 1) * 0.5, truncated toward zero.
@@ -146,6 +149,10 @@ private:
     // gives the refusal the window is to tell, if any.
     std::optional<Message> ReadByName(const PictureReader& reader);
     std::optional<Message> ReadByContent();
+    // A .jpg or .jpeg name: by the JPEG reader, or by content when the
+    // file is of another kind read.
+    bool IsJpegName() const;
+    std::optional<Message> ReadJpegName();
     // What the window says of a read that gave no picture, naming the file;
     // nothing when the read succeeded or the reader has told it itself.
     std::optional<Message> RefusalToTell(const ReadOutcome& read, const PictureReader& reader) const;
@@ -189,6 +196,8 @@ private:
     // settings, which Save writes; none when it was not encoded so.
     std::unique_ptr<std::vector<uint8_t>> m_pFittedJpeg;
     int m_nFittedQuality = 0;
+    // Save's reload of the file just written: by its name only.
+    bool m_bReloadingSaved = false;
 };
 
 }  // namespace ombrel

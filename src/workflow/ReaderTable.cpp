@@ -86,4 +86,9 @@ std::string saveDialogFilter(Language language) {
     return filterChoice(label(jpeg.filterLabel, language), jpeg.filterPatterns) + "|";
 }
 
+std::string formSaveDialogFilter(Language language) {
+    const PictureReader& jpeg = *readerForExtension("JPG");
+    return filterChoice(label(jpeg.filterLabel, language), "*.jpg;*.jpeg") + "|";
+}
+
 }  // namespace ombrel

@@ -65,5 +65,8 @@ std::string openDialogFilter(Language language);
 
 // The save dialog's: JPEG files only, since a save writes JPEG.
 std::string saveDialogFilter(Language language);
+// The same for a picture made by a form's settings, whose users name their
+// files .jpeg as often as .jpg: both patterns.
+std::string formSaveDialogFilter(Language language);
 
 }  // namespace ombrel

@@ -163,7 +163,7 @@ private slots:
         QString told;
         acknowledgeNextMessage(answers.get(), &told);
         browse(QString::fromStdString(cut));
-        QCOMPARE(told, QString::fromStdString("无法打开文件: " + cut + "\n数据已损坏或不完整"));
+        QCOMPARE(told, QString::fromStdString("无法打开文件：" + cut + "\n数据已损坏或不完整"));
         QCOMPARE(box(res::kPathBox)->text(), path);
         QCOMPARE(control<QLabel>(res::kSizeLabel)->text(), QStringLiteral("4 kb"));
         const PreviewGeometry g = shell->logic().GetPreviewGeometry();
@@ -206,7 +206,7 @@ private slots:
         chooseInNextFileDialog(answers.get(), target);
         acknowledgeNextMessage(answers.get(), &told);
         QTest::mouseClick(control<QPushButton>(res::kSaveButton), Qt::LeftButton);
-        QCOMPARE(told, QStringLiteral("未保存: ") + target + QStringLiteral("\n只能保存 JPEG 文件，请用以 .jpg 或 .jpeg 结尾的文件名，不要用其他图片格式的扩展名。"));
+        QCOMPARE(told, QStringLiteral("未保存：") + target + QStringLiteral("\n只能保存 JPEG 文件，请用以 .jpg 或 .jpeg 结尾的文件名，不要用其他图片格式的扩展名。"));
         QVERIFY(!QFile::exists(target));
         QVERIFY(!QFile::exists(target + QStringLiteral(".jpg")));
         QVERIFY(shell->logic().HasPreview());

@@ -45,7 +45,7 @@ TEST(MessageText, ChineseTextsAreTheWindowsOwn) {
 TEST(MessageText, ArgumentsFillTheirPlaceholders) {
     Message open{MessageId::kCannotOpenFile, "/home/u/照片 {path}.bmp"};
     // A path that holds a placeholder's name is taken as it stands.
-    EXPECT_EQ(renderMessage(open, Language::kChinese), "无法打开文件: /home/u/照片 {path}.bmp");
+    EXPECT_EQ(renderMessage(open, Language::kChinese), "无法打开文件：/home/u/照片 {path}.bmp");
     EXPECT_EQ(renderMessage(open, Language::kEnglish), "Cannot open file: /home/u/照片 {path}.bmp");
 
     Message size{MessageId::kSizeText};

@@ -99,7 +99,7 @@ TEST_F(SaveTest, NameOfAnotherKindIsRefusedAndNothingWritten) {
         platform.messages.clear();
         save(dir.file(name));
         EXPECT_FALSE(std::filesystem::exists(dir.file(name))) << name;
-        EXPECT_EQ(platform.messages, (std::vector<std::string>{"未保存: " + dir.file(name) +
+        EXPECT_EQ(platform.messages, (std::vector<std::string>{"未保存：" + dir.file(name) +
                                                                "\n只能保存 JPEG 文件，请用以 .jpg 或 .jpeg 结尾的文件名，不要用其他图片格式的扩展名。"}))
             << name;
         EXPECT_EQ(dlg.GetOutDib(), output) << name;
@@ -142,7 +142,21 @@ protected:
 
 TEST_F(SaveAfterRefusedOpenTest, NotABitmap) { refuseThenSave(dir.write("refused.bmp", std::vector<uint8_t>(100, 'Q'))); }
 
-TEST_F(SaveAfterRefusedOpenTest, NoJpegHeader) { refuseThenSave(dir.write("refused.jpg", {'n', 'o'})); }
+// A .jpg name its reader refuses is told once, naming it, and the window
+// keeps the picture it showed: Save writes that one.
+TEST_F(SaveTest, AfterARefusedJpegNameTheShownPictureIsSaved) {
+    const std::string photo = test::writeBmpPicture(dir, "photo.bmp", 16, 16);
+    browse(photo);
+    const std::string refused = dir.write("refused.jpg", {'n', 'o'});
+    browse(refused);
+    EXPECT_EQ(platform.messages, (std::vector<std::string>{"无法打开文件：" + refused + "\n读取文件头失败!"}));
+    ASSERT_TRUE(dlg.HasPreview());
+    EXPECT_EQ(dlg.GetPath(), photo);
+    EXPECT_EQ(dlg.GetPathText(), photo);
+    save(dir.file("kept.jpg"));
+    EXPECT_EQ(dlg.GetSourceDib().GetWidth(), 16);
+    EXPECT_TRUE(std::filesystem::exists(dir.file("kept.jpg")));
+}
 
 TEST_F(SaveTest, FailedWriteIsReportedAndTheReloadReportsTheMissingFile) {
     browse(test::writeBmpPicture(dir, "photo.bmp", 16, 16));

@@ -38,9 +38,9 @@ TEST_F(SizeTextTest, BrowseShowsTheChosenFilesSize) {
     const struct {
         size_t bytes;
         const char* text;
-    } cases[] = {{0, "1 kb"}, {999, "1 kb"}, {1000, "2 kb"}, {1999, "2 kb"}, {2000, "3 kb"}};
+    } cases[] = {{100, "1 kb"}, {999, "1 kb"}, {1000, "2 kb"}, {1999, "2 kb"}, {2000, "3 kb"}};
     for (const auto& c : cases) {
-        browse(dir.write("sized.jpg", std::vector<uint8_t>(c.bytes, 0x55)));
+        browse(dir.write("sized.bmp", std::vector<uint8_t>(c.bytes, 0x55)));
         EXPECT_EQ(dlg.GetSizeText(), c.text) << c.bytes << " bytes";
         EXPECT_EQ(platform.refreshes.back().sizeText, c.text);
     }

@@ -46,6 +46,7 @@ std::optional<std::string> QtPlatform::chooseFile(const FileDialogSettings& sett
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !settings.overwritePrompt);
     if (!settings.defaultExtension.empty())
         dialog.setDefaultSuffix(QString::fromStdString(settings.defaultExtension));
+    if (!settings.suggestedName.empty()) dialog.selectFile(QFile::decodeName(QByteArray::fromStdString(settings.suggestedName)));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
 
     std::string path = toNativePath(dialog.selectedFiles().constFirst());

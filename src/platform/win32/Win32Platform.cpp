@@ -2,6 +2,7 @@
 
 #include <commdlg.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,8 @@ std::optional<std::string> Win32Platform::chooseFile(const FileDialogSettings& s
     const std::wstring extension = utf16FromUtf8(settings.defaultExtension);
     // Room for the longest path the wide calls take.
     std::vector<wchar_t> path(32768, L'\0');
+    const std::wstring suggested = utf16FromUtf8(settings.suggestedName);
+    if (suggested.size() < path.size()) std::copy(suggested.begin(), suggested.end(), path.begin());
     OPENFILENAMEW dialog{};
     dialog.lStructSize = sizeof dialog;
     dialog.hwndOwner = dialog_;
