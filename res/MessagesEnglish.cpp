@@ -95,7 +95,8 @@ const MessageEntry kEntries[] = {
      "\n"
      "  --width N           target width in pixels (default 300)\n"
      "  --height N          target height in pixels (default 400)\n"
-     "  --size WxH          both at once, width first, e.g. 300x400\n"
+     "  --size WxH          both at once, width first, e.g. 300x400; a side is at\n"
+     "                      most 65500 pixels, the largest a JPEG file can have\n"
      "  --method M          1 nearest, 2 bilinear (default), 3 bicubic; palette\n"
      "                      pictures are always sampled nearest\n"
      "  -o, --output FILE   save the JPEG there; an existing file is replaced.\n"
@@ -122,7 +123,8 @@ const MessageEntry kEntries[] = {
      "                      and at least MIN KB (padded when it is smaller). A form\n"
      "                      may count a KB as 1000 or 1024 bytes, so the file is\n"
      "                      kept between MIN x 1024 and MAX x 1000 bytes, which\n"
-     "                      fits either; prints the size and the quality chosen\n"
+     "                      fits either; prints the size and the quality chosen.\n"
+     "                      MIN and MAX are at most 100000\n"
      "  --quality N         encode at quality N (1-100) with the settings of --kb\n"
      "  --dpi N             write N dots per inch into the file\n"
      "  --preset NAME       a standard photo size and its dpi (listed below)\n"
@@ -158,6 +160,11 @@ const MessageEntry kEntries[] = {
     {MessageId::kCliSameOutputs, "-o and --bmp-out name the same file"},
     {MessageId::kCliOutputNotJpeg, "-o {text}: only JPEG files are written, and this name is that of another kind of picture; give a name ending in .jpg or .jpeg, or without an extension (\".jpg\" is added)"},
     {MessageId::kCliBadKb, "--kb needs MAX or MIN-MAX in whole KB, MAX at least 1 and MIN at most MAX: '{text}'"},
+    {MessageId::kCliKbTooLarge, "--kb {text}: a size in range is at most {number} KB"},
+    {MessageId::kCliSideBeyondJpeg, "{text}: a JPEG file is at most {number} pixels wide and high"},
+    {MessageId::kCliEmptyName, "{text} needs a name, not an empty one"},
+    {MessageId::kCliSizeNotWritten, "ombrel-cli: the size could not be written: {reason}"},
+    {MessageId::kCliSummaryNotWritten, "ombrel-cli: the summary could not be written: {reason}"},
     {MessageId::kCliBadQuality, "--quality needs a whole number from 1 to 100: '{text}'"},
     {MessageId::kCliBadDpi, "--dpi needs a whole number from 1 to 65535: '{text}'"},
     {MessageId::kCliBadFit, "--fit must be stretch or crop: '{text}'"},

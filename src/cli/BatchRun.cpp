@@ -10,6 +10,7 @@
 #endif
 
 #include <algorithm>
+#include <cerrno>
 #include <atomic>
 #include <condition_variable>
 #include <filesystem>
@@ -21,6 +22,7 @@
 #include "cli/BatchConsole.h"
 #include "text/Locale.h"
 #include "text/MessageText.h"
+#include "text/OneLine.h"
 #include "workflow/BatchJobs.h"
 
 namespace ombrel::cli {
@@ -159,7 +161,8 @@ ExitStatus runBatch(const CliOptions& options) {
         summary.number3 = static_cast<int64_t>(failed);
         summary.text = oneDecimal(seconds);
         summary.detail = oneDecimal(seconds > 0 ? jobs.size() / seconds : 0);
-        writeLine(stdout, renderMessage(summary, language));
+        if (!writeLine(stdout, oneLine(renderMessage(summary, language))))
+            return reportLineNotWritten(MessageId::kCliSummaryNotWritten, errno);
     }
     return failed > 0 ? kFileFailure : kSuccess;
 }

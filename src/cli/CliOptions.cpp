@@ -14,6 +14,7 @@
 #include "files/FilePaths.h"
 #include "res/SizePresets.h"
 #include "files/SafeFileReplace.h"
+#include "jpeg/JpegEncoder.h"
 #include "text/MessageText.h"
 #include "workflow/JpegName.h"
 #include "workflow/JpegOutput.h"
@@ -79,12 +80,13 @@ std::vector<std::string> split(const std::string& text, char separator) {
     return parts;
 }
 
-// "MAX" or "MIN-MAX" in whole KB.
-std::optional<KbRange> parseKb(const std::string& text) {
+// "MAX" or "MIN-MAX" in whole KB; `largestKb` is the larger number given.
+std::optional<KbRange> parseKb(const std::string& text, int64_t& largestKb) {
     const std::vector<std::string> parts = split(text, '-');
     int64_t minKb = 0, maxKb = 0;
     if (parts.size() > 2 || !parseWhole(parts.back(), 0, INT64_MAX / 2048, maxKb)) return std::nullopt;
     if (parts.size() == 2 && !parseWhole(parts[0], 0, INT64_MAX / 2048, minKb)) return std::nullopt;
+    largestKb = std::max(minKb, maxKb);
     return rangeOfKb(minKb, maxKb);
 }
 
@@ -145,11 +147,24 @@ ParseResult parseCommandLine(int argc, char** argv) {
     ParseResult result;
     CliOptions& o = result.options;
     // The first problem found is the one told.
-    auto fail = [&result](MessageId id, const std::string& text = {}) {
+    auto fail = [&result](MessageId id, const std::string& text = {}, int64_t number = 0) {
         if (result.error) return;
         Message error{id};
         error.text = text;
+        error.number = number;
         result.error = error;
+    };
+    // Every JPEG is made, also to measure it, and libjpeg refuses a longer
+    // side only after the whole conversion.
+    auto checkSides = [&o, &fail](const char* option, const std::string& value) {
+        if (o.width > kJpegMaxSide || o.height > kJpegMaxSide)
+            fail(MessageId::kCliSideBeyondJpeg, std::string(option) + " " + value, kJpegMaxSide);
+    };
+    // An empty name is no name: taken as the option not given, the command
+    // would end well having written nothing.
+    auto takeName = [&fail](std::string& name, const char* option, const std::string& value) {
+        name = value;
+        if (value.empty()) fail(MessageId::kCliEmptyName, option);
     };
 
     // A preset gives what the options for its parts do not.
@@ -164,10 +179,12 @@ ParseResult parseCommandLine(int argc, char** argv) {
         switch (c) {
         case kWidth:
             if (!parsePixels(value, o.width)) fail(MessageId::kCliBadWidth, value);
+            checkSides("--width", value);
             widthGiven = true;
             break;
         case kHeight:
             if (!parsePixels(value, o.height)) fail(MessageId::kCliBadHeight, value);
+            checkSides("--height", value);
             heightGiven = true;
             break;
         case kSize: {
@@ -175,6 +192,7 @@ ParseResult parseCommandLine(int argc, char** argv) {
             if (x == std::string::npos || !parsePixels(value.substr(0, x), o.width) ||
                 !parsePixels(value.substr(x + 1), o.height))
                 fail(MessageId::kCliBadSize, value);
+            checkSides("--size", value);
             widthGiven = heightGiven = true;
             break;
         }
@@ -185,13 +203,13 @@ ParseResult parseCommandLine(int argc, char** argv) {
                 fail(MessageId::kCliBadMethod, value);
             break;
         case 'o':
-            o.output = value;
+            takeName(o.output, "-o", value);
             break;
         case kBmpOut:
-            o.bmpOutput = value;
+            takeName(o.bmpOutput, "--bmp-out", value);
             break;
         case 'd':
-            o.outputFolder = value;
+            takeName(o.outputFolder, "-d", value);
             break;
         case 'r':
             o.recursive = true;
@@ -229,11 +247,16 @@ ParseResult parseCommandLine(int argc, char** argv) {
             else if (o.crop->width < 1 || o.crop->height < 1)
                 fail(MessageId::kCliCropEmpty, value);
             break;
-        case kKb:
-            o.kb = parseKb(value);
+        case kKb: {
+            int64_t largestKb = 0;
+            o.kb = parseKb(value, largestKb);
             o.kbText = value;
-            if (!o.kb) fail(MessageId::kCliBadKb, value);
+            if (!o.kb)
+                fail(MessageId::kCliBadKb, value);
+            else if (largestKb > kMaxKb)
+                fail(MessageId::kCliKbTooLarge, value, kMaxKb);
             break;
+        }
         case kQuality: {
             int64_t quality = 0;
             if (parseWhole(value, 1, 100, quality))

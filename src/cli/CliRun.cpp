@@ -15,6 +15,7 @@
 #include "jpeg/JpegEncoder.h"
 #include "text/Locale.h"
 #include "text/MessageText.h"
+#include "text/OneLine.h"
 #include "workflow/ConvertPicture.h"
 #include "workflow/JpegBytes.h"
 #include "workflow/JpegName.h"
@@ -88,8 +89,9 @@ ReplaceOutcome writeToStandardOutput(const std::vector<uint8_t>& bytes) {
 ExitStatus finish(const CliOptions& options, const FileOutcome& outcome) {
     if (outcome.usageProblem) return reportUsageProblem(outcome.message);
     if (!outcome.ok) return tellFailure(outcome);
-    if (!options.quiet)
-        writeLine(outcome.sizeOnStandardError ? stderr : stdout, renderMessage(outcome.message, languageOfEnvironment()));
+    if (!options.quiet &&
+        !writeLine(outcome.sizeOnStandardError ? stderr : stdout, renderMessage(outcome.message, languageOfEnvironment())))
+        return reportLineNotWritten(MessageId::kCliSizeNotWritten, errno);
     return kSuccess;
 }
 
@@ -98,20 +100,32 @@ ExitStatus finish(const CliOptions& options, const FileOutcome& outcome) {
 std::string failureLine(const FileOutcome& outcome, Language language) {
     Message line{MessageId::kCliFileProblem, outcome.file};
     line.text = renderMessage(outcome.message, language);
-    return renderMessage(line, language);
+    return oneLine(renderMessage(line, language));
 }
 
-void writeLine(std::FILE* stream, const std::string& text) {
+bool writeLine(std::FILE* stream, const std::string& text) {
     const std::string line = text + "\n";
-    std::fwrite(line.data(), 1, line.size(), stream);
-    std::fflush(stream);
+    errno = 0;
+    const bool written = std::fwrite(line.data(), 1, line.size(), stream) == line.size();
+    if (std::fflush(stream) != 0 || !written) {
+        if (errno == 0) errno = EIO;
+        return false;
+    }
+    return true;
+}
+
+ExitStatus reportLineNotWritten(MessageId id, int error) {
+    Message line{id};
+    line.error = error;
+    writeLine(stderr, renderMessage(line, languageOfEnvironment()));
+    return kFileFailure;
 }
 
 ExitStatus reportUsageProblem(const Message& problem) {
     const Language language = languageOfEnvironment();
     Message line{MessageId::kCliUsageProblem};
     line.text = renderMessage(problem, language);
-    std::fprintf(stderr, "%s\n%s\n", renderMessage(line, language).c_str(),
+    std::fprintf(stderr, "%s\n%s\n", oneLine(renderMessage(line, language)).c_str(),
                  renderMessage({MessageId::kCliUsageHint}, language).c_str());
     return kUsageError;
 }

@@ -40,11 +40,17 @@ struct FileOutcome {
 // calling thread meanwhile.
 FileOutcome convertFile(const CliOptions& options, const std::string& source);
 
-// "ombrel-cli: FILE: reason" of a failure, in the language.
+// "ombrel-cli: FILE: reason" of a failure, in the language; a control
+// character in it (a newline in a name) is escaped (text/OneLine.h).
 std::string failureLine(const FileOutcome& outcome, Language language);
 
 // Writes the text and a newline in one write, so that the lines of several
-// threads never mix.
-void writeLine(std::FILE* stream, const std::string& text);
+// threads never mix. False when the stream would not take them (a full
+// disk), errno saying why.
+bool writeLine(std::FILE* stream, const std::string& text);
+
+// Tells, on stderr, that a line the run owed its caller could not be
+// written; returns kFileFailure.
+ExitStatus reportLineNotWritten(MessageId id, int error);
 
 }  // namespace ombrel::cli

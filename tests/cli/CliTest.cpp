@@ -392,11 +392,12 @@ TEST_F(CliTest, SilentlyRefusedPictureIsStillReported) {
 
 TEST_F(CliTest, SizeBeyondTheBlockCapIsTooLargeAndExitsWithOne) {
     const std::string input = bmp("photo.bmp", 8, 8);
-    const Outcome o = run({"--size", "100000x100000", "-o", "out.jpg", input});
+    // A size a JPEG can have (a longer side is a usage error).
+    const Outcome o = run({"--size", "60000x60000", "-o", "out.jpg", input});
     EXPECT_EQ(o.status, 1);
     EXPECT_EQ(o.out, "");
     EXPECT_EQ(o.err, "ombrel-cli: " + input +
-                         ": The size 100000 \u00d7 100000 is too large: it needs 28 GiB; the limit is 1 GiB.\n");
+                         ": The size 60000 \u00d7 60000 is too large: it needs 10.1 GiB; the limit is 1 GiB.\n");
     EXPECT_FALSE(std::filesystem::exists(dir.file("out.jpg")));
 }
 
