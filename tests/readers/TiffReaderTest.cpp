@@ -8,7 +8,7 @@
 #include "ReaderFixtures.h"
 #include "ReaderTestSupport.h"
 #include "image/Dib.h"
-#include "readers/PictureReaders.h"
+#include "readers/FormatReaders.h"
 #include "support/TempDir.h"
 
 namespace ombrel {

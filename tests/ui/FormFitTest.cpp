@@ -16,8 +16,8 @@
 #include "text/MessageText.h"
 #include "workflow/ConvertPicture.h"
 #include "workflow/JpegBytes.h"
-#include "workflow/PictureReaders.h"
 #include "workflow/ReadPicture.h"
+#include "workflow/ReaderTable.h"
 #include "workflow/ShapePicture.h"
 
 namespace ombrel {
