@@ -80,6 +80,7 @@ const MessageEntry kEntries[] = {
     {MessageId::kPictureBlockTooLarge, "图片太大：{text} 需要 {bytes}，上限为 {bytes2}"},
     {MessageId::kFileTooLarge, "文件太大：{bytes}，上限为 {bytes2}"},
     {MessageId::kTooLargeUnsized, "图片太大"},
+    {MessageId::kPictureTooLargeForFile, "已拒绝：{bytes} 的文件声称有 {text} 像素的图片，远超这样的文件所能容纳（可能是解压炸弹）"},
     {MessageId::kTargetTooLarge, "尺寸 {text} 太大：需要 {bytes}，上限为 {bytes2}。"},
     {MessageId::kOnlyJpegWritten, "未保存: {path}\n只能保存 JPEG 文件，请用以 .jpg 或 .jpeg 结尾的文件名，不要用其他图片格式的扩展名。"},
 
@@ -168,7 +169,7 @@ const MessageEntry kEntries[] = {
     {MessageId::kCliUsagePresets, "预设（--preset 名称；--width、--height、--size 和 --dpi 优先于预设）：\n"},
     {MessageId::kCliPresetLine, "  {text}{number}×{number2} 像素，{number3} dpi（{detail}）\n"},
     {MessageId::kKbRangeOneReading,
-     "--kb {text}：没有大小能同时不小于 MIN x 1024 字节且不大于 MAX x 1000 字节；改用 {number} 到 {number2} 字节（1 KB 按 1000 字节计）"},
+     "{text}：没有大小能同时不小于 MIN x 1024 字节且不大于 MAX x 1000 字节；改用 {number} 到 {number2} 字节（1 KB 按 1000 字节计）"},
     {MessageId::kFitSizeText, "{number} kb，质量 {number2}"},
     {MessageId::kPixelSize, "{number}×{number2}"},
     {MessageId::kCannotFit, "{text} 时最小的文件在质量 1 下为 {number} KB；上限为 {number2} KB"},

@@ -80,6 +80,9 @@ const MessageEntry kEntries[] = {
     {MessageId::kPictureBlockTooLarge, "too large: {text} needs {bytes}; the limit is {bytes2}"},
     {MessageId::kFileTooLarge, "too large: the file has {bytes}; the limit is {bytes2}"},
     {MessageId::kTooLargeUnsized, "the picture is too large"},
+    {MessageId::kPictureTooLargeForFile,
+     "refused: a file of {bytes} claims a picture of {text} pixels, far more than such a file holds (a probable "
+     "decompression bomb)"},
     {MessageId::kTargetTooLarge, "The size {text} is too large: it needs {bytes}; the limit is {bytes2}."},
     {MessageId::kOnlyJpegWritten, "Not saved: {path}\nOnly JPEG files are written: give it a name ending in .jpg or .jpeg, not the extension of another kind of picture."},
 
@@ -176,7 +179,7 @@ const MessageEntry kEntries[] = {
     {MessageId::kCliUsagePresets, "Presets (--preset NAME; --width, --height, --size and --dpi override them):\n"},
     {MessageId::kCliPresetLine, "  {text}{number}×{number2} pixels, {number3} dpi ({detail})\n"},
     {MessageId::kKbRangeOneReading,
-     "--kb {text}: no size is both at least MIN x 1024 and at most MAX x 1000 bytes; using {number} to {number2} bytes (1000 bytes a KB)"},
+     "{text}: no size is both at least MIN x 1024 and at most MAX x 1000 bytes; using {number} to {number2} bytes (1000 bytes a KB)"},
     {MessageId::kFitSizeText, "{number} kb, quality {number2}"},
     {MessageId::kPixelSize, "{number}×{number2}"},
     {MessageId::kCannotFit, "smallest at {text} is {number} KB at quality 1; the limit is {number2} KB"},

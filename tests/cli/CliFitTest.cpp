@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "CliFixture.h"
-#include "JpegFixtures.h"
 #include "image/Dib.h"
 #include "support/ExifBlock.h"
+#include "support/JpegFixtures.h"
 #include "workflow/ConvertPicture.h"
 #include "workflow/JpegBytes.h"
 #include "workflow/ShapePicture.h"

@@ -11,10 +11,11 @@
 #include <memory>
 
 #include "DialogFixture.h"
-#include "JpegFixtures.h"
 #include "jpeg/JpegSizeFit.h"
+#include "support/JpegFixtures.h"
 #include "text/MessageText.h"
 #include "workflow/ConvertPicture.h"
+#include "workflow/FormSize.h"
 #include "workflow/JpegBytes.h"
 #include "workflow/ReadPicture.h"
 #include "workflow/ReaderTable.h"
