@@ -158,6 +158,8 @@ const MessageEntry kEntries[] = {
     {MessageId::kCliEmptyName, "{text} 需要一个名称，不能为空"},
     {MessageId::kCliSizeNotWritten, "ombrel-cli: 无法写出大小：{reason}"},
     {MessageId::kCliSummaryNotWritten, "ombrel-cli: 无法写出汇总：{reason}"},
+    {MessageId::kCliSystemRefused, "系统拒绝了转换所需的线程或其他资源：{reason}"},
+    {MessageId::kBatchFewerWorkers, "ombrel-cli: {number2} 个工作线程中只能启动 {number} 个（{reason}）；批处理以 {number} 个继续"},
     {MessageId::kCliBadQuality, "--quality 需要 1 到 100 之间的整数：'{text}'"},
     {MessageId::kCliBadDpi, "--dpi 需要 1 到 65535 之间的整数：'{text}'"},
     {MessageId::kCliBadFit, "--fit 必须是 stretch 或 crop：'{text}'"},

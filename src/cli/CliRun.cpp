@@ -70,7 +70,17 @@ ReplaceOutcome writeToStandardOutput(const std::vector<uint8_t>& bytes) {
     return outcome;
 }
 
+FileOutcome convertOneFile(const CliOptions& options, const std::string& source, const std::string& input,
+                           const std::string& output);
+
 }  // namespace
+
+Message errnoMessage(MessageId id, const std::error_code& error) {
+    Message message{id};
+    const std::error_condition condition = error.default_error_condition();
+    message.error = condition.category() == std::generic_category() ? condition.value() : EIO;
+    return message;
+}
 
 std::string failureLine(const FileOutcome& outcome, Language language) {
     Message line{MessageId::kCliFileProblem, outcome.file};
@@ -111,6 +121,23 @@ FileOutcome convertFile(const CliOptions& options, const std::string& source) {
 
 FileOutcome convertFile(const CliOptions& options, const std::string& source, const std::string& input,
                         const std::string& output) {
+    // Memory that cannot be had under a limit (ulimit -v), a thread the
+    // system will not start (a decoder's tiles): this file fails with its
+    // reason, and a batch goes on with the others. What the file's work
+    // held is freed by then, so the line can be made.
+    try {
+        return convertOneFile(options, source, input, output);
+    } catch (const std::bad_alloc&) {
+        return refuse(input, Message{MessageId::kMemoryFailure});
+    } catch (const std::system_error& error) {
+        return refuse(input, errnoMessage(MessageId::kCliSystemRefused, error.code()));
+    }
+}
+
+namespace {
+
+FileOutcome convertOneFile(const CliOptions& options, const std::string& source, const std::string& input,
+                           const std::string& output) {
     const OutcomesTellIt quiet;
 
     // The window reads the file twice and keeps four copies of the picture
@@ -174,5 +201,7 @@ FileOutcome convertFile(const CliOptions& options, const std::string& source, co
     done.sizeOnStandardError = piped;
     return done;
 }
+
+}  // namespace
 
 }  // namespace ombrel::cli

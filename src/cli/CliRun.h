@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <string>
+#include <system_error>
 
 #include "cli/CliOptions.h"
 #include "text/Message.h"
@@ -51,6 +52,10 @@ std::string failureLine(const FileOutcome& outcome, Language language);
 // threads never mix. False when the stream would not take them (a full
 // disk), errno saying why.
 bool writeLine(std::FILE* stream, const std::string& text);
+
+// The message `id` with the errno value of `error` as its {reason}; EIO
+// for an error of another kind.
+Message errnoMessage(MessageId id, const std::error_code& error);
 
 // Tells, on stderr, that a line the run owed its caller could not be
 // written; returns kFileFailure.

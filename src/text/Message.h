@@ -134,6 +134,8 @@ enum class MessageId {
     kCliEmptyName,          // {text}: the option given an empty name
     kCliSizeNotWritten,     // {reason}: why the size line could not be written
     kCliSummaryNotWritten,  // {reason}: why a batch's summary line could not be written
+    kCliSystemRefused,      // {reason}: a thread or another resource the system did not give
+    kBatchFewerWorkers,     // {number} of {number2} workers started; {reason}: why no more
 
     kCount  // not a message: the number of identifiers
 };

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #ifndef _WIN32
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "WindowsCommand.h"
@@ -40,10 +42,13 @@ inline std::string quoted(const std::string& text) {
 }
 
 // Where a started command's standard streams go: a descriptor of the
-// caller's, or -1 for /dev/null.
+// caller's, or -1 for /dev/null; and the limits it runs under
+// (setrlimit's resource and value).
 struct StartedStreams {
     int in = -1;
     int out = -1;
+    int err = -1;
+    std::vector<std::pair<int, rlim_t>> limits;
 };
 
 // Starts ombrel-cli in the folder without waiting for it, with
@@ -59,8 +64,12 @@ inline pid_t startCli(const std::string& folder, const std::vector<std::string>&
         const int null = ::open("/dev/null", O_RDWR);
         ::dup2(streams.in >= 0 ? streams.in : null, 0);
         ::dup2(streams.out >= 0 ? streams.out : null, 1);
-        ::dup2(null, 2);
+        ::dup2(streams.err >= 0 ? streams.err : null, 2);
         for (const std::string& e : environment) ::putenv(const_cast<char*>(e.c_str()));
+        for (const auto& [resource, value] : streams.limits) {
+            const rlimit limit{value, value};
+            if (::setrlimit(resource, &limit) != 0) ::_exit(126);
+        }
         std::signal(SIGPIPE, SIG_DFL);
         if (::chdir(folder.c_str()) == 0) ::execv(OMBREL_CLI_PATH, argv.data());
         ::_exit(127);

@@ -92,8 +92,9 @@ TEST_F(CliInterruptTest, StandardInputEndedAnywhereLeavesNoCopy) {
         const int signal = kSignals[run % 3];
         int ends[2];
         ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);  // the command holds no end but its own
-        const pid_t child = startCli(dir.path().string(), {"-q", "-o", "out.jpg", "-"}, {ends[0], -1},
-                                     privateTemporaryFolder());
+        StartedStreams streams;
+        streams.in = ends[0];
+        const pid_t child = startCli(dir.path().string(), {"-q", "-o", "out.jpg", "-"}, streams, privateTemporaryFolder());
         ASSERT_GT(child, 0);
         ::close(ends[0]);
         // Half the picture, a pause while the command waits for the rest,
@@ -126,8 +127,11 @@ TEST_F(CliInterruptTest, AReaderGoneEarlyLeavesNoCopyOfStandardInput) {
         ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);  // the command holds no end but its own
         // Quality 100 of 1200 x 900 is larger than a pipe holds: the write
         // meets the closed end, also after the first bytes were read.
+        StartedStreams streams;
+        streams.in = in;
+        streams.out = ends[1];
         const pid_t child = startCli(dir.path().string(), {"--size", "1200x900", "--quality", "100", "-o", "-", "-"},
-                                     {in, ends[1]}, privateTemporaryFolder());
+                                     streams, privateTemporaryFolder());
         ASSERT_GT(child, 0);
         ::close(in);
         ::close(ends[1]);
