@@ -10,8 +10,8 @@
 #endif
 
 #include <algorithm>
-#include <cerrno>
 #include <atomic>
+#include <cerrno>
 #include <condition_variable>
 #include <filesystem>
 #include <mutex>
@@ -164,7 +164,7 @@ ExitStatus runBatch(const CliOptions& options) {
             workers.emplace_back([&work] { work.runWorker(); });
         } catch (const std::system_error& refused) {
             Message fewer = errnoMessage(MessageId::kBatchFewerWorkers, refused.code());
-            fewer.number = std::max<int64_t>(i, 1);
+            fewer.number = std::max<int64_t>(i, 1);  // this thread is the one when none started
             fewer.number2 = wanted;
             console.failure(renderMessage(fewer, language));
             break;

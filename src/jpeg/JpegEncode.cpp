@@ -12,11 +12,15 @@
 
 #include "jpeg/JpegCodec.h"
 #include "jpeg/JpegCodecState.h"
+#include "jpeg/JpegEncoder.h"
 
 // After jpeglib.h, whose configuration decides which codes exist.
 #include <jerror.h>
 
 namespace ombrel {
+
+static_assert(kJpegMaxSide == JPEG_MAX_DIMENSION, "the longest side the command line lets through");
+
 namespace {
 
 int32_t checkFields(const JpegProperties& props) {
