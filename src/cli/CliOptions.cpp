@@ -12,6 +12,8 @@
 #include "files/FilePaths.h"
 #include "files/SameFile.h"
 #include "res/SizePresets.h"
+#include "resample/ImageResizer.h"
+#include "resample/SmoothResize.h"
 #include "text/MessageText.h"
 #include "workflow/FormSize.h"
 #include "workflow/JpegName.h"
@@ -50,6 +52,24 @@ const option kLongOptions[] = {
 };
 
 // A whole decimal number from `least` to `most`, digits only.
+// The sampling methods by name and by number, as --method takes them.
+struct MethodName {
+    const char* name;
+    int32_t method;
+};
+constexpr MethodName kMethodNames[] = {
+    {"nearest", kResampleNearest},
+    {"bilinear", kResampleBilinear},
+    {"bicubic", kResampleBicubic},
+    {"smooth", kResampleSmooth},
+};
+
+std::optional<int32_t> methodNamed(const std::string& value) {
+    for (const MethodName& m : kMethodNames)
+        if (value == m.name || value == std::to_string(m.method)) return m.method;
+    return std::nullopt;
+}
+
 bool parseWhole(const std::string& text, int64_t least, int64_t most, int64_t& value) {
     if (text.empty() || text[0] < '0' || text[0] > '9') return false;
     errno = 0;
@@ -143,7 +163,7 @@ ParseResult parseCommandLine(int argc, char** argv) {
 
     // A preset gives what the options for its parts do not.
     const res::SizePreset* preset = nullptr;
-    bool widthGiven = false, heightGiven = false, dpiGiven = false;
+    bool widthGiven = false, heightGiven = false, dpiGiven = false, methodGiven = false, fitGiven = false;
 
     optind = 0;  // restart getopt's scan (GNU: also re-reads its settings)
     opterr = 0;  // we word the errors ourselves
@@ -168,10 +188,11 @@ ParseResult parseCommandLine(int argc, char** argv) {
             break;
         }
         case kMethod:
-            if (value == "1" || value == "2" || value == "3")
-                o.method = value[0] - '0';
+            if (const std::optional<int32_t> method = methodNamed(value))
+                o.method = *method;
             else
                 fail(MessageId::kCliBadMethod, value);
+            methodGiven = true;
             break;
         case 'o':
             o.output = value;
@@ -203,6 +224,7 @@ ParseResult parseCommandLine(int argc, char** argv) {
             o.autoOrient = false;
             break;
         case kFit:
+            fitGiven = true;
             if (value == "stretch")
                 o.fit = FitMode::kStretch;
             else if (value == "crop")
@@ -265,6 +287,12 @@ ParseResult parseCommandLine(int argc, char** argv) {
         o.dotsPerInch = target.dotsPerInch;
     }
     if (o.kb && o.quality) fail(MessageId::kCliKbAndQuality);
+    // Fitting a form: a photo a person is judged by, reduced many times.
+    // Smooth reduction keeps it clean, and the crop keeps the face from
+    // being squashed into the form's shape, unless told otherwise.
+    const bool formMode = preset || o.kb || o.quality || dpiGiven || fitGiven || o.crop;
+    if (formMode && !methodGiven) o.method = kResampleSmooth;
+    if (formMode && !fitGiven) o.fit = FitMode::kCrop;
 
     const int rest = argc - optind;
     o.inputs.assign(argv + optind, argv + argc);
