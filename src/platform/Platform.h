@@ -86,6 +86,9 @@ struct PanelFields {
     std::string kbMax;
     std::string dpi;
     bool crop = false;
+    // The reduction of a form's photo: the described bilinear sampling
+    // instead of the smooth one.
+    bool bilinear = false;
     // The preset chosen by its name (res/SizePresets.h); empty for the size
     // as typed.
     std::string preset;

@@ -4,6 +4,8 @@
 #include <limits>
 
 #include "res/SizePresets.h"
+#include "resample/ResampleMethod.h"
+#include "resample/SmoothResize.h"
 #include "text/MessageText.h"
 #include "workflow/FormSize.h"
 
@@ -67,6 +69,7 @@ PanelReading readPanelFields(const PanelFields& fields) {
         return reading;
     }
     reading.fit.fit = fields.crop ? FitMode::kCrop : FitMode::kStretch;
+    reading.fit.method = fields.bilinear ? kResampleBilinear : kResampleSmooth;
     if (bounds.range) {
         reading.fit.range = bounds.range->bytes;
         reading.notice = oneReadingNotice(*bounds.range, kbText(leastKb, mostKb) + " KB");

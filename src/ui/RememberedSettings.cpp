@@ -24,6 +24,9 @@ constexpr const char* kFitKey = "fit";
 constexpr const char* kPresetKey = "preset";
 constexpr const char* kCropName = "crop";
 constexpr const char* kStretchName = "stretch";
+constexpr const char* kReductionKey = "reduction";
+constexpr const char* kBilinearName = "bilinear";
+constexpr const char* kSmoothName = "smooth";
 // Languages as the settings spell them.
 constexpr const char* kChineseName = "zh";
 constexpr const char* kEnglishName = "en";
@@ -70,6 +73,7 @@ void restoreSettings(WindowLogic& window, const KeyValueStore& store) {
     panel.kbMax = storedBox(store, kKbMaxKey);
     panel.dpi = storedBox(store, kDpiKey);
     panel.crop = store.value(kFitKey).value_or("") == kCropName;
+    panel.bilinear = store.value(kReductionKey).value_or("") == kBilinearName;
     panel.preset = store.value(kPresetKey).value_or("");
     window.SetPanel(panel);
 }
@@ -86,6 +90,7 @@ void saveSettings(WindowLogic& window, KeyValueStore& store) {
     store.setValue(kKbMaxKey, trimmedBoxText(panel.kbMax));
     store.setValue(kDpiKey, trimmedBoxText(panel.dpi));
     store.setValue(kFitKey, panel.crop ? kCropName : kStretchName);
+    store.setValue(kReductionKey, panel.bilinear ? kBilinearName : kSmoothName);
     store.setValue(kPresetKey, panel.preset);
 }
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "resample/ResampleMethod.h"
+#include "resample/SmoothResize.h"
 #include "text/MessageText.h"
 #include "ui/FormPanel.h"
 
@@ -28,40 +30,42 @@ TEST_P(PanelProblem, NamesTheBoxAndWhatItHolds) {
 INSTANTIATE_TEST_SUITE_P(
     Boxes, PanelProblem,
     ::testing::Values(
-        ProblemCase{"unit_in_maximum", {"", "20KB", "", false, ""},
+        ProblemCase{"unit_in_maximum", {"", "20KB", "", false, false, ""},
                     "KB maximum: '20KB' is not a whole number above 0 (or leave it empty)!"},
-        ProblemCase{"letters_in_minimum", {" abc ", "50", "", false, ""},
+        ProblemCase{"letters_in_minimum", {" abc ", "50", "", false, false, ""},
                     "KB minimum: 'abc' is not a whole number above 0 (or leave it empty)!"},
-        ProblemCase{"zero_maximum", {"", "0", "", false, ""},
+        ProblemCase{"zero_maximum", {"", "0", "", false, false, ""},
                     "KB maximum: '0' is not a whole number above 0 (or leave it empty)!"},
-        ProblemCase{"negative_dpi", {"", "", "-3", false, ""},
+        ProblemCase{"negative_dpi", {"", "", "-3", false, false, ""},
                     "DPI: '-3' is not a whole number above 0 (or leave it empty)!"},
-        ProblemCase{"dpi_beyond_int", {"", "", "99999999999", false, ""},
+        ProblemCase{"dpi_beyond_int", {"", "", "99999999999", false, false, ""},
                     "DPI: '99999999999' is not a whole number above 0 (or leave it empty)!"},
-        ProblemCase{"minimum_above_maximum", {"50", "20", "", false, ""},
+        ProblemCase{"minimum_above_maximum", {"50", "20", "", false, false, ""},
                     "The smallest file size, 50 KB, is above the largest, 20 KB!"}),
     [](const ::testing::TestParamInfo<ProblemCase>& info) { return std::string(info.param.name); });
 
 TEST(PanelReading, EmptyBoxesSetNothing) {
-    const PanelReading reading = readPanelFields({" ", "", "", false, ""});
+    const PanelReading reading = readPanelFields({" ", "", "", false, false, ""});
     EXPECT_FALSE(reading.problem);
     EXPECT_FALSE(reading.notice);
     EXPECT_TRUE(reading.fit.IsDefault());
 }
 
 TEST(PanelReading, TakesTheRangeTheDensityAndTheCrop) {
-    const PanelReading reading = readPanelFields({"20", " 50 ", "+300", true, ""});
+    const PanelReading reading = readPanelFields({"20", " 50 ", "+300", true, false, ""});
     ASSERT_FALSE(reading.problem);
     ASSERT_TRUE(reading.fit.range);
     EXPECT_EQ(reading.fit.range->least, 20 * 1024);
     EXPECT_EQ(reading.fit.range->most, 50 * 1000);
     EXPECT_EQ(reading.fit.dotsPerInch, 300);
     EXPECT_EQ(reading.fit.fit, FitMode::kCrop);
+    EXPECT_EQ(reading.fit.method, kResampleSmooth);
+    EXPECT_EQ(readPanelFields({"", "", "", false, true, ""}).fit.method, kResampleBilinear);
     EXPECT_FALSE(reading.notice);
 }
 
 TEST(PanelReading, ARangeOfOneReadingComesWithItsNotice) {
-    const PanelReading reading = readPanelFields({"50", "50", "", false, ""});
+    const PanelReading reading = readPanelFields({"50", "50", "", false, false, ""});
     ASSERT_TRUE(reading.notice);
     EXPECT_EQ(reading.notice->text, "50-50 KB");
     EXPECT_EQ(reading.fit.range->least, 50000);

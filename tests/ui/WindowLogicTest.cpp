@@ -182,7 +182,7 @@ public:
 TEST_F(WindowLogicTest, SettingsComeBackAsTheyWereLeft) {
     dialog.SetTargetWidth(295);
     dialog.SetTargetHeight(413);
-    platform.panel = {" 20", "50", "300", true, "1inch"};
+    platform.panel = {" 20", "50", "300", true, true, "1inch"};
     platform.setDialogFolder(dir.path().string());
     window.SetLanguage(Language::kEnglish);
     MapStore store;
@@ -200,6 +200,7 @@ TEST_F(WindowLogicTest, SettingsComeBackAsTheyWereLeft) {
     EXPECT_EQ(nextPlatform.panel.kbMax, "50");
     EXPECT_EQ(nextPlatform.panel.dpi, "300");
     EXPECT_TRUE(nextPlatform.panel.crop);
+    EXPECT_TRUE(nextPlatform.panel.bilinear);
     EXPECT_EQ(nextPlatform.panel.preset, "1inch");
     EXPECT_EQ(nextPlatform.dialogFolder(), dir.path().string());
 }

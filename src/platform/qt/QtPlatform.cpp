@@ -110,6 +110,7 @@ PanelFields QtPlatform::readPanel() {
     fields.kbMax = controls_.kbMaxBox->text().toStdString();
     fields.dpi = controls_.dpiBox->text().toStdString();
     fields.crop = controls_.cropChoice->isChecked();
+    fields.bilinear = controls_.bilinearChoice->isChecked();
     fields.preset = controls_.presetList->currentData().toString().toStdString();
     return fields;
 }
@@ -119,6 +120,8 @@ void QtPlatform::refreshPanel(const PanelFields& fields, const std::vector<Prese
     const QSignalBlocker quietList(controls_.presetList);
     const QSignalBlocker quietCrop(controls_.cropChoice);
     const QSignalBlocker quietStretch(controls_.stretchChoice);
+    const QSignalBlocker quietSmooth(controls_.smoothChoice);
+    const QSignalBlocker quietBilinear(controls_.bilinearChoice);
     QComboBox* list = controls_.presetList;
     list->clear();
     for (const PresetItem& item : presets) {
@@ -134,6 +137,9 @@ void QtPlatform::refreshPanel(const PanelFields& fields, const std::vector<Prese
     write(controls_.kbMaxBox, fields.kbMax);
     write(controls_.dpiBox, fields.dpi);
     (fields.crop ? controls_.cropChoice : controls_.stretchChoice)->setChecked(true);
+    (fields.bilinear ? controls_.bilinearChoice : controls_.smoothChoice)->setChecked(true);
+    controls_.smoothChoice->setToolTip(rendered({MessageId::kSmoothChoiceTip}, language_));
+    controls_.bilinearChoice->setToolTip(rendered({MessageId::kBilinearChoiceTip}, language_));
 }
 
 void QtPlatform::drawCropView(const CDib& picture, const CropViewGeometry& geometry) {

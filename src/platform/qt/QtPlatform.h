@@ -36,6 +36,8 @@ struct DialogControls {
     QLineEdit* dpiBox = nullptr;
     QRadioButton* stretchChoice = nullptr;
     QRadioButton* cropChoice = nullptr;
+    QRadioButton* smoothChoice = nullptr;
+    QRadioButton* bilinearChoice = nullptr;
     // What the window's own layer does: lay its controls out again in a
     // language, and run the view window.
     std::function<void(Language)> relayout;

@@ -71,6 +71,8 @@ CompressDialogShell::CompressDialogShell(Language language, QWidget* parent) : Q
     controls.dpiBox = panel_->dpiBox();
     controls.stretchChoice = panel_->stretchChoice();
     controls.cropChoice = panel_->cropChoice();
+    controls.smoothChoice = panel_->smoothChoice();
+    controls.bilinearChoice = panel_->bilinearChoice();
     controls.relayout = [this](Language l) { Relayout(l); };
     controls.showPicture = [this](const PictureWindow& w) { ShowPicture(w); };
     platform_ = std::make_unique<QtPlatform>(controls);

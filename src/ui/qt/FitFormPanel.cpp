@@ -16,8 +16,11 @@ FitFormPanel::FitFormPanel(const BuiltDialog& built)
       kbMax_(qobject_cast<QLineEdit*>(built.control(res::kKbMaxBox))),
       dpi_(qobject_cast<QLineEdit*>(built.control(res::kDpiBox))),
       stretch_(qobject_cast<QRadioButton*>(built.control(res::kStretchChoice))),
-      crop_(qobject_cast<QRadioButton*>(built.control(res::kCropChoice))) {
+      crop_(qobject_cast<QRadioButton*>(built.control(res::kCropChoice))),
+      smooth_(qobject_cast<QRadioButton*>(built.control(res::kSmoothChoice))),
+      bilinear_(qobject_cast<QRadioButton*>(built.control(res::kBilinearChoice))) {
     stretch_->setChecked(true);
+    smooth_->setChecked(true);
 }
 
 bool FitFormPanel::cropChosen() const { return crop_->isChecked(); }

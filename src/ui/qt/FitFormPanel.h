@@ -1,6 +1,7 @@
 #pragma once
 // The fit-a-form panel's controls (template 104): the preset list, the KB
-// range, the DPI and the choice of stretch or crop. Its rules are the
+// range, the DPI, the choice of stretch or crop and that of the reduction
+// (smooth, or the original's bilinear sampling). Its rules are the
 // window's (ui/FormPanel.h, ui/WindowLogic.h); the platform exchanges its
 // fields with these controls.
 
@@ -22,6 +23,9 @@ public:
 
     bool cropChosen() const;
     void chooseCrop(bool crop);
+    // The reduction a form's Convert uses: smooth unless bilinear is chosen.
+    bool bilinearChosen() const;
+    void chooseBilinear(bool bilinear);
     // The preset chosen; null for the size as typed.
     const res::SizePreset* chosenPreset() const;
     // Chooses the preset of that name; any other name chooses the typed size.
@@ -33,6 +37,10 @@ public:
     QLineEdit* dpiBox() const { return dpi_; }
     QRadioButton* cropChoice() const { return crop_; }
     QRadioButton* stretchChoice() const { return stretch_; }
+    QRadioButton* smoothChoice() const { return smooth_; }
+    QRadioButton* bilinearChoice() const { return bilinear_; }
+    QRadioButton* smoothChoice() const { return smooth_; }
+    QRadioButton* bilinearChoice() const { return bilinear_; }
 
 private:
     QComboBox* presets_;
@@ -41,6 +49,8 @@ private:
     QLineEdit* dpi_;
     QRadioButton* stretch_;
     QRadioButton* crop_;
+    QRadioButton* smooth_;
+    QRadioButton* bilinear_;
 };
 
 }  // namespace ombrel
