@@ -56,6 +56,7 @@ const MessageEntry kEntries[] = {
     {MessageId::kPreset2Inch, "2 inch"},
     {MessageId::kPresetSmall2Inch, "small 2 inch"},
     {MessageId::kSmoothChoiceTip,
+     "Smooth reduction: every pixel of the photo counts, so hair and fabric show no grain or jagged edges"},
     {MessageId::kBilinearChoiceTip, "Bilinear: as the original conversion, each pixel taken from the nearest 2×2"},
 
     {MessageId::kBatchWouldReplaceInput, "not converted: its JPEG {path} would replace an input"},

@@ -23,6 +23,10 @@ FitFormPanel::FitFormPanel(const BuiltDialog& built)
     smooth_->setChecked(true);
 }
 
+bool FitFormPanel::bilinearChosen() const { return bilinear_->isChecked(); }
+
+void FitFormPanel::chooseBilinear(bool bilinear) { (bilinear ? bilinear_ : smooth_)->setChecked(true); }
+
 bool FitFormPanel::cropChosen() const { return crop_->isChecked(); }
 
 void FitFormPanel::chooseCrop(bool crop) { (crop ? crop_ : stretch_)->setChecked(true); }

@@ -39,8 +39,6 @@ public:
     QRadioButton* stretchChoice() const { return stretch_; }
     QRadioButton* smoothChoice() const { return smooth_; }
     QRadioButton* bilinearChoice() const { return bilinear_; }
-    QRadioButton* smoothChoice() const { return smooth_; }
-    QRadioButton* bilinearChoice() const { return bilinear_; }
 
 private:
     QComboBox* presets_;
