@@ -51,6 +51,8 @@ const MessageEntry kEntries[] = {
     {MessageId::kPresetChoice, "{text} {number}×{number2}"},
     {MessageId::kFormNumbersInvalid, "文件大小和 DPI 必须是大于0的整数，或者留空!"},
     {MessageId::kKbRangeEmpty, "文件大小的最小值不能大于最大值!"},
+    {MessageId::kSmoothChoiceTip, "平滑缩小：照片的每个像素都参与，头发和衣料不起颗粒、不出锯齿"},
+    {MessageId::kBilinearChoiceTip, "双线性：与原来的转换相同，每个点只取最近的 2×2 个像素"},
 
     {MessageId::kBatchWouldReplaceInput, "未转换：它的 JPEG 文件 {path} 会替换一个输入文件"},
     {MessageId::kBatchSameOutput, "未转换：它的 JPEG 文件 {path} 已是 {text} 的 JPEG 文件"},

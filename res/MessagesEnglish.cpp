@@ -50,6 +50,9 @@ const MessageEntry kEntries[] = {
     {MessageId::kPresetChoice, "{text} {number}×{number2}"},
     {MessageId::kFormNumbersInvalid, "The file size and the DPI must be whole numbers greater than 0, or empty!"},
     {MessageId::kKbRangeEmpty, "The smallest file size cannot be above the largest!"},
+    {MessageId::kSmoothChoiceTip,
+     "Smooth reduction: every pixel of the photo counts, so hair and fabric show no grain or jagged edges"},
+    {MessageId::kBilinearChoiceTip, "Bilinear: as the original conversion, each pixel taken from the nearest 2×2"},
 
     {MessageId::kBatchWouldReplaceInput, "not converted: its JPEG {path} would replace an input"},
     {MessageId::kBatchSameOutput, "not converted: its JPEG {path} is the JPEG of {text} already"},

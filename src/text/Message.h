@@ -58,6 +58,8 @@ enum class MessageId {
     kPresetSize,        // {text}: the printed size in mm, {number} dpi: the item's tip
     kFormNumbersInvalid,// a KB or DPI box that holds no whole number above 0
     kKbRangeEmpty,      // a KB minimum above the maximum
+    kSmoothChoiceTip,   // the panel's reductions, told in their tips
+    kBilinearChoiceTip,
     kAppOneFileOnly,    // {text}: the second file named
 
     // A batch of files (ombrel-cli -d).
