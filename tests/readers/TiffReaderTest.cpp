@@ -171,7 +171,33 @@ INSTANTIATE_TEST_SUITE_P(StripsAndTiles, TiffPalettePages,
                                     (info.param.tileSize ? "tiles" : "strips");
                          });
 
-// A page whose rows run bottom first shows the same picture, colour or palette.
+// A page's rows come as the file stores them, with its orientation in the
+// record for the step that turns every picture upright: colour and palette
+// pages alike, for each of the eight orientations.
+TEST(TiffReader, PagesComeAsStoredWithTheirOrientation) {
+    TiffPage pages[] = {colourPage(gradientImage(kWidth, kHeight, false), 3), palettePage(4, 0), palettePage(1, 16)};
+    TempDir dir;
+    for (TiffPage& page : pages) {
+        SCOPED_TRACE("photometric " + std::to_string(page.photometric) + ", " + std::to_string(page.bitsPerSample) +
+                     " bits");
+        page.orientation = ORIENTATION_TOPLEFT;
+        CDib asStored;
+        ASSERT_TRUE(readTiffFile(asStored, dir.write("a.tif", encodeTiff(page))).ok());
+        for (int orientation = 1; orientation <= 8; ++orientation) {
+            SCOPED_TRACE("orientation " + std::to_string(orientation));
+            page.orientation = orientation;
+            CDib picture;
+            ASSERT_TRUE(readTiffFile(picture, dir.write("b.tif", encodeTiff(page))).ok());
+            EXPECT_EQ(picture.GetOrientation(), orientation);
+            ASSERT_EQ(picture.GetWidth(), asStored.GetWidth());
+            ASSERT_EQ(picture.GetPixelBytes(), asStored.GetPixelBytes());
+            EXPECT_EQ(std::memcmp(picture.GetPixels(), asStored.GetPixels(), size_t(picture.GetPixelBytes())), 0);
+        }
+    }
+}
+
+// A page whose rows run bottom first shows the same picture once upright,
+// colour or palette.
 TEST(TiffReader, RowsStoredBottomFirstAreTurnedBack) {
     const RgbaImage image = gradientImage(kWidth, kHeight, false);
     TiffPage colour = colourPage(image, 3), palette = palettePage(4, 0);
@@ -191,17 +217,54 @@ TEST(TiffReader, RowsStoredBottomFirstAreTurnedBack) {
         page.orientation = ORIENTATION_BOTLEFT;
         CDib bottomFirst;
         ASSERT_TRUE(readTiffFile(bottomFirst, dir.write("c.tif", encodeTiff(page))).ok()) << i;
+        ASSERT_EQ(bottomFirst.TurnUpright(bottomFirst.GetOrientation()), GeometryOutcome::kDone) << i;
         ASSERT_EQ(bottomFirst.GetPixelBytes(), topFirst[i].GetPixelBytes()) << i;
         EXPECT_EQ(std::memcmp(bottomFirst.GetPixels(), topFirst[i].GetPixels(), size_t(bottomFirst.GetPixelBytes())), 0)
             << i;
     }
 }
 
+// A CIE L*a*b* page, 8 bits a sample, with its white point (D50).
+TiffPage labPage() {
+    TiffPage page;
+    page.width = 11;
+    page.height = 6;
+    page.photometric = PHOTOMETRIC_CIELAB;
+    page.whitePoint = {0.3457f, 0.3585f};
+    for (int i = 0; i < page.width * page.height; ++i)
+        page.packedRows.insert(page.packedRows.end(), {uint8_t(i * 4), uint8_t(i * 7 - 60), uint8_t(90 - i * 3)});
+    return page;
+}
+
+// Cuts in the pixels and in the directory, and cuts in the values the
+// directory points to, which libtiff would drop with a warning: a colour
+// map (an 8-bit palette page would then read as grey) or a white point.
 TEST(TiffReader, EveryCutOfAFileIsRefused) {
     TiffPage rgb = colourPage(gradientImage(11, 6, false), 3);
     rgb.compression = COMPRESSION_LZW;
     expectEveryCutRefused(readTiffFile, encodeTiff(rgb));
     expectEveryCutRefused(readTiffFile, encodeTiff(palettePage(4, 16)));
+    expectEveryCutRefused(readTiffFile, encodeTiff(palettePage(8, 0)));
+    expectEveryCutRefused(readTiffFile, encodeTiff(labPage()));
+}
+
+TEST(TiffReader, APalettePageWithoutItsColourMapIsRefused) {
+    std::vector<RefusedFile> cases;
+    for (const int bits : {8, 4, 1}) {
+        TiffPage page = palettePage(bits, bits == 4 ? 16 : 0);
+        page.colorMap.clear();
+        cases.push_back({bits == 8 ? "8 bits" : bits == 4 ? "4 bits, tiles" : "1 bit", encodeTiff(page)});
+    }
+    expectRefused(readTiffFile, cases);
+}
+
+// No white point at all is D50, as image editors write Lab pages.
+TEST(TiffReader, ALabPageWithoutWhitePointIsRead) {
+    TiffPage page = labPage();
+    page.whitePoint.clear();
+    TempDir dir;
+    CDib picture;
+    EXPECT_TRUE(readTiffFile(picture, dir.write("lab.tif", encodeTiff(page))).ok());
 }
 
 // The little-endian TIFF's first directory, entry by entry.
