@@ -9,7 +9,7 @@
 #include "FuzzCheck.h"
 #include "ScratchFiles.h"
 #include "image/Dib.h"
-#include "readers/PictureReaders.h"
+#include "readers/FormatReaders.h"
 #include "readers/PictureRecord.h"
 
 namespace ombrel::fuzz {

@@ -2,18 +2,14 @@
 // Chinese. The system's own Chinese texts are usually not installed.
 
 #include <cerrno>
+#include <iterator>
 
-#include "res/MessageTables.h"
+#include "text/MessageTables.h"
 
-namespace ombrel::res {
+namespace ombrel {
 namespace {
 
-struct ErrnoEntry {
-    int error;
-    const char* text;
-};
-
-const ErrnoEntry kReasons[] = {
+const ErrnoReasonEntry kReasons[] = {
     {ENOENT, "没有那个文件或目录"},
     {EACCES, "权限不够"},
     {EISDIR, "是一个目录"},
@@ -27,10 +23,6 @@ const ErrnoEntry kReasons[] = {
 
 }  // namespace
 
-const char* chineseErrnoReason(int error) {
-    for (const ErrnoEntry& e : kReasons)
-        if (e.error == error) return e.text;
-    return nullptr;
-}
+const ErrnoReasonTable kChineseErrnoReasons = {kReasons, std::size(kReasons)};
 
-}  // namespace ombrel::res
+}  // namespace ombrel

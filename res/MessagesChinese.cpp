@@ -3,9 +3,9 @@
 
 #include <iterator>
 
-#include "res/MessageTables.h"
+#include "text/MessageTables.h"
 
-namespace ombrel::res {
+namespace ombrel {
 namespace {
 
 const MessageEntry kEntries[] = {
@@ -171,4 +171,4 @@ const MessageEntry kEntries[] = {
 
 const MessageTable kChineseMessages = {kEntries, std::size(kEntries)};
 
-}  // namespace ombrel::res
+}  // namespace ombrel

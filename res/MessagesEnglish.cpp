@@ -2,9 +2,9 @@
 
 #include <iterator>
 
-#include "res/MessageTables.h"
+#include "text/MessageTables.h"
 
-namespace ombrel::res {
+namespace ombrel {
 namespace {
 
 const MessageEntry kEntries[] = {
@@ -179,4 +179,4 @@ const MessageEntry kEntries[] = {
 
 const MessageTable kEnglishMessages = {kEntries, std::size(kEntries)};
 
-}  // namespace ombrel::res
+}  // namespace ombrel

@@ -12,12 +12,12 @@
 
 #include "files/FileIdentity.h"
 #include "files/FilePaths.h"
-#include "res/SizePresets.h"
 #include "files/SafeFileReplace.h"
+#include "res/SizePresets.h"
 #include "text/MessageText.h"
 #include "workflow/JpegName.h"
 #include "workflow/JpegOutput.h"
-#include "workflow/PictureReaders.h"
+#include "workflow/ReaderTable.h"
 
 namespace ombrel::cli {
 namespace {

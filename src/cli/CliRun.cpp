@@ -5,8 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "cli/BatchRun.h"
-#include "cli/StandardInput.h"
 #include "files/FilePaths.h"
 #include "files/SafeFileReplace.h"
 #include "image/BmpWriter.h"
@@ -20,8 +18,8 @@
 #include "workflow/JpegName.h"
 #include "workflow/JpegOutput.h"
 #include "workflow/OutcomeMessages.h"
-#include "workflow/PictureReaders.h"
 #include "workflow/ReadPicture.h"
+#include "workflow/ReaderTable.h"
 #include "workflow/ShapePicture.h"
 
 namespace ombrel::cli {
@@ -43,12 +41,6 @@ private:
 
 FileOutcome refuse(const std::string& file, const Message& reason) { return {false, file, reason}; }
 FileOutcome usageProblem(const std::string& file, const Message& problem) { return {false, file, problem, true}; }
-
-// The one line of a failure on stderr, written at once.
-ExitStatus tellFailure(const FileOutcome& outcome) {
-    writeLine(stderr, failureLine(outcome, languageOfEnvironment()));
-    return kFileFailure;
-}
 
 // The shape the options give the picture before it is resampled.
 PictureShape shapeOf(const CliOptions& options) {
@@ -85,14 +77,6 @@ ReplaceOutcome writeToStandardOutput(const std::vector<uint8_t>& bytes) {
     return outcome;
 }
 
-ExitStatus finish(const CliOptions& options, const FileOutcome& outcome) {
-    if (outcome.usageProblem) return reportUsageProblem(outcome.message);
-    if (!outcome.ok) return tellFailure(outcome);
-    if (!options.quiet)
-        writeLine(outcome.sizeOnStandardError ? stderr : stdout, renderMessage(outcome.message, languageOfEnvironment()));
-    return kSuccess;
-}
-
 }  // namespace
 
 std::string failureLine(const FileOutcome& outcome, Language language) {
@@ -114,24 +98,6 @@ ExitStatus reportUsageProblem(const Message& problem) {
     std::fprintf(stderr, "%s\n%s\n", renderMessage(line, language).c_str(),
                  renderMessage({MessageId::kCliUsageHint}, language).c_str());
     return kUsageError;
-}
-
-ExitStatus run(const CliOptions& options) {
-    // Said once, of a batch too.
-    if (options.kb && !options.kb->eitherReading) {
-        Message notice{MessageId::kKbRangeOneReading};
-        notice.text = options.kbText;
-        notice.number = options.kb->bytes.least;
-        notice.number2 = options.kb->bytes.most;
-        Message line{MessageId::kCliUsageProblem};
-        line.text = renderMessage(notice, languageOfEnvironment());
-        writeLine(stderr, renderMessage(line, languageOfEnvironment()));
-    }
-    if (!options.outputFolder.empty()) return runBatch(options);
-    if (options.input != kStandardInputName) return finish(options, convertFile(options, options.input));
-    const StandardInputCopy copy;
-    if (copy.failure()) return tellFailure(refuse(options.input, *copy.failure()));
-    return finish(options, convertFile(options, copy.path()));
 }
 
 FileOutcome convertFile(const CliOptions& options, const std::string& source) {

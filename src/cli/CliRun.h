@@ -1,7 +1,8 @@
 #pragma once
 // Opens one file, converts it to the target size and writes its JPEG (and,
 // when asked, a BMP), by the workflow steps the window runs, and says in one
-// line which file failed and why. With -d, a batch (cli/BatchRun.h).
+// line which file failed and why. The batch (cli/BatchRun.h) converts each
+// of its files by the same call; cli/RunCommand.h chooses between them.
 
 #include <cstdio>
 #include <string>
@@ -12,8 +13,6 @@
 namespace ombrel::cli {
 
 enum ExitStatus { kSuccess = 0, kFileFailure = 1, kUsageError = 2 };
-
-ExitStatus run(const CliOptions& options);
 
 // Says what is wrong with the command line, and where to read how it is
 // used, on stderr; returns kUsageError.

@@ -6,6 +6,7 @@
 
 #include "cli/CliOptions.h"
 #include "cli/CliRun.h"
+#include "cli/RunCommand.h"
 #include "cli/WindowsConsole.h"
 #include "files/InterruptCleanup.h"
 #include "text/Locale.h"

@@ -11,7 +11,7 @@
 
 #include <memory>
 
-#include "readers/PictureReaders.h"
+#include "readers/FormatReaders.h"
 #include "readers/PictureRecord.h"
 #include "readers/ReaderFile.h"
 #include "readers/RowConversion.h"

@@ -18,7 +18,7 @@
 #include <cstring>
 #include <vector>
 
-#include "readers/PictureReaders.h"
+#include "readers/FormatReaders.h"
 #include "readers/PictureRecord.h"
 #include "readers/ReaderFile.h"
 #include "readers/RowConversion.h"

@@ -23,7 +23,7 @@
 #include <memory>
 #include <vector>
 
-#include "readers/PictureReaders.h"
+#include "readers/FormatReaders.h"
 #include "readers/PictureRecord.h"
 #include "readers/ReaderFile.h"
 #include "readers/RowConversion.h"

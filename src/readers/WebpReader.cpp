@@ -10,7 +10,7 @@
 
 #include <vector>
 
-#include "readers/PictureReaders.h"
+#include "readers/FormatReaders.h"
 #include "readers/PictureRecord.h"
 #include "readers/ReaderFile.h"
 #include "readers/RowConversion.h"

@@ -3,13 +3,25 @@
 #include <cstring>
 #include <iterator>
 
-#include "res/MessageTables.h"
+#include "text/MessageTables.h"
 
 namespace ombrel {
+namespace {
+
+// The text of `id` in `language`; "" when the table has none.
+const char* messageTemplate(MessageId id, Language language) {
+    const MessageTable& table = language == Language::kChinese ? kChineseMessages : kEnglishMessages;
+    for (size_t i = 0; i < table.count; ++i)
+        if (table.entries[i].id == id) return table.entries[i].text;
+    return "";
+}
+
+}  // namespace
 
 std::string errnoReason(int error, Language language) {
     if (language == Language::kChinese)
-        if (const char* reason = res::chineseErrnoReason(error)) return reason;
+        for (size_t i = 0; i < kChineseErrnoReasons.count; ++i)
+            if (kChineseErrnoReasons.entries[i].error == error) return kChineseErrnoReasons.entries[i].text;
     return std::strerror(error);
 }
 
@@ -38,7 +50,7 @@ std::string byteSizeText(int64_t bytes) {
 }
 
 std::string renderMessage(const Message& message, Language language) {
-    const std::string pattern = res::messageTemplate(message.id, language);
+    const std::string pattern = messageTemplate(message.id, language);
     std::string out;
     out.reserve(pattern.size() + message.path.size());
     for (size_t i = 0; i < pattern.size(); ++i) {

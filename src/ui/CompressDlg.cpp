@@ -5,12 +5,12 @@
 #include "text/MessageText.h"
 #include "ui/DialogSettings.h"
 #include "workflow/ConvertPicture.h"
-#include "workflow/JpegName.h"
 #include "workflow/JpegBytes.h"
+#include "workflow/JpegName.h"
 #include "workflow/JpegOutput.h"
 #include "workflow/OutcomeMessages.h"
-#include "workflow/PictureReaders.h"
 #include "workflow/ReadPicture.h"
+#include "workflow/ReaderTable.h"
 #include "workflow/ShapePicture.h"
 
 namespace ombrel {

@@ -9,8 +9,8 @@
 
 #include "files/FilePaths.h"
 #include "workflow/JpegName.h"
-#include "workflow/PictureReaders.h"
 #include "workflow/ReadPicture.h"
+#include "workflow/ReaderTable.h"
 
 namespace ombrel {
 namespace {

@@ -2,7 +2,7 @@
 
 #include "files/FilePaths.h"
 #include "workflow/JpegOutput.h"
-#include "workflow/PictureReaders.h"
+#include "workflow/ReaderTable.h"
 
 namespace ombrel {
 

@@ -13,7 +13,7 @@
 #include "jpeg/JpegEncoder.h"
 #include "text/Message.h"
 #include "workflow/ConvertPicture.h"
-#include "workflow/PictureReaders.h"
+#include "workflow/ReaderTable.h"
 
 namespace ombrel {
 

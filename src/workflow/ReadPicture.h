@@ -6,7 +6,7 @@
 #include <string>
 
 #include "image/ReadOutcome.h"
-#include "workflow/PictureReaders.h"
+#include "workflow/ReaderTable.h"
 #include "workflow/ShapePicture.h"
 
 namespace ombrel {

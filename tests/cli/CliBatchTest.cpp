@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "CliFixture.h"
-#include "JpegFixtures.h"
-#include "KindFiles.h"
+#include "support/JpegFixtures.h"
+#include "support/KindFiles.h"
 
 namespace ombrel {
 namespace {

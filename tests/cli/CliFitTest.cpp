@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "CliFixture.h"
-#include "JpegFixtures.h"
-#include "ReaderFixtures.h"
 #include "image/Dib.h"
 #include "support/ExifBlock.h"
+#include "support/JpegFixtures.h"
+#include "support/ReaderFixtures.h"
 #include "workflow/ConvertPicture.h"
 #include "workflow/JpegBytes.h"
 #include "workflow/ShapePicture.h"

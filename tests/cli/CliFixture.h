@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "PictureFiles.h"
 #include "WindowsCommand.h"
 #include "image/Dib.h"
 #include "resample/ImageResizer.h"
+#include "support/PictureFiles.h"
 #include "support/TempDir.h"
 #include "ui/CompressDlg.h"
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "CliFixture.h"
-#include "JpegFixtures.h"
 #include "support/BmpBuilder.h"
+#include "support/JpegFixtures.h"
 
 namespace ombrel {
 namespace {

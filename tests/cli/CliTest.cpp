@@ -17,13 +17,13 @@
 #include <vector>
 
 #include "CliFixture.h"
-#include "JpegFixtures.h"
-#include "KindFiles.h"
-#include "PictureFiles.h"
 #include "image/Dib.h"
-#include "resample/ImageResizer.h"
 #include "platform/ScriptedPlatform.h"
+#include "resample/ImageResizer.h"
 #include "support/Fifo.h"
+#include "support/JpegFixtures.h"
+#include "support/KindFiles.h"
+#include "support/PictureFiles.h"
 #include "support/TempDir.h"
 #include "ui/CompressDlg.h"
 #include "workflow/ConvertPicture.h"

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "JpegFixtures.h"
 #include "files/InterruptCleanup.h"
 #include "files/SafeFileReplace.h"
+#include "support/JpegFixtures.h"
 #include "support/TempDir.h"
 
 namespace ombrel {

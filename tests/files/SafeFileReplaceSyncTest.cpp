@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "JpegFixtures.h"
 #include "files/SafeFileReplace.h"
+#include "support/JpegFixtures.h"
 #include "support/TempDir.h"
 
 namespace {

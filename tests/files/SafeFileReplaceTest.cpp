@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "JpegFixtures.h"
 #include "files/SafeFileReplace.h"
+#include "support/JpegFixtures.h"
 #include "support/RunAsNobody.h"  // POSIX only
 #include "support/TempDir.h"
 

@@ -1,21 +1,30 @@
 #pragma once
-// Lets each QtTest class register itself, so one program runs them all.
+// Lets each QtTest class register itself under its name, so one program
+// holds them all and runs the one it is asked for (one ctest entry each).
 
 #include <QObject>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace ombrel::test {
 
 using TestFactory = std::function<QObject*()>;
 
-std::vector<TestFactory>& registeredTests();
+struct RegisteredTest {
+    std::string name;  // the class's name, as the command line gives it
+    TestFactory factory;
+};
+
+std::vector<RegisteredTest>& registeredTests();
 
 struct RegisterTest {
-    explicit RegisterTest(TestFactory factory) { registeredTests().push_back(std::move(factory)); }
+    RegisterTest(std::string name, TestFactory factory) {
+        registeredTests().push_back({std::move(name), std::move(factory)});
+    }
 };
 
 }  // namespace ombrel::test
 
 #define OMBREL_REGISTER_TEST(Class) \
-    static const ::ombrel::test::RegisterTest registered##Class([] { return new Class; });
+    static const ::ombrel::test::RegisterTest registered##Class(#Class, [] { return new Class; });

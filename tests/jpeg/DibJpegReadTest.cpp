@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "JpegFixtures.h"
 #include "image/Dib.h"
 #include "support/Fifo.h"
+#include "support/JpegFixtures.h"
 #include "support/MessageRecorder.h"
 #include "support/TempDir.h"
 

@@ -6,9 +6,9 @@
 
 #include <jpeglib.h>
 
-#include "JpegFixtures.h"
 #include "image/Dib.h"
 #include "support/BmpBuilder.h"
+#include "support/JpegFixtures.h"
 #include "support/MessageRecorder.h"
 #include "support/TempDir.h"
 

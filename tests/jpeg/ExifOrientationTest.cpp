@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "JpegFixtures.h"
 #include "image/Dib.h"
 #include "jpeg/ExifOrientation.h"
 #include "support/ExifBlock.h"
+#include "support/JpegFixtures.h"
 #include "support/TempDir.h"
 
 namespace ombrel {

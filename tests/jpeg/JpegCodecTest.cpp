@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "JpegFixtures.h"
 #include "jpeg/JpegCodec.h"
+#include "support/JpegFixtures.h"
 #include "support/TempDir.h"
 
 namespace ombrel {

@@ -8,9 +8,9 @@
 
 #include <jpeglib.h>
 
-#include "JpegFixtures.h"
 #include "image/Dib.h"
 #include "jpeg/JpegEncoder.h"
+#include "support/JpegFixtures.h"
 #include "support/MessageRecorder.h"
 #include "support/TempDir.h"
 

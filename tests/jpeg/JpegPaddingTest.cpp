@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "JpegFixtures.h"
 #include "image/Dib.h"
 #include "jpeg/JpegPadding.h"
+#include "support/JpegFixtures.h"
 #include "support/TempDir.h"
 
 namespace ombrel {

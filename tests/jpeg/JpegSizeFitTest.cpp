@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "JpegFixtures.h"
 #include "image/Dib.h"
 #include "jpeg/JpegSizeFit.h"
+#include "support/JpegFixtures.h"
 #include "support/TempDir.h"
 
 namespace ombrel {

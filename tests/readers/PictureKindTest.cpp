@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "ReaderFixtures.h"
 #include "readers/PictureKind.h"
+#include "support/ReaderFixtures.h"
 
 namespace ombrel {
 namespace {

@@ -12,7 +12,7 @@
 
 #include "ReaderTestSupport.h"
 #include "image/Dib.h"
-#include "readers/PictureReaders.h"
+#include "readers/FormatReaders.h"
 #include "support/BmpBuilder.h"
 #include "support/TempDir.h"
 

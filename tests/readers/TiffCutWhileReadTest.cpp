@@ -12,10 +12,10 @@
 #include <thread>
 #include <vector>
 
-#include "ReaderFixtures.h"
 #include "ReaderTestSupport.h"
 #include "image/Dib.h"
-#include "readers/PictureReaders.h"
+#include "readers/FormatReaders.h"
+#include "support/ReaderFixtures.h"
 #include "support/TempDir.h"
 
 namespace ombrel {

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "ReaderFixtures.h"
 #include "ReaderTestSupport.h"
 #include "image/Dib.h"
-#include "readers/PictureReaders.h"
+#include "readers/FormatReaders.h"
+#include "support/ReaderFixtures.h"
 #include "support/TempDir.h"
 
 namespace ombrel {

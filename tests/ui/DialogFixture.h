@@ -9,8 +9,8 @@
 #include <string>
 
 #include "image/Dib.h"
-#include "PictureFiles.h"
 #include "platform/ScriptedPlatform.h"
+#include "support/PictureFiles.h"
 #include "support/TempDir.h"
 #include "ui/CompressDlg.h"
 

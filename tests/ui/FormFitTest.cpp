@@ -11,13 +11,13 @@
 #include <memory>
 
 #include "DialogFixture.h"
-#include "JpegFixtures.h"
 #include "jpeg/JpegSizeFit.h"
+#include "support/JpegFixtures.h"
 #include "text/MessageText.h"
 #include "workflow/ConvertPicture.h"
 #include "workflow/JpegBytes.h"
-#include "workflow/PictureReaders.h"
 #include "workflow/ReadPicture.h"
+#include "workflow/ReaderTable.h"
 #include "workflow/ShapePicture.h"
 
 namespace ombrel {

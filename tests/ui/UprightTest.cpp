@@ -8,8 +8,8 @@
 #include <string>
 
 #include "DialogFixture.h"
-#include "JpegFixtures.h"
 #include "support/ExifBlock.h"
+#include "support/JpegFixtures.h"
 #include "workflow/ConvertPicture.h"
 #include "workflow/JpegOutput.h"
 #include "workflow/ShapePicture.h"

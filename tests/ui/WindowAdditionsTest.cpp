@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "DialogFixture.h"
-#include "workflow/PictureReaders.h"
+#include "workflow/ReaderTable.h"
 
 namespace ombrel {
 namespace {

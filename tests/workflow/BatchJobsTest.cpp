@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "KindFiles.h"
-#include "PictureFiles.h"
+#include "support/KindFiles.h"
+#include "support/PictureFiles.h"
 #include "support/RunAsNobody.h"
 #include "support/TempDir.h"
 #include "workflow/BatchJobs.h"

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "JpegFixtures.h"
 #include "image/Dib.h"
 #include "resample/ImageResizer.h"
+#include "support/JpegFixtures.h"
 #include "support/MessageRecorder.h"
 #include "support/TempDir.h"
 #include "workflow/ConvertPicture.h"

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "JpegFixtures.h"
 #include "image/Dib.h"
+#include "support/JpegFixtures.h"
 #include "support/TempDir.h"
 #include "workflow/JpegBytes.h"
 

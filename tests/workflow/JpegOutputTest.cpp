@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "PictureFiles.h"
 #include "image/Dib.h"
 #include "support/MessageRecorder.h"
+#include "support/PictureFiles.h"
 #include "support/TempDir.h"
 #include "text/MessageText.h"
 #include "workflow/JpegOutput.h"

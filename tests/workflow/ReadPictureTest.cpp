@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "KindFiles.h"
-#include "PictureFiles.h"
 #include "image/Dib.h"
 #include "support/Fifo.h"
+#include "support/KindFiles.h"
 #include "support/MessageRecorder.h"
+#include "support/PictureFiles.h"
 #include "support/TempDir.h"
 #include "workflow/ReadPicture.h"
 

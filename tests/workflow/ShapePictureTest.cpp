@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "JpegFixtures.h"
 #include "image/Dib.h"
 #include "image/Orientation.h"
 #include "resample/ImageResizer.h"
 #include "support/ExifBlock.h"
+#include "support/JpegFixtures.h"
 #include "support/MessageRecorder.h"
 #include "support/TempDir.h"
 #include "workflow/ConvertPicture.h"

@@ -2,7 +2,7 @@
 // The reader table: which kinds of picture file the program reads, how each
 // is recognised (by the bytes it starts with, or by its extension), how it
 // is offered in the open dialog and which function reads it. A new kind is
-// one more row in PictureReaders.cpp.
+// one more row in ReaderTable.cpp.
 
 #include <cstddef>
 #include <cstdint>

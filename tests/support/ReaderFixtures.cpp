@@ -1,4 +1,4 @@
-#include "ReaderFixtures.h"
+#include "support/ReaderFixtures.h"
 
 #include <libheif/heif.h>
 #include <png.h>

@@ -1,4 +1,4 @@
-#include "KindFiles.h"
+#include "support/KindFiles.h"
 
 #include <png.h>
 

@@ -1,6 +1,6 @@
-#include "workflow/PictureReaders.h"
+#include "workflow/ReaderTable.h"
 
-#include "readers/PictureReaders.h"
+#include "readers/FormatReaders.h"
 #include "text/MessageText.h"
 
 namespace ombrel {

@@ -3,12 +3,12 @@
 #include <cstring>
 #include <string>
 
-#include "workflow/PictureReaders.h"
+#include "workflow/ReaderTable.h"
 
 namespace ombrel {
 namespace {
 
-TEST(PictureReaders, ExtensionChoosesTheReader) {
+TEST(ReaderTable, ExtensionChoosesTheReader) {
     const struct {
         const char* extension;
         const char* kind;  // nullptr: no reader
@@ -28,7 +28,7 @@ TEST(PictureReaders, ExtensionChoosesTheReader) {
     }
 }
 
-TEST(PictureReaders, SignatureChoosesTheReader) {
+TEST(ReaderTable, SignatureChoosesTheReader) {
     const struct {
         std::string head;
         const char* kind;
@@ -58,7 +58,7 @@ TEST(PictureReaders, SignatureChoosesTheReader) {
 
 // The window's dialogs keep the texts of their BMP and JPEG choices byte for
 // byte; the first choice takes every kind read.
-TEST(PictureReaders, DialogFiltersAreBuiltFromTheTable) {
+TEST(ReaderTable, DialogFiltersAreBuiltFromTheTable) {
     EXPECT_EQ(openDialogFilter(Language::kChinese),
               "所支持的文件(*.bmp,*.jpg,*.png,*.webp,*.heic,*.heif,*.avif,*.tif,*.tiff)|"
               "*.bmp;*.jpg;*.png;*.webp;*.heic;*.heif;*.avif;*.tif;*.tiff|"
@@ -73,13 +73,13 @@ TEST(PictureReaders, DialogFiltersAreBuiltFromTheTable) {
     EXPECT_EQ(saveDialogFilter(Language::kEnglish), "JPEG files(*.jpg)|*.jpg||");
 }
 
-TEST(PictureReaders, KindsListNamesEveryKindRead) {
+TEST(ReaderTable, KindsListNamesEveryKindRead) {
     EXPECT_EQ(readKindsList(), "BMP, JPEG, PNG, WebP, HEIF, TIFF");
 }
 
 // The window reads only these by their names, as it always has; every other
 // name by content.
-TEST(PictureReaders, OnlyBmpAndJpegNamesAreReadByName) {
+TEST(ReaderTable, OnlyBmpAndJpegNamesAreReadByName) {
     for (const PictureReader& reader : pictureReaders())
         EXPECT_EQ(reader.windowReadsByName, reader.kind == PictureKind::kBmp || reader.kind == PictureKind::kJpeg)
             << reader.kindName;
