@@ -102,9 +102,23 @@ bool readStripIndices(TIFF* tiff, int bits, CDib& picture) {
     return true;
 }
 
+// Puts `count` packed indices of `bits` bits, from the first of `in`, at
+// index `at` of `out` onwards, one at a time: for a tile that starts inside
+// a byte of the page's rows.
+void placeIndices(const uint8_t* in, uint32_t count, int bits, uint8_t* out, uint64_t at) {
+    const unsigned mask = (1u << bits) - 1;
+    for (uint32_t x = 0; x < count; ++x) {
+        const uint64_t from = uint64_t{x} * bits, to = (at + x) * bits;
+        const unsigned index = (in[from / 8] >> (8 - bits - from % 8)) & mask;
+        const unsigned shift = 8 - bits - to % 8;
+        out[to / 8] = static_cast<uint8_t>((out[to / 8] & ~(mask << shift)) | (index << shift));
+    }
+}
+
 // Index rows of a tiled page: each tile's rows go to their place in the
-// picture's rows (every tile starts on a byte: checked by the caller), then
-// the rows are stored as for strips.
+// picture's rows, then the rows are stored as for strips. Tiles are placed
+// from left to right, so that a tile's padding bits copied past its last
+// pixel are replaced by the next tile's pixels.
 bool readTileIndices(TIFF* tiff, int bits, CDib& picture, uint8_t* rows, size_t rowBytes, uint8_t* tile) {
     uint32_t tileWidth = 0, tileHeight = 0;
     TIFFGetField(tiff, TIFFTAG_TILEWIDTH, &tileWidth);
@@ -115,10 +129,17 @@ bool readTileIndices(TIFF* tiff, int bits, CDib& picture, uint8_t* rows, size_t 
     for (uint32_t ty = 0; ty < height; ty += tileHeight) {
         for (uint32_t tx = 0; tx < width; tx += tileWidth) {
             if (TIFFReadTile(tiff, tile, tx, ty, 0, 0) < 0) return false;
+            const bool onByte = uint64_t{tx} * bits % 8 == 0;
             const size_t from = size_t(tx) * bits / 8;
             const size_t count = std::min(tileRowBytes, rowBytes - from);
-            for (uint32_t r = 0; r < tileHeight && ty + r < height; ++r)
-                std::memcpy(rows + size_t(ty + r) * rowBytes + from, tile + size_t(r) * tileRowBytes, count);
+            for (uint32_t r = 0; r < tileHeight && ty + r < height; ++r) {
+                uint8_t* row = rows + size_t(ty + r) * rowBytes;
+                const uint8_t* tileRow = tile + size_t(r) * tileRowBytes;
+                if (onByte)
+                    std::memcpy(row + from, tileRow, count);
+                else
+                    placeIndices(tileRow, std::min(tileWidth, width - tx), bits, row, tx);
+            }
         }
     }
     for (uint32_t y = 0; y < height; ++y)
@@ -137,13 +158,11 @@ ReadOutcome readPalettePage(TIFF* tiff, TiffMessages& messages, uint32_t width, 
     const size_t rowBytes = (size_t(width) * bits + 7) / 8;
     if (tiled) {
         // Tiles come in any order of rows: the page's rows are gathered
-        // first, in the file's packing. Tile widths are multiples of 16
-        // pixels; one that does not start on a byte is not read.
+        // first, in the file's packing.
         uint32_t tileWidth = 0;
         TIFFGetField(tiff, TIFFTAG_TILEWIDTH, &tileWidth);
         const int64_t tileBytes = TIFFTileSize64(tiff);
-        if (tileWidth == 0 || (uint64_t{tileWidth} * bits) % 8 != 0 || tileBytes <= 0 ||
-            TIFFTileRowSize64(tiff) == 0)
+        if (tileWidth == 0 || tileBytes <= 0 || TIFFTileRowSize64(tiff) == 0)
             return ReadOutcome::failed(ReadStatus::kDamaged);
         outcome = checkBufferSize(width, height, int64_t(rowBytes) * height);
         if (outcome.ok()) outcome = checkBufferSize(width, height, tileBytes);

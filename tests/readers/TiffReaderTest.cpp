@@ -319,6 +319,40 @@ void setLong(std::vector<uint8_t>& b, uint16_t tag, uint32_t value) {
     putLe32(b, e.at + 8, value);
 }
 
+// Tiles 12 pixels wide, which libtiff reads with a warning (tile widths
+// should be multiples of 16): of a 1-bit page the second tile starts in the
+// middle of a byte of the page's rows. libtiff cannot write such a file: one
+// of 16-pixel tiles, each holding 12 pixels, is renamed.
+TEST(TiffReader, PaletteTilesNotStartingOnAByteAreRead) {
+    for (const int width : {12, 24, 30}) {
+        SCOPED_TRACE("width " + std::to_string(width));
+        const int tiles = (width + 11) / 12;
+        TiffPage page = palettePage(1, 16);
+        page.width = 16 * tiles;
+        page.packedRows.assign(size_t(2 * tiles) * kHeight, 0);
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < width; ++x) {
+                const int bit = 16 * (x / 12) + x % 12;  // in the row of 16-pixel tiles
+                if ((x + 3 * y) % 2) page.packedRows[y * 2 * tiles + bit / 8] |= static_cast<uint8_t>(0x80 >> (bit % 8));
+            }
+        std::vector<uint8_t> bytes = encodeTiff(page);
+        setLong(bytes, TIFFTAG_IMAGEWIDTH, uint32_t(width));
+        setLong(bytes, TIFFTAG_TILEWIDTH, 12);
+        TempDir dir;
+        CDib picture;
+        const ReadOutcome outcome = readTiffFile(picture, dir.write("in.tif", bytes));
+        ASSERT_TRUE(outcome.ok()) << statusName(outcome.status);
+        ASSERT_EQ(picture.GetBitCount(), 1);
+        ASSERT_EQ(picture.GetWidth(), width);
+        EXPECT_EQ(layoutProblems(picture), "");
+        const int64_t stride = CDib::RowBytes64(width, 1);
+        for (int y = 0; y < kHeight; ++y) {
+            const uint8_t* row = picture.GetPixels() + (kHeight - 1 - y) * stride;
+            for (int x = 0; x < width; ++x) ASSERT_EQ(indexAt(row, x, 1), unsigned((x + 3 * y) % 2)) << x << "," << y;
+        }
+    }
+}
+
 TEST(TiffReader, DamagedFilesAreRefused) {
     TiffPage lzw = colourPage(gradientImage(kWidth, kHeight, false), 3);
     lzw.compression = COMPRESSION_LZW;
