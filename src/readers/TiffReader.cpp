@@ -42,9 +42,15 @@ int noteTiffError(TIFF*, void* data, const char*, const char*, va_list) {
     return 1;  // handled: the process-wide handler (stderr) is not called
 }
 
-int noteTiffWarning(TIFF*, void* data, const char*, const char*, va_list) {
+// libtiff warns on every old-style JPEG page, as it sets up to decode one,
+// that the compression is deprecated: a word on the kind, not on the data.
+bool isOldStyleJpegNotice(const char* module) {
+    return module && std::strcmp(module, "OJPEGSetupDecode") == 0;
+}
+
+int noteTiffWarning(TIFF*, void* data, const char* module, const char*, va_list) {
     auto* messages = static_cast<TiffMessages*>(data);
-    if (messages->decodingPixels) messages->failed = true;
+    if (messages->decodingPixels && !isOldStyleJpegNotice(module)) messages->failed = true;
     return 1;
 }
 
@@ -248,6 +254,28 @@ bool directoryCutShort(TiffBytes& file, const char* name, TIFFOpenOptions* optio
     return cut;
 }
 
+bool liesInside(uint64_t offset, uint64_t count, uint64_t fileSize) {
+    return offset <= fileSize && count <= fileSize - offset;
+}
+
+// Whether an old-style JPEG page's stream and strips lie inside the file.
+// libtiff refuses any other strip or tile that goes past the end, but its
+// old-style JPEG codec reads the file itself and makes do with what there
+// is: without its last bytes, the stream would read as whole.
+bool oldStyleJpegInside(TIFF* tiff, uint64_t fileSize) {
+    uint16_t compression = COMPRESSION_NONE;
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &compression);
+    if (compression != COMPRESSION_OJPEG) return true;
+    uint64_t streamAt = 0, streamBytes = 0;
+    if (TIFFGetField(tiff, TIFFTAG_JPEGIFOFFSET, &streamAt) && TIFFGetField(tiff, TIFFTAG_JPEGIFBYTECOUNT, &streamBytes) &&
+        !liesInside(streamAt, streamBytes, fileSize))
+        return false;
+    for (uint32_t strile = 0; strile < TIFFNumberOfStrips(tiff); ++strile)
+        if (!liesInside(TIFFGetStrileOffset(tiff, strile), TIFFGetStrileByteCount(tiff, strile), fileSize))
+            return false;
+    return true;
+}
+
 ReadOutcome readPage(TIFF* tiff, const TiffBytes& file, TiffMessages& messages, CDib& picture) {
     uint32_t width = 0, height = 0;
     uint16_t bits = 1, samples = 1, photometric = 0;
@@ -287,6 +315,7 @@ ReadOutcome readTiff(CDib& picture, const std::string& path) {
     std::unique_ptr<TIFF, TiffClose> tiff(openTiffBytes(file, path.c_str(), /*mapped=*/true, options.get()));
     if (!tiff) return ReadOutcome::failed(ReadStatus::kDamaged);
 
+    if (!oldStyleJpegInside(tiff.get(), file.bytes.size())) return ReadOutcome::failed(ReadStatus::kDamaged);
     ReadOutcome outcome = readPage(tiff.get(), file, messages, picture);
     if (!outcome.ok()) return outcome;
     uint16_t orientation = ORIENTATION_TOPLEFT;

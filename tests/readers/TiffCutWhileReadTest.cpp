@@ -39,7 +39,7 @@ TiffPage largeRgbPage(const RgbaImage& image) {
 TEST(TiffCutWhileRead, IsReadWholeOrRefusedAsDamaged) {
 #ifdef _WIN32
     GTEST_SKIP() << "a file another program holds open cannot be cut short on Windows";
-#else
+#endif
     const RgbaImage image = gradientImage(1200, 900, false);
     const std::vector<uint8_t> bytes = encodeTiff(largeRgbPage(image));
     const std::vector<uint8_t> expected = expectedBgr(image);
@@ -74,7 +74,6 @@ TEST(TiffCutWhileRead, IsReadWholeOrRefusedAsDamaged) {
             EXPECT_FALSE(picture.IsValid()) << "round " << round;
         }
     }
-#endif
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "ReaderTestSupport.h"
 #include "image/Dib.h"
 #include "readers/FormatReaders.h"
+#include "support/JpegFixtures.h"
 #include "support/ReaderFixtures.h"
 #include "support/TempDir.h"
 
@@ -393,6 +394,48 @@ TEST(TiffReader, AClaimTooLargeIsRefusedWithItsSize) {
     setLong(bytes, TIFFTAG_IMAGELENGTH, 100000);
     setLong(bytes, TIFFTAG_ROWSPERSTRIP, 100000);
     expectTooLarge(readTiffFile, bytes, 100000, 100000);
+}
+
+// An old-style JPEG page (compression 6), as scanners and cameras of the
+// 1990s wrote them: its one strip is a whole JPEG stream of YCbCr halved
+// both ways, which the JPEGInterchangeFormat tags point to as well. libtiff
+// cannot write such a file; it is laid out here, little-endian.
+std::vector<uint8_t> oldStyleJpegTiff(const std::vector<uint8_t>& jpeg, uint32_t width, uint32_t height) {
+    const uint32_t entries = 13, bitsAt = 8 + 2 + 12 * entries + 4, jpegAt = bitsAt + 6;
+    const uint32_t length = uint32_t(jpeg.size());
+    const IfdEntry directory[entries] = {
+        {0, 256, 4, 1, width},          {0, 257, 4, 1, height},       {0, 258, 3, 3, bitsAt},
+        {0, 259, 3, 1, 6},              {0, 262, 3, 1, 6},            {0, 273, 4, 1, jpegAt},
+        {0, 277, 3, 1, 3},              {0, 278, 4, 1, height},       {0, 279, 4, 1, length},
+        {0, 284, 3, 1, 1},              {0, 513, 4, 1, jpegAt},       {0, 514, 4, 1, length},
+        {0, 530, 3, 2, 2 | 2u << 16},
+    };
+    std::vector<uint8_t> b = {'I', 'I', 42, 0, 8, 0, 0, 0, entries, 0};
+    for (const IfdEntry& e : directory) {
+        b.insert(b.end(), {uint8_t(e.tag), uint8_t(e.tag >> 8), uint8_t(e.type), 0});
+        b.resize(b.size() + 8);
+        putLe32(b, b.size() - 8, e.count);
+        putLe32(b, b.size() - 4, e.value);
+    }
+    b.insert(b.end(), {0, 0, 0, 0, 8, 0, 8, 0, 8, 0});  // no next directory; the bits per sample
+    b.insert(b.end(), jpeg.begin(), jpeg.end());
+    return b;
+}
+
+TEST(TiffReader, OldStyleJpegPagesAreRead) {
+    const std::vector<uint8_t> jpeg = quadrants(48, 32).encode();
+    TempDir dir;
+    CDib picture;
+    const ReadOutcome outcome = readTiffFile(picture, dir.write("old.tif", oldStyleJpegTiff(jpeg, 48, 32)));
+    ASSERT_TRUE(outcome.ok()) << statusName(outcome.status);
+    ASSERT_EQ(picture.GetWidth(), 48);
+    ASSERT_EQ(picture.GetHeight(), 32);
+    // libtiff turns YCbCr to RGB by its own arithmetic, not libjpeg's.
+    EXPECT_TRUE(near(pixelAt(picture, 12, 8), kTopLeft, 12));
+    EXPECT_TRUE(near(pixelAt(picture, 36, 8), kTopRight, 12));
+    EXPECT_TRUE(near(pixelAt(picture, 12, 24), kBottomLeft, 12));
+    EXPECT_TRUE(near(pixelAt(picture, 36, 24), kBottomRight, 12));
+    expectEveryCutRefused(readTiffFile, oldStyleJpegTiff(jpeg, 48, 32));
 }
 
 TEST(TiffReader, SixteenBitChannelsAreNotRead) {
