@@ -80,6 +80,7 @@ const MessageEntry kEntries[] = {
     {MessageId::kPictureBlockTooLarge, "图片太大：{text} 需要 {bytes}，上限为 {bytes2}"},
     {MessageId::kFileTooLarge, "文件太大：{bytes}，上限为 {bytes2}"},
     {MessageId::kTooLargeUnsized, "图片太大"},
+    {MessageId::kPictureTooLargeForFile, "已拒绝：{bytes} 的文件声称有 {text} 像素的图片，远超这样的文件所能容纳（可能是解压炸弹）"},
     {MessageId::kTargetTooLarge, "尺寸 {text} 太大：需要 {bytes}，上限为 {bytes2}。"},
     {MessageId::kOnlyJpegWritten, "未保存: {path}\n只能保存 JPEG 文件，请用以 .jpg 或 .jpeg 结尾的文件名，不要用其他图片格式的扩展名。"},
 

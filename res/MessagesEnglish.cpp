@@ -80,6 +80,9 @@ const MessageEntry kEntries[] = {
     {MessageId::kPictureBlockTooLarge, "too large: {text} needs {bytes}; the limit is {bytes2}"},
     {MessageId::kFileTooLarge, "too large: the file has {bytes}; the limit is {bytes2}"},
     {MessageId::kTooLargeUnsized, "the picture is too large"},
+    {MessageId::kPictureTooLargeForFile,
+     "refused: a file of {bytes} claims a picture of {text} pixels, far more than such a file holds (a probable "
+     "decompression bomb)"},
     {MessageId::kTargetTooLarge, "The size {text} is too large: it needs {bytes}; the limit is {bytes2}."},
     {MessageId::kOnlyJpegWritten, "Not saved: {path}\nOnly JPEG files are written: give it a name ending in .jpg or .jpeg, not the extension of another kind of picture."},
 

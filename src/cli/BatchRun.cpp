@@ -19,6 +19,8 @@
 #include <vector>
 
 #include "cli/BatchConsole.h"
+#include "image/DecodeBudget.h"
+#include "image/Dib.h"
 #include "text/Locale.h"
 #include "text/MessageText.h"
 #include "workflow/BatchJobs.h"
@@ -27,6 +29,13 @@ namespace ombrel::cli {
 namespace {
 
 namespace fs = std::filesystem;
+
+// The memory the workers' pictures may take at once, each picture's record
+// and decoder buffers (readers reserve them before decoding): twice the cap
+// on one picture, so that a picture at the cap runs beside others. Photos
+// of 12 to 50 million pixels take 40 to 400 MB, so a batch of them runs on
+// every core; a worker whose picture does not fit waits for others to end.
+constexpr int64_t kBatchDecodeBudget = 2 * kMaxPixelBlockBytes;
 
 // How often a terminal's progress line is drawn anew.
 constexpr std::chrono::milliseconds kProgressInterval{200};
@@ -46,7 +55,13 @@ public:
 
     void runWorker() {
         for (size_t i = next_++; i < jobs_.size(); i = next_++) {
-            const FileOutcome outcome = runJob(jobs_[i]);
+            FileOutcome outcome;
+            {
+                // What the picture reserves is given back when the job
+                // ends, however it ends.
+                const DecodeBudgetJob budgeted(budget_);
+                outcome = runJob(jobs_[i]);
+            }
             if (!outcome.ok) {
                 ++failed_;
                 console_.failure(failureLine(outcome, languageOfEnvironment()));
@@ -85,15 +100,15 @@ private:
         fs::create_directories(fs::u8path(job.output).parent_path(), error);
         if (error) return {false, fs::u8path(job.output).parent_path().u8string(),
                            errnoMessage(MessageId::kBatchCannotMakeFolder, error)};
-        CliOptions one = options_;
-        one.input = job.input;
-        one.output = job.output;
-        return convertFile(one, job.input);
+        // The options as they are: a copy per job would copy the name of
+        // every input given, for every file.
+        return convertFile(options_, job.input, job.input, job.output);
     }
 
     const CliOptions& options_;
     const std::vector<BatchJob>& jobs_;
     BatchConsole& console_;
+    DecodeBudget budget_{kBatchDecodeBudget};
     std::atomic<size_t> next_{0};
     std::atomic<size_t> failed_{0};
     size_t done_ = 0;  // under mutex_

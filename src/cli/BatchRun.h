@@ -1,7 +1,8 @@
 #pragma once
 // ombrel-cli -d DIR: every picture the inputs name converted with the same
 // options, its JPEG written into DIR, on every core. Each file is read once,
-// in one worker thread, so memory holds at most one picture per worker. A
+// in one worker thread, so memory holds at most one picture per worker, and
+// the workers' pictures share one memory budget (image/DecodeBudget.h). A
 // file that fails is named with its reason and the others go on; one
 // summary line at the end.
 

@@ -2,24 +2,21 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "files/FilePaths.h"
 #include "files/SafeFileReplace.h"
 #include "image/BmpWriter.h"
-#include "image/Dib.h"
 #include "image/MessageSink.h"
-#include "jpeg/JpegEncoder.h"
 #include "text/Locale.h"
 #include "text/MessageText.h"
-#include "workflow/ConvertPicture.h"
+#include "workflow/ConvertJob.h"
 #include "workflow/JpegBytes.h"
 #include "workflow/JpegName.h"
 #include "workflow/JpegOutput.h"
 #include "workflow/OutcomeMessages.h"
-#include "workflow/ReadPicture.h"
-#include "workflow/ReaderTable.h"
 #include "workflow/ShapePicture.h"
 
 namespace ombrel::cli {
@@ -59,11 +56,6 @@ JpegChoice jpegChoiceOf(const CliOptions& options) {
     return choice;
 }
 
-Message cannotFit(const CliOptions& options, int64_t smallestBytes) {
-    return describeCannotFit(options.width, options.height, smallestBytes, options.kb->bytes.most,
-                             languageOfEnvironment());
-}
-
 // The JPEG on standard output ("-o -"), for a pipe.
 ReplaceOutcome writeToStandardOutput(const std::vector<uint8_t>& bytes) {
     ReplaceOutcome outcome;  // kFailed until written
@@ -101,12 +93,11 @@ ExitStatus reportUsageProblem(const Message& problem) {
 }
 
 FileOutcome convertFile(const CliOptions& options, const std::string& source) {
-    // By content, whatever the name: a PNG saved as photo.jpg is read.
-    const ContentKind kind = readerForContent(source);
-    if (!kind.opened.ok()) return refuse(options.input, describeUnopenable(kind.opened));
-    if (!kind.reader) return refuse(options.input, describeUnreadKind(options.input));
-    const PictureReader* reader = kind.reader;
+    return convertFile(options, source, options.input, options.output);
+}
 
+FileOutcome convertFile(const CliOptions& options, const std::string& source, const std::string& input,
+                        const std::string& output) {
     const OutcomesTellIt quiet;
 
     // The window reads the file twice and keeps four copies of the picture
@@ -115,68 +106,44 @@ FileOutcome convertFile(const CliOptions& options, const std::string& source) {
     // picture converted in place. For a large photo that is a quarter of
     // the memory and of the time. Of a JPEG only the rows that the
     // conversion samples are decoded.
-
-    // Turning a picture upright and cutting its box come before the
-    // conversion, and decide which rows of a JPEG it reads.
-    const PictureShape shape = shapeOf(options);
-    CDib picture;
-    const ReadOutcome read = readPictureToConvert(picture, source, *reader, options.width, options.height,
-                                                  options.method, shape);
-    if (!read.ok()) return refuse(options.input, describeRead(read, *reader));
-
-    switch (shapePicture(picture, shape, options.width, options.height)) {
-        case ShapeOutcome::kDone:
-            break;
-        case ShapeOutcome::kBoxEmpty:
-        {
-            Message empty{MessageId::kCliCropEmpty};
-            empty.text = options.cropText;
-            return usageProblem(options.input, empty);
-        }
-        case ShapeOutcome::kBoxOutside: {
-            // The upright size: the record is still as stored.
-            const PictureSize upright =
-                uprightSize(picture.GetWidth(), picture.GetHeight(), picture.GetOrientation(), shape);
-            Message outside{MessageId::kCliCropOutside};
-            outside.text = options.cropText;
-            outside.number = upright.width;
-            outside.number2 = upright.height;
-            return usageProblem(options.input, outside);
-        }
-        case ShapeOutcome::kOutOfMemory:
-            return refuse(options.input, describeConvert(ConvertOutcome::kOutOfMemory, picture, options.width, options.height));
-        case ShapeOutcome::kNotPicture:
-            return refuse(options.input, describeConvert(ConvertOutcome::kNotConvertible, picture, options.width, options.height));
-    }
-
-    const ConvertOutcome converted = convertToTargetSize(picture, options.width, options.height, options.method);
-    if (converted != ConvertOutcome::kDone)
-        return refuse(options.input, describeConvert(converted, picture, options.width, options.height));
-
+    ConvertRequest request;
+    request.file = source;
+    request.shownName = input;
+    request.shape = shapeOf(options);
+    request.boxText = options.cropText;
+    request.width = options.width;
+    request.height = options.height;
+    request.method = options.method;
+    request.jpeg = jpegChoiceOf(options);
+    request.language = languageOfEnvironment();
     // Before the JPEG: encoding brings the picture to 24 bits.
+    std::optional<FileOutcome> bmpFailure;
     if (!options.bmpOutput.empty()) {
-        // Beside the destination first, so an existing file is never left
-        // half-written.
-        ReplaceOutcome written;
-        if (!replaceFileSafely(options.bmpOutput.c_str(),
-                               [&picture](std::FILE* file) { return writeBmpFile(picture, file); }, &written))
-            return refuse(options.bmpOutput, describeWrite(written));
+        request.whenConverted = [&options, &bmpFailure](const CDib& picture) {
+            // Beside the destination first, so an existing file is never
+            // left half-written.
+            ReplaceOutcome written;
+            if (replaceFileSafely(options.bmpOutput.c_str(),
+                                  [&picture](std::FILE* file) { return writeBmpFile(picture, file); }, &written))
+                return true;
+            bmpFailure = refuse(options.bmpOutput, describeWrite(written));
+            return false;
+        };
     }
+    const ConvertResult converted = runConvertJob(request);
+    if (bmpFailure) return *bmpFailure;
+    if (converted.usageProblem()) return usageProblem(input, converted.message);
+    if (!converted.ok()) return refuse(input, converted.message);
 
-    // The size is measured on the bytes in memory, the very bytes a save
-    // writes: no scratch file.
-    const JpegBytes encoded = makeJpegBytes(picture, jpegChoiceOf(options));
-    if (encoded.status == JpegBytesStatus::kCannotFit)
-        return refuse(options.input, cannotFit(options, encoded.smallestBytes));
-    if (encoded.status != JpegBytesStatus::kDone) return refuse(options.input, describeEncode(encoded.encodeStatus));
+    const JpegBytes& encoded = converted.jpeg;
     int64_t jpegBytes = static_cast<int64_t>(encoded.bytes.size());
     // The size line goes where the JPEG does not.
     bool piped = false;
-    if (!options.output.empty()) {
+    if (!output.empty()) {
         // The name was judged with the options (jpegDestination).
-        const JpegDestination destination = jpegDestination(options.output, options.input);
+        const JpegDestination destination = jpegDestination(output, input);
         piped = destination.kind == JpegDestination::Kind::kStandardOutput;
-        const std::string shownName = piped ? options.output : destination.path;
+        const std::string shownName = piped ? output : destination.path;
         const ReplaceOutcome written =
             piped ? writeToStandardOutput(encoded.bytes) : saveBytes(destination.path, encoded.bytes);
         if (!written.ok()) return refuse(shownName, describeWrite(written));
@@ -190,7 +157,7 @@ FileOutcome convertFile(const CliOptions& options, const std::string& source) {
         size.id = MessageId::kFitSizeText;
         size.number2 = encoded.quality;
     }
-    FileOutcome done{true, options.input, size};
+    FileOutcome done{true, input, size};
     done.sizeOnStandardError = piped;
     return done;
 }

@@ -38,6 +38,10 @@ struct FileOutcome {
 // messages the picture records show themselves are silenced in the
 // calling thread meanwhile.
 FileOutcome convertFile(const CliOptions& options, const std::string& source);
+// The same for one of a batch's files: `input` stands for options.input and
+// `output` for options.output, so that no job copies the options.
+FileOutcome convertFile(const CliOptions& options, const std::string& source, const std::string& input,
+                        const std::string& output);
 
 // "ombrel-cli: FILE: reason" of a failure, in the language.
 std::string failureLine(const FileOutcome& outcome, Language language);

@@ -1,100 +1,20 @@
 #include "files/InterruptCleanup.h"
 
-#ifdef _WIN32
-#include <windows.h>
-
-#include <mutex>
-
-#include "text/Utf16.h"
-#else
-#include <pthread.h>
-#include <unistd.h>
-#endif
-
-#include <atomic>
 #include <cstring>
 
+#include "files/TrackedSlots.h"
+
 namespace ombrel {
-namespace {
 
-struct Slot {
-    std::atomic<bool> claimed{false};  // taken by a TrackedFile
-    std::atomic<bool> armed{false};    // path is complete: remove it on an interrupt
-    char path[4096];  // UTF-8
-};
-
-// Enough for a batch on its most threads (ombrel-cli -j 256), each writing
-// one file at a time, and a few more. Pages of slots never used are never
-// touched until an interrupt reads them.
-constexpr int kSlots = 272;
-Slot slots[kSlots];
-
-static_assert(std::atomic<bool>::is_always_lock_free, "the signal handler reads these flags");
-
-#ifdef _WIN32
-
-// Held by InterruptsHeld, and taken for good by the handler's thread, which
-// so waits for a file and its entry to come or go together, and afterwards
-// keeps the program from making new ones until the process ends.
-std::recursive_mutex held;
-
-BOOL WINAPI removeTrackedFiles(DWORD) {
-    held.lock();
-    for (Slot& slot : slots)
-        if (slot.armed.load(std::memory_order_acquire)) DeleteFileW(utf16FromUtf8(slot.path).c_str());
-    return FALSE;  // the next handler, the system's, ends the process
-}
-
-}  // namespace
-
-void removeTrackedFilesOnInterrupt() { SetConsoleCtrlHandler(removeTrackedFiles, TRUE); }
-
-#else
-
-constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
-
-void removeTrackedFiles(int signal) {
-    for (Slot& slot : slots)
-        if (slot.armed.load(std::memory_order_acquire)) ::unlink(slot.path);
-    // The signal is blocked while its handler runs: raised again with the
-    // default action, it ends the process as soon as the handler returns.
-    struct sigaction fallback {};
-    fallback.sa_handler = SIG_DFL;
-    sigemptyset(&fallback.sa_mask);
-    ::sigaction(signal, &fallback, nullptr);
-    ::raise(signal);
-}
-
-sigset_t interruptingSignals() {
-    sigset_t set;
-    sigemptyset(&set);
-    for (int s : kSignals) sigaddset(&set, s);
-    return set;
-}
-
-}  // namespace
-
-void removeTrackedFilesOnInterrupt() {
-    struct sigaction action {};
-    action.sa_handler = removeTrackedFiles;
-    // While one of them is handled, the others wait: the files go once.
-    action.sa_mask = interruptingSignals();
-    for (int s : kSignals) {
-        struct sigaction old {};
-        if (::sigaction(s, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
-        ::sigaction(s, &action, nullptr);
-    }
-}
-
-#endif
+TrackedSlot trackedSlots[kTrackedSlots];
 
 void TrackedFile::track(const std::string& path) {
     release();
-    if (path.empty() || path.size() >= sizeof slots[0].path) return;
-    for (int i = 0; i < kSlots; ++i) {
-        if (slots[i].claimed.exchange(true, std::memory_order_acquire)) continue;
-        std::memcpy(slots[i].path, path.c_str(), path.size() + 1);
-        slots[i].armed.store(true, std::memory_order_release);
+    if (path.empty() || path.size() >= sizeof trackedSlots[0].path) return;
+    for (int i = 0; i < kTrackedSlots; ++i) {
+        if (trackedSlots[i].claimed.exchange(true, std::memory_order_acquire)) continue;
+        std::memcpy(trackedSlots[i].path, path.c_str(), path.size() + 1);
+        trackedSlots[i].armed.store(true, std::memory_order_release);
         slot_ = i;
         return;
     }
@@ -102,26 +22,9 @@ void TrackedFile::track(const std::string& path) {
 
 void TrackedFile::release() {
     if (slot_ < 0) return;
-    slots[slot_].armed.store(false, std::memory_order_release);
-    slots[slot_].claimed.store(false, std::memory_order_release);
+    trackedSlots[slot_].armed.store(false, std::memory_order_release);
+    trackedSlots[slot_].claimed.store(false, std::memory_order_release);
     slot_ = -1;
 }
-
-#ifdef _WIN32
-
-InterruptsHeld::InterruptsHeld() { held.lock(); }
-
-InterruptsHeld::~InterruptsHeld() { held.unlock(); }
-
-#else
-
-InterruptsHeld::InterruptsHeld() {
-    const sigset_t set = interruptingSignals();
-    ::pthread_sigmask(SIG_BLOCK, &set, &previous_);
-}
-
-InterruptsHeld::~InterruptsHeld() { ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
-
-#endif
 
 }  // namespace ombrel

@@ -27,6 +27,7 @@
 #include <cstring>
 #include <memory>
 
+#include "image/DecodeBudget.h"
 #include "image/Dib.h"
 #include "image/LittleEndian.h"
 #include "image/MessageSink.h"
@@ -306,6 +307,8 @@ ReadOutcome CDib::ReadBmpFile(const char* path) {
     if (bytesLeft < rowBytes) return ReadOutcome::failed(ReadStatus::kDamaged);
     const int64_t pixelBytes = rowBytes + std::min(bytesLeft - rowBytes, kMaxTrailingBytes);
     if (pixelBytes > kMaxPixelBlockBytes) return ReadOutcome::tooLarge(m_nWidth, m_nHeight, pixelBytes);
+    // 32-bit rows are then brought to 24 bits in a block of their own.
+    reserveForDecoding(m_nBitCount == 32 ? pixelBytes + pixelBytes * 3 / 4 : pixelBytes);
 
     PixelBlock block = AllocatePixels(pixelBytes, /*zeroFill=*/false);
     if (!block) return ReadOutcome::failed(ReadStatus::kOutOfMemory);

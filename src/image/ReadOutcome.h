@@ -14,7 +14,8 @@ enum class ReadStatus {
     kNotThisKind,     // the content is not of the reader's kind
     kUnsupported,     // of the kind, but a variant not read; `variant` says which when known
     kDamaged,         // truncated or damaged data: refused, never shown with invented pixels
-    kTooLarge,        // the picture block would exceed kMaxPixelBlockBytes
+    kTooLarge,        // the picture block would exceed kMaxPixelBlockBytes, or
+                      // the picture is far larger than its file could hold
     kOutOfMemory,     // a block within the cap could not be had
 };
 
@@ -33,6 +34,10 @@ struct ReadOutcome {
     int64_t width = 0;       // the picture's claimed size, for kTooLarge
     int64_t height = 0;
     int64_t blockBytes = 0;  // the block it would need, for kTooLarge
+    // For kTooLarge: the file's size, when the picture was refused as far
+    // more pixels than a file of that size holds (a probable bomb); 0 when
+    // it was refused for its memory.
+    int64_t fileBytes = 0;
     UnsupportedVariant variant = UnsupportedVariant::kUnknown;  // for kUnsupported
     // The reader has shown its own message about the refusal (the window's
     // fixed texts, "This is not a bitmap file!" and the JPEG reader's), so a
@@ -56,6 +61,11 @@ struct ReadOutcome {
     }
     static ReadOutcome tooLarge(int64_t width, int64_t height, int64_t blockBytes) {
         return {ReadStatus::kTooLarge, 0, width, height, blockBytes};
+    }
+    static ReadOutcome implausible(int64_t width, int64_t height, int64_t fileBytes) {
+        ReadOutcome outcome = tooLarge(width, height, 0);
+        outcome.fileBytes = fileBytes;
+        return outcome;
     }
 };
 

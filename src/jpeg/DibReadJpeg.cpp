@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "image/DecodeBudget.h"
 #include "image/Dib.h"
 #include "image/MessageSink.h"
 #include "image/RegularFile.h"
@@ -80,6 +81,7 @@ CDib::DecodedPicture decodeFile(const char* path, const CDib::JpegRowChoice& row
         outcome = ReadOutcome::tooLarge(width, height, blockBytes);
         return decoded;  // no message; the result stays the header's success
     }
+    reserveForDecoding(blockBytes);
     CDib::PixelBlock block = CDib::AllocatePixels(blockBytes, /*zeroFill=*/true, sparse);
     if (!block) {
         outcome = ReadOutcome::failed(ReadStatus::kOutOfMemory);

@@ -9,9 +9,11 @@
 
 #include <libheif/heif.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "readers/FormatReaders.h"
+#include "readers/HeifCanvas.h"
 #include "readers/PictureRecord.h"
 #include "readers/ReaderFile.h"
 #include "readers/RowConversion.h"
@@ -71,6 +73,11 @@ ReadOutcome outcomeOf(const heif_error& error) {
     // libheif's own limits (sizes, item counts) say so without the size,
     // under various codes.
     if (error.subcode == heif_suberror_Security_limit_exceeded) return ReadOutcome::failed(ReadStatus::kTooLarge);
+    // libheif reports a colour conversion it could not allocate for as
+    // unsupported; the conversions asked for here (to interleaved RGB or
+    // RGBA of 8 or 16 bits) it makes from every picture its decoders give.
+    if (error.subcode == heif_suberror_Unsupported_color_conversion)
+        return ReadOutcome::failed(ReadStatus::kOutOfMemory);
     switch (error.code) {
         case heif_error_Ok: return ReadOutcome::done();
         case heif_error_Unsupported_filetype: return ReadOutcome::failed(ReadStatus::kNotThisKind);
@@ -113,6 +120,10 @@ ReadOutcome readHeif(CDib& picture, const std::string& path) {
     // Its width and height limit; the claim is checked against the block
     // cap below, before anything is decoded.
     heif_context_set_maximum_image_size_limit(context.get(), static_cast<int>(kMaxPictureSide));
+    // A grid's tiles one at a time, in this thread: their memory is then
+    // one tile's (the cost judged below), and a batch's workers are the
+    // threads.
+    heif_context_set_max_decoding_threads(context.get(), 0);
     heif_reader reader{};
     reader.reader_api_version = 1;
     reader.get_position = cursorPosition;
@@ -129,12 +140,29 @@ ReadOutcome readHeif(CDib& picture, const std::string& path) {
     if (!outcome.ok()) return outcome;
 
     // The stored size: a rotation swaps it and a crop shrinks it, so its
-    // block bounds the decoded picture's.
-    outcome = checkClaimedSize(heif_image_handle_get_width(handle.get()),
-                               heif_image_handle_get_height(handle.get()), 24);
+    // block bounds the decoded picture's. A grid or overlay is decoded at
+    // its canvas's size, whatever its stored size says.
+    HeifCanvas canvas;
+    outcome = readHeifCanvas(file, canvas);
     if (!outcome.ok()) return outcome;
     const bool alpha = heif_image_handle_has_alpha_channel(handle.get()) != 0;
     const bool deep = heif_image_handle_get_luma_bits_per_pixel(handle.get()) > 8;
+    DecodeCost cost{heif_image_handle_get_width(handle.get()), heif_image_handle_get_height(handle.get()), 24};
+    outcome = checkClaimedSize(cost.width, cost.height, 24);
+    if (outcome.ok() && canvas.derived) {
+        cost.width = std::max(cost.width, canvas.width);
+        cost.height = std::max(cost.height, canvas.height);
+        outcome = checkClaimedSize(canvas.width, canvas.height, 24);
+        cost.decodedPixels = canvas.tilePixels;
+    }
+    if (!outcome.ok()) return outcome;
+    // libheif's planes (up to four of 16 bits a sample for a deep picture)
+    // and its interleaved RGB(A) conversion of them, beside the record;
+    // and a tile, then its conversion, decoded at a time.
+    const int64_t bytesPerPixel = deep ? 16 : 8;
+    cost.workingBytes = bytesPerPixel * (cost.width * cost.height + 2 * canvas.largestTilePixels);
+    outcome = admitDecoding(cost, file.size());
+    if (!outcome.ok()) return outcome;
     const heif_chroma chroma = deep ? (alpha ? heif_chroma_interleaved_RRGGBBAA_LE : heif_chroma_interleaved_RRGGBB_LE)
                                     : (alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB);
 

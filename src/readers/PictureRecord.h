@@ -24,9 +24,49 @@ constexpr int64_t kMaxPictureSide = int64_t{1} << 18;
 // kMaxPictureSide or that block would exceed kMaxPixelBlockBytes.
 ReadOutcome checkClaimedSize(int64_t width, int64_t height, uint8_t bitCount);
 
-// kTooLarge for a working buffer of the decoder's (a whole decoded image in
-// its own layout) larger than kMaxPixelBlockBytes; kDone otherwise.
-ReadOutcome checkBufferSize(int64_t width, int64_t height, int64_t bytes);
+// A compressed file may hold a picture of any size in a few bytes: a
+// picture of more pixels than its file plausibly holds is refused before
+// it is decoded, as a probable bomb, since decoding costs time and memory
+// by the pixel (about 15 ns and 3 to 8 bytes a pixel here). The rule takes
+// kPixelsAlwaysTaken pixels from a file of any size (an 8K screenshot,
+// 7680 x 4320, has 33.2 million; decoding 2^25 pixels costs about half a
+// second) and kPixelsPerFileByte more for each byte of the file (1 s a MB
+// at that cost). Measured pixels a file byte:
+//   photos (2560 x 1600, 4 MP): JPEG 4.5 to 6.5, HEIC 5.7 to 7.7, WebP 6.2
+//   to 8, lossless WebP 1, PNG 0.5;
+//   a screenshot (1920 x 1080, text on white): PNG 9, JPEG 6, HEIC 16,
+//   TIFF deflate 7, lossless WebP 454;
+//   flat white (4000 x 3000): JPEG 64 to 169, TIFF deflate 194, PNG 283
+//   (grey 656, 1 bit 1751), WebP 554, HEIC 1458, lossless WebP 16216,
+//   AVIF 19048.
+// So every photo and screenshot is taken at any size, and a flat picture
+// up to 2^25 pixels, or more where it is stored less tightly than 64 pixels
+// a byte. The bombs met refuse at thousands to millions of pixels a byte.
+// Uncompressed files (BMP) are bounded by their size and are not judged.
+constexpr int64_t kPixelsAlwaysTaken = int64_t{1} << 25;
+constexpr int64_t kPixelsPerFileByte = 64;
+
+// What decoding a picture will cost, judged before anything is decoded.
+struct DecodeCost {
+    int64_t width = 0;  // the record's size and depth
+    int64_t height = 0;
+    uint8_t recordBits = 24;
+    // The decoder's own buffers beside the record, at their largest: a
+    // whole image in its own layout, a strip or tile, the file read whole.
+    int64_t workingBytes = 0;
+    // The pixels the decoder makes, where more than the record's (the
+    // tiles of a HEIF grid, each decoded in full); 0: the record's.
+    int64_t decodedPixels = 0;
+};
+
+// Judges the cost of decoding a picture from a compressed file of
+// `fileBytes`: checkClaimedSize; then kTooLarge with the file's size
+// (ReadOutcome::implausible) for more pixels than the file plausibly
+// holds; then kTooLarge with the claim and the record and working bytes
+// together when they exceed kMaxPixelBlockBytes. Once admitted, the whole cost is
+// reserved from this thread's decoding budget (image/DecodeBudget.h),
+// which may wait for other pictures to finish.
+ReadOutcome admitDecoding(const DecodeCost& cost, int64_t fileBytes);
 
 // A zeroed working buffer of the decoder's. calloc takes a large one from
 // the system's zero pages, so that a claim the data never fills costs no

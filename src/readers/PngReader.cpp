@@ -176,6 +176,7 @@ ReadOutcome readPng(CDib& picture, const std::string& path) {
     if (outcome.ok()) outcome = opened.checkKind(PictureKind::kPng);
     if (!outcome.ok()) return outcome;
 
+    const int64_t fileBytes = opened.size();
     PngSession s;
     s.file = fdopen(opened.fd(), "rb");
     if (!s.file) return ReadOutcome::failed(ReadStatus::kCannotOpen, errno);
@@ -198,9 +199,13 @@ ReadOutcome readPng(CDib& picture, const std::string& path) {
     const ReadOutcome size = checkClaimedSize(s.width, s.height, s.recordBits);
     if (!size.ok()) return size;
     if (!guarded(s, [&] { startDecoding(s); })) return ReadOutcome::failed(ReadStatus::kDamaged);
+    // An interlaced picture is decoded whole into the decoder's own rows
+    // before the record gets any.
+    DecodeCost cost{s.width, s.height, s.recordBits};
+    cost.workingBytes = s.interlaced ? int64_t(s.rowBytes) * s.height : int64_t(s.rowBytes);
+    const ReadOutcome admitted = admitDecoding(cost, fileBytes);
+    if (!admitted.ok()) return admitted;
     if (s.interlaced) {
-        const ReadOutcome buffer = checkBufferSize(s.width, s.height, int64_t(s.rowBytes) * s.height);
-        if (!buffer.ok()) return buffer;
         s.rows = zeroedBuffer<uint8_t>(s.rowBytes * s.height);
         if (!s.rows) return ReadOutcome::failed(ReadStatus::kOutOfMemory);
         s.rowPointers.resize(s.height);

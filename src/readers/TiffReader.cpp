@@ -153,8 +153,15 @@ bool readTileIndices(TIFF* tiff, int bits, CDib& picture, uint8_t* rows, size_t 
     return true;
 }
 
+// What libtiff decodes at a time beside our buffers: one strip or tile
+// (a strip may hold the whole page); 0 when the layout is unusable, which
+// the reading then refuses.
+int64_t decodedPieceBytes(TIFF* tiff) {
+    return std::max<int64_t>(TIFFIsTiled(tiff) ? TIFFTileSize64(tiff) : TIFFStripSize64(tiff), 0);
+}
+
 ReadOutcome readPalettePage(TIFF* tiff, TiffMessages& messages, uint32_t width, uint32_t height, int bits,
-                            CDib& picture) {
+                            int64_t fileBytes, CDib& picture) {
     const uint8_t recordBits = bits == 2 ? 8 : static_cast<uint8_t>(bits);
     const uint32_t colors = 1u << bits;
     ReadOutcome outcome = checkClaimedSize(width, height, recordBits);
@@ -167,12 +174,17 @@ ReadOutcome readPalettePage(TIFF* tiff, TiffMessages& messages, uint32_t width, 
         // first, in the file's packing.
         uint32_t tileWidth = 0;
         TIFFGetField(tiff, TIFFTAG_TILEWIDTH, &tileWidth);
-        const int64_t tileBytes = TIFFTileSize64(tiff);
-        if (tileWidth == 0 || tileBytes <= 0 || TIFFTileRowSize64(tiff) == 0)
+        if (tileWidth == 0 || TIFFTileSize64(tiff) <= 0 || TIFFTileRowSize64(tiff) == 0)
             return ReadOutcome::failed(ReadStatus::kDamaged);
-        outcome = checkBufferSize(width, height, int64_t(rowBytes) * height);
-        if (outcome.ok()) outcome = checkBufferSize(width, height, tileBytes);
-        if (!outcome.ok()) return outcome;
+    }
+    // The file's copy; a tiled page's rows gathered whole, and a tile decoded
+    // at a time (strips are read a row at a time, from libtiff's strip).
+    DecodeCost cost{width, height, recordBits};
+    cost.workingBytes = fileBytes + decodedPieceBytes(tiff) + (tiled ? int64_t(rowBytes) * height : 0);
+    outcome = admitDecoding(cost, fileBytes);
+    if (!outcome.ok()) return outcome;
+    if (tiled) {
+        const int64_t tileBytes = TIFFTileSize64(tiff);
         rows = zeroedBuffer<uint8_t>(rowBytes * height);
         tile = zeroedBuffer<uint8_t>(static_cast<size_t>(tileBytes));
         if (!rows || !tile) return ReadOutcome::failed(ReadStatus::kOutOfMemory);
@@ -196,12 +208,17 @@ struct RgbaReading {
     }
 };
 
-ReadOutcome readRgbaPage(TIFF* tiff, TiffMessages& messages, uint32_t width, uint32_t height, CDib& picture) {
+ReadOutcome readRgbaPage(TIFF* tiff, TiffMessages& messages, uint32_t width, uint32_t height, int64_t fileBytes,
+                         CDib& picture) {
     char why[1024] = "";
     if (!TIFFRGBAImageOK(tiff, why)) return ReadOutcome::failed(ReadStatus::kUnsupported);
     ReadOutcome outcome = checkClaimedSize(width, height, 24);
     if (!outcome.ok()) return outcome;
-    outcome = checkBufferSize(width, height, int64_t{4} * width * height);
+    // The file's copy, libtiff's raster of 4 bytes a pixel, and the strip or
+    // tile it decodes.
+    DecodeCost cost{width, height, 24};
+    cost.workingBytes = fileBytes + decodedPieceBytes(tiff) + int64_t{4} * width * height;
+    outcome = admitDecoding(cost, fileBytes);
     if (!outcome.ok()) return outcome;
     RgbaReading reading;
     reading.begun = TIFFRGBAImageBegin(&reading.image, tiff, /*stop_on_error=*/1, why) != 0;
@@ -290,8 +307,8 @@ ReadOutcome readPage(TIFF* tiff, const TiffBytes& file, TiffMessages& messages, 
         return ReadOutcome::failed(ReadStatus::kDamaged);
     if (bits > 8) return ReadOutcome::failed(ReadStatus::kUnsupported);
     if (photometric == PHOTOMETRIC_PALETTE && samples == 1 && (bits == 1 || bits == 2 || bits == 4 || bits == 8))
-        return readPalettePage(tiff, messages, width, height, bits, picture);
-    return readRgbaPage(tiff, messages, width, height, picture);
+        return readPalettePage(tiff, messages, width, height, bits, int64_t(file.bytes.size()), picture);
+    return readRgbaPage(tiff, messages, width, height, int64_t(file.bytes.size()), picture);
 }
 
 ReadOutcome readTiff(CDib& picture, const std::string& path) {

@@ -52,6 +52,16 @@ ReadOutcome readWebp(CDib& picture, const std::string& path) {
     const int height = config.input.height;
     const bool alpha = config.input.has_alpha != 0;
 
+    // Beside the record and the file read whole: a lossless picture is
+    // decoded whole into libwebp's own ARGB pixels, a lossy one's alpha
+    // into its plane, and a picture with alpha into RGBA rows of ours.
+    DecodeCost cost{width, height, 24};
+    const int64_t pixels = int64_t{width} * height;
+    const bool lossless = config.input.format == 2;
+    cost.workingBytes = static_cast<int64_t>(bytes.size()) + (lossless ? 4 * pixels : alpha ? pixels : 0) +
+                        (alpha ? 4 * pixels : 0);
+    const ReadOutcome admitted = admitDecoding(cost, static_cast<int64_t>(bytes.size()));
+    if (!admitted.ok()) return admitted;
     const ReadOutcome made = makeRecord(picture, width, height, 24);
     if (!made.ok()) return made;
 
@@ -60,8 +70,6 @@ ReadOutcome readWebp(CDib& picture, const std::string& path) {
     ZeroedBuffer<uint8_t> rgba;
     const int64_t rgbaStride = int64_t{4} * width;
     if (alpha) {
-        const ReadOutcome buffer = checkBufferSize(width, height, rgbaStride * height);
-        if (!buffer.ok()) return buffer;
         rgba = zeroedBuffer<uint8_t>(static_cast<size_t>(rgbaStride * height));
         if (!rgba) return ReadOutcome::failed(ReadStatus::kOutOfMemory);
         config.output.colorspace = MODE_RGBA;  // not premultiplied: we compose

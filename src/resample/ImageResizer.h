@@ -33,13 +33,9 @@
 #include <cstdint>
 
 #include "image/Dib.h"
+#include "resample/ResampleMethod.h"
 
 namespace ombrel {
-
-// Method codes of Resample.
-constexpr int32_t kResampleNearest = 1;
-constexpr int32_t kResampleBilinear = 2;
-constexpr int32_t kResampleBicubic = 3;
 
 class CImageResizer {
 public:

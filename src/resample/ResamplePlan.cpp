@@ -1,7 +1,7 @@
 #include "resample/ResamplePlan.h"
 
 #include "image/Dib.h"
-#include "resample/ImageResizer.h"
+#include "resample/ResampleMethod.h"
 
 namespace ombrel {
 namespace {

@@ -1,11 +1,11 @@
 #include "text/Locale.h"
 
-#ifdef _WIN32
-#include <windows.h>
-#endif
-
 #include <cstdlib>
 #include <cstring>
+
+#ifdef _WIN32
+#include "text/DesktopLanguage.h"
+#endif
 
 namespace ombrel {
 
@@ -26,7 +26,7 @@ Language languageOfEnvironment() {
     // these variables: when none is set, the desktop's language decides.
     const auto unset = [](const char* name) { return name == nullptr || *name == '\0'; };
     if (unset(lcAll) && unset(lcMessages) && unset(lang))
-        return PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_CHINESE ? Language::kChinese : Language::kEnglish;
+        return desktopLanguage();
 #endif
     return languageOfLocale(lcAll, lcMessages, lang);
 }

@@ -91,6 +91,7 @@ enum class MessageId {
     kPictureBlockTooLarge,  // {text}: W × H; {bytes} its block, {bytes2} the cap
     kFileTooLarge,          // {bytes}: the file's size, {bytes2} the cap
     kTooLargeUnsized,       // a picture too large, of a size not known
+    kPictureTooLargeForFile,  // {text}: W × H claimed; {bytes}: the file's size
     kTargetTooLarge,        // {text}: W × H typed; {bytes} its block, {bytes2} the cap
     kOnlyJpegWritten,       // {path}: a save under another extension than .jpg or .jpeg
 

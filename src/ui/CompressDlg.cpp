@@ -4,8 +4,7 @@
 #include "image/MessageSink.h"
 #include "text/MessageText.h"
 #include "ui/DialogSettings.h"
-#include "workflow/ConvertPicture.h"
-#include "workflow/JpegBytes.h"
+#include "workflow/ConvertJob.h"
 #include "workflow/JpegName.h"
 #include "workflow/JpegOutput.h"
 #include "workflow/OutcomeMessages.h"
@@ -161,19 +160,25 @@ void CCompressDlg::OnConvert() {
         return;
     }
 
-    const ConvertOutcome converted = convertToTargetSize(*m_pDibWork, m_nTargetWidth, m_nTargetHeight, m_nConvertMethod);
-    switch (converted) {
-        case ConvertOutcome::kNotConvertible:
-            return;
-        case ConvertOutcome::kOutOfMemory:
-        case ConvertOutcome::kTooLarge:
+    // The described conversion: the working picture resampled in place, as
+    // it is (it was turned upright when it was read), measured below.
+    ConvertRequest request = RequestForTarget();
+    request.picture = m_pDibWork.get();
+    request.shape.upright = false;
+    request.jpegStep = JpegStep::kNone;
+    const ConvertResult converted = runConvertJob(request);
+    switch (converted.status) {
+        case JobStatus::kDone:
+        case JobStatus::kPictureLost:  // the copies below carry its invalidity
+            break;
+        case JobStatus::kOutOfMemory:
+        case JobStatus::kTargetTooLarge:
             // Showing the unchanged picture as the result would pass a
             // failure off as a conversion.
-            m_platform.showMessage(describeConvert(converted, *m_pDibWork, m_nTargetWidth, m_nTargetHeight));
+            m_platform.showMessage(converted.message);
             return;
-        case ConvertOutcome::kDone:
-        case ConvertOutcome::kPictureLost:  // the copies below carry its invalidity
-            break;
+        default:
+            return;
     }
 
     ShowConverted();
@@ -193,6 +198,15 @@ void CCompressDlg::ShowConverted() {
     if (m_dibDisplay.IsValid()) m_platform.drawPreview(m_dibDisplay, GetPreviewGeometry());
 }
 
+ConvertRequest CCompressDlg::RequestForTarget() const {
+    ConvertRequest request;
+    request.width = m_nTargetWidth;
+    request.height = m_nTargetHeight;
+    request.method = m_nConvertMethod;
+    request.language = m_platform.language();
+    return request;
+}
+
 void CCompressDlg::ConvertForForm() {
     // On a copy, so that a range that cannot be met leaves all as it was.
     // Cropped, from the opened picture, as the box is the opened picture's;
@@ -200,44 +214,33 @@ void CCompressDlg::ConvertForForm() {
     const bool crop = m_formFit.fit == FitMode::kCrop;
     auto converted = std::make_unique<CDib>();
     converted->CopyFrom(crop ? &m_dibSource : m_pDibWork.get());
-    if (!converted->IsValid()) return;  // the record told of the memory
-    if (crop) {
-        PictureShape shape;
-        shape.box = GetCropBox();
-        switch (shapePicture(*converted, shape, m_nTargetWidth, m_nTargetHeight)) {
-            case ShapeOutcome::kDone:
-                break;
-            case ShapeOutcome::kOutOfMemory:
-                m_platform.showMessage({MessageId::kMemoryFailure});
-                return;
-            default:  // the box is taken from this very picture
-                return;
-        }
-    }
-    const ConvertOutcome outcome = convertToTargetSize(*converted, m_nTargetWidth, m_nTargetHeight, m_nConvertMethod);
-    if (outcome != ConvertOutcome::kDone) {
-        // A picture lost midway has been told of by its record.
-        if (outcome != ConvertOutcome::kPictureLost && outcome != ConvertOutcome::kNotConvertible)
-            m_platform.showMessage(describeConvert(outcome, *converted, m_nTargetWidth, m_nTargetHeight));
-        return;
-    }
-
+    ConvertRequest request = RequestForTarget();
+    request.picture = converted.get();
+    if (crop)
+        request.shape.box = GetCropBox();
+    else
+        request.shape.upright = false;
+    request.jpeg.range = m_formFit.range;
+    request.jpeg.dotsPerInch = m_formFit.dotsPerInch;
     // Encoding brings a picture to 24 bits; the pictures keep their depth.
-    CDib encoded;
-    encoded.CopyFrom(converted.get());
-    JpegChoice choice;
-    choice.range = m_formFit.range;
-    choice.dotsPerInch = m_formFit.dotsPerInch;
-    JpegBytes jpeg = makeJpegBytes(encoded, choice);
-    if (jpeg.status == JpegBytesStatus::kCannotFit) {
-        m_platform.showMessage(describeCannotFit(m_nTargetWidth, m_nTargetHeight, jpeg.smallestBytes,
-                                                 m_formFit.range->most, m_platform.language()));
-        return;
+    request.encodeCopy = true;
+    ConvertResult result = runConvertJob(request);
+    switch (result.status) {
+        case JobStatus::kDone:
+            break;
+        case JobStatus::kNotPicture:   // the record told of the memory
+        case JobStatus::kPictureLost:  // told by its record
+        case JobStatus::kBoxEmpty:     // the box is taken from this very picture
+        case JobStatus::kBoxOutside:
+            return;
+        case JobStatus::kNotEncoded:
+            m_platform.showMessage({MessageId::kJpegStoreFailed});
+            return;
+        default:
+            m_platform.showMessage(result.message);
+            return;
     }
-    if (jpeg.status != JpegBytesStatus::kDone) {
-        m_platform.showMessage({MessageId::kJpegStoreFailed});
-        return;
-    }
+    JpegBytes& jpeg = result.jpeg;
 
     m_pDibWork = std::move(converted);
     ShowConverted();

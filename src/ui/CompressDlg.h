@@ -24,6 +24,7 @@
 namespace ombrel {
 
 struct PictureReader;
+struct ConvertRequest;
 
 class CCompressDlg {
 public:
@@ -126,6 +127,8 @@ public:
 private:
     // Convert by the fit-a-form panel's settings (SetFormFit).
     void ConvertForForm();
+    // A convert job to the target size by the window's method.
+    ConvertRequest RequestForTarget() const;
     // The display and output pictures after a conversion of the working
     // picture: copies of it, drawn, the preview laid out.
     void ShowConverted();

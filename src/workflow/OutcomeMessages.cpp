@@ -53,6 +53,11 @@ Message needsMore(MessageId id, std::string subject, int64_t bytes) {
 // the bytes (a file too large to read at all).
 Message describeTooLarge(const ReadOutcome& outcome) {
     const bool sized = outcome.width > 0 && outcome.height > 0;
+    if (sized && outcome.fileBytes > 0) {
+        Message message = withText(MessageId::kPictureTooLargeForFile, pixelSize(outcome.width, outcome.height));
+        message.number = outcome.fileBytes;
+        return message;
+    }
     if (sized && outcome.blockBytes > kMaxPixelBlockBytes)
         return needsMore(MessageId::kPictureBlockTooLarge, pixelSize(outcome.width, outcome.height),
                          outcome.blockBytes);

@@ -107,5 +107,155 @@ TEST_F(HeifReader, AClaimTooLargeIsRefusedBeforeDecoding) {
     expectTooLarge(readHeifFile, bytes, 100000, 90000);
 }
 
+// ---- Grids, written here from a coded tile of libheif's: the tile's
+// decoder configuration (hvcC) and its coded data (mdat) are kept, and the
+// primary item becomes a grid (its data in idat) of references to it.
+void be(std::vector<uint8_t>& out, uint64_t v, int bytes) {
+    for (int i = bytes - 1; i >= 0; --i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+std::vector<uint8_t> box(const char* type, const std::vector<uint8_t>& body, int fullVersion = -1, uint32_t flags = 0) {
+    std::vector<uint8_t> out;
+    be(out, 8 + (fullVersion >= 0 ? 4 : 0) + body.size(), 4);
+    out.insert(out.end(), type, type + 4);
+    if (fullVersion >= 0) be(out, (uint32_t(fullVersion) << 24) | flags, 4);
+    out.insert(out.end(), body.begin(), body.end());
+    return out;
+}
+std::vector<uint8_t> cat(std::initializer_list<std::vector<uint8_t>> parts) {
+    std::vector<uint8_t> out;
+    for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+// The bytes of the first box of `type` in the file, header included.
+std::vector<uint8_t> boxOf(const std::vector<uint8_t>& file, const char* type) {
+    const size_t at = find(file, type) - 4;
+    const size_t size = size_t(file[at]) << 24 | size_t(file[at + 1]) << 16 | size_t(file[at + 2]) << 8 | file[at + 3];
+    return std::vector<uint8_t>(file.begin() + at, file.begin() + at + size);
+}
+
+struct Grid {
+    uint32_t rows = 2, columns = 2;
+    uint32_t canvasWidth = 0, canvasHeight = 0;  // the grid's data
+    uint32_t ispeWidth = 0, ispeHeight = 0;      // the grid item's spatial extent
+    uint32_t tileIspeWidth = 0, tileIspeHeight = 0;
+    int references = -1;                          // -1: rows x columns
+};
+
+std::vector<uint8_t> gridFile(const std::vector<uint8_t>& tileFile, const Grid& g) {
+    const std::vector<uint8_t> hvcC = boxOf(tileFile, "hvcC");
+    std::vector<uint8_t> mdat = boxOf(tileFile, "mdat");
+    const std::vector<uint8_t> coded(mdat.begin() + 8, mdat.end());
+    const bool wide = g.canvasWidth > 65535 || g.canvasHeight > 65535;
+    std::vector<uint8_t> gridData = {0, static_cast<uint8_t>(wide ? 1 : 0), static_cast<uint8_t>(g.rows - 1),
+                                     static_cast<uint8_t>(g.columns - 1)};
+    be(gridData, g.canvasWidth, wide ? 4 : 2);
+    be(gridData, g.canvasHeight, wide ? 4 : 2);
+    const int references = g.references < 0 ? int(g.rows * g.columns) : g.references;
+    auto ispe = [](uint32_t w, uint32_t h) {
+        std::vector<uint8_t> b;
+        be(b, w, 4);
+        be(b, h, 4);
+        return box("ispe", b, 0);
+    };
+    auto meta = [&](uint32_t codedOffset) {
+        std::vector<uint8_t> hdlr;
+        be(hdlr, 0, 4);
+        hdlr.insert(hdlr.end(), {'p', 'i', 'c', 't'});
+        be(hdlr, 0, 12);
+        hdlr.push_back(0);
+        std::vector<uint8_t> pitm;
+        be(pitm, 1, 2);
+        std::vector<uint8_t> infeGrid, infeTile, iinf;
+        be(infeGrid, 1, 2);
+        be(infeGrid, 0, 2);
+        infeGrid.insert(infeGrid.end(), {'g', 'r', 'i', 'd', 0});
+        be(infeTile, 2, 2);
+        be(infeTile, 0, 2);
+        infeTile.insert(infeTile.end(), {'h', 'v', 'c', '1', 0});
+        be(iinf, 2, 2);
+        iinf = cat({iinf, box("infe", infeGrid, 2), box("infe", infeTile, 2, 1)});
+        std::vector<uint8_t> dimg;
+        be(dimg, 1, 2);
+        be(dimg, references, 2);
+        for (int r = 0; r < references; ++r) be(dimg, 2, 2);
+        std::vector<uint8_t> ipma;
+        be(ipma, 2, 4);
+        ipma.insert(ipma.end(), {0, 1, 1, 0x03, 0, 2, 2, 0x81, 0x02});
+        const std::vector<uint8_t> iprp = cat({box("ipco", cat({hvcC, ispe(g.tileIspeWidth, g.tileIspeHeight),
+                                                                 ispe(g.ispeWidth, g.ispeHeight)})),
+                                               box("ipma", ipma, 0)});
+        // Version 1: the grid's data in idat (construction method 1), the
+        // tile's in the file.
+        std::vector<uint8_t> iloc = {0x44, 0x00};
+        be(iloc, 2, 2);
+        for (uint32_t item : {1u, 2u}) {
+            be(iloc, item, 2);
+            be(iloc, item == 1 ? 1 : 0, 2);
+            be(iloc, 0, 2);
+            be(iloc, 1, 2);
+            be(iloc, item == 1 ? 0 : codedOffset, 4);
+            be(iloc, item == 1 ? gridData.size() : coded.size(), 4);
+        }
+        return box("meta", cat({box("hdlr", hdlr, 0), box("pitm", pitm, 0), box("iinf", iinf, 0),
+                                box("iref", box("dimg", dimg), 0), box("iprp", iprp), box("iloc", iloc, 1),
+                                box("idat", gridData)}),
+                   0);
+    };
+    const std::vector<uint8_t> ftyp = box("ftyp", {'h', 'e', 'i', 'c', 0, 0, 0, 0, 'm', 'i', 'f', '1', 'h', 'e', 'i', 'c'});
+    const size_t metaBytes = meta(0).size();
+    return cat({ftyp, meta(static_cast<uint32_t>(ftyp.size() + metaBytes + 8)), box("mdat", coded)});
+}
+
+TEST_F(HeifReader, AGridIsReadAtItsCanvasSize) {
+    const std::vector<uint8_t> tile = encodeHeic(gradientImage(64, 64, false), false);
+    const std::vector<uint8_t> file = gridFile(tile, {2, 2, 128, 128, 128, 128, 64, 64});
+    TempDir dir;
+    CDib picture;
+    const ReadOutcome outcome = readHeifFile(picture, dir.write("grid.heic", file));
+    ASSERT_TRUE(outcome.ok()) << statusName(outcome.status);
+    EXPECT_EQ(picture.GetWidth(), 128);
+    EXPECT_EQ(picture.GetHeight(), 128);
+    EXPECT_EQ(recordBgr(picture), expectedBgr(decodeHeifWithLibheif(file)));
+}
+
+TEST_F(HeifReader, AGridThatCostsFarMoreThanItsFileIsRefusedBeforeDecoding) {
+    const std::vector<uint8_t> tile = encodeHeic(gradientImage(64, 64, false), false);
+    struct Case {
+        const char* what;
+        Grid grid;
+        int64_t width, height;
+        bool againstFile;  // refused as more than the file holds, not for memory
+    };
+    const std::vector<Case> cases = {
+        // libheif fills the canvas the grid's data claims, whatever the
+        // grid's spatial extent says.
+        {"a 65535 x 65535 canvas under an extent of 1024 x 1024", {2, 2, 65535, 65535, 1024, 1024, 64, 64},
+         65535, 65535, false},
+        {"an 8000 x 8000 canvas under an extent of 128 x 128", {2, 2, 8000, 8000, 128, 128, 64, 64}, 8000, 8000,
+         true},
+        // Each tile is decoded as often as the grid names it.
+        {"9 x 9 references to one tile of 4000 x 4000", {9, 9, 1024, 1024, 1024, 1024, 4000, 4000}, 1024, 1024,
+         true},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        const std::vector<uint8_t> file = gridFile(tile, c.grid);
+        CDib picture;
+        const ReadOutcome outcome = readHeifFile(picture, dir.write("grid.heic", file));
+        EXPECT_EQ(outcome.status, ReadStatus::kTooLarge) << c.what << ": " << statusName(outcome.status);
+        EXPECT_EQ(outcome.width, c.width) << c.what;
+        EXPECT_EQ(outcome.height, c.height) << c.what;
+        EXPECT_EQ(outcome.fileBytes, c.againstFile ? int64_t(file.size()) : 0) << c.what;
+        EXPECT_FALSE(picture.IsValid()) << c.what;
+    }
+}
+
+TEST_F(HeifReader, AGridNamingFewerTilesThanItHoldsIsRefused) {
+    const std::vector<uint8_t> tile = encodeHeic(gradientImage(64, 64, false), false);
+    Grid grid{2, 2, 128, 128, 128, 128, 64, 64};
+    grid.references = 3;
+    expectRefused(readHeifFile, {{"three tiles for a grid of four", gridFile(tile, grid)}});
+}
+
 }  // namespace
 }  // namespace ombrel

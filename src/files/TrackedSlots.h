@@ -1,0 +1,25 @@
+#pragma once
+// The table of files to remove on an interrupt (files/InterruptCleanup.h),
+// shared by the entries that fill it and the platform's handler that reads
+// it. A handler may run at any point of the program, so the table is fixed
+// in size and read through lock-free atomics only.
+
+#include <atomic>
+
+namespace ombrel {
+
+struct TrackedSlot {
+    std::atomic<bool> claimed{false};  // taken by a TrackedFile
+    std::atomic<bool> armed{false};    // path is complete: remove it on an interrupt
+    char path[4096];  // UTF-8
+};
+
+static_assert(std::atomic<bool>::is_always_lock_free, "the signal handler reads these flags");
+
+// Enough for a batch on its most threads (ombrel-cli -j 256), each writing
+// one file at a time, and a few more. Pages of slots never used are never
+// touched until an interrupt reads them.
+constexpr int kTrackedSlots = 272;
+extern TrackedSlot trackedSlots[kTrackedSlots];
+
+}  // namespace ombrel

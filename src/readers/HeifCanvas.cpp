@@ -1,0 +1,355 @@
+#include "readers/HeifCanvas.h"
+
+#include <algorithm>
+#include <map>
+#include <vector>
+
+namespace ombrel {
+namespace {
+
+constexpr uint32_t fourcc(const char (&c)[5]) {
+    return uint32_t(uint8_t(c[0])) << 24 | uint32_t(uint8_t(c[1])) << 16 | uint32_t(uint8_t(c[2])) << 8 |
+           uint32_t(uint8_t(c[3]));
+}
+
+// The meta box of a sound file is a few kilobytes; its item data (Exif,
+// tiles) lives in mdat.
+constexpr uint64_t kMaxMetaBytes = uint64_t{16} << 20;
+// Grids of grids: libheif decodes a tile that is itself derived.
+constexpr int kMaxDerivationDepth = 4;
+
+// Bounds-checked big-endian reading of a box's bytes.
+class Cursor {
+public:
+    Cursor(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+    bool ok() const { return ok_; }
+    size_t left() const { return ok_ ? size_ - at_ : 0; }
+    const uint8_t* here() const { return data_ + at_; }
+    uint64_t read(size_t bytes) {
+        if (!ok_ || bytes > size_ - at_ || bytes > 8) {
+            ok_ = false;
+            return 0;
+        }
+        uint64_t v = 0;
+        for (size_t i = 0; i < bytes; ++i) v = v << 8 | data_[at_ + i];
+        at_ += bytes;
+        return v;
+    }
+    void skip(size_t bytes) {
+        if (!ok_ || bytes > size_ - at_) ok_ = false;
+        else at_ += bytes;
+    }
+
+private:
+    const uint8_t* data_;
+    size_t size_;
+    size_t at_ = 0;
+    bool ok_ = true;
+};
+
+struct Box {
+    uint32_t type = 0;
+    const uint8_t* body = nullptr;
+    size_t size = 0;
+};
+
+// The boxes inside a container's body, in order; false on a box that does
+// not fit in it.
+bool childBoxes(const uint8_t* data, size_t size, std::vector<Box>& boxes) {
+    Cursor c(data, size);
+    while (c.left() > 0) {
+        const uint8_t* start = c.here();
+        const size_t left = c.left();
+        uint64_t boxSize = c.read(4);
+        const uint32_t type = static_cast<uint32_t>(c.read(4));
+        size_t header = 8;
+        if (boxSize == 1) {
+            boxSize = c.read(8);
+            header = 16;
+        } else if (boxSize == 0) {
+            boxSize = left;
+        }
+        if (!c.ok() || boxSize < header || boxSize > left) return false;
+        boxes.push_back({type, start + header, static_cast<size_t>(boxSize - header)});
+        c.skip(static_cast<size_t>(boxSize - header));
+    }
+    return true;
+}
+
+const Box* childOf(const std::vector<Box>& boxes, uint32_t type) {
+    for (const Box& b : boxes)
+        if (b.type == type) return &b;
+    return nullptr;
+}
+
+struct Extent {
+    uint64_t offset = 0;
+    uint64_t length = 0;
+};
+struct Location {
+    int method = 0;  // 0: offsets in the file, 1: in idat
+    std::vector<Extent> extents;
+};
+
+struct Items {
+    uint32_t primary = 0;
+    std::map<uint32_t, uint32_t> types;
+    std::map<uint32_t, Location> locations;
+    std::map<uint32_t, std::vector<uint32_t>> derivedFrom;  // dimg references
+    std::map<uint32_t, std::pair<int64_t, int64_t>> sizes;  // ispe
+    const Box* idat = nullptr;
+};
+
+bool readPitm(const Box& box, Items& items) {
+    Cursor c(box.body, box.size);
+    const uint64_t version = c.read(1);
+    c.skip(3);
+    items.primary = static_cast<uint32_t>(c.read(version == 0 ? 2 : 4));
+    return c.ok();
+}
+
+bool readIinf(const Box& box, Items& items) {
+    Cursor c(box.body, box.size);
+    const uint64_t version = c.read(1);
+    c.skip(3);
+    c.skip(version == 0 ? 2 : 4);  // the entry count: the boxes say it
+    std::vector<Box> entries;
+    if (!c.ok() || !childBoxes(c.here(), c.left(), entries)) return false;
+    for (const Box& e : entries) {
+        if (e.type != fourcc("infe")) continue;
+        Cursor i(e.body, e.size);
+        const uint64_t v = i.read(1);
+        i.skip(3);
+        if (v < 2) continue;  // no item type: not a derived picture
+        const uint32_t id = static_cast<uint32_t>(i.read(v == 2 ? 2 : 4));
+        i.skip(2);
+        const uint32_t type = static_cast<uint32_t>(i.read(4));
+        if (!i.ok()) return false;
+        items.types.emplace(id, type);
+    }
+    return true;
+}
+
+bool readIloc(const Box& box, Items& items) {
+    Cursor c(box.body, box.size);
+    const uint64_t version = c.read(1);
+    c.skip(3);
+    const uint64_t sizes = c.read(1), more = c.read(1);
+    const size_t offsetSize = sizes >> 4, lengthSize = sizes & 15, baseSize = more >> 4;
+    const size_t indexSize = version == 1 || version == 2 ? (more & 15) : 0;
+    const uint64_t count = c.read(version < 2 ? 2 : 4);
+    for (uint64_t n = 0; n < count && c.ok(); ++n) {
+        const uint32_t id = static_cast<uint32_t>(c.read(version < 2 ? 2 : 4));
+        Location location;
+        if (version == 1 || version == 2) location.method = static_cast<int>(c.read(2) & 15);
+        c.skip(2);  // data reference index
+        const uint64_t base = c.read(baseSize);
+        const uint64_t extents = c.read(2);
+        for (uint64_t e = 0; e < extents && c.ok(); ++e) {
+            c.skip(indexSize);
+            const uint64_t offset = c.read(offsetSize);
+            const uint64_t length = c.read(lengthSize);
+            location.extents.push_back({base + offset, length});
+        }
+        items.locations.emplace(id, std::move(location));
+    }
+    return c.ok();
+}
+
+bool readIref(const Box& box, Items& items) {
+    Cursor c(box.body, box.size);
+    const uint64_t version = c.read(1);
+    c.skip(3);
+    std::vector<Box> references;
+    if (!c.ok() || !childBoxes(c.here(), c.left(), references)) return false;
+    const size_t idBytes = version == 0 ? 2 : 4;
+    for (const Box& r : references) {
+        if (r.type != fourcc("dimg")) continue;
+        Cursor i(r.body, r.size);
+        const uint32_t from = static_cast<uint32_t>(i.read(idBytes));
+        const uint64_t count = i.read(2);
+        std::vector<uint32_t>& to = items.derivedFrom[from];
+        for (uint64_t n = 0; n < count && i.ok(); ++n) to.push_back(static_cast<uint32_t>(i.read(idBytes)));
+        if (!i.ok()) return false;
+    }
+    return true;
+}
+
+bool readIprp(const Box& box, Items& items) {
+    std::vector<Box> children, properties;
+    if (!childBoxes(box.body, box.size, children)) return false;
+    const Box* ipco = childOf(children, fourcc("ipco"));
+    if (!ipco) return true;
+    if (!childBoxes(ipco->body, ipco->size, properties)) return false;
+    for (const Box& ipma : children) {
+        if (ipma.type != fourcc("ipma")) continue;
+        Cursor c(ipma.body, ipma.size);
+        const uint64_t version = c.read(1);
+        const uint64_t flags = c.read(3);
+        const uint64_t count = c.read(4);
+        for (uint64_t n = 0; n < count && c.ok(); ++n) {
+            const uint32_t id = static_cast<uint32_t>(c.read(version < 1 ? 2 : 4));
+            const uint64_t associations = c.read(1);
+            for (uint64_t a = 0; a < associations && c.ok(); ++a) {
+                const uint64_t index = (flags & 1) ? c.read(2) & 0x7FFF : c.read(1) & 0x7F;
+                if (index == 0 || index > properties.size()) continue;
+                const Box& property = properties[index - 1];
+                if (property.type != fourcc("ispe")) continue;
+                Cursor p(property.body, property.size);
+                p.skip(4);
+                const int64_t width = static_cast<int64_t>(p.read(4));
+                const int64_t height = static_cast<int64_t>(p.read(4));
+                if (!p.ok()) return false;
+                items.sizes.emplace(id, std::make_pair(width, height));
+            }
+        }
+        if (!c.ok()) return false;
+    }
+    return true;
+}
+
+// The first bytes of an item's data (a grid's or overlay's header).
+bool itemHead(const ReaderFile& file, const Items& items, uint32_t id, std::vector<uint8_t>& head) {
+    const auto found = items.locations.find(id);
+    if (found == items.locations.end()) return false;
+    constexpr size_t kWanted = 32;
+    for (const Extent& e : found->second.extents) {
+        const size_t want = std::min<uint64_t>(kWanted - head.size(), e.length == 0 ? kWanted : e.length);
+        if (found->second.method == 1) {
+            if (!items.idat || e.offset > items.idat->size) return false;
+            const size_t take = std::min<uint64_t>(want, items.idat->size - e.offset);
+            head.insert(head.end(), items.idat->body + e.offset, items.idat->body + e.offset + take);
+        } else if (found->second.method == 0) {
+            if (e.offset > uint64_t(file.size())) return false;
+            const size_t take = std::min<uint64_t>(want, uint64_t(file.size()) - e.offset);
+            const size_t at = head.size();
+            head.resize(at + take);
+            if (!file.readAt(static_cast<int64_t>(e.offset), head.data() + at, take)) return false;
+        } else {
+            return false;
+        }
+        if (head.size() >= kWanted) break;
+    }
+    return true;
+}
+
+int64_t saturatedSum(int64_t a, int64_t b) { return a > INT64_MAX - b ? INT64_MAX : a + b; }
+
+// What decoding an item costs: the pixels decoded (a derived item's
+// pictures, each as often as named), the largest single picture, and the
+// canvas of a derived one. False when the structure is not sound.
+struct ItemCost {
+    int64_t width = 0;
+    int64_t height = 0;
+    int64_t pixels = 0;
+    int64_t largest = 0;
+};
+
+bool costOf(const ReaderFile& file, const Items& items, uint32_t id, int depth, ItemCost& cost) {
+    if (depth > kMaxDerivationDepth) return false;
+    const auto type = items.types.find(id);
+    const uint32_t kind = type == items.types.end() ? 0 : type->second;
+    const auto from = items.derivedFrom.find(id);
+    if (kind == fourcc("iden")) {
+        if (from == items.derivedFrom.end() || from->second.empty()) return false;
+        return costOf(file, items, from->second.front(), depth + 1, cost);
+    }
+    if (kind != fourcc("grid") && kind != fourcc("iovl")) {
+        const auto size = items.sizes.find(id);
+        if (size == items.sizes.end()) return false;
+        cost.width = size->second.first;
+        cost.height = size->second.second;
+        cost.pixels = cost.width * cost.height;  // each below 2^32
+        cost.largest = cost.pixels;
+        return true;
+    }
+    std::vector<uint8_t> head;
+    if (!itemHead(file, items, id, head) || from == items.derivedFrom.end()) return false;
+    Cursor c(head.data(), head.size());
+    c.skip(1);  // version
+    const uint64_t flags = c.read(1);
+    size_t tiles = from->second.size();
+    if (kind == fourcc("grid")) {
+        const uint64_t rows = c.read(1) + 1;
+        const uint64_t columns = c.read(1) + 1;
+        tiles = static_cast<size_t>(rows * columns);
+        if (tiles > from->second.size()) return false;
+    } else {
+        c.skip(8);  // the fill colour
+    }
+    const size_t field = (flags & 1) ? 4 : 2;
+    cost.width = static_cast<int64_t>(c.read(field));
+    cost.height = static_cast<int64_t>(c.read(field));
+    if (!c.ok()) return false;
+    cost.pixels = 0;
+    cost.largest = cost.width * cost.height;
+    for (size_t t = 0; t < tiles; ++t) {
+        ItemCost tile;
+        if (!costOf(file, items, from->second[t], depth + 1, tile)) return false;
+        cost.pixels = saturatedSum(cost.pixels, tile.pixels);
+        cost.largest = std::max(cost.largest, tile.largest);
+    }
+    return true;
+}
+
+}  // namespace
+
+ReadOutcome readHeifCanvas(const ReaderFile& file, HeifCanvas& canvas) {
+    canvas = HeifCanvas();
+    // The first meta box among the file's boxes, as libheif takes it.
+    int64_t at = 0;
+    std::vector<uint8_t> meta;
+    while (at + 8 <= file.size()) {
+        uint8_t header[16];
+        if (!file.readAt(at, header, 8)) return ReadOutcome::done();
+        Cursor c(header, 8);
+        uint64_t size = c.read(4);
+        const uint32_t type = static_cast<uint32_t>(c.read(4));
+        int64_t headerBytes = 8;
+        if (size == 1) {
+            if (!file.readAt(at + 8, header + 8, 8)) return ReadOutcome::done();
+            Cursor large(header + 8, 8);
+            size = large.read(8);
+            headerBytes = 16;
+        } else if (size == 0) {
+            size = static_cast<uint64_t>(file.size() - at);
+        }
+        if (size < uint64_t(headerBytes) || size > uint64_t(file.size() - at)) return ReadOutcome::done();
+        if (type == fourcc("meta")) {
+            if (size > kMaxMetaBytes) return ReadOutcome::failed(ReadStatus::kTooLarge);
+            meta.resize(static_cast<size_t>(size) - headerBytes);
+            if (!file.readAt(at + headerBytes, meta.data(), meta.size())) return ReadOutcome::done();
+            break;
+        }
+        at += static_cast<int64_t>(size);
+    }
+    // No meta box, or one cut short: libheif refuses the file itself.
+    std::vector<Box> boxes;
+    if (meta.size() < 4 || !childBoxes(meta.data() + 4, meta.size() - 4, boxes)) return ReadOutcome::done();
+
+    Items items;
+    const Box* pitm = childOf(boxes, fourcc("pitm"));
+    const Box* iinf = childOf(boxes, fourcc("iinf"));
+    if (!pitm || !iinf || !readPitm(*pitm, items) || !readIinf(*iinf, items)) return ReadOutcome::done();
+    const auto primaryType = items.types.find(items.primary);
+    if (primaryType == items.types.end()) return ReadOutcome::done();
+    const uint32_t kind = primaryType->second;
+    if (kind != fourcc("grid") && kind != fourcc("iovl") && kind != fourcc("iden")) return ReadOutcome::done();
+
+    const Box* iloc = childOf(boxes, fourcc("iloc"));
+    const Box* iref = childOf(boxes, fourcc("iref"));
+    const Box* iprp = childOf(boxes, fourcc("iprp"));
+    items.idat = childOf(boxes, fourcc("idat"));
+    ItemCost cost;
+    if (!iloc || !iref || !iprp || !readIloc(*iloc, items) || !readIref(*iref, items) || !readIprp(*iprp, items) ||
+        !costOf(file, items, items.primary, 0, cost))
+        return ReadOutcome::failed(ReadStatus::kDamaged);
+    canvas.derived = true;
+    canvas.width = cost.width;
+    canvas.height = cost.height;
+    canvas.tilePixels = cost.pixels;
+    canvas.largestTilePixels = cost.largest;
+    return ReadOutcome::done();
+}
+
+}  // namespace ombrel

@@ -1,0 +1,35 @@
+#pragma once
+// The size of the picture libheif makes of a HEIF file whose primary item is
+// derived from other pictures (a grid of tiles, an overlay), read from the
+// file's own boxes before anything is decoded. Internal to readers/.
+//
+// libheif (1.15) gives such an item's size from its spatial extent
+// property only, while it decodes the canvas at the size the item's own
+// data claims, and decodes every tile as often as the item names it: a
+// file of a few hundred bytes may claim a 1024 x 1024 picture and make
+// libheif fill a 65535 x 65535 canvas. Its API (before 1.18) has no way to
+// the item's data or references, so the few boxes that say these things
+// are read here: pitm, iinf, iloc, idat, iref and the ispe of iprp.
+
+#include <cstdint>
+
+#include "image/ReadOutcome.h"
+#include "readers/ReaderFile.h"
+
+namespace ombrel {
+
+struct HeifCanvas {
+    bool derived = false;           // the primary item is a grid or an overlay
+    int64_t width = 0;              // the canvas its data claims
+    int64_t height = 0;
+    int64_t tilePixels = 0;         // its pictures' pixels, each as often as named
+    int64_t largestTilePixels = 0;  // the largest of them
+};
+
+// kDone with the canvas (derived false for a primary item that is a coded
+// picture, or a file whose boxes libheif is left to judge); kDamaged when
+// the primary item is derived but its data, references or pictures' sizes
+// are not there or not sound.
+ReadOutcome readHeifCanvas(const ReaderFile& file, HeifCanvas& canvas);
+
+}  // namespace ombrel

@@ -1,0 +1,127 @@
+#include "workflow/ConvertJob.h"
+
+#include <utility>
+
+#include "workflow/ConvertPicture.h"
+#include "workflow/OutcomeMessages.h"
+#include "workflow/ReaderTable.h"
+#include "workflow/ReadPicture.h"
+
+namespace ombrel {
+namespace {
+
+ConvertResult failed(JobStatus status, Message message) {
+    ConvertResult result;
+    result.status = status;
+    result.message = std::move(message);
+    return result;
+}
+
+// Whether the shape turns or cuts anything; a shape that does neither is
+// not applied at all, so a picture given is converted exactly as it is.
+bool shapesAnything(const PictureShape& shape) {
+    return shape.upright || shape.box || shape.fit != FitMode::kStretch;
+}
+
+// Reads the request's file into a new picture, or says why not.
+ConvertResult readSource(const ConvertRequest& request) {
+    // By content, whatever the name: a PNG saved as photo.jpg is read.
+    const ContentKind kind = readerForContent(request.file);
+    if (!kind.opened.ok()) return failed(JobStatus::kNotRead, describeUnopenable(kind.opened));
+    if (!kind.reader) return failed(JobStatus::kNotRead, describeUnreadKind(request.shownName));
+    ConvertResult result;
+    result.picture = std::make_unique<CDib>();
+    // Turning a picture upright and cutting its box come before the
+    // conversion, and decide which rows of a JPEG it reads.
+    const ReadOutcome read =
+        request.read.sampledRowsOnly
+            ? readPictureToConvert(*result.picture, request.file, *kind.reader, request.width, request.height,
+                                   request.method, request.shape)
+            : readPicture(*result.picture, request.file, *kind.reader);
+    if (!read.ok()) return failed(JobStatus::kNotRead, describeRead(read, *kind.reader));
+    return result;
+}
+
+ConvertResult shapeFailure(ShapeOutcome outcome, const CDib& picture, const ConvertRequest& request) {
+    switch (outcome) {
+        case ShapeOutcome::kBoxEmpty: {
+            Message empty{MessageId::kCliCropEmpty};
+            empty.text = request.boxText;
+            return failed(JobStatus::kBoxEmpty, empty);
+        }
+        case ShapeOutcome::kBoxOutside: {
+            // The upright size: the record is still as stored.
+            const PictureSize upright =
+                uprightSize(picture.GetWidth(), picture.GetHeight(), picture.GetOrientation(), request.shape);
+            Message outside{MessageId::kCliCropOutside};
+            outside.text = request.boxText;
+            outside.number = upright.width;
+            outside.number2 = upright.height;
+            return failed(JobStatus::kBoxOutside, outside);
+        }
+        case ShapeOutcome::kOutOfMemory:
+            return failed(JobStatus::kOutOfMemory, {MessageId::kMemoryFailure});
+        case ShapeOutcome::kNotPicture:
+        case ShapeOutcome::kDone:
+            break;
+    }
+    return failed(JobStatus::kNotPicture,
+                  describeConvert(ConvertOutcome::kNotConvertible, picture, request.width, request.height));
+}
+
+JobStatus statusOf(ConvertOutcome outcome) {
+    switch (outcome) {
+        case ConvertOutcome::kDone: return JobStatus::kDone;
+        case ConvertOutcome::kNotConvertible: return JobStatus::kNotPicture;
+        case ConvertOutcome::kOutOfMemory: return JobStatus::kOutOfMemory;
+        case ConvertOutcome::kTooLarge: return JobStatus::kTargetTooLarge;
+        case ConvertOutcome::kPictureLost: return JobStatus::kPictureLost;
+    }
+    return JobStatus::kOutOfMemory;
+}
+
+}  // namespace
+
+ConvertResult runConvertJob(const ConvertRequest& request) {
+    ConvertResult result;
+    if (!request.picture) {
+        result = readSource(request);
+        if (!result.ok()) return result;
+    }
+    CDib& picture = request.picture ? *request.picture : *result.picture;
+
+    if (shapesAnything(request.shape)) {
+        const ShapeOutcome shaped = shapePicture(picture, request.shape, request.width, request.height);
+        if (shaped != ShapeOutcome::kDone) return shapeFailure(shaped, picture, request);
+    }
+
+    const ConvertOutcome converted = convertToTargetSize(picture, request.width, request.height, request.method);
+    if (converted != ConvertOutcome::kDone) {
+        result.status = statusOf(converted);
+        result.message = describeConvert(converted, picture, request.width, request.height);
+        return result;
+    }
+
+    if (request.whenConverted && !request.whenConverted(picture)) {
+        result.status = JobStatus::kStopped;
+        return result;
+    }
+    if (request.jpegStep == JpegStep::kNone) return result;
+
+    // The size is measured on the bytes in memory, the very bytes a save
+    // writes.
+    CDib copy;
+    if (request.encodeCopy) copy.CopyFrom(&picture);
+    result.jpeg = makeJpegBytes(request.encodeCopy ? copy : picture, request.jpeg);
+    if (result.jpeg.status == JpegBytesStatus::kCannotFit) {
+        result.status = JobStatus::kCannotFit;
+        result.message = describeCannotFit(request.width, request.height, result.jpeg.smallestBytes,
+                                           request.jpeg.range->most, request.language);
+    } else if (result.jpeg.status != JpegBytesStatus::kDone) {
+        result.status = JobStatus::kNotEncoded;
+        result.message = describeEncode(result.jpeg.encodeStatus);
+    }
+    return result;
+}
+
+}  // namespace ombrel
