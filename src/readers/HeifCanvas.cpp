@@ -243,6 +243,33 @@ struct ItemCost {
     int64_t height = 0;
     int64_t pixels = 0;
     int64_t largest = 0;
+    bool uncovered = false;
+};
+
+// libheif places a grid's tiles row by row, each right of the one before,
+// and each row below the one before by its last tile's height; it leaves
+// black what no tile covers. Tiles are all of one size in a sound grid.
+class GridCover {
+public:
+    GridCover(uint64_t columns, int64_t width, int64_t height) : columns_(columns), width_(width), height_(height) {}
+    void place(const ItemCost& tile) {
+        rowWidth_ = saturatedSum(rowWidth_, tile.width);
+        rowShortest_ = std::min(rowShortest_, tile.height);
+        if (++placed_ % columns_ != 0) return;
+        if (top_ < height_ && (rowWidth_ < width_ || rowShortest_ < std::min(tile.height, height_ - top_)))
+            uncovered_ = true;
+        top_ = saturatedSum(top_, tile.height);
+        rowWidth_ = 0;
+        rowShortest_ = INT64_MAX;
+    }
+    bool uncovered() const { return uncovered_ || top_ < height_; }
+
+private:
+    uint64_t columns_;
+    int64_t width_, height_;
+    uint64_t placed_ = 0;
+    int64_t top_ = 0, rowWidth_ = 0, rowShortest_ = INT64_MAX;
+    bool uncovered_ = false;
 };
 
 bool costOf(const ReaderFile& file, const Items& items, uint32_t id, int depth, ItemCost& cost) {
@@ -269,9 +296,10 @@ bool costOf(const ReaderFile& file, const Items& items, uint32_t id, int depth, 
     c.skip(1);  // version
     const uint64_t flags = c.read(1);
     size_t tiles = from->second.size();
+    uint64_t columns = 0;
     if (kind == fourcc("grid")) {
         const uint64_t rows = c.read(1) + 1;
-        const uint64_t columns = c.read(1) + 1;
+        columns = c.read(1) + 1;
         tiles = static_cast<size_t>(rows * columns);
         if (tiles > from->second.size()) return false;
     } else {
@@ -283,12 +311,16 @@ bool costOf(const ReaderFile& file, const Items& items, uint32_t id, int depth, 
     if (!c.ok()) return false;
     cost.pixels = 0;
     cost.largest = cost.width * cost.height;
+    GridCover cover(columns, cost.width, cost.height);
     for (size_t t = 0; t < tiles; ++t) {
         ItemCost tile;
         if (!costOf(file, items, from->second[t], depth + 1, tile)) return false;
         cost.pixels = saturatedSum(cost.pixels, tile.pixels);
         cost.largest = std::max(cost.largest, tile.largest);
+        cost.uncovered = cost.uncovered || tile.uncovered;
+        if (columns > 0) cover.place(tile);
     }
+    if (columns > 0) cost.uncovered = cost.uncovered || cover.uncovered();
     return true;
 }
 
@@ -349,6 +381,7 @@ ReadOutcome readHeifCanvas(const ReaderFile& file, HeifCanvas& canvas) {
     canvas.height = cost.height;
     canvas.tilePixels = cost.pixels;
     canvas.largestTilePixels = cost.largest;
+    canvas.uncovered = cost.uncovered;
     return ReadOutcome::done();
 }
 

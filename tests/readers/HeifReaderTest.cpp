@@ -250,6 +250,26 @@ TEST_F(HeifReader, AGridThatCostsFarMoreThanItsFileIsRefusedBeforeDecoding) {
     }
 }
 
+// Tiles larger than the canvas are cut to it; a canvas they do not cover
+// would have black where no tile is.
+TEST_F(HeifReader, AGridWhoseTilesDoNotCoverItsCanvasIsRefused) {
+    const std::vector<uint8_t> tile = encodeHeic(gradientImage(64, 64, false), false);
+    {
+        const std::vector<uint8_t> overhanging = gridFile(tile, {2, 2, 120, 100, 120, 100, 64, 64});
+        TempDir dir;
+        CDib picture;
+        const ReadOutcome outcome = readHeifFile(picture, dir.write("grid.heic", overhanging));
+        ASSERT_TRUE(outcome.ok()) << statusName(outcome.status);
+        EXPECT_EQ(recordBgr(picture), expectedBgr(decodeHeifWithLibheif(overhanging)));
+    }
+    expectRefused(readHeifFile, {
+                                    {"a column short", gridFile(tile, {2, 2, 129, 128, 129, 128, 64, 64})},
+                                    {"a row short", gridFile(tile, {2, 2, 128, 129, 128, 129, 64, 64})},
+                                    {"one row of a two-row canvas", gridFile(tile, {1, 2, 128, 128, 128, 128, 64, 64})},
+                                    {"tiles 60 pixels across by their extent", gridFile(tile, {2, 2, 128, 128, 128, 128, 60, 64})},
+                                });
+}
+
 TEST_F(HeifReader, AGridNamingFewerTilesThanItHoldsIsRefused) {
     const std::vector<uint8_t> tile = encodeHeic(gradientImage(64, 64, false), false);
     Grid grid{2, 2, 128, 128, 128, 128, 64, 64};
