@@ -21,6 +21,7 @@
 
 #include "image/Dib.h"
 #include "jpeg/JpegSizeFit.h"
+#include "workflow/FormSize.h"
 #include "resample/ImageResizer.h"
 #include "workflow/ConvertPicture.h"
 #include "workflow/JpegBytes.h"

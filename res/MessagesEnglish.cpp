@@ -172,7 +172,7 @@ const MessageEntry kEntries[] = {
     {MessageId::kCliUsagePresets, "Presets (--preset NAME; --width, --height, --size and --dpi override them):\n"},
     {MessageId::kCliPresetLine, "  {text}{number}×{number2} pixels, {number3} dpi ({detail})\n"},
     {MessageId::kKbRangeOneReading,
-     "--kb {text}: no size is both at least MIN x 1024 and at most MAX x 1000 bytes; using {number} to {number2} bytes (1000 bytes a KB)"},
+     "{text}: no size is both at least MIN x 1024 and at most MAX x 1000 bytes; using {number} to {number2} bytes (1000 bytes a KB)"},
     {MessageId::kFitSizeText, "{number} kb, quality {number2}"},
     {MessageId::kPixelSize, "{number}×{number2}"},
     {MessageId::kCannotFit, "smallest at {text} is {number} KB at quality 1; the limit is {number2} KB"},

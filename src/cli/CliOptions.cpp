@@ -15,6 +15,7 @@
 #include "files/SafeFileReplace.h"
 #include "res/SizePresets.h"
 #include "text/MessageText.h"
+#include "workflow/FormSize.h"
 #include "workflow/JpegName.h"
 #include "workflow/JpegOutput.h"
 #include "workflow/ReaderTable.h"
@@ -77,15 +78,6 @@ std::vector<std::string> split(const std::string& text, char separator) {
         parts.push_back(text.substr(from, at - from));
     parts.push_back(text.substr(from));
     return parts;
-}
-
-// "MAX" or "MIN-MAX" in whole KB.
-std::optional<KbRange> parseKb(const std::string& text) {
-    const std::vector<std::string> parts = split(text, '-');
-    int64_t minKb = 0, maxKb = 0;
-    if (parts.size() > 2 || !parseWhole(parts.back(), 0, INT64_MAX / 2048, maxKb)) return std::nullopt;
-    if (parts.size() == 2 && !parseWhole(parts[0], 0, INT64_MAX / 2048, minKb)) return std::nullopt;
-    return rangeOfKb(minKb, maxKb);
 }
 
 // "X,Y,W,H" in whole pixels, each within 32 bits.
@@ -230,7 +222,7 @@ ParseResult parseCommandLine(int argc, char** argv) {
                 fail(MessageId::kCliCropEmpty, value);
             break;
         case kKb:
-            o.kb = parseKb(value);
+            o.kb = parseKbText(value);
             o.kbText = value;
             if (!o.kb) fail(MessageId::kCliBadKb, value);
             break;
@@ -269,9 +261,11 @@ ParseResult parseCommandLine(int argc, char** argv) {
     }
     if (o.help || o.version) return result;
     if (preset) {
-        if (!widthGiven) o.width = preset->width;
-        if (!heightGiven) o.height = preset->height;
-        if (!dpiGiven) o.dotsPerInch = preset->dotsPerInch;
+        const FormTarget target = applyPreset({preset->width, preset->height, preset->dotsPerInch},
+                                              {o.width, o.height, o.dotsPerInch}, {widthGiven, heightGiven, dpiGiven});
+        o.width = target.width;
+        o.height = target.height;
+        o.dotsPerInch = target.dotsPerInch;
     }
     if (o.kb && o.quality) fail(MessageId::kCliKbAndQuality);
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "image/CropBox.h"
-#include "jpeg/JpegSizeFit.h"
+#include "workflow/FormSize.h"
 #include "text/Message.h"
 #include "workflow/ShapePicture.h"
 

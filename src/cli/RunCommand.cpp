@@ -6,6 +6,7 @@
 #include "cli/StandardInput.h"
 #include "text/Locale.h"
 #include "text/MessageText.h"
+#include "workflow/FormSize.h"
 
 namespace ombrel::cli {
 namespace {
@@ -28,14 +29,12 @@ ExitStatus finish(const CliOptions& options, const FileOutcome& outcome) {
 
 ExitStatus run(const CliOptions& options) {
     // Said once, of a batch too.
-    if (options.kb && !options.kb->eitherReading) {
-        Message notice{MessageId::kKbRangeOneReading};
-        notice.text = options.kbText;
-        notice.number = options.kb->bytes.least;
-        notice.number2 = options.kb->bytes.most;
-        Message line{MessageId::kCliUsageProblem};
-        line.text = renderMessage(notice, languageOfEnvironment());
-        writeLine(stderr, renderMessage(line, languageOfEnvironment()));
+    if (options.kb) {
+        if (const std::optional<Message> notice = oneReadingNotice(*options.kb, "--kb " + options.kbText)) {
+            Message line{MessageId::kCliUsageProblem};
+            line.text = renderMessage(*notice, languageOfEnvironment());
+            writeLine(stderr, renderMessage(line, languageOfEnvironment()));
+        }
     }
     if (!options.outputFolder.empty()) return runBatch(options);
     if (options.input != kStandardInputName) return finish(options, convertFile(options, options.input));

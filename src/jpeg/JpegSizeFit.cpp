@@ -9,18 +9,6 @@
 
 namespace ombrel {
 
-std::optional<KbRange> rangeOfKb(int64_t minKb, int64_t maxKb) {
-    constexpr int64_t kMostKb = std::numeric_limits<int32_t>::max();
-    if (maxKb < 1 || minKb < 0 || minKb > maxKb || maxKb > kMostKb) return std::nullopt;
-    KbRange range;
-    range.bytes = {minKb * 1024, maxKb * 1000};
-    if (range.bytes.least > range.bytes.most) {
-        range.bytes.least = minKb * 1000;
-        range.eitherReading = false;
-    }
-    return range;
-}
-
 JpegSettings fittingSettings(int quality, int dotsPerInch) {
     JpegSettings settings;
     settings.quality = quality;

@@ -1,13 +1,8 @@
 #pragma once
-// A JPEG file whose size lies in a form's range: the highest quality that
+// A JPEG file whose size lies in a byte range: the highest quality that
 // stays under the maximum, padded up to the minimum when it is smaller (as
 // when even quality 100 stays under it, or a range is narrower than the
 // step from one quality to the next).
-//
-// Forms state sizes in KB without saying whether a KB is 1000 or 1024 bytes,
-// so a range of MIN to MAX KB is taken as MIN x 1024 to MAX x 1000 bytes,
-// which fits either reading. When the two readings leave nothing between
-// them (MIN x 1024 > MAX x 1000), the range is MIN x 1000 to MAX x 1000.
 
 #include <cstdint>
 #include <functional>
@@ -22,17 +17,6 @@ struct ByteRange {
     int64_t least = 0;
     int64_t most = 0;
 };
-
-struct KbRange {
-    ByteRange bytes;
-    // False when MIN x 1024 > MAX x 1000 and a KB is taken as 1000 bytes
-    // at both ends (the user is told).
-    bool eitherReading = true;
-};
-
-// The byte range of MIN to MAX KB (MIN 0 for a maximum alone); nothing when
-// MAX < 1, MIN < 0 or MIN > MAX, or a bound beyond a 32-bit count of KB.
-std::optional<KbRange> rangeOfKb(int64_t minKb, int64_t maxKb);
 
 // The settings of every file this mode writes: baseline, 4:2:0, Huffman
 // tables optimised for the picture (the smallest baseline file of each

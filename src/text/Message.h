@@ -125,7 +125,7 @@ enum class MessageId {
     kCliCropOutside,        // {text}: the box; {number} x {number2}: the upright picture
     kCliUsagePresets,       // the heading of the presets in --help
     kCliPresetLine,         // {text} name, {number} x {number2} pixels, {number3} dpi, {detail} in mm
-    kKbRangeOneReading,     // {text}: the range as given; {number} to {number2}: the bytes used
+    kKbRangeOneReading,     // {text}: the range as given ("--kb 50-50", "50-50 KB"); {number} to {number2}: the bytes used
     kFitSizeText,           // {number}: the size in kb (as kSizeText); {number2}: the quality
     kPixelSize,             // {number} x {number2} pixels, as a size is written
     kCannotFit,             // {text}: width x height; {number}: KB at quality 1; {number2}: the limit in KB

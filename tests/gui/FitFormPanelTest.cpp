@@ -106,6 +106,23 @@ private slots:
         QCOMPARE(w.shell->logic().GetDisplayDib().GetWidth(), 300);
     }
 
+    void aRangeOfOneReadingIsToldOnceAndConverted() {
+        w.browse(test::writeTwoColourBmp(*w.dir, "photo.bmp", 40, 30, qRgb(255, 0, 0), qRgb(0, 0, 255)));
+        // 50 x 1024 is above 50 x 1000: a KB is taken as 1000 bytes.
+        typeIn(panel().kbMinBox(), QStringLiteral("50"));
+        typeIn(panel().kbMaxBox(), QStringLiteral("50"));
+        QString told;
+        test::acknowledgeNextMessage(w.answers.get(), &told);
+        convert();
+        QVERIFY2(told.startsWith(QStringLiteral("50-50 KB：")), qPrintable(told));
+        QVERIFY2(told.contains(QStringLiteral("改用 50000 到 50000 字节")), qPrintable(told));
+        QCOMPARE(*w.shell->logic().GetDisplayBytes(), int64_t{50000});
+        // The same range again: converted without a word.
+        convert();
+        QCOMPARE(QApplication::activeModalWidget(), nullptr);
+        QCOMPARE(*w.shell->logic().GetDisplayBytes(), int64_t{50000});
+    }
+
     void boxesThatHoldNoSoundNumbersAreTold_data() {
         QTest::addColumn<QString>("minKb");
         QTest::addColumn<QString>("maxKb");

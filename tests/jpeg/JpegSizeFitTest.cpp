@@ -1,5 +1,6 @@
-// Fitting a JPEG file into a byte range: the KB rule, the quality search on
-// sizes of any shape, and the files it makes from photo-like pictures.
+// Fitting a JPEG file into a byte range: the quality search on sizes of any
+// shape, and the files it makes from photo-like pictures (ranges in KB as a
+// form gives them, workflow/FormSize.h).
 
 #include <gtest/gtest.h>
 
@@ -15,40 +16,10 @@
 #include "jpeg/JpegSizeFit.h"
 #include "support/JpegFixtures.h"
 #include "support/TempDir.h"
+#include "workflow/FormSize.h"
 
 namespace ombrel {
 namespace {
-
-TEST(RangeOfKb, TakesTheRangeThatFitsEitherReadingOfAKb) {
-    struct Case {
-        int64_t minKb, maxKb;
-        int64_t least, most;
-        bool eitherReading;
-    };
-    const Case cases[] = {
-        {0, 50, 0, 50000, true},
-        {20, 50, 20480, 50000, true},
-        {48, 50, 49152, 50000, true},
-        // 49 x 1024 = 50176 > 50000: both readings cannot hold.
-        {49, 50, 49000, 50000, false},
-        {50, 50, 50000, 50000, false},
-        {1, 1, 1000, 1000, false},
-        {0, 1, 0, 1000, true},
-        {0, 2147483647, 0, int64_t{2147483647} * 1000, true},
-    };
-    for (const Case& c : cases) {
-        const std::optional<KbRange> range = rangeOfKb(c.minKb, c.maxKb);
-        ASSERT_TRUE(range) << c.minKb << "-" << c.maxKb;
-        EXPECT_EQ(range->bytes.least, c.least) << c.minKb << "-" << c.maxKb;
-        EXPECT_EQ(range->bytes.most, c.most) << c.minKb << "-" << c.maxKb;
-        EXPECT_EQ(range->eitherReading, c.eitherReading) << c.minKb << "-" << c.maxKb;
-    }
-}
-
-TEST(RangeOfKb, RefusesAnEmptyOrImpossibleRange) {
-    const std::pair<int64_t, int64_t> cases[] = {{0, 0}, {5, 4}, {-1, 5}, {0, -3}, {0, 2147483648}};
-    for (const auto& [minKb, maxKb] : cases) EXPECT_FALSE(rangeOfKb(minKb, maxKb)) << minKb << "-" << maxKb;
-}
 
 // The search on a table of sizes, one per quality 1..100.
 struct SearchRun {

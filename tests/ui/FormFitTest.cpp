@@ -15,6 +15,7 @@
 #include "support/JpegFixtures.h"
 #include "text/MessageText.h"
 #include "workflow/ConvertPicture.h"
+#include "workflow/FormSize.h"
 #include "workflow/JpegBytes.h"
 #include "workflow/ReadPicture.h"
 #include "workflow/ReaderTable.h"

@@ -304,6 +304,10 @@ void CompressDialogShell::OnConvertClicked() {
         platform_->showMessage(*reading.problem);
         return;
     }
+    if (reading.notice && reading.notice->text != noticedKb_) {
+        noticedKb_ = reading.notice->text;
+        platform_->showMessage(*reading.notice);
+    }
     dlg_->SetFormFit(reading.fit);
     dlg_->OnConvert();
     AfterPictureChange();

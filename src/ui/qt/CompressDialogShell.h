@@ -137,6 +137,9 @@ private:
     QImage overview_;  // made when first drawn after a change of the pictures
     QPoint dragStart_;
     QPoint dragMoved_;  // in the opened picture's pixels
+    // The KB range last told to hold for one reading only, as written: told
+    // once, not at every Convert.
+    std::string noticedKb_;
 };
 
 }  // namespace ombrel

@@ -6,7 +6,7 @@
 #include <QSignalBlocker>
 #include <cstdint>
 
-#include "jpeg/JpegSizeFit.h"
+#include "workflow/FormSize.h"
 #include "res/ResourceIds.h"
 #include "text/MessageText.h"
 #include "ui/qt/DialogBuilder.h"
@@ -22,9 +22,6 @@ std::optional<int32_t> positiveNumber(const QLineEdit* box) {
     const std::optional<int32_t> value = parseDialogInteger(box->text());
     return value && *value > 0 ? *value : 0;
 }
-
-// The largest KB a range can name, for a minimum given alone.
-constexpr int64_t kNoMaximumKb = INT32_MAX;
 
 }  // namespace
 
@@ -68,13 +65,15 @@ FitFormPanel::Reading FitFormPanel::read() const {
         reading.problem = Message{MessageId::kFormNumbersInvalid};
         return reading;
     }
-    if (least || most) {
-        const std::optional<KbRange> range = rangeOfKb(least.value_or(0), most ? int64_t{*most} : kNoMaximumKb);
-        if (!range) {
-            reading.problem = Message{MessageId::kKbRangeEmpty};
-            return reading;
-        }
-        reading.fit.range = range->bytes;
+    const std::optional<int64_t> leastKb = least, mostKb = most;
+    const KbBounds bounds = rangeOfKbBounds(leastKb, mostKb);
+    if (bounds.refused) {
+        reading.problem = Message{MessageId::kKbRangeEmpty};
+        return reading;
+    }
+    if (bounds.range) {
+        reading.fit.range = bounds.range->bytes;
+        reading.notice = oneReadingNotice(*bounds.range, kbText(leastKb, mostKb) + " KB");
     }
     reading.fit.dotsPerInch = dpi.value_or(0);
     return reading;

@@ -32,6 +32,9 @@ public:
     struct Reading {
         FormFit fit;
         std::optional<Message> problem;
+        // Told before converting: the range holds for one reading of a KB
+        // only (workflow/FormSize.h).
+        std::optional<Message> notice;
     };
     Reading read() const;
 
