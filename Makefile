@@ -47,7 +47,7 @@ bench: check-deps
 # of both programs, the licence and a read-me; the tests run under Wine.
 windows: check-deps
 	@scripts/install-deps --windows
-	@scripts/windows-deps $(WINBUILD)
+	@JOBS=$(JOBS) scripts/windows-deps $(WINBUILD)
 	@cmake -S . -B $(WINBUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
 	  -DOMBREL_WIN_DEPS=$(abspath $(WINBUILD))/deps/prefix -DCMAKE_PREFIX_PATH=$(abspath $(WINBUILD))/deps/prefix \
 	  -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS) >/dev/null

@@ -1,5 +1,7 @@
 #include "readers/HeifCanvas.h"
 
+#include "readers/CodedPictureSize.h"
+
 #include <algorithm>
 #include <map>
 #include <vector>
@@ -97,6 +99,7 @@ struct Items {
     std::map<uint32_t, Location> locations;
     std::map<uint32_t, std::vector<uint32_t>> derivedFrom;  // dimg references
     std::map<uint32_t, std::pair<int64_t, int64_t>> sizes;  // ispe
+    std::map<uint32_t, Box> configurations;                 // hvcC or av1C
     const Box* idat = nullptr;
 };
 
@@ -194,6 +197,8 @@ bool readIprp(const Box& box, Items& items) {
                 const uint64_t index = (flags & 1) ? c.read(2) & 0x7FFF : c.read(1) & 0x7F;
                 if (index == 0 || index > properties.size()) continue;
                 const Box& property = properties[index - 1];
+                if (property.type == fourcc("hvcC") || property.type == fourcc("av1C"))
+                    items.configurations.emplace(id, property);
                 if (property.type != fourcc("ispe")) continue;
                 Cursor p(property.body, property.size);
                 p.skip(4);
@@ -231,6 +236,133 @@ bool itemHead(const ReaderFile& file, const Items& items, uint32_t id, std::vect
         if (head.size() >= kWanted) break;
     }
     return true;
+}
+
+// An item's data as one run of bytes over its extents, in the file or in
+// idat. An extent of length 0 runs to the end of what holds it.
+class ItemData {
+public:
+    ItemData(const ReaderFile& file, const Items& items, uint32_t id) : file_(file), idat_(items.idat) {
+        const auto found = items.locations.find(id);
+        if (found == items.locations.end()) return;
+        method_ = found->second.method;
+        const uint64_t whole = method_ == 1 ? (idat_ ? idat_->size : 0) : uint64_t(file.size());
+        for (const Extent& e : found->second.extents) {
+            if (e.offset > whole) continue;
+            const uint64_t length = e.length == 0 ? whole - e.offset : std::min(e.length, whole - e.offset);
+            pieces_.push_back({e.offset, length});
+            size_ += length;
+        }
+    }
+    uint64_t size() const { return size_; }
+    // Up to `count` bytes from `at`; how many were read.
+    size_t read(uint64_t at, uint8_t* out, size_t count) const {
+        size_t done = 0;
+        for (const Extent& piece : pieces_) {
+            if (done == count) break;
+            if (at >= piece.length) {
+                at -= piece.length;
+                continue;
+            }
+            const size_t take = static_cast<size_t>(std::min<uint64_t>(count - done, piece.length - at));
+            if (method_ == 1) {
+                std::copy(idat_->body + piece.offset + at, idat_->body + piece.offset + at + take, out + done);
+            } else if (method_ != 0 || !file_.readAt(static_cast<int64_t>(piece.offset + at), out + done, take)) {
+                return done;
+            }
+            done += take;
+            at = 0;
+        }
+        return done;
+    }
+
+private:
+    const ReaderFile& file_;
+    const Box* idat_;
+    int method_ = 0;
+    std::vector<Extent> pieces_;
+    uint64_t size_ = 0;
+};
+
+// The headers read for a size are short: an HEVC parameter set, an AV1
+// sequence header, each a few dozen bytes.
+constexpr size_t kHeaderBytes = 256;
+// Units of coded data looked at for headers: a picture has a few (its
+// parameter sets and slices); a file of very many is looked at in part.
+constexpr int kMaxCodedUnits = 1 << 16;
+
+void growTo(CodedSize& size, const CodedSize& more) {
+    size.width = std::max(size.width, more.width);
+    size.height = std::max(size.height, more.height);
+}
+
+// The largest size the coded picture's own headers give, in its decoder
+// configuration and in its data.
+CodedSize codedSizeOf(const ReaderFile& file, const Items& items, uint32_t id) {
+    CodedSize size;
+    const auto configuration = items.configurations.find(id);
+    if (configuration == items.configurations.end()) return size;
+    const Box& config = configuration->second;
+    const ItemData data(file, items, id);
+    std::vector<uint8_t> head(kHeaderBytes);
+    if (config.type == fourcc("hvcC")) {
+        // The configuration record's arrays of NAL units.
+        Cursor c(config.body, config.size);
+        c.skip(21);
+        const size_t lengthBytes = (c.read(1) & 3) + 1;
+        const uint64_t arrays = c.read(1);
+        for (uint64_t a = 0; a < arrays && c.ok(); ++a) {
+            c.skip(1);
+            const uint64_t units = c.read(2);
+            for (uint64_t u = 0; u < units && c.ok(); ++u) {
+                const size_t length = static_cast<size_t>(c.read(2));
+                if (length > c.left()) break;
+                CodedSize one;
+                if (hevcSequenceSize(c.here(), length, one)) growTo(size, one);
+                c.skip(length);
+            }
+        }
+        // The data's NAL units, each after its length.
+        uint64_t at = 0;
+        for (int n = 0; n < kMaxCodedUnits && at + lengthBytes <= data.size(); ++n) {
+            uint8_t prefix[4];
+            if (data.read(at, prefix, lengthBytes) != lengthBytes) break;
+            uint64_t length = 0;
+            for (size_t i = 0; i < lengthBytes; ++i) length = length << 8 | prefix[i];
+            at += lengthBytes;
+            const size_t got = data.read(at, head.data(), static_cast<size_t>(std::min<uint64_t>(length, kHeaderBytes)));
+            CodedSize one;
+            if (hevcSequenceSize(head.data(), got, one)) growTo(size, one);
+            at += length;
+        }
+    } else {
+        // av1C: four bytes, then the configuration's OBUs; the data's OBUs.
+        if (config.size > 4) {
+            CodedSize one;
+            if (av1SequenceSize(config.body + 4, config.size - 4, one)) growTo(size, one);
+        }
+        uint64_t at = 0;
+        for (int n = 0; n < kMaxCodedUnits && at < data.size(); ++n) {
+            uint8_t unit[10];
+            const size_t got = data.read(at, unit, sizeof unit);
+            if (got < 2 || !(unit[0] & 2)) break;  // without its size the rest is one unit
+            size_t header = (unit[0] & 4) ? 2 : 1;
+            uint64_t length = 0;
+            for (int i = 0; i < 8 && header < got; ++i) {
+                const uint8_t byte = unit[header++];
+                length |= uint64_t(byte & 0x7F) << (7 * i);
+                if (!(byte & 0x80)) break;
+            }
+            if (((unit[0] >> 3) & 15) == 1) {
+                const size_t whole = static_cast<size_t>(std::min<uint64_t>(header + length, kHeaderBytes));
+                const size_t read = data.read(at, head.data(), whole);
+                CodedSize one;
+                if (av1SequenceSize(head.data(), read, one)) growTo(size, one);
+            }
+            at += header + length;
+        }
+    }
+    return size;
 }
 
 int64_t saturatedSum(int64_t a, int64_t b) { return a > INT64_MAX - b ? INT64_MAX : a + b; }
@@ -272,21 +404,42 @@ private:
     bool uncovered_ = false;
 };
 
-bool costOf(const ReaderFile& file, const Items& items, uint32_t id, int depth, ItemCost& cost) {
+bool costOfItem(const ReaderFile& file, const Items& items, uint32_t id, int depth,
+                std::map<uint32_t, ItemCost>& known, ItemCost& cost);
+
+// costOfItem, once for each item however often it is named.
+bool costOf(const ReaderFile& file, const Items& items, uint32_t id, int depth, std::map<uint32_t, ItemCost>& known,
+            ItemCost& cost) {
     if (depth > kMaxDerivationDepth) return false;
+    const auto seen = known.find(id);
+    if (seen != known.end()) {
+        cost = seen->second;
+        return true;
+    }
+    if (!costOfItem(file, items, id, depth, known, cost)) return false;
+    known.emplace(id, cost);
+    return true;
+}
+
+bool costOfItem(const ReaderFile& file, const Items& items, uint32_t id, int depth,
+                std::map<uint32_t, ItemCost>& known, ItemCost& cost) {
     const auto type = items.types.find(id);
     const uint32_t kind = type == items.types.end() ? 0 : type->second;
     const auto from = items.derivedFrom.find(id);
     if (kind == fourcc("iden")) {
         if (from == items.derivedFrom.end() || from->second.empty()) return false;
-        return costOf(file, items, from->second.front(), depth + 1, cost);
+        return costOf(file, items, from->second.front(), depth + 1, known, cost);
     }
     if (kind != fourcc("grid") && kind != fourcc("iovl")) {
         const auto size = items.sizes.find(id);
         if (size == items.sizes.end()) return false;
-        cost.width = size->second.first;
-        cost.height = size->second.second;
-        cost.pixels = cost.width * cost.height;  // each below 2^32
+        // The decoder makes the picture its own headers say, whatever the
+        // spatial extent claims.
+        const CodedSize coded = codedSizeOf(file, items, id);
+        cost.width = std::max(size->second.first, coded.width);
+        cost.height = std::max(size->second.second, coded.height);
+        // Each below 2^33 (an AV1 side of 16 bits plus one).
+        cost.pixels = cost.width * cost.height;
         cost.largest = cost.pixels;
         return true;
     }
@@ -314,7 +467,7 @@ bool costOf(const ReaderFile& file, const Items& items, uint32_t id, int depth, 
     GridCover cover(columns, cost.width, cost.height);
     for (size_t t = 0; t < tiles; ++t) {
         ItemCost tile;
-        if (!costOf(file, items, from->second[t], depth + 1, tile)) return false;
+        if (!costOf(file, items, from->second[t], depth + 1, known, tile)) return false;
         cost.pixels = saturatedSum(cost.pixels, tile.pixels);
         cost.largest = std::max(cost.largest, tile.largest);
         cost.uncovered = cost.uncovered || tile.uncovered;
@@ -366,16 +519,27 @@ ReadOutcome readHeifCanvas(const ReaderFile& file, HeifCanvas& canvas) {
     const auto primaryType = items.types.find(items.primary);
     if (primaryType == items.types.end()) return ReadOutcome::done();
     const uint32_t kind = primaryType->second;
-    if (kind != fourcc("grid") && kind != fourcc("iovl") && kind != fourcc("iden")) return ReadOutcome::done();
+    const bool derived = kind == fourcc("grid") || kind == fourcc("iovl") || kind == fourcc("iden");
 
     const Box* iloc = childOf(boxes, fourcc("iloc"));
     const Box* iref = childOf(boxes, fourcc("iref"));
     const Box* iprp = childOf(boxes, fourcc("iprp"));
     items.idat = childOf(boxes, fourcc("idat"));
+    const bool read = iloc && iprp && readIloc(*iloc, items) && readIprp(*iprp, items) &&
+                      (!iref ? !derived : readIref(*iref, items));
     ItemCost cost;
-    if (!iloc || !iref || !iprp || !readIloc(*iloc, items) || !readIref(*iref, items) || !readIprp(*iprp, items) ||
-        !costOf(file, items, items.primary, 0, cost))
-        return ReadOutcome::failed(ReadStatus::kDamaged);
+    std::map<uint32_t, ItemCost> known;
+    const bool costed = read && costOf(file, items, items.primary, 0, known, cost);
+    // A coded picture whose boxes are not as read here is left to libheif,
+    // which judges them itself; a derived one it would decode regardless.
+    if (!derived) {
+        if (costed) {
+            canvas.width = cost.width;
+            canvas.height = cost.height;
+        }
+        return ReadOutcome::done();
+    }
+    if (!costed) return ReadOutcome::failed(ReadStatus::kDamaged);
     canvas.derived = true;
     canvas.width = cost.width;
     canvas.height = cost.height;

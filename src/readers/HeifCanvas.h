@@ -10,6 +10,11 @@
 // libheif fill a 65535 x 65535 canvas. Its API (before 1.18) has no way to
 // the item's data or references, so the few boxes that say these things
 // are read here: pitm, iinf, iloc, idat, iref and the ispe of iprp.
+//
+// A coded picture's decoder, too, allocates for the size its stream's own
+// headers give (an HEVC parameter set, an AV1 sequence header), which may
+// be far more than the spatial extent claims: those headers are read as
+// well, in the decoder configuration and in the item's data.
 
 #include <cstdint>
 
@@ -20,7 +25,10 @@ namespace ombrel {
 
 struct HeifCanvas {
     bool derived = false;           // the primary item is a grid or an overlay
-    int64_t width = 0;              // the canvas its data claims
+    // The canvas a derived item's data claims; for a coded picture, the
+    // larger of its spatial extent and its coded headers' size; 0 when not
+    // read.
+    int64_t width = 0;
     int64_t height = 0;
     int64_t tilePixels = 0;         // its pictures' pixels, each as often as named
     int64_t largestTilePixels = 0;  // the largest of them
@@ -30,7 +38,7 @@ struct HeifCanvas {
 };
 
 // kDone with the canvas (derived false for a primary item that is a coded
-// picture, or a file whose boxes libheif is left to judge); kDamaged when
+// picture; sizes 0 for a file whose boxes libheif is left to judge); kDamaged when
 // the primary item is derived but its data, references or pictures' sizes
 // are not there or not sound.
 ReadOutcome readHeifCanvas(const ReaderFile& file, HeifCanvas& canvas);

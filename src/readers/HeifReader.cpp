@@ -141,7 +141,8 @@ ReadOutcome readHeif(CDib& picture, const std::string& path) {
 
     // The stored size: a rotation swaps it and a crop shrinks it, so its
     // block bounds the decoded picture's. A grid or overlay is decoded at
-    // its canvas's size, whatever its stored size says.
+    // its canvas's size, and a coded picture at its coded size, whatever
+    // its stored size says.
     HeifCanvas canvas;
     outcome = readHeifCanvas(file, canvas);
     if (!outcome.ok()) return outcome;
@@ -149,7 +150,7 @@ ReadOutcome readHeif(CDib& picture, const std::string& path) {
     const bool deep = heif_image_handle_get_luma_bits_per_pixel(handle.get()) > 8;
     DecodeCost cost{heif_image_handle_get_width(handle.get()), heif_image_handle_get_height(handle.get()), 24};
     outcome = checkClaimedSize(cost.width, cost.height, 24);
-    if (outcome.ok() && canvas.derived) {
+    if (outcome.ok() && canvas.width > 0) {
         cost.width = std::max(cost.width, canvas.width);
         cost.height = std::max(cost.height, canvas.height);
         outcome = checkClaimedSize(canvas.width, canvas.height, 24);

@@ -153,6 +153,37 @@ TEST_F(CliBatchTest, NeverReplacesAnInput) {
     EXPECT_EQ(test::filesIn(dir.path() / "out"), (std::vector<std::string>{"b.jpg"}));
 }
 
+#ifndef _WIN32  // symbolic links are a POSIX matter
+// A link at a JPEG's name would make the batch replace a file outside the
+// output folder; a link named as a picture that leads nowhere would seem
+// converted. Each is told with its reason, and the rest go on.
+TEST_F(CliBatchTest, LinksAreToldWithTheirReason) {
+    dir.write("in/a.png", png);
+    dir.write("in/b.png", png);
+    fs::create_symlink("gone.jpg", dir.path() / "in" / "lost.jpg");
+    const std::string outside = dir.write("keep.jpg", {'k', 'e', 'e', 'p'});
+    fs::create_directory(dir.path() / "out");
+    fs::create_symlink(outside, dir.path() / "out" / "a.jpg");
+    const Outcome o = run({"-d", "out", "in"});
+    EXPECT_EQ(o.status, 1);
+    std::vector<std::string> lines = linesOf(o.err);
+    std::sort(lines.begin(), lines.end());
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "ombrel-cli: in/a.png: not converted: out/a.jpg is a symbolic link, and a batch writes "
+                         "nothing through a link",
+                         "ombrel-cli: in/lost.jpg: a symbolic link to in/gone.jpg, which does not exist"}))
+        << o.err;
+    EXPECT_EQ(summaryCounts(o.out), "1 of 3 files converted into out, 2 failed");
+    EXPECT_EQ(test::readFileBytes(outside), (std::vector<uint8_t>{'k', 'e', 'e', 'p'}));
+    EXPECT_TRUE(fs::is_regular_file(dir.path() / "out" / "b.jpg"));
+
+    // -o for one file follows the link, as a save in place does.
+    ASSERT_EQ(run({"-o", "out/a.jpg", "in/a.png"}).status, 0);
+    EXPECT_TRUE(fs::is_symlink(dir.path() / "out" / "a.jpg"));
+    EXPECT_EQ(test::readFileBytes(outside), alone(dir.file("in/a.png"), {}));
+}
+#endif
+
 TEST_F(CliBatchTest, NothingToConvertOrNowhereToWriteExitsWithOne) {
     Outcome o = run({"-d", "out", "in"});  // an empty folder
     EXPECT_EQ(o.status, 1);

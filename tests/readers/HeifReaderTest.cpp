@@ -7,6 +7,8 @@
 #include "ReaderTestSupport.h"
 #include "image/Dib.h"
 #include "readers/FormatReaders.h"
+#include "readers/HeifCanvas.h"
+#include "readers/ReaderFile.h"
 #include "support/ReaderFixtures.h"
 #include "support/TempDir.h"
 
@@ -111,7 +113,7 @@ TEST_F(HeifReader, AClaimTooLargeIsRefusedBeforeDecoding) {
 // decoder configuration (hvcC) and its coded data (mdat) are kept, and the
 // primary item becomes a grid (its data in idat) of references to it.
 void be(std::vector<uint8_t>& out, uint64_t v, int bytes) {
-    for (int i = bytes - 1; i >= 0; --i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    for (int i = bytes - 1; i >= 0; --i) out.push_back(i < 8 ? static_cast<uint8_t>(v >> (8 * i)) : 0);
 }
 std::vector<uint8_t> box(const char* type, const std::vector<uint8_t>& body, int fullVersion = -1, uint32_t flags = 0) {
     std::vector<uint8_t> out;
@@ -270,6 +272,191 @@ TEST_F(HeifReader, AGridNamingFewerTilesThanItHoldsIsRefused) {
     Grid grid{2, 2, 128, 128, 128, 128, 64, 64};
     grid.references = 3;
     expectRefused(readHeifFile, {{"three tiles for a grid of four", gridFile(tile, grid)}});
+}
+
+// ---- A coded picture larger than its spatial extent: the HEVC parameter
+// set in the decoder configuration rewritten to claim another size (the
+// bits before and after the two sizes kept as they are).
+class Bits {
+public:
+    explicit Bits(std::vector<uint8_t> bytes) : bytes_(std::move(bytes)) {}
+    size_t at = 0;
+    uint32_t bit() { return (bytes_[at / 8] >> (7 - at % 8)) & 1 ? (++at, 1u) : (++at, 0u); }
+    uint64_t bits(int n) {
+        uint64_t v = 0;
+        while (n-- > 0) v = v << 1 | bit();
+        return v;
+    }
+    uint64_t ue() {
+        int zeros = 0;
+        while (bit() == 0) ++zeros;
+        return (uint64_t{1} << zeros) - 1 + bits(zeros);
+    }
+    size_t size() const { return bytes_.size() * 8; }
+
+private:
+    std::vector<uint8_t> bytes_;
+};
+struct BitWriter {
+    std::vector<uint8_t> bytes;
+    int used = 0;
+    void bit(uint32_t b) {
+        if (used % 8 == 0) bytes.push_back(0);
+        if (b) bytes.back() |= static_cast<uint8_t>(0x80 >> (used % 8));
+        ++used;
+    }
+    void bits(uint64_t v, int n) {
+        while (n-- > 0) bit((v >> n) & 1);
+    }
+    void ue(uint64_t v) {
+        int n = 0;
+        while ((v + 1) >> (n + 1)) ++n;
+        bits(0, n);
+        bits(v + 1, n + 1);
+    }
+};
+
+// The NAL unit with its sizes replaced.
+std::vector<uint8_t> resizedParameterSet(const std::vector<uint8_t>& nal, uint32_t width, uint32_t height) {
+    std::vector<uint8_t> raw;  // without emulation prevention
+    int zeros = 0;
+    for (size_t i = 2; i < nal.size(); ++i) {
+        if (zeros >= 2 && nal[i] == 3) {
+            zeros = 0;
+            continue;
+        }
+        zeros = nal[i] == 0 ? zeros + 1 : 0;
+        raw.push_back(nal[i]);
+    }
+    Bits in(raw);
+    BitWriter out;
+    auto copy = [&](int n) {
+        for (; n > 0; n -= 32) out.bits(in.bits(std::min(n, 32)), std::min(n, 32));
+    };
+    copy(4);
+    const int subLayers = static_cast<int>(in.bits(3));
+    out.bits(subLayers, 3);
+    copy(1);
+    copy(96);
+    EXPECT_EQ(subLayers, 0) << "a parameter set of sub-layers is not rewritten here";
+    out.ue(in.ue());
+    const uint64_t chroma = in.ue();
+    out.ue(chroma);
+    if (chroma == 3) copy(1);
+    in.ue();
+    in.ue();
+    out.ue(width);
+    out.ue(height);
+    while (in.at < in.size()) out.bit(in.bit());
+    std::vector<uint8_t> result(nal.begin(), nal.begin() + 2);
+    zeros = 0;
+    for (uint8_t b : out.bytes) {
+        if (zeros >= 2 && b <= 3) {
+            result.push_back(3);
+            zeros = 0;
+        }
+        zeros = b == 0 ? zeros + 1 : 0;
+        result.push_back(b);
+    }
+    return result;
+}
+
+// The file with the parameter set in its hvcC claiming width x height.
+std::vector<uint8_t> withCodedSize(const std::vector<uint8_t>& file, uint32_t width, uint32_t height) {
+    const size_t hvcC = find(file, "hvcC") + 4;  // the box's body
+    size_t at = hvcC + 22;
+    const int arrays = file[at++];
+    for (int a = 0; a < arrays; ++a) {
+        const int type = file[at] & 0x3F;
+        const int units = file[at + 1] << 8 | file[at + 2];
+        at += 3;
+        for (int u = 0; u < units; ++u) {
+            const size_t length = size_t(file[at]) << 8 | file[at + 1];
+            if (type != 33) {
+                at += 2 + length;
+                continue;
+            }
+            const std::vector<uint8_t> nal(file.begin() + at + 2, file.begin() + at + 2 + length);
+            const std::vector<uint8_t> resized = resizedParameterSet(nal, width, height);
+            std::vector<uint8_t> out(file.begin(), file.begin() + at);
+            out.push_back(static_cast<uint8_t>(resized.size() >> 8));
+            out.push_back(static_cast<uint8_t>(resized.size()));
+            out.insert(out.end(), resized.begin(), resized.end());
+            out.insert(out.end(), file.begin() + at + 2 + length, file.end());
+            // Every box around the hvcC grows by as much, and the data moves.
+            const int64_t grown = int64_t(resized.size()) - int64_t(length);
+            for (const char* around : {"meta", "iprp", "ipco", "hvcC"}) {
+                const size_t box = find(out, around) - 4;
+                putBe32(out, box, static_cast<uint32_t>(((size_t(out[box]) << 24 | size_t(out[box + 1]) << 16 |
+                                                          size_t(out[box + 2]) << 8 | out[box + 3]) + grown)));
+            }
+            const size_t iloc = find(out, "iloc") + 4;
+            EXPECT_EQ(out[iloc], 0) << "iloc of another version";
+            EXPECT_EQ(out[iloc + 4], 0x44) << "iloc of other field sizes";
+            const int items = out[iloc + 6] << 8 | out[iloc + 7];
+            size_t entry = iloc + 8;
+            for (int i = 0; i < items; ++i) {
+                const int extents = out[entry + 4] << 8 | out[entry + 5];
+                for (int e = 0; e < extents; ++e) {
+                    const size_t offset = entry + 6 + 8 * e;
+                    const uint32_t value = uint32_t(out[offset]) << 24 | uint32_t(out[offset + 1]) << 16 |
+                                           uint32_t(out[offset + 2]) << 8 | out[offset + 3];
+                    putBe32(out, offset, static_cast<uint32_t>(value + grown));
+                }
+                entry += 6 + 8 * extents;
+            }
+            return out;
+        }
+    }
+    ADD_FAILURE() << "no parameter set in hvcC";
+    return file;
+}
+
+TEST_F(HeifReader, ACodedPictureLargerThanItsExtentIsJudgedByItsCodedSize) {
+    const std::vector<uint8_t> sound = encodeHeic(gradientImage(64, 64, false), false);
+    // The rewriting itself keeps a sound file sound.
+    TempDir dir;
+    {
+        CDib picture;
+        ASSERT_TRUE(readHeifFile(picture, dir.write("same.heic", withCodedSize(sound, 64, 64))).ok());
+        EXPECT_EQ(recordBgr(picture), expectedBgr(decodeHeifWithLibheif(sound)));
+    }
+    const std::vector<uint8_t> file = withCodedSize(sound, 8192, 8192);
+    CDib picture;
+    const ReadOutcome outcome = readHeifFile(picture, dir.write("coded.heic", file));
+    EXPECT_EQ(outcome.status, ReadStatus::kTooLarge) << statusName(outcome.status);
+    EXPECT_EQ(outcome.width, 8192);
+    EXPECT_EQ(outcome.height, 8192);
+    EXPECT_EQ(outcome.fileBytes, int64_t(file.size()));
+    EXPECT_FALSE(picture.IsValid());
+}
+
+TEST_F(HeifReader, TheCodedSizeIsReadFromTheStreamsOwnHeaders) {
+    // HEVC's parameter set is in the decoder configuration; libheif's AV1
+    // files keep the sequence header in the item's data.
+    struct Case {
+        const char* what;
+        bool av1;
+        int width, height;
+    };
+    const std::vector<Case> cases = {{"HEVC", false, 128, 64}, {"AV1", true, 24, 16}};
+    TempDir dir;
+    for (const Case& c : cases) {
+        if (c.av1 && !canEncodeAvif()) continue;
+        std::vector<uint8_t> bytes = encodeHeic(gradientImage(c.width, c.height, false), false, false, c.av1);
+        const std::string text(bytes.begin(), bytes.end());
+        for (size_t ispe = text.find("ispe"); ispe != std::string::npos; ispe = text.find("ispe", ispe + 1)) {
+            putBe32(bytes, ispe + 8, 8);
+            putBe32(bytes, ispe + 12, 8);
+        }
+        ReaderFile file;
+        ASSERT_TRUE(file.open(dir.write("lie.heic", bytes)).ok());
+        HeifCanvas canvas;
+        ASSERT_TRUE(readHeifCanvas(file, canvas).ok()) << c.what;
+        // libheif's encoder may store a picture as a grid of one tile.
+        const int64_t judged = canvas.derived ? canvas.tilePixels : canvas.width * canvas.height;
+        EXPECT_EQ(judged, int64_t{c.width} * c.height) << c.what;
+    }
 }
 
 }  // namespace
