@@ -379,18 +379,19 @@ struct ItemCost {
 };
 
 // libheif places a grid's tiles row by row, each right of the one before,
-// and each row below the one before by its last tile's height; it leaves
-// black what no tile covers. Tiles are all of one size in a sound grid.
+// and each row below the one before by its last tile's height, each by the
+// size its spatial extent gives; it leaves black what no tile covers. Tiles
+// are all of one size in a sound grid.
 class GridCover {
 public:
     GridCover(uint64_t columns, int64_t width, int64_t height) : columns_(columns), width_(width), height_(height) {}
-    void place(const ItemCost& tile) {
-        rowWidth_ = saturatedSum(rowWidth_, tile.width);
-        rowShortest_ = std::min(rowShortest_, tile.height);
+    void place(int64_t tileWidth, int64_t tileHeight) {
+        rowWidth_ = saturatedSum(rowWidth_, tileWidth);
+        rowShortest_ = std::min(rowShortest_, tileHeight);
         if (++placed_ % columns_ != 0) return;
-        if (top_ < height_ && (rowWidth_ < width_ || rowShortest_ < std::min(tile.height, height_ - top_)))
+        if (top_ < height_ && (rowWidth_ < width_ || rowShortest_ < std::min(tileHeight, height_ - top_)))
             uncovered_ = true;
-        top_ = saturatedSum(top_, tile.height);
+        top_ = saturatedSum(top_, tileHeight);
         rowWidth_ = 0;
         rowShortest_ = INT64_MAX;
     }
@@ -471,7 +472,11 @@ bool costOfItem(const ReaderFile& file, const Items& items, uint32_t id, int dep
         cost.pixels = saturatedSum(cost.pixels, tile.pixels);
         cost.largest = std::max(cost.largest, tile.largest);
         cost.uncovered = cost.uncovered || tile.uncovered;
-        if (columns > 0) cover.place(tile);
+        if (columns > 0) {
+            const auto extent = items.sizes.find(from->second[t]);
+            if (extent == items.sizes.end()) cover.place(0, 0);
+            else cover.place(extent->second.first, extent->second.second);
+        }
     }
     if (columns > 0) cost.uncovered = cost.uncovered || cover.uncovered();
     return true;
