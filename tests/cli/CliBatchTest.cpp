@@ -11,6 +11,7 @@
 #include "CliFixture.h"
 #include "support/JpegFixtures.h"
 #include "support/KindFiles.h"
+#include "support/WindowsSpellings.h"
 
 namespace ombrel {
 namespace {
@@ -183,6 +184,27 @@ TEST_F(CliBatchTest, LinksAreToldWithTheirReason) {
     EXPECT_EQ(test::readFileBytes(outside), alone(dir.file("in/a.png"), {}));
 }
 #endif
+
+// A camera's IMG_0001.JPG and its JPEG IMG_0001.jpg: one file where names
+// ignore case (Windows), whichever way the folder is spelt, and the photo
+// is kept; two files where they do not (POSIX), and both are there.
+TEST_F(CliBatchTest, CameraNamesInCapitalsAreNotReplacedWhereCaseIsIgnored) {
+    const std::vector<uint8_t> original = test::readFileBytes(jpeg("in/IMG_0001.JPG", 40, 30));
+    std::vector<std::string> folders = {"in"};
+    for (const std::string& spelling : test::windowsSpellingsOf(dir.file("in"))) folders.push_back(spelling);
+    for (const std::string& folder : folders) {
+        const Outcome o = run({"-q", "-d", folder, dir.file("in")});
+#ifdef _WIN32
+        EXPECT_EQ(o.status, 1) << folder;
+        EXPECT_NE(o.err.find("would replace an input"), std::string::npos) << folder << ": " << o.err;
+        EXPECT_EQ(test::filesIn(dir.path() / "in"), (std::vector<std::string>{"IMG_0001.JPG", "sub"})) << folder;
+#else
+        EXPECT_EQ(o.status, 0) << folder << ": " << o.err;
+        EXPECT_EQ(test::filesIn(dir.path() / "in"), (std::vector<std::string>{"IMG_0001.JPG", "IMG_0001.jpg", "sub"}));
+#endif
+        EXPECT_EQ(test::readFileBytes(dir.file("in/IMG_0001.JPG")), original) << folder;
+    }
+}
 
 TEST_F(CliBatchTest, NothingToConvertOrNowhereToWriteExitsWithOne) {
     Outcome o = run({"-d", "out", "in"});  // an empty folder
