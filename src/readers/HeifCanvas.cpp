@@ -404,6 +404,9 @@ bool costOfItem(const ReaderFile& file, const Items& items, uint32_t id, int dep
         return costOf(file, items, from->second.front(), depth + 1, known, cost);
     }
     if (kind != fourcc("grid") && kind != fourcc("iovl")) {
+        // libheif (1.15) decodes an overlay's references without asking
+        // whether they are pictures, and aborts on one that is not.
+        if (kind != fourcc("hvc1") && kind != fourcc("av01")) return false;
         const auto size = items.sizes.find(id);
         if (size == items.sizes.end()) return false;
         // The decoder makes the picture its own headers say, whatever the
