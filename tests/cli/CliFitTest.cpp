@@ -70,7 +70,8 @@ TEST_F(CliFitTest, CropsAndDecodesOnlyWhatItNeedsWithTheBytesOfAFullDecode) {
     const Case cases[] = {
         {{"--fit", "crop"}, crop},
         {{"--fit", "stretch"}, PictureShape{}},
-        {{"--crop", "10,20,50,40"}, box},
+        {{"--crop", "10,20,50,40"}, boxCropped},  // a form's photo is cropped unless told otherwise
+        {{"--crop", "10,20,50,40", "--fit", "stretch"}, box},
         {{"--crop", "10,20,50,40", "--fit", "crop"}, boxCropped},
     };
     for (int32_t orientation : {1, 3, 6}) {
@@ -78,7 +79,8 @@ TEST_F(CliFitTest, CropsAndDecodesOnlyWhatItNeedsWithTheBytesOfAFullDecode) {
         for (const Case& c : cases) {
             SCOPED_TRACE("orientation " + std::to_string(orientation) + ", " + c.options[0] + " " + c.options[1]);
             std::vector<std::string> args = c.options;
-            args.insert(args.end(), {"--size", "21x29", "-o", "out.jpg", input});
+            // The described sampling, whose rows can be left undecoded.
+            args.insert(args.end(), {"--method", "bilinear", "--size", "21x29", "-o", "out.jpg", input});
             const Outcome o = run(args);
             ASSERT_EQ(o.status, 0) << o.err;
             EXPECT_EQ(saved(), expectedBytes(input, c.shape, 21, 29));
@@ -212,6 +214,21 @@ TEST_F(CliFitTest, RefusesBadValuesAsUsageErrors) {
         {{"--crop", "0,0,0,5"}, "--crop 0,0,0,5: the box has no width or no height"},
         {{"--preset", "3inch"}, "--preset '3inch' is not one of the presets listed by --help"},
         {{"--kb", "20", "--quality", "50"}, "--kb and --quality cannot be used together: --kb chooses the quality"},
+        // A range of gigabytes would be made in memory before it is written.
+        {{"--kb", "1000000-2000000"}, "--kb 1000000-2000000: a size in range is at most 100000 KB"},
+        {{"--kb", "100001"}, "--kb 100001: a size in range is at most 100000 KB"},
+        {{"--kb", "100001-100001"}, "--kb 100001-100001: a size in range is at most 100000 KB"},
+        // libjpeg would refuse it only after the whole conversion.
+        {{"--size", "65501x100"}, "--size 65501x100: a JPEG file is at most 65500 pixels wide and high"},
+        {{"--size", "100x70000"}, "--size 100x70000: a JPEG file is at most 65500 pixels wide and high"},
+        {{"--width", "65501"}, "--width 65501: a JPEG file is at most 65500 pixels wide and high"},
+        {{"--preset", "1inch", "--height", "2147483647"},
+         "--height 2147483647: a JPEG file is at most 65500 pixels wide and high"},
+        // An empty name is no name, not the option left out.
+        {{"-o", ""}, "-o needs a name, not an empty one"},
+        {{"--output="}, "-o needs a name, not an empty one"},
+        {{"--bmp-out", ""}, "--bmp-out needs a name, not an empty one"},
+        {{"-d", ""}, "-d needs a name, not an empty one"},
         // Known only once the picture's size is read.
         {{"--crop", "30,0,11,30"},
          "--crop 30,0,11,30: the box does not lie inside the upright picture of 40×30 pixels"},
@@ -224,6 +241,9 @@ TEST_F(CliFitTest, RefusesBadValuesAsUsageErrors) {
         EXPECT_EQ(o.err, "ombrel-cli: " + c.problem + "\nTry 'ombrel-cli --help' for more information.\n");
         EXPECT_FALSE(std::filesystem::exists(dir.file("out.jpg"))) << c.problem;
     }
+    // The largest range and side taken are taken.
+    EXPECT_EQ(run({"--kb", "1-100000", input}).status, 0);
+    EXPECT_EQ(run({"--size", "65500x1", input}).status, 0);
     // Sideways, the same box lies inside: the picture stands 30 x 40.
     const std::string sideways = oriented("sideways.jpg", 40, 30, 8);
     EXPECT_EQ(run({"--crop", "0,0,30,40", sideways}).status, 0);

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -11,6 +13,7 @@
 #include "CliFixture.h"
 #include "support/BmpBuilder.h"
 #include "support/JpegFixtures.h"
+#include "support/WindowsSpellings.h"
 
 namespace ombrel {
 namespace {
@@ -95,6 +98,79 @@ TEST_F(CliOutputTest, AnotherExtensionIsRefusedNamingJpgAndJpeg) {
     }
 }
 
+// An output that is the input, however it is spelt, is a usage error that
+// names the input, and nothing is written: the photo is not lost.
+TEST_F(CliOutputTest, AnOutputThatIsTheInputIsRefused) {
+    std::filesystem::create_directory(dir.file("photos"));
+    const std::string photo = jpeg("me.jpg", 40, 30);
+    const std::string inFolder = jpeg("photos/me.jpg", 30, 40);
+    const std::string picture = bmp("a.bmp", 8, 6);
+    std::filesystem::create_hard_link(photo, dir.file("hard.jpg"));
+    const std::vector<std::string> before = test::filesIn(dir.path());
+    const std::vector<uint8_t> photoBytes = test::readFileBytes(photo), pictureBytes = test::readFileBytes(picture);
+
+    struct Row {
+        std::vector<std::string> args;
+        std::string option;  // as the message shows it
+        std::string input;
+    };
+    std::vector<Row> rows = {
+        {{"--preset", "1inch", "-o", "me.jpg", "me.jpg"}, "-o me.jpg", "me.jpg"},
+        {{"-o", "me", "me.jpg"}, "-o me", "me.jpg"},
+        {{"-o", ".", "me.jpg"}, "-o .", "me.jpg"},
+        {{"-o", "./", "me.jpg"}, "-o ./", "me.jpg"},
+        {{"-o", photo, "me.jpg"}, "-o " + photo, "me.jpg"},
+        {{"-o", "me.jpg", photo}, "-o me.jpg", photo},
+        {{"-o", "photos/../me.jpg", "me.jpg"}, "-o photos/../me.jpg", "me.jpg"},
+        {{"-o", "hard.jpg", "me.jpg"}, "-o hard.jpg", "me.jpg"},
+        {{"-o", "photos", "photos/me.jpg"}, "-o photos", "photos/me.jpg"},
+        {{"-o", dir.file("photos"), inFolder}, "-o " + dir.file("photos"), inFolder},
+        {{"--bmp-out", "a.bmp", "a.bmp"}, "--bmp-out a.bmp", "a.bmp"},
+        {{"--bmp-out", "./a.bmp", "-o", "new.jpg", "a.bmp"}, "--bmp-out ./a.bmp", "a.bmp"},
+        {{"--bmp-out", "hard.jpg", "me.jpg"}, "--bmp-out hard.jpg", "me.jpg"},
+    };
+#ifndef _WIN32  // symbolic links are a POSIX matter
+    std::filesystem::create_symlink("me.jpg", dir.file("link.jpg"));
+    rows.push_back({{"-o", "link.jpg", "me.jpg"}, "-o link.jpg", "me.jpg"});
+    rows.push_back({{"-o", "me.jpg", "link.jpg"}, "-o me.jpg", "link.jpg"});
+#endif
+    for (const std::string& spelling : test::windowsSpellingsOf(photo))
+        rows.push_back({{"-o", spelling, "me.jpg"}, "-o " + spelling, "me.jpg"});
+    for (const std::string& spelling : test::windowsSpellingsOf(picture))
+        rows.push_back({{"--bmp-out", spelling, picture}, "--bmp-out " + spelling, picture});
+#ifdef _WIN32
+    rows.push_back({{"-o", "ME.JPG", "me.jpg"}, "-o ME.JPG", "me.jpg"});
+    rows.push_back({{"--bmp-out", "A.BMP", "a.bmp"}, "--bmp-out A.BMP", "a.bmp"});
+#endif
+    for (const Row& row : rows) {
+        const Outcome o = run(row.args);
+        EXPECT_EQ(o.status, 2) << row.option;
+        EXPECT_EQ(o.out, "") << row.option;
+        EXPECT_EQ(o.err.rfind("ombrel-cli: " + row.option + " would replace the input " + row.input +
+                                  "; give the output another name\n", 0),
+                  0u)
+            << o.err;
+        EXPECT_EQ(test::readFileBytes(photo), photoBytes) << row.option;
+        EXPECT_EQ(test::readFileBytes(picture), pictureBytes) << row.option;
+        std::vector<std::string> after = test::filesIn(dir.path());
+        after.erase(std::remove(after.begin(), after.end(), "link.jpg"), after.end());
+        EXPECT_EQ(after, before) << row.option;
+    }
+
+    locale = "LANG=zh_CN.UTF-8";
+    const Outcome zh = run({"-o", "me.jpg", "me.jpg"});
+    EXPECT_EQ(zh.status, 2);
+    EXPECT_EQ(zh.err.rfind("ombrel-cli: -o me.jpg 会替换输入文件 me.jpg；请给输出另取一个名字\n", 0), 0u) << zh.err;
+
+    // Beside the input, or of an input that is not there, the output is
+    // written (a missing input is told as missing).
+    locale = "LANG=en_US.UTF-8";
+    EXPECT_EQ(run({"-o", "photos/new.jpg", "me.jpg"}).status, 0);
+    const Outcome missing = run({"-o", "gone.jpg", "gone.jpg"});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.err, "ombrel-cli: gone.jpg: No such file or directory\n");
+}
+
 // Every error is one line: the file, then why, in the locale's language.
 TEST_F(CliOutputTest, EachErrorIsOneLineNamingTheFileAndItsReason) {
     std::filesystem::create_directory(dir.file("folder.jpg"));
@@ -155,6 +231,68 @@ TEST_F(CliOutputTest, EachErrorIsOneLineNamingTheFileAndItsReason) {
         EXPECT_EQ(o.err, std::string(c.chinese) + "\n");
     }
 }
+
+#ifndef _WIN32  // Windows names cannot hold control characters
+// A name holding a newline, a tab or an escape sequence is shown escaped:
+// every failure stays one line, as the help promises, and drives no
+// terminal.
+TEST_F(CliOutputTest, ControlCharactersInANameAreEscapedInItsLine) {
+    std::filesystem::create_directory(dir.file("in"));
+    dir.write("in/bad\n.jpg", std::vector<uint8_t>(40, 'Z'));
+    bmp("in/good.bmp", 8, 8);
+    const struct {
+        std::vector<std::string> args;
+        const char* err;
+    } cases[] = {
+        {{"two\nlines.jpg"}, "ombrel-cli: two\\nlines.jpg: No such file or directory\n"},
+        {{"tab\tand\x1b[2Jclear.jpg"}, "ombrel-cli: tab\\tand\\x1b[2Jclear.jpg: No such file or directory\n"},
+        {{"-o", "a\nb.png", "in/good.bmp"},
+         "ombrel-cli: -o a\\nb.png: only JPEG files are written, and this name is that of another kind of picture; "
+         "give a name ending in .jpg or .jpeg, or without an extension (\".jpg\" is added)\n"
+         "Try 'ombrel-cli --help' for more information.\n"},
+        {{"-q", "-d", "out", "in"}, "ombrel-cli: in/bad\\n.jpg: not a JPEG file\n"},
+    };
+    for (const auto& c : cases) {
+        const Outcome o = run(c.args);
+        EXPECT_NE(o.status, 0) << c.err;
+        EXPECT_EQ(o.err, c.err);
+    }
+    // The summary names the folder as it was given, escaped too.
+    const Outcome summary = run({"-d", "new\nout", "in/good.bmp"});
+    EXPECT_EQ(summary.status, 0) << summary.err;
+    EXPECT_EQ(summary.out.rfind("1 of 1 files converted into new\\nout, 0 failed, in ", 0), 0u) << summary.out;
+}
+
+// A size or summary line that cannot be written (a full disk behind
+// standard output) fails the run instead of passing for success.
+TEST_F(CliOutputTest, ALineThatCannotBeWrittenFailsTheRun) {
+    bmp("photo.bmp", 8, 8);
+    std::filesystem::create_directory(dir.file("in"));
+    bmp("in/a.bmp", 8, 8);
+    const struct {
+        const char* args;
+        const char* out;  // where standard output goes
+        const char* err;  // what standard error says; nullptr: it goes to /dev/full too
+    } cases[] = {
+        {"photo.bmp", "/dev/full", "ombrel-cli: the size could not be written: No space left on device\n"},
+        {"-o out.jpg photo.bmp", "/dev/full", "ombrel-cli: the size could not be written: No space left on device\n"},
+        {"-o - photo.bmp", "/dev/null", nullptr},  // the size line on standard error
+        {"-d out in", "/dev/full", "ombrel-cli: the summary could not be written: No space left on device\n"},
+    };
+    for (const auto& c : cases) {
+        const std::string err = c.err ? dir.file("err.txt") : "/dev/full";
+        const std::string command = "cd " + quoted(dir.path().string()) + " && env LANG=C.UTF-8 " +
+                                    quoted(OMBREL_CLI_PATH) + " " + c.args + " >" + c.out + " 2>" + quoted(err);
+        const int raw = std::system(command.c_str());
+        EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 1) << c.args;
+        if (c.err) {
+            EXPECT_EQ(readText(err), c.err) << c.args;
+        }
+    }
+    // The JPEG itself was written whole.
+    EXPECT_GT(std::filesystem::file_size(dir.file("out.jpg")), 0u);
+}
+#endif
 
 TEST_F(CliOutputTest, ShortFormsOfHelpAndVersion) {
     const Outcome help = run({"--help"});
