@@ -43,8 +43,9 @@ bench: check-deps
 	@scripts/run-bench $(BUILD)-bench
 
 # Windows programs cross-built with MinGW-w64 into $(WINBUILD)/, with the
-# libraries they link built for Windows first, and $(WINBUILD)/ombrel-windows.zip
-# of both programs, the licence and a read-me; the tests run under Wine.
+# libraries they link built for Windows first, and the portable zip
+# $(WINBUILD)/Ombrel-VERSION-win64.zip (package/windows/make-zip); the tests
+# run under Wine.
 windows: check-deps
 	@scripts/install-deps --windows
 	@JOBS=$(JOBS) scripts/windows-deps $(WINBUILD)
@@ -52,13 +53,12 @@ windows: check-deps
 	  -DOMBREL_WIN_DEPS=$(abspath $(WINBUILD))/deps/prefix -DCMAKE_PREFIX_PATH=$(abspath $(WINBUILD))/deps/prefix \
 	  -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS) >/dev/null
 	@$(call under-one-wine-server,cmake --build $(WINBUILD) -j $(JOBS))
-	@rm -f $(WINBUILD)/ombrel-windows.zip
-	@zip -q -j $(WINBUILD)/ombrel-windows.zip $(WINBUILD)/ombrel.exe $(WINBUILD)/ombrel-cli.exe LICENSE \
-	  package/windows/README.txt
+	@package/windows/make-zip $(WINBUILD)
 
 # The suite under Wine, the same JPEG bytes from both command lines, and the
 # window's smoke test under Wine and Xvfb.
 windows-test: windows build
+	@package/windows/check $(WINBUILD)
 	@$(call under-one-wine-server,ctest --test-dir $(WINBUILD) --output-on-failure -j $(JOBS))
 	@scripts/windows-same-bytes $(BUILD) $(WINBUILD)
 	@scripts/windows-gui-smoke $(BUILD) $(WINBUILD)

@@ -59,28 +59,30 @@ const ControlTemplate kMainControlsEnglish[] = {
 // group boxes.
 // One layout in both languages, so that the two lists hold the same controls
 // in the same order (relayoutDialog relies on it); only the texts differ.
-#define OMBREL_ADDITIONS(view, fitForm, size, fileSize, dpi, stretch, crop, hint)                                 \
+#define OMBREL_ADDITIONS(view, fitForm, size, fileSize, dpi, stretch, crop, smooth, bilinear, hint)              \
     {kViewButton, ControlKind::PushButton, view, {271, 10, 44, 17}, kTabStop},                                   \
     {kLanguageButton, ControlKind::PushButton, "语言/Language", {319, 10, 72, 17}, kTabStop},                    \
     {kFitPanel, ControlKind::GroupBox, fitForm, {271, 32, 120, 156}, kNoStyle},                                  \
-    {kNoIdentifier, ControlKind::Label, size, {277, 44, 60, 12}, kGroup},                                        \
-    {kPresetList, ControlKind::ComboBox, "", {277, 56, 108, 15}, kTabStop},                                       \
-    {kNoIdentifier, ControlKind::Label, fileSize, {277, 76, 104, 12}, kGroup},                                   \
-    {kKbMinBox, ControlKind::EditBox, "", {277, 88, 36, 15}, kBorder | kTabStop | kAutoHScroll},                 \
-    {kNoIdentifier, ControlKind::Label, "-", {316, 90, 6, 12}, kGroup},                                          \
-    {kKbMaxBox, ControlKind::EditBox, "", {324, 88, 36, 15}, kBorder | kTabStop | kAutoHScroll},                 \
-    {kNoIdentifier, ControlKind::Label, "KB", {364, 90, 16, 12}, kGroup},                                        \
-    {kNoIdentifier, ControlKind::Label, dpi, {277, 110, 30, 12}, kGroup},                                        \
-    {kDpiBox, ControlKind::EditBox, "", {311, 107, 36, 15}, kBorder | kTabStop | kAutoHScroll},                  \
-    {kStretchChoice, ControlKind::RadioButton, stretch, {277, 127, 50, 13}, kTabStop | kGroup},                  \
-    {kCropChoice, ControlKind::RadioButton, crop, {330, 127, 50, 13}, kTabStop},                                 \
-    {kNoIdentifier, ControlKind::Label, hint, {277, 144, 110, 42}, kGroup | kMultiLine},
+    {kNoIdentifier, ControlKind::Label, size, {277, 42, 60, 12}, kGroup},                                        \
+    {kPresetList, ControlKind::ComboBox, "", {277, 54, 108, 15}, kTabStop},                                       \
+    {kNoIdentifier, ControlKind::Label, fileSize, {277, 70, 104, 12}, kGroup},                                   \
+    {kKbMinBox, ControlKind::EditBox, "", {277, 82, 36, 15}, kBorder | kTabStop | kAutoHScroll},                 \
+    {kNoIdentifier, ControlKind::Label, "-", {316, 84, 6, 12}, kGroup},                                          \
+    {kKbMaxBox, ControlKind::EditBox, "", {324, 82, 36, 15}, kBorder | kTabStop | kAutoHScroll},                 \
+    {kNoIdentifier, ControlKind::Label, "KB", {364, 84, 16, 12}, kGroup},                                        \
+    {kNoIdentifier, ControlKind::Label, dpi, {277, 102, 30, 12}, kGroup},                                        \
+    {kDpiBox, ControlKind::EditBox, "", {311, 99, 36, 15}, kBorder | kTabStop | kAutoHScroll},                  \
+    {kStretchChoice, ControlKind::RadioButton, stretch, {277, 116, 50, 13}, kTabStop | kGroup},                  \
+    {kCropChoice, ControlKind::RadioButton, crop, {330, 116, 50, 13}, kTabStop},                                 \
+    {kSmoothChoice, ControlKind::RadioButton, smooth, {277, 130, 50, 13}, kTabStop | kGroup},                    \
+    {kBilinearChoice, ControlKind::RadioButton, bilinear, {330, 130, 55, 13}, kTabStop},                         \
+    {kNoIdentifier, ControlKind::Label, hint, {277, 145, 110, 42}, kGroup | kMultiLine},
 
 const ControlTemplate kAdditionControls[] = {OMBREL_ADDITIONS(
-    "查看", "适合表格", "规格：", "文件大小：", "DPI：", "拉伸", "裁剪",
+    "查看", "适合表格", "规格：", "文件大小：", "DPI：", "拉伸", "裁剪", "平滑", "双线性",
     "大小留空表示不限。选“裁剪”时，预览中的框就是要剪下的部分：用鼠标拖动或用方向键移动它。")};
 const ControlTemplate kAdditionControlsEnglish[] = {OMBREL_ADDITIONS(
-    "View...", "Fit a form", "Size:", "File size:", "DPI:", "Stretch", "Crop",
+    "View...", "Fit a form", "Size:", "File size:", "DPI:", "Stretch", "Crop", "Smooth", "Bilinear",
     "An empty size box means no limit. With Crop, the box in the preview is what is cut out: drag it or move it "
     "with the arrow keys.")};
 #undef OMBREL_ADDITIONS

@@ -51,9 +51,13 @@ const MessageEntry kEntries[] = {
     {MessageId::kPresetChoice, "{text} {number}×{number2}"},
     {MessageId::kFormNumbersInvalid, "文件大小和 DPI 必须是大于0的整数，或者留空!"},
     {MessageId::kKbRangeEmpty, "文件大小的最小值不能大于最大值!"},
+    {MessageId::kSmoothChoiceTip, "平滑缩小：照片的每个像素都参与，头发和衣料不起颗粒、不出锯齿"},
+    {MessageId::kBilinearChoiceTip, "双线性：与原来的转换相同，每个点只取最近的 2×2 个像素"},
 
     {MessageId::kBatchWouldReplaceInput, "未转换：它的 JPEG 文件 {path} 会替换一个输入文件"},
     {MessageId::kBatchSameOutput, "未转换：它的 JPEG 文件 {path} 已是 {text} 的 JPEG 文件"},
+    {MessageId::kBatchOutputIsLink, "未转换：{path} 是符号链接，批量转换不经由链接写入任何文件"},
+    {MessageId::kBatchBrokenLink, "指向 {text} 的符号链接，而该文件不存在"},
     {MessageId::kBatchNothingFound, "ombrel-cli: 给出的输入中没有找到图片"},
     {MessageId::kBatchCannotMakeFolder, "无法创建文件夹：{reason}"},
     {MessageId::kStandardInputTooLarge, "太大：超过 {number} MiB，超过任何可读取的图片所需"},
@@ -96,8 +100,14 @@ const MessageEntry kEntries[] = {
      "  --width N           目标宽度，单位为像素（默认 300）\n"
      "  --height N          目标高度，单位为像素（默认 400）\n"
      "  --size WxH          同时给出宽度和高度，宽度在前，例如 300x400\n"
-     "  --method M          1 最近邻，2 双线性（默认），3 双三次；调色板\n"
-     "                      图片总是按最近邻取样\n"
+     "  --method M          nearest（1，最近邻）、bilinear（2，双线性）、\n"
+     "                      bicubic（3，双三次）或 smooth（4，平滑）。\n"
+     "                      普通转换与窗口一样按双线性取样，调色板图片则按\n"
+     "                      最近邻取样。适配表单时（给出 --preset、--kb、\n"
+     "                      --quality、--dpi、--fit、--crop 中任一项）按平滑\n"
+     "                      缩小：照片的每个像素都计入，头发和衣料不会变成\n"
+     "                      颗粒，同样的 KB 能保留更高的质量。\n"
+     "                      此时 --method bilinear 得到窗口的取样方式\n"
      "  -o, --output FILE   把 JPEG 保存到该文件；已有的文件被替换。\n"
      "                      只写 JPEG：以 .jpg 或 .jpeg 结尾的文件名照原样使用，\n"
      "                      没有扩展名的文件名加上 \".jpg\"，其他图片格式的扩展名\n"
@@ -109,8 +119,10 @@ const MessageEntry kEntries[] = {
      "                      以便精确检查结果\n"
      "  --no-auto-orient    保持图片的存储方向；默认情况下，EXIF 方向表明是\n"
      "                      侧着拍的 JPEG 会被转正\n"
-     "  --fit MODE          stretch（默认）：整张图片缩放到目标尺寸；\n"
-     "                      crop：先裁出目标形状的最大居中区域，图片不会被压扁\n"
+     "  --fit MODE          crop：先裁出目标形状的最大居中区域，脸不会被压扁\n"
+     "                      （表单的照片检查会拒绝压扁的脸），适配表单时默认\n"
+     "                      如此；stretch：整张图片缩放到目标尺寸，其他情况下\n"
+     "                      的默认方式\n"
      "  --crop X,Y,W,H      先裁出此区域（像素，从转正后图片的左上角算起）\n"
      "  --kb MAX, --kb MIN-MAX\n"
      "                      保存文件不超过 MAX KB 的最高质量，且不小于 MIN KB\n"
@@ -140,7 +152,7 @@ const MessageEntry kEntries[] = {
     {MessageId::kCliBadWidth, "--width 需要一个至少为 1 的整数像素值：'{text}'"},
     {MessageId::kCliBadHeight, "--height 需要一个至少为 1 的整数像素值：'{text}'"},
     {MessageId::kCliBadSize, "--size 需要 宽x高 的像素值，每个至少为 1：'{text}'"},
-    {MessageId::kCliBadMethod, "--method 必须是 1（最近邻）、2（双线性）或 3（双三次）：'{text}'"},
+    {MessageId::kCliBadMethod, "--method 必须是 nearest（1）、bilinear（2）、bicubic（3）或 smooth（4）：'{text}'"},
     {MessageId::kCliNeedsValue, "选项 {text} 需要一个值"},
     {MessageId::kCliUnknownOption, "未知或不完整的选项 {text}"},
     {MessageId::kCliNoInput, "没有给出输入文件"},
@@ -149,6 +161,7 @@ const MessageEntry kEntries[] = {
     {MessageId::kCliStandardInputAlone, "'-'（标准输入）只能作为唯一的输入，不能与 -d 一起使用"},
     {MessageId::kCliOneInputOnly, "一次只能处理一个输入文件，多个文件请用 -d 文件夹；多余的 '{text}'"},
     {MessageId::kCliSameOutputs, "-o 和 --bmp-out 指的是同一个文件"},
+    {MessageId::kCliWouldReplaceInput, "{text} 会替换输入文件 {path}；请给输出另取一个名字"},
     {MessageId::kCliOutputNotJpeg, "-o {text}：只写 JPEG 文件，而这是其他图片格式的文件名；请给出以 .jpg 或 .jpeg 结尾的文件名，或不带扩展名的文件名（加上 \".jpg\"）"},
     {MessageId::kCliBadKb, "--kb 需要 MAX 或 MIN-MAX（整数 KB，MAX 至少为 1，MIN 不大于 MAX）：'{text}'"},
     {MessageId::kCliBadQuality, "--quality 需要 1 到 100 之间的整数：'{text}'"},

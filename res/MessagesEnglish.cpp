@@ -50,9 +50,14 @@ const MessageEntry kEntries[] = {
     {MessageId::kPresetChoice, "{text} {number}×{number2}"},
     {MessageId::kFormNumbersInvalid, "The file size and the DPI must be whole numbers greater than 0, or empty!"},
     {MessageId::kKbRangeEmpty, "The smallest file size cannot be above the largest!"},
+    {MessageId::kSmoothChoiceTip,
+     "Smooth reduction: every pixel of the photo counts, so hair and fabric show no grain or jagged edges"},
+    {MessageId::kBilinearChoiceTip, "Bilinear: as the original conversion, each pixel taken from the nearest 2×2"},
 
     {MessageId::kBatchWouldReplaceInput, "not converted: its JPEG {path} would replace an input"},
     {MessageId::kBatchSameOutput, "not converted: its JPEG {path} is the JPEG of {text} already"},
+    {MessageId::kBatchOutputIsLink, "not converted: {path} is a symbolic link, and a batch writes nothing through a link"},
+    {MessageId::kBatchBrokenLink, "a symbolic link to {text}, which does not exist"},
     {MessageId::kBatchNothingFound, "ombrel-cli: no picture found in the inputs given"},
     {MessageId::kBatchCannotMakeFolder, "the folder cannot be made: {reason}"},
     {MessageId::kStandardInputTooLarge, "too large: more than {number} MiB, more than any picture read needs"},
@@ -99,8 +104,14 @@ const MessageEntry kEntries[] = {
      "  --width N           target width in pixels (default 300)\n"
      "  --height N          target height in pixels (default 400)\n"
      "  --size WxH          both at once, width first, e.g. 300x400\n"
-     "  --method M          1 nearest, 2 bilinear (default), 3 bicubic; palette\n"
-     "                      pictures are always sampled nearest\n"
+     "  --method M          nearest (1), bilinear (2), bicubic (3) or smooth (4).\n"
+     "                      A plain conversion samples bilinear, as the window\n"
+     "                      does; palette pictures are then sampled nearest.\n"
+     "                      Fitting a form (any of --preset, --kb, --quality,\n"
+     "                      --dpi, --fit, --crop) reduces smooth: every pixel of\n"
+     "                      the photo counts, so hair and fabric do not turn to\n"
+     "                      grain and the file holds more quality for its KB.\n"
+     "                      --method bilinear gives the window's sampling there\n"
      "  -o, --output FILE   save the JPEG there; an existing file is replaced.\n"
      "                      Only JPEG is written: a name ending in .jpg or .jpeg\n"
      "                      is taken as it is, \".jpg\" is added to a name without\n"
@@ -115,9 +126,11 @@ const MessageEntry kEntries[] = {
      "  --no-auto-orient    keep the picture as stored; by default a JPEG whose\n"
      "                      EXIF orientation says it was taken sideways is turned\n"
      "                      upright\n"
-     "  --fit MODE          stretch (default): the whole picture to the target\n"
-     "                      size; crop: first cut the largest centred box of the\n"
-     "                      target's shape, so that nothing is squashed\n"
+     "  --fit MODE          crop: first cut the largest centred box of the\n"
+     "                      target's shape, so that the face is not squashed (a\n"
+     "                      form's photo check refuses a squashed face); the\n"
+     "                      default when fitting a form. stretch: the whole\n"
+     "                      picture to the target size; the default otherwise\n"
      "  --crop X,Y,W,H      first cut this box (pixels, from the top-left corner\n"
      "                      of the upright picture)\n"
      "  --kb MAX, --kb MIN-MAX\n"
@@ -150,7 +163,7 @@ const MessageEntry kEntries[] = {
     {MessageId::kCliBadWidth, "--width needs a whole number of pixels, at least 1: '{text}'"},
     {MessageId::kCliBadHeight, "--height needs a whole number of pixels, at least 1: '{text}'"},
     {MessageId::kCliBadSize, "--size needs WIDTHxHEIGHT in pixels, each at least 1: '{text}'"},
-    {MessageId::kCliBadMethod, "--method must be 1 (nearest), 2 (bilinear) or 3 (bicubic): '{text}'"},
+    {MessageId::kCliBadMethod, "--method must be nearest (1), bilinear (2), bicubic (3) or smooth (4): '{text}'"},
     {MessageId::kCliNeedsValue, "option {text} needs a value"},
     {MessageId::kCliUnknownOption, "unknown or incomplete option {text}"},
     {MessageId::kCliNoInput, "no input file given"},
@@ -159,6 +172,7 @@ const MessageEntry kEntries[] = {
     {MessageId::kCliStandardInputAlone, "'-' (standard input) can only be the one input, without -d"},
     {MessageId::kCliOneInputOnly, "one input file at a time, or -d DIR for several; unexpected '{text}'"},
     {MessageId::kCliSameOutputs, "-o and --bmp-out name the same file"},
+    {MessageId::kCliWouldReplaceInput, "{text} would replace the input {path}; give the output another name"},
     {MessageId::kCliOutputNotJpeg, "-o {text}: only JPEG files are written, and this name is that of another kind of picture; give a name ending in .jpg or .jpeg, or without an extension (\".jpg\" is added)"},
     {MessageId::kCliBadKb, "--kb needs MAX or MIN-MAX in whole KB, MAX at least 1 and MIN at most MAX: '{text}'"},
     {MessageId::kCliBadQuality, "--quality needs a whole number from 1 to 100: '{text}'"},

@@ -35,6 +35,8 @@ constexpr int kKbMaxBox = 1023;
 constexpr int kDpiBox = 1024;
 constexpr int kStretchChoice = 1025;
 constexpr int kCropChoice = 1026;
+constexpr int kSmoothChoice = 1027;
+constexpr int kBilinearChoice = 1028;
 
 // The OK button of the About box.
 constexpr int kOkButton = 1;

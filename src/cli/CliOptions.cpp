@@ -6,14 +6,14 @@
 #include <climits>
 #include <cstdlib>
 #include <algorithm>
-#include <filesystem>
-#include <system_error>
 #include <vector>
 
 #include "files/FileIdentity.h"
 #include "files/FilePaths.h"
-#include "files/SafeFileReplace.h"
+#include "files/SameFile.h"
 #include "res/SizePresets.h"
+#include "resample/ImageResizer.h"
+#include "resample/SmoothResize.h"
 #include "text/MessageText.h"
 #include "workflow/FormSize.h"
 #include "workflow/JpegName.h"
@@ -52,6 +52,24 @@ const option kLongOptions[] = {
 };
 
 // A whole decimal number from `least` to `most`, digits only.
+// The sampling methods by name and by number, as --method takes them.
+struct MethodName {
+    const char* name;
+    int32_t method;
+};
+constexpr MethodName kMethodNames[] = {
+    {"nearest", kResampleNearest},
+    {"bilinear", kResampleBilinear},
+    {"bicubic", kResampleBicubic},
+    {"smooth", kResampleSmooth},
+};
+
+std::optional<int32_t> methodNamed(const std::string& value) {
+    for (const MethodName& m : kMethodNames)
+        if (value == m.name || value == std::to_string(m.method)) return m.method;
+    return std::nullopt;
+}
+
 bool parseWhole(const std::string& text, int64_t least, int64_t most, int64_t& value) {
     if (text.empty() || text[0] < '0' || text[0] > '9') return false;
     errno = 0;
@@ -90,22 +108,6 @@ std::optional<CropBox> parseCrop(const std::string& text) {
     return CropBox{v[0], v[1], v[2], v[3]};
 }
 
-// Whether two output names end up at the same file: by device and inode
-// when both exist (hard links, links to links), else by the path each write
-// would take, with links followed and "." and ".." resolved ("./a.jpg" and
-// "a.jpg").
-bool nameTheSameFile(const std::string& first, const std::string& second) {
-    const std::string a = writeTargetOf(first), b = writeTargetOf(second);
-    if (a.empty() || b.empty()) return false;  // a loop of links: no write gets through
-    const std::optional<FileIdentity> ia = identityOfFile(a), ib = identityOfFile(b);
-    if (ia && ib) return *ia == *ib;
-    std::error_code error;
-    namespace fs = std::filesystem;
-    const fs::path pa = fs::weakly_canonical(fs::absolute(fs::u8path(a)), error);
-    const fs::path pb = fs::weakly_canonical(fs::absolute(fs::u8path(b)), error);
-    return pa == pb;
-}
-
 // A batch writes each input's JPEG into its folder: an option naming one
 // output file has no place in it, nor standard input, which has no name.
 template <typename Fail>
@@ -116,9 +118,23 @@ void checkBatchOptions(const CliOptions& o, Fail& fail) {
         if (input == kStandardInputName) fail(MessageId::kCliStandardInputAlone);
 }
 
+// An output that would replace the input: once written over, the photo is
+// gone. Only an input that exists can be lost; a missing one is told as
+// missing when it is read.
+std::optional<Message> replacedInput(const CliOptions& o, const std::string& option, const std::string& output) {
+    if (o.input == kStandardInputName || !identityOfFile(o.input) || !nameTheSameFile(output, o.input))
+        return std::nullopt;
+    Message problem{MessageId::kCliWouldReplaceInput, o.input};
+    problem.text = option;
+    return problem;
+}
+
 // What is wrong with the output names, if anything: a JPEG name that
-// promises another kind, or two outputs that are one file.
+// promises another kind, an output that is the input, or two outputs that
+// are one file.
 std::optional<Message> outputNameProblem(const CliOptions& o) {
+    if (!o.bmpOutput.empty())
+        if (std::optional<Message> replaced = replacedInput(o, "--bmp-out " + o.bmpOutput, o.bmpOutput)) return replaced;
     if (o.output.empty()) return std::nullopt;
     const JpegDestination jpeg = jpegDestination(o.output, o.input);
     if (jpeg.kind == JpegDestination::Kind::kNotJpegName) {
@@ -126,8 +142,9 @@ std::optional<Message> outputNameProblem(const CliOptions& o) {
         problem.text = o.output;
         return problem;
     }
-    if (jpeg.kind == JpegDestination::Kind::kFile && !o.bmpOutput.empty() && nameTheSameFile(jpeg.path, o.bmpOutput))
-        return Message{MessageId::kCliSameOutputs};
+    if (jpeg.kind != JpegDestination::Kind::kFile) return std::nullopt;
+    if (std::optional<Message> replaced = replacedInput(o, "-o " + o.output, jpeg.path)) return replaced;
+    if (!o.bmpOutput.empty() && nameTheSameFile(jpeg.path, o.bmpOutput)) return Message{MessageId::kCliSameOutputs};
     return std::nullopt;
 }
 
@@ -146,7 +163,7 @@ ParseResult parseCommandLine(int argc, char** argv) {
 
     // A preset gives what the options for its parts do not.
     const res::SizePreset* preset = nullptr;
-    bool widthGiven = false, heightGiven = false, dpiGiven = false;
+    bool widthGiven = false, heightGiven = false, dpiGiven = false, methodGiven = false, fitGiven = false;
 
     optind = 0;  // restart getopt's scan (GNU: also re-reads its settings)
     opterr = 0;  // we word the errors ourselves
@@ -171,10 +188,11 @@ ParseResult parseCommandLine(int argc, char** argv) {
             break;
         }
         case kMethod:
-            if (value == "1" || value == "2" || value == "3")
-                o.method = value[0] - '0';
+            if (const std::optional<int32_t> method = methodNamed(value))
+                o.method = *method;
             else
                 fail(MessageId::kCliBadMethod, value);
+            methodGiven = true;
             break;
         case 'o':
             o.output = value;
@@ -206,6 +224,7 @@ ParseResult parseCommandLine(int argc, char** argv) {
             o.autoOrient = false;
             break;
         case kFit:
+            fitGiven = true;
             if (value == "stretch")
                 o.fit = FitMode::kStretch;
             else if (value == "crop")
@@ -268,6 +287,12 @@ ParseResult parseCommandLine(int argc, char** argv) {
         o.dotsPerInch = target.dotsPerInch;
     }
     if (o.kb && o.quality) fail(MessageId::kCliKbAndQuality);
+    // Fitting a form: a photo a person is judged by, reduced many times.
+    // Smooth reduction keeps it clean, and the crop keeps the face from
+    // being squashed into the form's shape, unless told otherwise.
+    const bool formMode = preset || o.kb || o.quality || dpiGiven || fitGiven || o.crop;
+    if (formMode && !methodGiven) o.method = kResampleSmooth;
+    if (formMode && !fitGiven) o.fit = FitMode::kCrop;
 
     const int rest = argc - optind;
     o.inputs.assign(argv + optind, argv + argc);
@@ -278,7 +303,7 @@ ParseResult parseCommandLine(int argc, char** argv) {
     else
         o.input = argv[optind];
     if (!o.outputFolder.empty()) checkBatchOptions(o, fail);
-    if (const std::optional<Message> problem = outputNameProblem(o)) fail(problem->id, problem->text);
+    if (const std::optional<Message> problem = outputNameProblem(o); problem && !result.error) result.error = problem;
     return result;
 }
 

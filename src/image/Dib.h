@@ -143,6 +143,13 @@ public:
     using JpegRowChoice =
         std::function<std::vector<bool>(int32_t width, int32_t height, int32_t orientation)>;
     ReadOutcome ReadJpegFileRows(const char* path, const JpegRowChoice& rowsWanted);
+    // The same, decoded at 1 / scale(width, height, orientation) of the
+    // file's size (2, 4 or 8, by libjpeg's DCT scaling; any other value
+    // decodes at full size), for a reduction that needs no more: the
+    // record holds the scaled picture. The cap on the pixel block is
+    // judged on the scaled picture, the block that is allocated.
+    using JpegScaleChoice = std::function<int32_t(int32_t width, int32_t height, int32_t orientation)>;
+    ReadOutcome ReadJpegFileScaled(const char* path, const JpegScaleChoice& scale);
     void WriteJpegFile(const char* path);
 
     // Exact geometry (image/DibGeometry.cpp): pixels moved, never resampled.

@@ -43,7 +43,8 @@ ReadOutcome outcomeOfDecode(int32_t result) {
 // that has a message (initialisation, the header), and `outcome` to what
 // the read came to.
 CDib::DecodedPicture decodeFile(const char* path, const CDib::JpegRowChoice& rowsWanted,
-                                std::optional<MessageId>& message, ReadOutcome& outcome) {
+                                const CDib::JpegScaleChoice& scale, std::optional<MessageId>& message,
+                                ReadOutcome& outcome) {
     CDib::DecodedPicture decoded;
     JpegProperties props;
     JpegSession session(props);
@@ -65,8 +66,12 @@ CDib::DecodedPicture decodeFile(const char* path, const CDib::JpegRowChoice& row
         return decoded;
     }
 
-    const int32_t width = props.jpegWidth;
-    const int32_t height = props.jpegHeight;
+    if (scale) {
+        const int32_t denominator = scale(props.jpegWidth, props.jpegHeight, props.jpegOrientation);
+        props.jpegScaleDenom = isJpegScaleDenom(denominator) ? denominator : 1;
+    }
+    const int32_t width = jpegScaledSide(props.jpegWidth, props.jpegScaleDenom);
+    const int32_t height = jpegScaledSide(props.jpegHeight, props.jpegScaleDenom);
     // Three bytes a pixel and four to spare in each row, room for its
     // padding. The codec writes only the pixels, so the block starts zeroed:
     // the padding is zero as every row's must be, and no byte is left unset.
@@ -114,15 +119,28 @@ CDib::DecodedPicture decodeFile(const char* path, const CDib::JpegRowChoice& row
 
 }  // namespace
 
-ReadOutcome CDib::ReadJpegFile(const char* path) { return ReadJpegFileRows(path, JpegRowChoice()); }
+namespace {
 
-ReadOutcome CDib::ReadJpegFileRows(const char* path, const JpegRowChoice& rowsWanted) {
+ReadOutcome readJpeg(CDib& picture, const char* path, const CDib::JpegRowChoice& rowsWanted,
+                     const CDib::JpegScaleChoice& scale) {
     std::optional<MessageId> message;
     ReadOutcome outcome;
-    DecodedPicture decoded = decodeFile(path, rowsWanted, message, outcome);  // the codec is freed here
+    CDib::DecodedPicture decoded = decodeFile(path, rowsWanted, scale, message, outcome);  // the codec is freed here
     if (message) showMessage({*message});
-    TakeDecodedPicture(std::move(decoded));
+    picture.TakeDecodedPicture(std::move(decoded));
     return outcome;
+}
+
+}  // namespace
+
+ReadOutcome CDib::ReadJpegFile(const char* path) { return readJpeg(*this, path, JpegRowChoice(), JpegScaleChoice()); }
+
+ReadOutcome CDib::ReadJpegFileRows(const char* path, const JpegRowChoice& rowsWanted) {
+    return readJpeg(*this, path, rowsWanted, JpegScaleChoice());
+}
+
+ReadOutcome CDib::ReadJpegFileScaled(const char* path, const JpegScaleChoice& scale) {
+    return readJpeg(*this, path, JpegRowChoice(), scale);
 }
 
 }  // namespace ombrel

@@ -19,8 +19,14 @@
 //   jpegOrientation, the EXIF Orientation from the first APP1 segment that
 //   holds EXIF data (jpeg/ExifOrientation.h); the pixels are decoded as
 //   stored, whatever it says.
-// - WholeImage decodes at the file's own size (no scaling) into the buffer,
-//   which must be jpegWidth x jpegHeight with dibChannels 3. jpegColor must
+// - WholeImage decodes at the file's own size into the buffer, which must be
+//   jpegWidth x jpegHeight with dibChannels 3; or, with jpegScaleDenom 2, 4
+//   or 8, at that fraction of it by libjpeg's DCT scaling, into a buffer of
+//   jpegScaledSide of each side. The inverse DCT then makes each 8 x 8 block
+//   4 x 4, 2 x 2 or 1 x 1 pixels, each the mean of the full-size pixels it
+//   stands for, so a scaled pixel k covers full-size pixels k N .. k N + N - 1
+//   (the last one what is left of the picture). That does most of a large
+//   reduction at a fraction of the full decode's cost and memory. jpegColor must
 //   match the file: kJpegColorGray for one channel (decoded to B = G = R),
 //   kJpegColorYcbcr for three (YCbCr or RGB files), kColorOther for others.
 //   Files of four channels (CMYK, YCCK) have no cleanly defined colours
@@ -94,6 +100,17 @@ enum JpegResult : int32_t {
     kJpegOutOfMemory = -7,
     kJpegEncodeFailed = -8,  // the encoder failed (a picture too large for a JPEG file, for one)
 };
+
+// The side of a picture decoded at 1 / denominator of its size: the side
+// divided and rounded up, as libjpeg sizes it.
+constexpr int32_t jpegScaledSide(int32_t side, int32_t denominator) {
+    return static_cast<int32_t>((int64_t{side} + denominator - 1) / denominator);
+}
+
+// Whether libjpeg decodes at 1 / denominator: 1, 2, 4 or 8.
+constexpr bool isJpegScaleDenom(int32_t denominator) {
+    return denominator == 1 || denominator == 2 || denominator == 4 || denominator == 8;
+}
 
 enum class JpegRead {
     Params,      // the file's width, height and channel count

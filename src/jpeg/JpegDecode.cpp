@@ -78,8 +78,10 @@ int32_t fileColorFor(int channels) {
 
 int32_t checkBuffer(const JpegProperties& props, const jpeg_decompress_struct& d) {
     const int64_t rows = dibRowCount(props);
+    if (!isJpegScaleDenom(props.jpegScaleDenom)) return kJpegBadArgument;
     if (props.dibBytes == nullptr || props.dibChannels != 3 || props.dibPadding < 0 ||
-        props.dibWidth != props.jpegWidth || rows != props.jpegHeight ||
+        props.dibWidth != jpegScaledSide(props.jpegWidth, props.jpegScaleDenom) ||
+        rows != jpegScaledSide(props.jpegHeight, props.jpegScaleDenom) ||
         props.jpegWidth != static_cast<int64_t>(d.image_width) ||
         props.jpegHeight != static_cast<int64_t>(d.image_height) ||
         props.jpegColor != fileColorFor(d.num_components) ||
@@ -132,9 +134,15 @@ int32_t decodeRows(JpegCodecState& s, const JpegProperties& props, uint8_t* top,
     jpeg_decompress_struct& d = s.decoder;
     if (setjmp(s.trap.jump)) return failureOf(s.trap, kJpegCorrupt);
     d.out_color_space = JCS_EXT_BGR;
+    d.scale_num = 1;
+    d.scale_denom = static_cast<unsigned int>(props.jpegScaleDenom);
     s.multiScan = jpeg_has_multiple_scans(&d);
     jpeg_start_decompress(&d);
     const JDIMENSION height = d.output_height;
+    // The buffer was sized by jpegScaledSide; libjpeg must agree.
+    if (d.output_width != static_cast<JDIMENSION>(props.dibWidth) ||
+        int64_t{height} != dibRowCount(props))
+        return kJpegBadArgument;
     // Rows that are not wanted but must be decoded go to a row of the
     // decoder's own. The last row always is decoded: skipping to the end
     // would leave the rest of the entropy-coded data unread, and damage

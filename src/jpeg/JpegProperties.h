@@ -39,6 +39,10 @@ struct JpegProperties {
     // When given, one flag per buffer row in memory order: only the marked
     // rows are decoded, the others are left as they are (see jpegRead).
     const std::vector<bool>* dibRowsWanted = nullptr;
+    // Reading only: the picture is decoded at 1 / jpegScaleDenom of its size
+    // (1, 2, 4 or 8) by libjpeg's DCT scaling, and the buffer is of the
+    // scaled size (jpegScaledSide); jpegWidth and jpegHeight stay the file's.
+    int32_t jpegScaleDenom = 1;
     // The file side: a zero-terminated path (bytes, as the file system takes
     // them) and the picture as the file holds it.
     const char* jpegFile = nullptr;

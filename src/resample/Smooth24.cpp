@@ -71,11 +71,16 @@ void smoothColumnsPlain(const uint8_t* const* rows, const float* weights, int32_
     }
 }
 
-bool resampleSmooth24(const SourceRows& source, const TargetRows& target, SmoothColumnKernel kernel) {
+bool resampleSmooth24(const SourceRows& source, const TargetRows& target, SmoothColumnKernel kernel,
+                      const SmoothArea* area) {
     clearRowPadding(target, 3 * static_cast<size_t>(target.width));
+    const SmoothArea whole{0.0, 0.0, static_cast<double>(source.width), static_cast<double>(source.height)};
+    const SmoothArea& part = area ? *area : whole;
     try {
-        const SmoothWindows rowAxis(source.height, target.height);
-        const SmoothWindows columnAxis(source.width, target.width);
+        // Memory rows run bottom-up: the area's bottom edge is where they start.
+        const SmoothWindows rowAxis(source.height, target.height, source.height - (part.top + part.height),
+                                    part.height);
+        const SmoothWindows columnAxis(source.width, target.width, part.left, part.width);
         std::vector<float> rowWeights(static_cast<size_t>(rowAxis.maxCount()));
         std::vector<const uint8_t*> rows(static_cast<size_t>(rowAxis.maxCount()));
         std::vector<float> sums;

@@ -7,9 +7,10 @@
 
 namespace ombrel {
 
-SmoothOutcome smoothResize(CDib& picture, int32_t width, int32_t height) {
+SmoothOutcome smoothResize(CDib& picture, int32_t width, int32_t height, const SmoothArea* area) {
     if (!picture.IsValid() || picture.GetPixels() == nullptr || picture.GetWidth() < 1 ||
-        picture.GetHeight() < 1 || width < 1 || height < 1)
+        picture.GetHeight() < 1 || width < 1 || height < 1 ||
+        (area && !(area->width > 0 && area->height > 0)))
         return SmoothOutcome::kRefused;
     const int64_t targetBytes = CDib::BlockBytes64(width, 24, height);
     if (targetBytes > kMaxPixelBlockBytes ||
@@ -27,7 +28,7 @@ SmoothOutcome smoothResize(CDib& picture, int32_t width, int32_t height) {
     const SourceRows source{picture.GetPixels(), picture.GetWidth(), picture.GetHeight(),
                             CDib::RowBytes(picture.GetWidth(), 24)};
     const TargetRows target{scratch.get(), width, height, CDib::RowBytes(width, 24)};
-    if (!resampleSmooth24(source, target, fastestSmoothColumnKernel())) return SmoothOutcome::kOutOfMemory;
+    if (!resampleSmooth24(source, target, fastestSmoothColumnKernel(), area)) return SmoothOutcome::kOutOfMemory;
     if (!picture.Reallocate(width, height, 24)) {
         showMessage({MessageId::kMemoryFailure});
         return SmoothOutcome::kPictureLost;

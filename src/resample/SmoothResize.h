@@ -35,6 +35,11 @@ namespace ombrel {
 
 class CDib;
 
+// The method number that asks the convert step (workflow/ConvertPicture.h)
+// and the command line for smooth reduction. CImageResizer::Resample does
+// not take it: to the described resampler it is an unknown method.
+constexpr int32_t kResampleSmooth = 4;
+
 enum class SmoothOutcome {
     kDone,         // the picture is width x height at 24 bits
     kRefused,      // not a valid picture with pixels, or a size under 1: left as it was
@@ -43,11 +48,25 @@ enum class SmoothOutcome {
     kPictureLost,  // memory ran out midway: the picture is no longer valid, the user was told
 };
 
-SmoothOutcome smoothResize(CDib& picture, int32_t width, int32_t height);
+// A part of a picture that need not fall on pixel edges: left, top, width
+// and height in pixels, origin at the top-left corner of the upright
+// picture (as a CropBox), width and height above 0. Pixels outside it still
+// weigh where the filter reaches them; beyond the picture the edge repeats.
+struct SmoothArea {
+    double left = 0;
+    double top = 0;
+    double width = 0;
+    double height = 0;
+};
+
+// The whole picture, or the area given, to width x height.
+SmoothOutcome smoothResize(CDib& picture, int32_t width, int32_t height, const SmoothArea* area = nullptr);
 
 // Fills every byte of the 24-bit target rows (fill bytes included) from the
-// 24-bit source rows with the given inner loop; false when its working
-// memory cannot be had. Neither view may be empty.
-bool resampleSmooth24(const SourceRows& source, const TargetRows& target, SmoothColumnKernel kernel);
+// 24-bit source rows (the whole of them, or the area given) with the given
+// inner loop; false when its working memory cannot be had. Neither view may
+// be empty.
+bool resampleSmooth24(const SourceRows& source, const TargetRows& target, SmoothColumnKernel kernel,
+                      const SmoothArea* area = nullptr);
 
 }  // namespace ombrel

@@ -19,8 +19,12 @@ double lanczos3(double x) {
 }
 
 SmoothWindows::SmoothWindows(int32_t sourceSize, int32_t targetSize)
+    : SmoothWindows(sourceSize, targetSize, 0.0, sourceSize) {}
+
+SmoothWindows::SmoothWindows(int32_t sourceSize, int32_t targetSize, double start, double length)
     : sourceSize_(sourceSize),
-      scale_(static_cast<double>(sourceSize) / targetSize),
+      start_(start),
+      scale_(length / targetSize),
       filterScale_(std::max(1.0, scale_)),
       support_(kLobes * filterScale_) {
     // The taps lie in floor(c - support) .. ceil(c + support) - 1.
@@ -30,7 +34,7 @@ SmoothWindows::SmoothWindows(int32_t sourceSize, int32_t targetSize)
 }
 
 SmoothWindow SmoothWindows::at(int32_t position, float* weights) const {
-    const double centre = (position + 0.5) * scale_;
+    const double centre = start_ + (position + 0.5) * scale_;
     const int64_t lo = static_cast<int64_t>(std::floor(centre - support_));
     const int64_t hi = static_cast<int64_t>(std::ceil(centre + support_));  // one past the last
     const int64_t last = sourceSize_ - 1;

@@ -33,6 +33,10 @@ class SmoothWindows {
 public:
     // Both sizes at least 1.
     SmoothWindows(int32_t sourceSize, int32_t targetSize);
+    // The target stands for source positions start .. start + length
+    // (length > 0), which may fall between pixels: scale = length / target
+    // size and target pixel i is centred at start + (i + 0.5) * scale.
+    SmoothWindows(int32_t sourceSize, int32_t targetSize, double start, double length);
 
     // The most weights a window of this axis has (at most the source size).
     int32_t maxCount() const { return maxCount_; }
@@ -42,6 +46,7 @@ public:
 
 private:
     int32_t sourceSize_;
+    double start_;
     double scale_;
     double filterScale_;
     double support_;

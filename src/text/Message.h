@@ -58,11 +58,15 @@ enum class MessageId {
     kPresetSize,        // {text}: the printed size in mm, {number} dpi: the item's tip
     kFormNumbersInvalid,// a KB or DPI box that holds no whole number above 0
     kKbRangeEmpty,      // a KB minimum above the maximum
+    kSmoothChoiceTip,   // the panel's reductions, told in their tips
+    kBilinearChoiceTip,
     kAppOneFileOnly,    // {text}: the second file named
 
     // A batch of files (ombrel-cli -d).
     kBatchWouldReplaceInput,  // {path}: the JPEG, which is one of the inputs
     kBatchSameOutput,         // {path}: the JPEG, {text}: the input it is already of
+    kBatchOutputIsLink,       // {path}: the JPEG's name, or a folder below the output folder, a link
+    kBatchBrokenLink,         // {text}: where a link named as a picture points, which is no file
     kBatchNothingFound,       // no picture in the inputs given
     kBatchCannotMakeFolder,   // {reason}: the output folder cannot be made
     kStandardInputTooLarge,   // {number}: the limit in MiB
@@ -112,6 +116,7 @@ enum class MessageId {
     kCliStandardInputAlone, // '-' given with -d
     kCliOneInputOnly,       // {text}: the second input
     kCliSameOutputs,        // -o and --bmp-out name one file
+    kCliWouldReplaceInput,  // {text}: the option and its value; {path}: the input it would replace
     kCliOutputNotJpeg,      // {text}: an -o name with another extension than .jpg or .jpeg
     // Fitting a form (the command line's --kb, --quality, --crop, ...).
     kCliBadKb,              // {text}: the value given

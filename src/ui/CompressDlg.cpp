@@ -220,6 +220,7 @@ void CCompressDlg::ConvertForForm() {
         request.shape.box = GetCropBox();
     else
         request.shape.upright = false;
+    request.method = m_formFit.method;
     request.jpeg.range = m_formFit.range;
     request.jpeg.dotsPerInch = m_formFit.dotsPerInch;
     // Encoding brings a picture to 24 bits; the pictures keep their depth.

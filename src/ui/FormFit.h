@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "jpeg/JpegSizeFit.h"
+#include "resample/SmoothResize.h"
 #include "workflow/ShapePicture.h"
 
 namespace ombrel {
@@ -17,6 +18,11 @@ struct FormFit {
     int dotsPerInch = 0;
     // kCrop: Convert cuts the crop box out of the opened picture first.
     FitMode fit = FitMode::kStretch;
+    // How a form's photo is reduced, once the panel asks anything of
+    // Convert: smooth (every source pixel counts, no aliasing), or the
+    // described bilinear sampling. The panel at its defaults leaves Convert
+    // as it has always been, whatever this says.
+    int method = kResampleSmooth;
 
     bool IsDefault() const { return !range && dotsPerInch == 0 && fit == FitMode::kStretch; }
 };

@@ -4,10 +4,14 @@
 #include <cerrno>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <set>
 #include <system_error>
 
+#include "files/FileIdentity.h"
 #include "files/FilePaths.h"
+#include "files/SafeFileReplace.h"
+#include "files/SameFile.h"
 #include "workflow/JpegName.h"
 #include "workflow/ReadPicture.h"
 #include "workflow/ReaderTable.h"
@@ -43,9 +47,27 @@ bool isHidden(const fs::path& name) {
 // A file in a folder is taken when its name or its first bytes say it is a
 // picture of a kind read: a damaged photo.jpg is taken (and refused with its
 // reason), notes.txt is not.
+bool namedAsAPicture(const fs::path& path) {
+    return readerForExtension(asciiUpperCased(extensionOf(textOf(path.filename())))) != nullptr;
+}
+
 bool looksLikeAPicture(const fs::path& path) {
-    if (readerForExtension(asciiUpperCased(extensionOf(textOf(path.filename()))))) return true;
-    return readerForContent(textOf(path)).reader != nullptr;
+    return namedAsAPicture(path) || readerForContent(textOf(path)).reader != nullptr;
+}
+
+// Why a link named as a picture leads to no file (it points at none, or at
+// a loop of links); nothing for any other name. Passed over without a word,
+// such a photo would seem converted.
+std::optional<Message> brokenLinkReason(const fs::path& path) {
+    if (!namedAsAPicture(path) || !isSymbolicLink(textOf(path))) return std::nullopt;
+    std::error_code error;
+    if (fs::status(path, error).type() == fs::file_type::not_found) {
+        Message reason{MessageId::kBatchBrokenLink};
+        reason.text = writeTargetOf(textOf(path));
+        return reason;
+    }
+    if (error) return listingFailed(error);
+    return std::nullopt;
 }
 
 class Planner {
@@ -68,7 +90,24 @@ public:
 
 private:
     void add(const std::string& input, const fs::path& relativeOutput) {
-        jobs_.push_back({input, textOf(outputFolder_ / relativeOutput), std::nullopt});
+        BatchJob job{input, textOf(outputFolder_ / relativeOutput), std::nullopt};
+        if (const std::optional<fs::path> link = linkBelowOutputFolder(relativeOutput))
+            job.refused = Message{MessageId::kBatchOutputIsLink, textOf(*link)};
+        jobs_.push_back(std::move(job));
+    }
+
+    // The first name on the way from the output folder to the JPEG that is
+    // a link. The batch writes into the folder it was given; through a link
+    // (put there by anyone who may write the folder) it would replace a
+    // file elsewhere, which no one asked for. The output folder itself is
+    // the user's choice, a link or not.
+    std::optional<fs::path> linkBelowOutputFolder(const fs::path& relativeOutput) const {
+        fs::path at = outputFolder_;
+        for (const fs::path& name : relativeOutput) {
+            at /= name;
+            if (isSymbolicLink(textOf(at))) return at;
+        }
+        return std::nullopt;
     }
 
     // `below`: where the folder lies under the folder given, and so where
@@ -96,17 +135,11 @@ private:
             } else if (recursive_ && entry.is_directory(statError) && !entry.is_symlink(statError) &&
                        !fs::equivalent(entry.path(), outputFolder_, statError)) {
                 subfolders.push_back(name);
+            } else if (const std::optional<Message> broken = brokenLinkReason(entry.path())) {
+                jobs_.push_back({textOf(entry.path()), {}, broken});
             }
         }
         for (const fs::path& name : subfolders) addFolder(folder / name, below / name);
-    }
-
-    // Spelt alike for the same file: links, "." and ".." resolved, also
-    // where the file does not exist yet.
-    static std::string sameFileKey(const std::string& path) {
-        std::error_code error;
-        const fs::path key = fs::weakly_canonical(fs::absolute(pathOf(path), error), error);
-        return error ? path : textOf(key);
     }
 
     void refuseClashes() {

@@ -33,11 +33,14 @@ struct BatchJob {
 //   reader table knows or starting like one of its kinds; names that start
 //   with a dot are passed over, and so are links to folders (a loop of
 //   them would never end) and the output folder itself. A folder that
-//   cannot be listed is a refused job of its own.
+//   cannot be listed is a refused job of its own, and so is a link named
+//   as a picture that leads to no file.
 // - The JPEG of a picture is named as -o names it in a folder
 //   (jpegNameInFolder, workflow/JpegName.h): "photo.png" gives "photo.jpg".
-//   A job whose JPEG would replace one of the inputs, that an earlier
-//   job's JPEG takes already, or that is the name of a folder, is refused.
+//   A job whose JPEG would replace one of the inputs (however either is
+//   spelt: files/SameFile.h), that an earlier job's JPEG takes already, that
+//   is the name of a folder, or whose name, or a folder's on the way to it
+//   below the output folder, is a symbolic link, is refused.
 std::vector<BatchJob> planBatch(const std::vector<std::string>& inputs, const std::string& outputFolder,
                                 bool recursive);
 

@@ -1,11 +1,14 @@
 #include "workflow/ConvertJob.h"
 
+#include <optional>
 #include <utility>
 
+#include "resample/SmoothResize.h"
 #include "workflow/ConvertPicture.h"
 #include "workflow/OutcomeMessages.h"
 #include "workflow/ReaderTable.h"
 #include "workflow/ReadPicture.h"
+#include "workflow/ShrinkOnLoad.h"
 
 namespace ombrel {
 namespace {
@@ -23,8 +26,10 @@ bool shapesAnything(const PictureShape& shape) {
     return shape.upright || shape.box || shape.fit != FitMode::kStretch;
 }
 
-// Reads the request's file into a new picture, or says why not.
-ConvertResult readSource(const ConvertRequest& request) {
+// Reads the request's file into a new picture, or says why not;
+// `shape` is what to turn and cut of the picture read, `area` the part of
+// it to reduce.
+ConvertResult readSource(const ConvertRequest& request, PictureShape& shape, std::optional<SmoothArea>& area) {
     // By content, whatever the name: a PNG saved as photo.jpg is read.
     const ContentKind kind = readerForContent(request.file);
     if (!kind.opened.ok()) return failed(JobStatus::kNotRead, describeUnopenable(kind.opened));
@@ -33,8 +38,12 @@ ConvertResult readSource(const ConvertRequest& request) {
     result.picture = std::make_unique<CDib>();
     // Turning a picture upright and cutting its box come before the
     // conversion, and decide which rows of a JPEG it reads.
+    shape = request.shape;
+    const bool shrink = request.method == kResampleSmooth && request.read.shrinkOnLoad;
     const ReadOutcome read =
-        request.read.sampledRowsOnly
+        shrink ? readPictureToShrink(*result.picture, request.file, *kind.reader, request.width, request.height,
+                                     request.shape, shape, area)
+        : request.read.sampledRowsOnly
             ? readPictureToConvert(*result.picture, request.file, *kind.reader, request.width, request.height,
                                    request.method, request.shape)
             : readPicture(*result.picture, request.file, *kind.reader);
@@ -84,18 +93,21 @@ JobStatus statusOf(ConvertOutcome outcome) {
 
 ConvertResult runConvertJob(const ConvertRequest& request) {
     ConvertResult result;
+    PictureShape shape = request.shape;
+    std::optional<SmoothArea> area;
     if (!request.picture) {
-        result = readSource(request);
+        result = readSource(request, shape, area);
         if (!result.ok()) return result;
     }
     CDib& picture = request.picture ? *request.picture : *result.picture;
 
-    if (shapesAnything(request.shape)) {
-        const ShapeOutcome shaped = shapePicture(picture, request.shape, request.width, request.height);
+    if (shapesAnything(shape)) {
+        const ShapeOutcome shaped = shapePicture(picture, shape, request.width, request.height);
         if (shaped != ShapeOutcome::kDone) return shapeFailure(shaped, picture, request);
     }
 
-    const ConvertOutcome converted = convertToTargetSize(picture, request.width, request.height, request.method);
+    const ConvertOutcome converted =
+        convertToTargetSize(picture, request.width, request.height, request.method, area ? &*area : nullptr);
     if (converted != ConvertOutcome::kDone) {
         result.status = statusOf(converted);
         result.message = describeConvert(converted, picture, request.width, request.height);

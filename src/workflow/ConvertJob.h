@@ -23,6 +23,9 @@ struct ReadChoice {
     // Decode only the rows the shape and the resample read, where the reader
     // can (a JPEG): the result is byte for byte that of a full read.
     bool sampledRowsOnly = true;
+    // For smooth reduction: decode a JPEG at 1/2, 1/4 or 1/8 of its size
+    // where the box stays at least twice the target (workflow/ShrinkOnLoad.h).
+    bool shrinkOnLoad = true;
 };
 
 enum class JpegStep {
@@ -45,7 +48,8 @@ struct ConvertRequest {
     std::string boxText;
     int32_t width = 0;
     int32_t height = 0;
-    // The sampling method (workflow/ConvertPicture.h): 1 nearest, 2 bilinear, 3 bicubic.
+    // The sampling method (workflow/ConvertPicture.h): 1 nearest, 2 bilinear,
+    // 3 bicubic, 4 smooth (kResampleSmooth).
     int method = 2;
 
     JpegStep jpegStep = JpegStep::kBytes;

@@ -2,6 +2,7 @@
 
 #include "image/Dib.h"
 #include "resample/ImageResizer.h"
+#include "resample/SmoothResize.h"
 
 namespace ombrel {
 namespace {
@@ -11,6 +12,17 @@ bool resamplerTakesDepth(uint8_t bitCount) {
     return bitCount == 24 || bitCount == 8 || bitCount == 4 || bitCount == 1;
 }
 
+ConvertOutcome outcomeOf(SmoothOutcome smoothed) {
+    switch (smoothed) {
+        case SmoothOutcome::kDone: return ConvertOutcome::kDone;
+        case SmoothOutcome::kRefused: return ConvertOutcome::kNotConvertible;
+        case SmoothOutcome::kTooLarge: return ConvertOutcome::kTooLarge;
+        case SmoothOutcome::kOutOfMemory: return ConvertOutcome::kOutOfMemory;
+        case SmoothOutcome::kPictureLost: return ConvertOutcome::kPictureLost;
+    }
+    return ConvertOutcome::kOutOfMemory;
+}
+
 }  // namespace
 
 int64_t targetBlockBytes(const CDib& picture, int32_t width, int32_t height) {
@@ -18,9 +30,11 @@ int64_t targetBlockBytes(const CDib& picture, int32_t width, int32_t height) {
     return CDib::BlockBytes64(width, depth, height);
 }
 
-ConvertOutcome convertToTargetSize(CDib& picture, int32_t width, int32_t height, int method) {
+ConvertOutcome convertToTargetSize(CDib& picture, int32_t width, int32_t height, int method,
+                                   const SmoothArea* area) {
     if (!picture.IsValid() || picture.GetWidth() < 1 || picture.GetHeight() < 1)
         return ConvertOutcome::kNotConvertible;
+    if (method == kResampleSmooth) return outcomeOf(smoothResize(picture, width, height, area));
     // Told apart from a want of memory: no memory would ever be enough.
     if (targetBlockBytes(picture, width, height) > kMaxPixelBlockBytes) return ConvertOutcome::kTooLarge;
 

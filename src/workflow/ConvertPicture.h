@@ -6,6 +6,7 @@
 namespace ombrel {
 
 class CDib;
+struct SmoothArea;
 
 enum class ConvertOutcome {
     kDone,            // the picture has the target size
@@ -18,13 +19,19 @@ enum class ConvertOutcome {
 };
 
 // Resamples `picture` in place to width x height (both at least 1) by the
-// given method. A 16- or 32-bit picture is brought to 24 bits first: the
-// resampler would leave it at its old size, and the JPEG gets 24 bits anyway.
+// given method: 1 nearest, 2 bilinear, 3 bicubic by CImageResizer, or
+// kResampleSmooth (4) by smooth reduction (resample/SmoothResize.h), which
+// gives 24 bits at every depth. A 16- or 32-bit picture is brought to 24
+// bits first: the resampler would leave it at its old size, and the JPEG
+// gets 24 bits anyway.
 // The pixel block the picture would have at width x height once
 // converted: at its own depth for the depths the resampler keeps, at 24
 // bits for the others.
 int64_t targetBlockBytes(const CDib& picture, int32_t width, int32_t height);
 
-ConvertOutcome convertToTargetSize(CDib& picture, int32_t width, int32_t height, int method);
+// For smooth reduction, `area` (when given) is the part of the picture
+// reduced (resample/SmoothResize.h); the other methods take the whole.
+ConvertOutcome convertToTargetSize(CDib& picture, int32_t width, int32_t height, int method,
+                                   const SmoothArea* area = nullptr);
 
 }  // namespace ombrel

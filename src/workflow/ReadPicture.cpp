@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "image/RegularFile.h"
+#include "resample/SmoothResize.h"
 
 namespace ombrel {
 namespace {
@@ -71,7 +72,8 @@ ReadOutcome readPictureToConvert(CDib& picture, const std::string& path, const P
 
 ReadOutcome readPictureToConvert(CDib& picture, const std::string& path, const PictureReader& reader,
                                  int32_t width, int32_t height, int method, const PictureShape& shape) {
-    if (!reader.readRows) return readPicture(picture, path, reader);
+    // Smooth reduction reads every row of the box.
+    if (!reader.readRows || method == kResampleSmooth) return readPicture(picture, path, reader);
     // The reader gives a 24-bit picture, which convertToTargetSize hands to
     // the resampler as it is.
     const CDib::JpegRowChoice rows = [&](int32_t storedWidth, int32_t storedHeight, int32_t orientation) {

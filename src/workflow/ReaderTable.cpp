@@ -17,6 +17,10 @@ ReadOutcome readJpegRows(CDib& picture, const std::string& path, const CDib::Jpe
     return picture.ReadJpegFileRows(path.c_str(), rowsWanted);
 }
 
+ReadOutcome readJpegScaled(CDib& picture, const std::string& path, const CDib::JpegScaleChoice& scale) {
+    return picture.ReadJpegFileScaled(path.c_str(), scale);
+}
+
 std::string filterChoice(const std::string& label, const std::string& patterns) {
     // The label names its patterns, with commas, as in "Bitmap files(*.bmp)".
     std::string shown = patterns;
@@ -35,7 +39,7 @@ const std::vector<PictureReader>& pictureReaders() {
     static const std::vector<PictureReader> readers = {
         {"BMP", PictureKind::kBmp, {"BMP"}, MessageId::kBmpFilesLabel, "*.bmp", readBmp, nullptr, false, true},
         {"JPEG", PictureKind::kJpeg, {"JPG", "JPEG"}, MessageId::kJpegFilesLabel, "*.jpg", readJpeg, readJpegRows,
-         true, true},
+         true, true, readJpegScaled},
         {"PNG", PictureKind::kPng, {"PNG"}, MessageId::kPngFilesLabel, "*.png", readPngFile, nullptr, false, false},
         {"WebP", PictureKind::kWebp, {"WEBP"}, MessageId::kWebpFilesLabel, "*.webp", readWebpFile, nullptr, false,
          false},

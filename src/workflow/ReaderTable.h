@@ -40,6 +40,10 @@ struct PictureReader {
     // this reader whatever its content, as it always has (.bmp, .jpg,
     // .jpeg); a file of any other name it reads by its content.
     bool windowReadsByName;
+    // Reads the file decoded at 1 / scale(width, height, orientation) of its
+    // size (2, 4 or 8; CDib::ReadJpegFileScaled); null when the reader
+    // decodes at full size only.
+    ReadOutcome (*readScaled)(CDib& picture, const std::string& path, const CDib::JpegScaleChoice& scale) = nullptr;
 };
 
 // Every row, in the order the open dialog offers them.

@@ -11,6 +11,7 @@
 #include "CliFixture.h"
 #include "support/JpegFixtures.h"
 #include "support/KindFiles.h"
+#include "support/WindowsSpellings.h"
 
 namespace ombrel {
 namespace {
@@ -151,6 +152,58 @@ TEST_F(CliBatchTest, NeverReplacesAnInput) {
     EXPECT_EQ(twice.err, "ombrel-cli: in/sub/b.png: not converted: its JPEG " + test::nativeSeparators("out/b.jpg") +
                              " is the JPEG of in/b.png already\n");
     EXPECT_EQ(test::filesIn(dir.path() / "out"), (std::vector<std::string>{"b.jpg"}));
+}
+
+#ifndef _WIN32  // symbolic links are a POSIX matter
+// A link at a JPEG's name would make the batch replace a file outside the
+// output folder; a link named as a picture that leads nowhere would seem
+// converted. Each is told with its reason, and the rest go on.
+TEST_F(CliBatchTest, LinksAreToldWithTheirReason) {
+    dir.write("in/a.png", png);
+    dir.write("in/b.png", png);
+    fs::create_symlink("gone.jpg", dir.path() / "in" / "lost.jpg");
+    const std::string outside = dir.write("keep.jpg", {'k', 'e', 'e', 'p'});
+    fs::create_directory(dir.path() / "out");
+    fs::create_symlink(outside, dir.path() / "out" / "a.jpg");
+    const Outcome o = run({"-d", "out", "in"});
+    EXPECT_EQ(o.status, 1);
+    std::vector<std::string> lines = linesOf(o.err);
+    std::sort(lines.begin(), lines.end());
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "ombrel-cli: in/a.png: not converted: out/a.jpg is a symbolic link, and a batch writes "
+                         "nothing through a link",
+                         "ombrel-cli: in/lost.jpg: a symbolic link to in/gone.jpg, which does not exist"}))
+        << o.err;
+    EXPECT_EQ(summaryCounts(o.out), "1 of 3 files converted into out, 2 failed");
+    EXPECT_EQ(test::readFileBytes(outside), (std::vector<uint8_t>{'k', 'e', 'e', 'p'}));
+    EXPECT_TRUE(fs::is_regular_file(dir.path() / "out" / "b.jpg"));
+
+    // -o for one file follows the link, as a save in place does.
+    ASSERT_EQ(run({"-o", "out/a.jpg", "in/a.png"}).status, 0);
+    EXPECT_TRUE(fs::is_symlink(dir.path() / "out" / "a.jpg"));
+    EXPECT_EQ(test::readFileBytes(outside), alone(dir.file("in/a.png"), {}));
+}
+#endif
+
+// A camera's IMG_0001.JPG and its JPEG IMG_0001.jpg: one file where names
+// ignore case (Windows), whichever way the folder is spelt, and the photo
+// is kept; two files where they do not (POSIX), and both are there.
+TEST_F(CliBatchTest, CameraNamesInCapitalsAreNotReplacedWhereCaseIsIgnored) {
+    const std::vector<uint8_t> original = test::readFileBytes(jpeg("in/IMG_0001.JPG", 40, 30));
+    std::vector<std::string> folders = {"in"};
+    for (const std::string& spelling : test::windowsSpellingsOf(dir.file("in"))) folders.push_back(spelling);
+    for (const std::string& folder : folders) {
+        const Outcome o = run({"-q", "-d", folder, dir.file("in")});
+#ifdef _WIN32
+        EXPECT_EQ(o.status, 1) << folder;
+        EXPECT_NE(o.err.find("would replace an input"), std::string::npos) << folder << ": " << o.err;
+        EXPECT_EQ(test::filesIn(dir.path() / "in"), (std::vector<std::string>{"IMG_0001.JPG", "sub"})) << folder;
+#else
+        EXPECT_EQ(o.status, 0) << folder << ": " << o.err;
+        EXPECT_EQ(test::filesIn(dir.path() / "in"), (std::vector<std::string>{"IMG_0001.JPG", "IMG_0001.jpg", "sub"}));
+#endif
+        EXPECT_EQ(test::readFileBytes(dir.file("in/IMG_0001.JPG")), original) << folder;
+    }
 }
 
 TEST_F(CliBatchTest, NothingToConvertOrNowhereToWriteExitsWithOne) {

@@ -70,7 +70,8 @@ TEST_F(CliFitTest, CropsAndDecodesOnlyWhatItNeedsWithTheBytesOfAFullDecode) {
     const Case cases[] = {
         {{"--fit", "crop"}, crop},
         {{"--fit", "stretch"}, PictureShape{}},
-        {{"--crop", "10,20,50,40"}, box},
+        {{"--crop", "10,20,50,40"}, boxCropped},  // a form's photo is cropped unless told otherwise
+        {{"--crop", "10,20,50,40", "--fit", "stretch"}, box},
         {{"--crop", "10,20,50,40", "--fit", "crop"}, boxCropped},
     };
     for (int32_t orientation : {1, 3, 6}) {
@@ -78,7 +79,8 @@ TEST_F(CliFitTest, CropsAndDecodesOnlyWhatItNeedsWithTheBytesOfAFullDecode) {
         for (const Case& c : cases) {
             SCOPED_TRACE("orientation " + std::to_string(orientation) + ", " + c.options[0] + " " + c.options[1]);
             std::vector<std::string> args = c.options;
-            args.insert(args.end(), {"--size", "21x29", "-o", "out.jpg", input});
+            // The described sampling, whose rows can be left undecoded.
+            args.insert(args.end(), {"--method", "bilinear", "--size", "21x29", "-o", "out.jpg", input});
             const Outcome o = run(args);
             ASSERT_EQ(o.status, 0) << o.err;
             EXPECT_EQ(saved(), expectedBytes(input, c.shape, 21, 29));

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -11,6 +12,7 @@
 #include "CliFixture.h"
 #include "support/BmpBuilder.h"
 #include "support/JpegFixtures.h"
+#include "support/WindowsSpellings.h"
 
 namespace ombrel {
 namespace {
@@ -93,6 +95,79 @@ TEST_F(CliOutputTest, AnotherExtensionIsRefusedNamingJpgAndJpeg) {
         EXPECT_EQ(o.status, 0) << name << ": " << o.err;
         EXPECT_TRUE(std::filesystem::exists(dir.file(written))) << name;
     }
+}
+
+// An output that is the input, however it is spelt, is a usage error that
+// names the input, and nothing is written: the photo is not lost.
+TEST_F(CliOutputTest, AnOutputThatIsTheInputIsRefused) {
+    std::filesystem::create_directory(dir.file("photos"));
+    const std::string photo = jpeg("me.jpg", 40, 30);
+    const std::string inFolder = jpeg("photos/me.jpg", 30, 40);
+    const std::string picture = bmp("a.bmp", 8, 6);
+    std::filesystem::create_hard_link(photo, dir.file("hard.jpg"));
+    const std::vector<std::string> before = test::filesIn(dir.path());
+    const std::vector<uint8_t> photoBytes = test::readFileBytes(photo), pictureBytes = test::readFileBytes(picture);
+
+    struct Row {
+        std::vector<std::string> args;
+        std::string option;  // as the message shows it
+        std::string input;
+    };
+    std::vector<Row> rows = {
+        {{"--preset", "1inch", "-o", "me.jpg", "me.jpg"}, "-o me.jpg", "me.jpg"},
+        {{"-o", "me", "me.jpg"}, "-o me", "me.jpg"},
+        {{"-o", ".", "me.jpg"}, "-o .", "me.jpg"},
+        {{"-o", "./", "me.jpg"}, "-o ./", "me.jpg"},
+        {{"-o", photo, "me.jpg"}, "-o " + photo, "me.jpg"},
+        {{"-o", "me.jpg", photo}, "-o me.jpg", photo},
+        {{"-o", "photos/../me.jpg", "me.jpg"}, "-o photos/../me.jpg", "me.jpg"},
+        {{"-o", "hard.jpg", "me.jpg"}, "-o hard.jpg", "me.jpg"},
+        {{"-o", "photos", "photos/me.jpg"}, "-o photos", "photos/me.jpg"},
+        {{"-o", dir.file("photos"), inFolder}, "-o " + dir.file("photos"), inFolder},
+        {{"--bmp-out", "a.bmp", "a.bmp"}, "--bmp-out a.bmp", "a.bmp"},
+        {{"--bmp-out", "./a.bmp", "-o", "new.jpg", "a.bmp"}, "--bmp-out ./a.bmp", "a.bmp"},
+        {{"--bmp-out", "hard.jpg", "me.jpg"}, "--bmp-out hard.jpg", "me.jpg"},
+    };
+#ifndef _WIN32  // symbolic links are a POSIX matter
+    std::filesystem::create_symlink("me.jpg", dir.file("link.jpg"));
+    rows.push_back({{"-o", "link.jpg", "me.jpg"}, "-o link.jpg", "me.jpg"});
+    rows.push_back({{"-o", "me.jpg", "link.jpg"}, "-o me.jpg", "link.jpg"});
+#endif
+    for (const std::string& spelling : test::windowsSpellingsOf(photo))
+        rows.push_back({{"-o", spelling, "me.jpg"}, "-o " + spelling, "me.jpg"});
+    for (const std::string& spelling : test::windowsSpellingsOf(picture))
+        rows.push_back({{"--bmp-out", spelling, picture}, "--bmp-out " + spelling, picture});
+#ifdef _WIN32
+    rows.push_back({{"-o", "ME.JPG", "me.jpg"}, "-o ME.JPG", "me.jpg"});
+    rows.push_back({{"--bmp-out", "A.BMP", "a.bmp"}, "--bmp-out A.BMP", "a.bmp"});
+#endif
+    for (const Row& row : rows) {
+        const Outcome o = run(row.args);
+        EXPECT_EQ(o.status, 2) << row.option;
+        EXPECT_EQ(o.out, "") << row.option;
+        EXPECT_EQ(o.err.rfind("ombrel-cli: " + row.option + " would replace the input " + row.input +
+                                  "; give the output another name\n", 0),
+                  0u)
+            << o.err;
+        EXPECT_EQ(test::readFileBytes(photo), photoBytes) << row.option;
+        EXPECT_EQ(test::readFileBytes(picture), pictureBytes) << row.option;
+        std::vector<std::string> after = test::filesIn(dir.path());
+        after.erase(std::remove(after.begin(), after.end(), "link.jpg"), after.end());
+        EXPECT_EQ(after, before) << row.option;
+    }
+
+    locale = "LANG=zh_CN.UTF-8";
+    const Outcome zh = run({"-o", "me.jpg", "me.jpg"});
+    EXPECT_EQ(zh.status, 2);
+    EXPECT_EQ(zh.err.rfind("ombrel-cli: -o me.jpg 会替换输入文件 me.jpg；请给输出另取一个名字\n", 0), 0u) << zh.err;
+
+    // Beside the input, or of an input that is not there, the output is
+    // written (a missing input is told as missing).
+    locale = "LANG=en_US.UTF-8";
+    EXPECT_EQ(run({"-o", "photos/new.jpg", "me.jpg"}).status, 0);
+    const Outcome missing = run({"-o", "gone.jpg", "gone.jpg"});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.err, "ombrel-cli: gone.jpg: No such file or directory\n");
 }
 
 // Every error is one line: the file, then why, in the locale's language.

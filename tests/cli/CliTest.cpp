@@ -235,7 +235,8 @@ TEST_F(CliTest, UsageErrorsExitWithTwo) {
         {"--height", "-3", input},
         {"--size", "300", input},
         {"--size", "300x", input},
-        {"--method", "4", input},
+        {"--method", "5", input},
+        {"--method", "lanczos", input},
         {input, input},
         {input, "-o"},
         {"-o", "same.jpg", "--bmp-out", "same.jpg", input},
@@ -249,7 +250,11 @@ TEST_F(CliTest, UsageErrorsExitWithTwo) {
         // A name that promises another kind.
         {"-o", "photo.bmp", input},
         {"-o", "hard.jpg", "--bmp-out", "photo.bmp", input},
-#ifndef _WIN32  // symbolic links are a POSIX matter
+#ifdef _WIN32  // names that differ in case only are one file there
+        {"-o", "x.jpg", "--bmp-out", "X.JPG", input},
+        {"-o", "Same", "--bmp-out", "same.JPG", input},
+        {"-o", "EXISTING.JPEG", "--bmp-out", "existing.jpeg", input},
+#else  // symbolic links are a POSIX matter
         {"-o", "sub/link.jpg", "--bmp-out", "photo.bmp", input},
         {"-o", "dangling.jpg", "--bmp-out", "sub/later.bmp", input},
 #endif

@@ -246,6 +246,53 @@ private slots:
         QCOMPARE(run.exitCode(), 0);
         QCOMPARE(fileBytes(saved), fileBytes(out));
     }
+
+    // A form's Convert reduces as the panel says, as ombrel-cli's --method
+    // does; the reduction is a choice of its own, beside stretch or crop.
+    void theReductionChosenIsTheCommandLinesMethod_data() {
+        QTest::addColumn<bool>("bilinear");
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<QString>("otherMethod");
+        QTest::newRow("smooth, the start") << false << QStringLiteral("smooth") << QStringLiteral("bilinear");
+        QTest::newRow("bilinear, as the original") << true << QStringLiteral("bilinear") << QStringLiteral("smooth");
+    }
+    void theReductionChosenIsTheCommandLinesMethod() {
+        QFETCH(bool, bilinear);
+        QFETCH(QString, method);
+        QFETCH(QString, otherMethod);
+        QVERIFY(panel().smoothChoice()->isChecked());
+        const QString photo = writeNoiseBmp(*w.dir, "photo.bmp", 200, 120);
+        w.browse(photo);
+        w.typeInto(res::kHeightBox, QStringLiteral("40"));
+        w.typeInto(res::kWidthBox, QStringLiteral("30"));
+        typeIn(panel().dpiBox(), QStringLiteral("300"));
+        if (bilinear) QTest::mouseClick(panel().bilinearChoice(), Qt::LeftButton);
+        QCOMPARE(panel().bilinearChosen(), bilinear);
+        QVERIFY(panel().stretchChoice()->isChecked());
+        convert();
+        const QByteArray saved = fileBytes(save("window.jpg"));
+
+        const auto cliBytes = [&](const QString& name) {
+            const QString out = QString::fromStdString(w.dir->file(qPrintable(name + ".jpg")));
+            QProcess run;
+            run.start(QStringLiteral(OMBREL_CLI),
+                      {QStringLiteral("--size"), QStringLiteral("30x40"), QStringLiteral("--dpi"),
+                       QStringLiteral("300"), QStringLiteral("--fit"), QStringLiteral("stretch"),
+                       QStringLiteral("--method"), name, QStringLiteral("-o"), out, photo});
+            return run.waitForFinished(30000) && run.exitCode() == 0 ? fileBytes(out) : QByteArray();
+        };
+        const QByteArray same = cliBytes(method), other = cliBytes(otherMethod);
+        QVERIFY(!same.isEmpty() && !other.isEmpty());
+        QCOMPARE(saved, same);
+        QVERIFY(saved != other);
+
+        // The two choices do not take each other's place.
+        QTest::mouseClick(panel().cropChoice(), Qt::LeftButton);
+        QCOMPARE(panel().bilinearChosen(), bilinear);
+        QTest::mouseClick(bilinear ? panel().smoothChoice() : panel().bilinearChoice(), Qt::LeftButton);
+        QVERIFY(panel().cropChosen());
+        QCOMPARE(panel().bilinearChosen(), !bilinear);
+    }
 };
 
 OMBREL_REGISTER_TEST(FitFormPanelTest)

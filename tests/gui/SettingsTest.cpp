@@ -73,6 +73,7 @@ private slots:
         panel.kbMaxBox()->setText(QStringLiteral("50"));
         panel.dpiBox()->setText(QStringLiteral("300"));
         panel.chooseCrop(true);
+        panel.chooseBilinear(true);
         panel.choosePreset(QStringLiteral("1inch"));
         saveWindowSettings(*w.shell, *settings);
         settings->sync();
@@ -93,6 +94,7 @@ private slots:
         QCOMPARE(next.panel().kbMaxBox()->text(), QStringLiteral("50"));
         QCOMPARE(next.panel().dpiBox()->text(), QStringLiteral("300"));
         QVERIFY(next.panel().cropChosen());
+        QVERIFY(next.panel().bilinearChosen());
         QVERIFY(next.panel().chosenPreset() != nullptr);
         QCOMPARE(QString::fromUtf8(next.panel().chosenPreset()->name), QStringLiteral("1inch"));
         // The file dialog opens in the folder of the last file.
@@ -113,12 +115,14 @@ private slots:
         settings->setValue(QStringLiteral("kbMax"), QStringLiteral("-5"));
         settings->setValue(QStringLiteral("dpi"), QStringLiteral("many"));
         settings->setValue(QStringLiteral("fit"), QStringLiteral("squash"));
+        settings->setValue(QStringLiteral("reduction"), QStringLiteral("blurry"));
         // A preset whose size is not the one typed is not kept.
         settings->setValue(QStringLiteral("preset"), QStringLiteral("2inch"));
         restoreWindowSettings(*w.shell, *settings);
         QCOMPARE(w.shell->panel().kbMaxBox()->text(), QString());
         QCOMPARE(w.shell->panel().dpiBox()->text(), QString());
         QVERIFY(!w.shell->panel().cropChosen());
+        QVERIFY(!w.shell->panel().bilinearChosen());
         QVERIFY(w.shell->panel().chosenPreset() == nullptr);
         QCOMPARE(w.shell->platform().folder(), QString());
         QCOMPARE(w.shell->logic().GetTargetWidth(), 300);

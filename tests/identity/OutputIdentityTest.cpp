@@ -11,6 +11,8 @@
 // outputs, and say so in its commit.
 
 #include <gtest/gtest.h>
+
+#include "resample/ImageResizer.h"
 #include <png.h>
 
 #include <cstdlib>
@@ -506,6 +508,9 @@ FormFit formOf(std::optional<ByteRange> range, int dotsPerInch, FitMode fit) {
     form.range = range;
     form.dotsPerInch = dotsPerInch;
     form.fit = fit;
+    // The digests were taken of the described sampling; a form's photo is
+    // reduced smooth unless the panel says bilinear.
+    form.method = kResampleBilinear;
     return form;
 }
 

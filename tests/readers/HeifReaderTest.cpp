@@ -113,7 +113,7 @@ TEST_F(HeifReader, AClaimTooLargeIsRefusedBeforeDecoding) {
 // decoder configuration (hvcC) and its coded data (mdat) are kept, and the
 // primary item becomes a grid (its data in idat) of references to it.
 void be(std::vector<uint8_t>& out, uint64_t v, int bytes) {
-    for (int i = bytes - 1; i >= 0; --i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    for (int i = bytes - 1; i >= 0; --i) out.push_back(i < 8 ? static_cast<uint8_t>(v >> (8 * i)) : 0);
 }
 std::vector<uint8_t> box(const char* type, const std::vector<uint8_t>& body, int fullVersion = -1, uint32_t flags = 0) {
     std::vector<uint8_t> out;
@@ -315,7 +315,9 @@ std::vector<uint8_t> resizedParameterSet(const std::vector<uint8_t>& nal, uint32
     }
     Bits in(raw);
     BitWriter out;
-    auto copy = [&](int n) { out.bits(in.bits(n), n); };
+    auto copy = [&](int n) {
+        for (; n > 0; n -= 32) out.bits(in.bits(std::min(n, 32)), std::min(n, 32));
+    };
     copy(4);
     const int subLayers = static_cast<int>(in.bits(3));
     out.bits(subLayers, 3);

@@ -39,9 +39,9 @@ std::unique_ptr<CDib> convertedAsTheCommandLineDoes(const std::string& path, con
     auto picture = std::make_unique<CDib>();
     const ContentKind kind = readerForContent(path);
     if (kind.reader == nullptr ||
-        !readPictureToConvert(*picture, path, *kind.reader, width, height, 2, shape).ok() ||
+        !readPictureToConvert(*picture, path, *kind.reader, width, height, kResampleSmooth, shape).ok() ||
         shapePicture(*picture, shape, width, height) != ShapeOutcome::kDone ||
-        convertToTargetSize(*picture, width, height, 2) != ConvertOutcome::kDone)
+        convertToTargetSize(*picture, width, height, kResampleSmooth) != ConvertOutcome::kDone)
         return std::make_unique<CDib>();
     return picture;
 }

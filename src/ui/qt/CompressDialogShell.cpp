@@ -319,6 +319,9 @@ void CompressDialogShell::OnPresetChosen() {
     dlg_->SetTargetWidth(preset->width);
     dlg_->SetTargetHeight(preset->height);
     panel_->showDensityOf(*preset);
+    // A form's photo of the whole picture stretched to the preset's shape
+    // would squash the face.
+    panel_->chooseCrop(true);
     platform_->refreshControls(dlg_->GetExchangedFields());
     if (CropViewShown()) control(res::kPreviewFrame)->update();
 }

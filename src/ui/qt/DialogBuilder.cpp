@@ -1,5 +1,6 @@
 #include "ui/qt/DialogBuilder.h"
 
+#include <QButtonGroup>
 #include <QComboBox>
 #include <QDialog>
 #include <QFontDatabase>
@@ -111,8 +112,17 @@ QWidget* createControl(const ControlTemplate& c, QDialog& dialog, DialogBaseUnit
 QWidget* createControls(const res::DialogTemplate& t, QDialog& dialog, BuiltDialog& built,
                         QWidget* previousTabStop) {
     const size_t first = built.controls.size();
+    // Radio buttons choose one of a group, a group running from a control
+    // that starts one to the next, as on Windows; by parent alone, Qt would
+    // make every radio button of the dialog one choice.
+    QButtonGroup* radios = nullptr;
     for (const ControlTemplate& c : t) {
         QWidget* widget = createControl(c, dialog, built.units);
+        if (c.styles & res::kGroup) radios = nullptr;
+        if (c.kind == ControlKind::RadioButton) {
+            if (radios == nullptr) radios = new QButtonGroup(&dialog);
+            radios->addButton(static_cast<QRadioButton*>(widget));
+        }
         built.controls.push_back(widget);
         if (c.id != res::kNoIdentifier) built.byId[c.id] = widget;
         if (c.styles & res::kTabStop) {

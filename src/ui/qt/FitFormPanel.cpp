@@ -8,6 +8,7 @@
 
 #include "workflow/FormSize.h"
 #include "res/ResourceIds.h"
+#include "resample/ResampleMethod.h"
 #include "text/MessageText.h"
 #include "ui/qt/DialogBuilder.h"
 #include "ui/qt/IntegerText.h"
@@ -31,8 +32,11 @@ FitFormPanel::FitFormPanel(const BuiltDialog& built)
       kbMax_(qobject_cast<QLineEdit*>(built.control(res::kKbMaxBox))),
       dpi_(qobject_cast<QLineEdit*>(built.control(res::kDpiBox))),
       stretch_(qobject_cast<QRadioButton*>(built.control(res::kStretchChoice))),
-      crop_(qobject_cast<QRadioButton*>(built.control(res::kCropChoice))) {
+      crop_(qobject_cast<QRadioButton*>(built.control(res::kCropChoice))),
+      smooth_(qobject_cast<QRadioButton*>(built.control(res::kSmoothChoice))),
+      bilinear_(qobject_cast<QRadioButton*>(built.control(res::kBilinearChoice))) {
     stretch_->setChecked(true);
+    smooth_->setChecked(true);
 }
 
 void FitFormPanel::setLanguage(Language language) {
@@ -54,11 +58,14 @@ void FitFormPanel::setLanguage(Language language) {
                               Qt::ToolTipRole);
     }
     presets_->setCurrentIndex(chosen);
+    smooth_->setToolTip(QString::fromStdString(renderMessage({MessageId::kSmoothChoiceTip}, language)));
+    bilinear_->setToolTip(QString::fromStdString(renderMessage({MessageId::kBilinearChoiceTip}, language)));
 }
 
 FitFormPanel::Reading FitFormPanel::read() const {
     Reading reading;
     reading.fit.fit = cropChosen() ? FitMode::kCrop : FitMode::kStretch;
+    reading.fit.method = bilinearChosen() ? kResampleBilinear : kResampleSmooth;
     const std::optional<int32_t> least = positiveNumber(kbMin_), most = positiveNumber(kbMax_),
                                  dpi = positiveNumber(dpi_);
     if (least == 0 || most == 0 || dpi == 0) {
@@ -82,6 +89,10 @@ FitFormPanel::Reading FitFormPanel::read() const {
 bool FitFormPanel::cropChosen() const { return crop_->isChecked(); }
 
 void FitFormPanel::chooseCrop(bool crop) { (crop ? crop_ : stretch_)->setChecked(true); }
+
+bool FitFormPanel::bilinearChosen() const { return bilinear_->isChecked(); }
+
+void FitFormPanel::chooseBilinear(bool bilinear) { (bilinear ? bilinear_ : smooth_)->setChecked(true); }
 
 const res::SizePreset* FitFormPanel::chosenPreset() const {
     return res::sizePresetNamed(presets_->currentData().toString().toStdString());

@@ -1,6 +1,7 @@
 #pragma once
 // The fit-a-form panel's controls (template 104): the preset list, the KB
-// range, the DPI and the choice of stretch or crop. It turns what they hold
+// range, the DPI, the choice of stretch or crop and that of the reduction,
+// smooth or the original's bilinear sampling. It turns what they hold
 // into the dialog's FormFit, fills the list from the presets table, and
 // keeps the list's choice true to the size typed.
 
@@ -40,6 +41,9 @@ public:
 
     bool cropChosen() const;
     void chooseCrop(bool crop);
+    // The reduction a form's Convert uses: smooth unless bilinear is chosen.
+    bool bilinearChosen() const;
+    void chooseBilinear(bool bilinear);
 
     // The preset chosen; null for the size as typed.
     const res::SizePreset* chosenPreset() const;
@@ -56,6 +60,8 @@ public:
     QLineEdit* dpiBox() const { return dpi_; }
     QRadioButton* cropChoice() const { return crop_; }
     QRadioButton* stretchChoice() const { return stretch_; }
+    QRadioButton* smoothChoice() const { return smooth_; }
+    QRadioButton* bilinearChoice() const { return bilinear_; }
 
 private:
     QComboBox* presets_;
@@ -64,6 +70,8 @@ private:
     QLineEdit* dpi_;
     QRadioButton* stretch_;
     QRadioButton* crop_;
+    QRadioButton* smooth_;
+    QRadioButton* bilinear_;
 };
 
 }  // namespace ombrel

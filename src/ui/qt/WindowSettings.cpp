@@ -25,6 +25,9 @@ const QString kFitKey = QStringLiteral("fit");
 const QString kPresetKey = QStringLiteral("preset");
 const QString kCropName = QStringLiteral("crop");
 const QString kStretchName = QStringLiteral("stretch");
+const QString kReductionKey = QStringLiteral("reduction");
+const QString kBilinearName = QStringLiteral("bilinear");
+const QString kSmoothName = QStringLiteral("smooth");
 
 // Languages as the settings file spells them.
 const QString kChineseName = QStringLiteral("zh");
@@ -71,6 +74,7 @@ void restoreWindowSettings(CompressDialogShell& window, const QSettings& setting
     restoreNumberBox(panel.kbMaxBox(), settings, kKbMaxKey);
     restoreNumberBox(panel.dpiBox(), settings, kDpiKey);
     panel.chooseCrop(settings.value(kFitKey).toString() == kCropName);
+    panel.chooseBilinear(settings.value(kReductionKey).toString() == kBilinearName);
     // The preset stays chosen only while its size is the one typed.
     panel.choosePreset(settings.value(kPresetKey).toString());
     panel.followTypedSize(dialog.GetTargetWidth(), dialog.GetTargetHeight());
@@ -87,6 +91,7 @@ void saveWindowSettings(const CompressDialogShell& window, QSettings& settings) 
     saveNumberBox(panel.kbMaxBox(), settings, kKbMaxKey);
     saveNumberBox(panel.dpiBox(), settings, kDpiKey);
     settings.setValue(kFitKey, panel.cropChosen() ? kCropName : kStretchName);
+    settings.setValue(kReductionKey, panel.bilinearChosen() ? kBilinearName : kSmoothName);
     const res::SizePreset* preset = panel.chosenPreset();
     settings.setValue(kPresetKey, preset ? QString::fromUtf8(preset->name) : QString());
 }

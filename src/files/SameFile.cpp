@@ -1,0 +1,42 @@
+#include "files/SameFile.h"
+
+#include <filesystem>
+#include <optional>
+
+#include "files/FileIdentity.h"
+#include "files/SafeFileReplace.h"
+
+namespace ombrel {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string keyOf(const FileIdentity& identity, const std::string& below) {
+    return std::to_string(identity.device) + ":" + std::to_string(identity.file) + below;
+}
+
+}  // namespace
+
+std::string sameFileKey(const std::string& path) {
+    // A loop of links lets no write through; the name itself stands for it.
+    std::string target = writeTargetOf(path);
+    if (target.empty()) target = path;
+    const fs::path full = fs::u8path(fullPathOf(target));
+    // From the name up to the first folder that exists, gathering the names
+    // still to be made.
+    std::string below;
+    for (fs::path at = full; !at.empty(); at = at.parent_path()) {
+        if (const std::optional<FileIdentity> identity = identityOfFile(at.u8string()))
+            return keyOf(*identity, below);
+        const std::string name = at.filename().u8string();
+        if (!name.empty()) below = "/" + foldedFileName(name) + below;
+        if (at.parent_path() == at) break;  // the root, or a drive that is not there
+    }
+    return "?" + foldedFileName(full.u8string());
+}
+
+bool nameTheSameFile(const std::string& first, const std::string& second) {
+    return sameFileKey(first) == sameFileKey(second);
+}
+
+}  // namespace ombrel

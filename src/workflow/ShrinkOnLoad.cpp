@@ -1,0 +1,104 @@
+#include "workflow/ShrinkOnLoad.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "image/Dib.h"
+#include "image/Orientation.h"
+#include "jpeg/JpegCodec.h"
+#include "workflow/ReadPicture.h"
+
+namespace ombrel {
+namespace {
+
+// How one axis of the upright picture runs in the stored one.
+struct UprightAxis {
+    int64_t storedSide;  // the full-size stored side it runs along
+    bool reversed;       // it runs against the stored axis
+};
+
+UprightAxis uprightAxis(int32_t orientation, int32_t storedWidth, int32_t storedHeight, bool across) {
+    const PixelPosition origin = storedPixelOf(orientation, storedWidth, storedHeight, 0, 0);
+    const PixelPosition next = across ? storedPixelOf(orientation, storedWidth, storedHeight, 1, 0)
+                                      : storedPixelOf(orientation, storedWidth, storedHeight, 0, 1);
+    const bool alongStoredRows = next.y == origin.y;
+    const int64_t step = alongStoredRows ? next.x - origin.x : next.y - origin.y;
+    return {alongStoredRows ? storedWidth : storedHeight, step < 0};
+}
+
+// The edges `from` and `to` (full-size upright pixels) of a box along one
+// axis, in scaled upright pixels: a stored full-size position s is s / N
+// scaled; an axis that runs reversed counts from the other end, whose
+// scaled side is rounded up, so it is offset by what that rounding adds.
+struct Span {
+    int64_t first;  // the whole pixels that hold it
+    int64_t count;
+    double start;   // the exact span, from `first`
+    double length;
+};
+
+Span scaledSpan(int64_t from, int64_t to, const UprightAxis& axis, int32_t denominator) {
+    const int64_t scaledSide = jpegScaledSide(static_cast<int32_t>(axis.storedSide), denominator);
+    const double offset = axis.reversed ? scaledSide - static_cast<double>(axis.storedSide) / denominator : 0.0;
+    const auto edge = [&](int64_t position) {
+        return std::clamp(static_cast<double>(position) / denominator + offset, 0.0, static_cast<double>(scaledSide));
+    };
+    const double start = edge(from), end = edge(to);
+    const int64_t first = std::min(static_cast<int64_t>(std::floor(start)), scaledSide - 1);
+    const int64_t last = std::max(static_cast<int64_t>(std::ceil(end)), first + 1);
+    return {first, last - first, start - first, std::max(end - start, 1.0 / denominator)};
+}
+
+}  // namespace
+
+int32_t shrinkOnLoadDenominator(int64_t boxWidth, int64_t boxHeight, int32_t targetWidth, int32_t targetHeight) {
+    for (const int32_t denominator : {8, 4, 2})
+        if (boxWidth >= int64_t{2} * denominator * targetWidth && boxHeight >= int64_t{2} * denominator * targetHeight)
+            return denominator;
+    return 1;
+}
+
+ScaledShape scaledShape(const PictureShape& shape, int32_t storedWidth, int32_t storedHeight, int32_t orientation,
+                        int32_t denominator, int32_t targetWidth, int32_t targetHeight) {
+    const int32_t used = shape.upright && isOrientation(orientation) ? orientation : kOrientationUpright;
+    const CropBox box = boxToResample(shape, uprightSize(storedWidth, storedHeight, used, shape), targetWidth,
+                                      targetHeight);
+    const Span x = scaledSpan(box.left, box.left + box.width, uprightAxis(used, storedWidth, storedHeight, true),
+                              denominator);
+    const Span y = scaledSpan(box.top, box.top + box.height, uprightAxis(used, storedWidth, storedHeight, false),
+                              denominator);
+    ScaledShape scaled;
+    scaled.shape.upright = shape.upright;
+    scaled.shape.box = CropBox{x.first, y.first, x.count, y.count};
+    scaled.shape.fit = FitMode::kStretch;  // the fit's box is in the area already
+    scaled.area = SmoothArea{x.start, y.start, x.length, y.length};
+    return scaled;
+}
+
+ReadOutcome readPictureToShrink(CDib& picture, const std::string& path, const PictureReader& reader,
+                                int32_t width, int32_t height, const PictureShape& shape,
+                                PictureShape& shapeToApply, std::optional<SmoothArea>& area) {
+    shapeToApply = shape;
+    area.reset();
+    if (!reader.readScaled) return readPicture(picture, path, reader);
+    int32_t chosen = 1;
+    int32_t fullWidth = 0, fullHeight = 0, fileOrientation = kOrientationUpright;
+    const CDib::JpegScaleChoice scale = [&](int32_t storedWidth, int32_t storedHeight, int32_t orientation) {
+        fullWidth = storedWidth;
+        fullHeight = storedHeight;
+        fileOrientation = orientation;
+        const PictureSize upright = uprightSize(storedWidth, storedHeight, orientation, shape);
+        if (checkBox(shape, upright) != ShapeOutcome::kDone) return chosen = 1;
+        const CropBox box = boxToResample(shape, upright, width, height);
+        return chosen = shrinkOnLoadDenominator(box.width, box.height, width, height);
+    };
+    const ReadOutcome read = reader.readScaled(picture, path, scale);
+    if (read.ok() && chosen > 1) {
+        const ScaledShape scaled = scaledShape(shape, fullWidth, fullHeight, fileOrientation, chosen, width, height);
+        shapeToApply = scaled.shape;
+        area = scaled.area;
+    }
+    return read;
+}
+
+}  // namespace ombrel

@@ -1,0 +1,53 @@
+#pragma once
+// Shrink on load: for a smooth reduction (resample/SmoothResize.h), a JPEG
+// is decoded at 1/2, 1/4 or 1/8 of its size by libjpeg's DCT scaling, so
+// that the inverse DCT does most of the reduction and far less memory is
+// needed, and the convolution does the rest to the exact size. The shape
+// (turn, box, fit) is given for the upright full-size picture; here it is
+// mapped into the scaled one.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "image/ReadOutcome.h"
+#include "resample/SmoothResize.h"
+#include "workflow/ReaderTable.h"
+#include "workflow/ShapePicture.h"
+
+namespace ombrel {
+
+class CDib;
+
+// The strongest scaling (8, 4, 2, else 1) whose scaled box is still at
+// least twice the target in each direction: the convolution then still
+// reduces by 2 or more, which keeps it free of aliasing.
+int32_t shrinkOnLoadDenominator(int64_t boxWidth, int64_t boxHeight, int32_t targetWidth, int32_t targetHeight);
+
+// What to do to the picture decoded at 1 / denominator (stored
+// storedWidth x storedHeight at full size, with that orientation) so that it
+// stands for the box that `shape` resamples at full size: turn it upright as
+// `shape` says, cut the box of whole scaled pixels that holds that box
+// mapped into the scaled upright picture (fit and all), and reduce the
+// mapped box, which may fall between pixels, within it. A scaled pixel k
+// stands for full-size pixels k N .. k N + N - 1 as stored, so every edge
+// maps exactly. The shape's box must fit (checkBox).
+struct ScaledShape {
+    PictureShape shape;  // stretch, the box of whole pixels
+    SmoothArea area;     // inside that box
+};
+ScaledShape scaledShape(const PictureShape& shape, int32_t storedWidth, int32_t storedHeight, int32_t orientation,
+                        int32_t denominator, int32_t targetWidth, int32_t targetHeight);
+
+// Reads the file as readPicture does (workflow/ReadPicture.h); a reader
+// that can decode scaled (a JPEG) decodes at shrinkOnLoadDenominator of the
+// box that `shape` resamples. `shapeToApply` is the shape to give
+// shapePicture afterwards and `area` the part of its result to reduce:
+// `shape` itself and no area unless the picture was scaled. A box that
+// does not fit the picture is decoded at full size, so that its refusal
+// names the picture's own size.
+ReadOutcome readPictureToShrink(CDib& picture, const std::string& path, const PictureReader& reader,
+                                int32_t width, int32_t height, const PictureShape& shape,
+                                PictureShape& shapeToApply, std::optional<SmoothArea>& area);
+
+}  // namespace ombrel

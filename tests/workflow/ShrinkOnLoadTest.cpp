@@ -1,0 +1,237 @@
+// Shrink on load: a JPEG decoded at 1/2, 1/4 or 1/8 for a smooth
+// reduction, and the shape mapped into the scaled picture, must give what
+// the full-size decode gives, for every orientation and for boxes at the
+// picture's edges.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "image/Dib.h"
+#include "image/Orientation.h"
+#include "resample/SmoothResize.h"
+#include "support/ExifBlock.h"
+#include "support/JpegFixtures.h"
+#include "support/MessageRecorder.h"
+#include "support/TempDir.h"
+#include "workflow/ConvertJob.h"
+#include "workflow/ReadPicture.h"
+#include "workflow/ShrinkOnLoad.h"
+
+namespace ombrel {
+namespace {
+
+const PictureReader& jpegReader() { return *readerForExtension("JPG"); }
+
+// Luma SSIM over 7 x 7 windows, as the bench measures.
+double ssim(const CDib& a, const CDib& b) {
+    const int32_t w = a.GetWidth(), h = a.GetHeight();
+    EXPECT_EQ(w, b.GetWidth());
+    EXPECT_EQ(h, b.GetHeight());
+    const auto luma = [](const CDib& p, int32_t r, int32_t c) {
+        const uint8_t* q = p.GetPixels() + r * CDib::RowBytes(p.GetWidth(), 24) + 3 * c;
+        return 0.114 * q[0] + 0.587 * q[1] + 0.299 * q[2];
+    };
+    const double c1 = std::pow(0.01 * 255, 2), c2 = std::pow(0.03 * 255, 2);
+    double total = 0;
+    int windows = 0;
+    for (int32_t r = 0; r + 7 <= h; ++r)
+        for (int32_t c = 0; c + 7 <= w; ++c) {
+            double sa = 0, sb = 0, saa = 0, sbb = 0, sab = 0;
+            for (int i = 0; i < 7; ++i)
+                for (int j = 0; j < 7; ++j) {
+                    const double x = luma(a, r + i, c + j), y = luma(b, r + i, c + j);
+                    sa += x, sb += y, saa += x * x, sbb += y * y, sab += x * y;
+                }
+            const double n = 49, ma = sa / n, mb = sb / n;
+            const double va = saa / n - ma * ma, vb = sbb / n - mb * mb, cov = sab / n - ma * mb;
+            total += (2 * ma * mb + c1) * (2 * cov + c2) / ((ma * ma + mb * mb + c1) * (va + vb + c2));
+            ++windows;
+        }
+    return windows ? total / windows : 0;
+}
+
+// Shapes and detail at several scales, distinct in every corner, so that a
+// box or turn misplaced by more than a pixel shows.
+test::JpegFixture portrait(int width, int height) {
+    test::JpegFixture f;
+    f.width = width;
+    f.height = height;
+    f.samples.resize(static_cast<size_t>(width) * height * 3);
+    size_t i = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const double u = double(x) / width, v = double(y) / height;
+            const double ring = std::sin(std::hypot(u - 0.3, v - 0.4) * 60.0);
+            const double stripes = std::sin(x * 0.09 + y * 0.05);
+            f.samples[i++] = static_cast<uint8_t>(128 + 90 * ring * (1 - u));
+            f.samples[i++] = static_cast<uint8_t>(40 + 200 * v * v + 10 * stripes);
+            f.samples[i++] = static_cast<uint8_t>(255 * u * (1 - v) * (0.75 + 0.25 * stripes));
+        }
+    return f;
+}
+
+ConvertResult smoothJob(const std::string& file, const PictureShape& shape, int32_t width, int32_t height,
+                        bool shrink) {
+    ConvertRequest request;
+    request.file = file;
+    request.shape = shape;
+    request.width = width;
+    request.height = height;
+    request.method = kResampleSmooth;
+    request.read.shrinkOnLoad = shrink;
+    request.jpegStep = JpegStep::kNone;
+    return runConvertJob(request);
+}
+
+TEST(ShrinkOnLoad, ChoosesTheStrongestScalingThatLeavesTwiceTheTarget) {
+    struct Case {
+        int64_t boxWidth, boxHeight;
+        int32_t targetWidth, targetHeight, denominator;
+    } cases[] = {
+        {2857, 4000, 295, 413, 4},  // a 25 MP photo cropped for a one-inch form
+        {433, 1600, 295, 413, 1},   // less than twice the target across
+        {4720, 6608, 295, 413, 8},  // exactly sixteen times
+        {4719, 6608, 295, 413, 4},  // a pixel short of it across
+        {1180, 1652, 295, 413, 2},  // exactly four times
+        {1180, 1651, 295, 413, 1},
+        {100, 100, 1, 1, 8},
+        {1, 1, 1, 1, 1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(shrinkOnLoadDenominator(c.boxWidth, c.boxHeight, c.targetWidth, c.targetHeight), c.denominator)
+            << c.boxWidth << " x " << c.boxHeight << " for " << c.targetWidth << " x " << c.targetHeight;
+}
+
+TEST(ShrinkOnLoad, MapsTheBoxIntoTheScaledPictureForEveryTurn) {
+    // 1001 x 603 stored, at 1/4: 251 x 151, each side rounded up. The upright
+    // box (8, 12) 400 x 202 in every orientation: (2, 3) 100 x 50.5 scaled
+    // where the axes run as stored.
+    for (int32_t orientation = 1; orientation <= 8; ++orientation) {
+        PictureShape shape;
+        shape.box = CropBox{8, 12, 400, 202};
+        const ScaledShape scaled = scaledShape(shape, 1001, 603, orientation, 4, 20, 10);
+        ASSERT_TRUE(scaled.shape.box);
+        EXPECT_EQ(scaled.shape.fit, FitMode::kStretch);
+        // Where an upright axis runs against the stored one, positions count
+        // from the far end, whose last scaled pixel stands for the 1 or 3
+        // full pixels left over: 0.75 and 0.25 scaled pixels.
+        const PixelPosition first = storedPixelOf(orientation, 1001, 603, 0, 0);
+        const PixelPosition nextAcross = storedPixelOf(orientation, 1001, 603, 1, 0);
+        const PixelPosition nextDown = storedPixelOf(orientation, 1001, 603, 0, 1);
+        const bool acrossReversed = nextAcross.x < first.x || nextAcross.y < first.y;
+        const bool downReversed = nextDown.x < first.x || nextDown.y < first.y;
+        const double acrossOffset = !acrossReversed ? 0 : orientationSwapsSides(orientation) ? 0.25 : 0.75;
+        const double downOffset = !downReversed ? 0 : orientationSwapsSides(orientation) ? 0.75 : 0.25;
+        const double left = 2 + acrossOffset, top = 3 + downOffset;
+        EXPECT_EQ(scaled.shape.box->left, std::floor(left)) << orientation;
+        EXPECT_EQ(scaled.shape.box->top, std::floor(top)) << orientation;
+        EXPECT_EQ(scaled.shape.box->width, std::ceil(left + 100) - std::floor(left)) << orientation;
+        EXPECT_EQ(scaled.shape.box->height, std::ceil(top + 50.5) - std::floor(top)) << orientation;
+        EXPECT_DOUBLE_EQ(scaled.area.left, left - std::floor(left)) << orientation;
+        EXPECT_DOUBLE_EQ(scaled.area.top, top - std::floor(top)) << orientation;
+        EXPECT_DOUBLE_EQ(scaled.area.width, 100) << orientation;
+        EXPECT_DOUBLE_EQ(scaled.area.height, 50.5) << orientation;
+    }
+}
+
+TEST(ShrinkOnLoad, DecodesScaledWhereTheBoxAllows) {
+    test::TempDir dir;
+    const std::string file = dir.write("p.jpg", portrait(1203, 901).encode());
+    struct Case {
+        int32_t width, height, expectedDenominator;
+    } cases[] = {{60, 45, 8}, {150, 112, 4}, {300, 225, 2}, {400, 300, 1}};
+    for (const Case& c : cases) {
+        CDib picture;
+        PictureShape applied;
+        std::optional<SmoothArea> area;
+        ASSERT_TRUE(
+            readPictureToShrink(picture, file, jpegReader(), c.width, c.height, PictureShape{}, applied, area).ok());
+        EXPECT_EQ(area.has_value(), c.expectedDenominator > 1);
+        EXPECT_EQ(picture.GetWidth(), (1203 + c.expectedDenominator - 1) / c.expectedDenominator) << c.width;
+        EXPECT_EQ(picture.GetHeight(), (901 + c.expectedDenominator - 1) / c.expectedDenominator) << c.width;
+    }
+}
+
+// The scaled route against the full-size one, for every orientation, the
+// fit crop, and boxes at each edge of the picture.
+void expectScaledRouteMatches(const std::string& name, const std::vector<uint8_t>& jpeg, int32_t storedWidth,
+                              int32_t storedHeight, int32_t targetWidth, int32_t targetHeight) {
+    test::TempDir dir;
+    for (uint16_t orientation = 1; orientation <= 8; ++orientation) {
+        // The same picture with an EXIF block of this orientation after its JFIF header.
+        std::vector<uint8_t> file(jpeg.begin(), jpeg.begin() + 2);
+        const std::vector<uint8_t> exif = test::exifOrientation(orientation);
+        const size_t length = exif.size() + 2;
+        file.insert(file.end(), {0xFF, 0xE1, static_cast<uint8_t>(length >> 8), static_cast<uint8_t>(length)});
+        file.insert(file.end(), exif.begin(), exif.end());
+        file.insert(file.end(), jpeg.begin() + 2, jpeg.end());
+        const std::string path = dir.write("o" + std::to_string(orientation) + ".jpg", file);
+
+        const bool swapped = orientationSwapsSides(orientation);
+        const int64_t uw = swapped ? storedHeight : storedWidth, uh = swapped ? storedWidth : storedHeight;
+        std::vector<PictureShape> shapes(5);
+        shapes[0].fit = FitMode::kCrop;
+        shapes[1].box = CropBox{0, 0, uw / 2 + 1, uh / 2 + 3};                        // top left
+        shapes[2].box = CropBox{uw / 3, uh / 4, uw - uw / 3, uh - uh / 4};            // to the bottom right
+        shapes[3].box = CropBox{0, uh / 5, uw, uh / 2};                               // left to right
+        shapes[3].fit = FitMode::kCrop;
+        shapes[4].box = CropBox{uw - uw / 2 - 7, 0, uw / 2 + 7, uh};                   // top to bottom, right edge
+        for (size_t s = 0; s < shapes.size(); ++s) {
+            const ConvertResult full = smoothJob(path, shapes[s], targetWidth, targetHeight, false);
+            const ConvertResult scaled = smoothJob(path, shapes[s], targetWidth, targetHeight, true);
+            ASSERT_TRUE(full.ok() && scaled.ok()) << name << " orientation " << orientation << " shape " << s;
+            EXPECT_GE(ssim(*full.picture, *scaled.picture), 0.99)
+                << name << " orientation " << orientation << " shape " << s;
+        }
+    }
+}
+
+TEST(ShrinkOnLoad, TheScaledRouteGivesTheFullSizeResult) {
+    expectScaledRouteMatches("synthetic", portrait(1203, 901).encode(), 1203, 901, 70, 52);
+}
+
+TEST(ShrinkOnLoad, TheScaledRouteGivesTheFullSizeResultOnPhotos) {
+    const char* given = std::getenv("OMBREL_PHOTOS");
+    const std::filesystem::path folder = given ? given : "/work/shared/photos";
+    std::error_code error;
+    int photos = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        if (entry.path().extension() != ".jpg") continue;
+        CDib picture;
+        ASSERT_TRUE(picture.ReadJpegFile(entry.path().string().c_str()).ok());
+        const std::vector<uint8_t> jpeg = test::readFileBytes(entry.path().string());
+        expectScaledRouteMatches(entry.path().filename().string(), jpeg, picture.GetWidth(), picture.GetHeight(), 295,
+                                 413);
+        ++photos;
+    }
+    if (photos == 0) GTEST_SKIP() << "no photos in " << folder;
+}
+
+// The cap on a picture's block applies to the block really allocated: a
+// file whose full size is above it still decodes at a scale that fits.
+TEST(ShrinkOnLoad, APictureAboveTheCapAtFullSizeIsDecodedScaled) {
+    test::TempDir dir;
+    test::MessageRecorder recorder;
+    std::vector<uint8_t> file = portrait(64, 64).encode();
+    test::setFrameSize(file, 20000, 18000);  // 1.08 GB of pixels at full size, 270 MB at 1/2
+    const std::string path = dir.write("huge.jpg", file);
+    CDib full;
+    EXPECT_EQ(readPicture(full, path, jpegReader()).status, ReadStatus::kTooLarge);
+
+    CDib scaled;
+    PictureShape applied;
+    std::optional<SmoothArea> area;
+    // A target that allows 1/2 only: the decode goes ahead and finds the
+    // data cut short, rather than refusing the size.
+    const ReadOutcome read = readPictureToShrink(scaled, path, jpegReader(), 2500, 2250, PictureShape{}, applied, area);
+    EXPECT_EQ(read.status, ReadStatus::kDamaged);
+}
+
+}  // namespace
+}  // namespace ombrel
