@@ -32,6 +32,7 @@ run: build
 # The .deb lands in $(BUILD)/package/.
 package: TESTS = OFF
 package: build
+	@rm -f $(BUILD)/package/ombrel_*.deb
 	@cd $(BUILD) && cpack --config CPackConfig.cmake
 
 test: check-deps build

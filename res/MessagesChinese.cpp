@@ -99,7 +99,8 @@ const MessageEntry kEntries[] = {
      "\n"
      "  --width N           目标宽度，单位为像素（默认 300）\n"
      "  --height N          目标高度，单位为像素（默认 400）\n"
-     "  --size WxH          同时给出宽度和高度，宽度在前，例如 300x400\n"
+     "  --size WxH          同时给出宽度和高度，宽度在前，例如 300x400；每边最多\n"
+     "                      65500 像素，这是 JPEG 文件的上限\n"
      "  --method M          nearest（1，最近邻）、bilinear（2，双线性）、\n"
      "                      bicubic（3，双三次）或 smooth（4，平滑）。\n"
      "                      普通转换与窗口一样按双线性取样，调色板图片则按\n"
@@ -128,7 +129,8 @@ const MessageEntry kEntries[] = {
      "                      保存文件不超过 MAX KB 的最高质量，且不小于 MIN KB\n"
      "                      （不足时填充）。表单可能按 1000 或 1024 字节计 1 KB，\n"
      "                      因此文件保持在 MIN x 1024 与 MAX x 1000 字节之间，\n"
-     "                      两种算法都符合；显示所选的大小和质量\n"
+     "                      两种算法都符合；显示所选的大小和质量。\n"
+     "                      MIN 和 MAX 最多为 100000\n"
      "  --quality N         按质量 N（1-100）编码，设置与 --kb 相同\n"
      "  --dpi N             在文件中写入每英寸 N 点\n"
      "  --preset NAME       标准证件照尺寸及其 dpi（见下文）\n"
@@ -164,6 +166,13 @@ const MessageEntry kEntries[] = {
     {MessageId::kCliWouldReplaceInput, "{text} 会替换输入文件 {path}；请给输出另取一个名字"},
     {MessageId::kCliOutputNotJpeg, "-o {text}：只写 JPEG 文件，而这是其他图片格式的文件名；请给出以 .jpg 或 .jpeg 结尾的文件名，或不带扩展名的文件名（加上 \".jpg\"）"},
     {MessageId::kCliBadKb, "--kb 需要 MAX 或 MIN-MAX（整数 KB，MAX 至少为 1，MIN 不大于 MAX）：'{text}'"},
+    {MessageId::kCliKbTooLarge, "--kb {text}：文件大小范围最多为 {number} KB"},
+    {MessageId::kCliSideBeyondJpeg, "{text}：JPEG 文件的宽度和高度最多为 {number} 像素"},
+    {MessageId::kCliEmptyName, "{text} 需要一个名称，不能为空"},
+    {MessageId::kCliSizeNotWritten, "ombrel-cli: 无法写出大小：{reason}"},
+    {MessageId::kCliSummaryNotWritten, "ombrel-cli: 无法写出汇总：{reason}"},
+    {MessageId::kCliSystemRefused, "系统拒绝了转换所需的线程或其他资源：{reason}"},
+    {MessageId::kBatchFewerWorkers, "ombrel-cli: {number2} 个工作线程中只能启动 {number} 个（{reason}）；批处理以 {number} 个继续"},
     {MessageId::kCliBadQuality, "--quality 需要 1 到 100 之间的整数：'{text}'"},
     {MessageId::kCliBadDpi, "--dpi 需要 1 到 65535 之间的整数：'{text}'"},
     {MessageId::kCliBadFit, "--fit 必须是 stretch 或 crop：'{text}'"},

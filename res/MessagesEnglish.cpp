@@ -103,7 +103,8 @@ const MessageEntry kEntries[] = {
      "\n"
      "  --width N           target width in pixels (default 300)\n"
      "  --height N          target height in pixels (default 400)\n"
-     "  --size WxH          both at once, width first, e.g. 300x400\n"
+     "  --size WxH          both at once, width first, e.g. 300x400; a side is at\n"
+     "                      most 65500 pixels, the largest a JPEG file can have\n"
      "  --method M          nearest (1), bilinear (2), bicubic (3) or smooth (4).\n"
      "                      A plain conversion samples bilinear, as the window\n"
      "                      does; palette pictures are then sampled nearest.\n"
@@ -138,7 +139,8 @@ const MessageEntry kEntries[] = {
      "                      and at least MIN KB (padded when it is smaller). A form\n"
      "                      may count a KB as 1000 or 1024 bytes, so the file is\n"
      "                      kept between MIN x 1024 and MAX x 1000 bytes, which\n"
-     "                      fits either; prints the size and the quality chosen\n"
+     "                      fits either; prints the size and the quality chosen.\n"
+     "                      MIN and MAX are at most 100000\n"
      "  --quality N         encode at quality N (1-100) with the settings of --kb\n"
      "  --dpi N             write N dots per inch into the file\n"
      "  --preset NAME       a standard photo size and its dpi (listed below)\n"
@@ -175,6 +177,14 @@ const MessageEntry kEntries[] = {
     {MessageId::kCliWouldReplaceInput, "{text} would replace the input {path}; give the output another name"},
     {MessageId::kCliOutputNotJpeg, "-o {text}: only JPEG files are written, and this name is that of another kind of picture; give a name ending in .jpg or .jpeg, or without an extension (\".jpg\" is added)"},
     {MessageId::kCliBadKb, "--kb needs MAX or MIN-MAX in whole KB, MAX at least 1 and MIN at most MAX: '{text}'"},
+    {MessageId::kCliKbTooLarge, "--kb {text}: a size in range is at most {number} KB"},
+    {MessageId::kCliSideBeyondJpeg, "{text}: a JPEG file is at most {number} pixels wide and high"},
+    {MessageId::kCliEmptyName, "{text} needs a name, not an empty one"},
+    {MessageId::kCliSizeNotWritten, "ombrel-cli: the size could not be written: {reason}"},
+    {MessageId::kCliSummaryNotWritten, "ombrel-cli: the summary could not be written: {reason}"},
+    {MessageId::kCliSystemRefused, "the system refused a thread or another resource it needs: {reason}"},
+    {MessageId::kBatchFewerWorkers,
+     "ombrel-cli: only {number} of {number2} workers could be started ({reason}); the batch goes on with {number}"},
     {MessageId::kCliBadQuality, "--quality needs a whole number from 1 to 100: '{text}'"},
     {MessageId::kCliBadDpi, "--dpi needs a whole number from 1 to 65535: '{text}'"},
     {MessageId::kCliBadFit, "--fit must be stretch or crop: '{text}'"},

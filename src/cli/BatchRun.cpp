@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <condition_variable>
 #include <filesystem>
 #include <mutex>
@@ -23,6 +24,7 @@
 #include "image/Dib.h"
 #include "text/Locale.h"
 #include "text/MessageText.h"
+#include "text/OneLine.h"
 #include "workflow/BatchJobs.h"
 
 namespace ombrel::cli {
@@ -39,13 +41,6 @@ constexpr int64_t kBatchDecodeBudget = 2 * kMaxPixelBlockBytes;
 
 // How often a terminal's progress line is drawn anew.
 constexpr std::chrono::milliseconds kProgressInterval{200};
-
-Message errnoMessage(MessageId id, const std::error_code& error) {
-    Message message{id};
-    const std::error_condition condition = error.default_error_condition();
-    message.error = condition.category() == std::generic_category() ? condition.value() : EIO;
-    return message;
-}
 
 // The jobs, shared by the workers: each takes the next one not taken.
 class BatchWork {
@@ -159,8 +154,23 @@ ExitStatus runBatch(const CliOptions& options) {
     BatchConsole console(language, !options.quiet && ::isatty(STDERR_FILENO), static_cast<int64_t>(jobs.size()));
     BatchWork work(options, jobs, console);
     std::vector<std::thread> workers;
-    for (int32_t i = 0; i < workerCount(options.jobs, jobs.size()); ++i)
-        workers.emplace_back([&work] { work.runWorker(); });
+    const int32_t wanted = workerCount(options.jobs, jobs.size());
+    workers.reserve(static_cast<size_t>(wanted));
+    // The system may start fewer threads than asked (a limit on processes
+    // or on memory, each thread's stack): the batch goes on with those that
+    // started, or in this thread when none did, and says so.
+    for (int32_t i = 0; i < wanted; ++i) {
+        try {
+            workers.emplace_back([&work] { work.runWorker(); });
+        } catch (const std::system_error& refused) {
+            Message fewer = errnoMessage(MessageId::kBatchFewerWorkers, refused.code());
+            fewer.number = std::max<int64_t>(i, 1);  // this thread is the one when none started
+            fewer.number2 = wanted;
+            console.failure(renderMessage(fewer, language));
+            break;
+        }
+    }
+    if (workers.empty()) work.runWorker();
     work.watch();
     for (std::thread& worker : workers) worker.join();
     console.close();
@@ -174,7 +184,8 @@ ExitStatus runBatch(const CliOptions& options) {
         summary.number3 = static_cast<int64_t>(failed);
         summary.text = oneDecimal(seconds);
         summary.detail = oneDecimal(seconds > 0 ? jobs.size() / seconds : 0);
-        writeLine(stdout, renderMessage(summary, language));
+        if (!writeLine(stdout, oneLine(renderMessage(summary, language))))
+            return reportLineNotWritten(MessageId::kCliSummaryNotWritten, errno);
     }
     return failed > 0 ? kFileFailure : kSuccess;
 }

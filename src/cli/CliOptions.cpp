@@ -11,6 +11,7 @@
 #include "files/FileIdentity.h"
 #include "files/FilePaths.h"
 #include "files/SameFile.h"
+#include "jpeg/JpegEncoder.h"
 #include "res/SizePresets.h"
 #include "resample/ImageResizer.h"
 #include "resample/SmoothResize.h"
@@ -154,11 +155,24 @@ ParseResult parseCommandLine(int argc, char** argv) {
     ParseResult result;
     CliOptions& o = result.options;
     // The first problem found is the one told.
-    auto fail = [&result](MessageId id, const std::string& text = {}) {
+    auto fail = [&result](MessageId id, const std::string& text = {}, int64_t number = 0) {
         if (result.error) return;
         Message error{id};
         error.text = text;
+        error.number = number;
         result.error = error;
+    };
+    // Every JPEG is made, also to measure it, and libjpeg refuses a longer
+    // side only after the whole conversion.
+    auto checkSides = [&o, &fail](const char* option, const std::string& value) {
+        if (o.width > kJpegMaxSide || o.height > kJpegMaxSide)
+            fail(MessageId::kCliSideBeyondJpeg, std::string(option) + " " + value, kJpegMaxSide);
+    };
+    // An empty name is no name: taken as the option not given, the command
+    // would end well having written nothing.
+    auto takeName = [&fail](std::string& name, const char* option, const std::string& value) {
+        name = value;
+        if (value.empty()) fail(MessageId::kCliEmptyName, option);
     };
 
     // A preset gives what the options for its parts do not.
@@ -173,10 +187,12 @@ ParseResult parseCommandLine(int argc, char** argv) {
         switch (c) {
         case kWidth:
             if (!parsePixels(value, o.width)) fail(MessageId::kCliBadWidth, value);
+            checkSides("--width", value);
             widthGiven = true;
             break;
         case kHeight:
             if (!parsePixels(value, o.height)) fail(MessageId::kCliBadHeight, value);
+            checkSides("--height", value);
             heightGiven = true;
             break;
         case kSize: {
@@ -184,6 +200,7 @@ ParseResult parseCommandLine(int argc, char** argv) {
             if (x == std::string::npos || !parsePixels(value.substr(0, x), o.width) ||
                 !parsePixels(value.substr(x + 1), o.height))
                 fail(MessageId::kCliBadSize, value);
+            checkSides("--size", value);
             widthGiven = heightGiven = true;
             break;
         }
@@ -195,13 +212,13 @@ ParseResult parseCommandLine(int argc, char** argv) {
             methodGiven = true;
             break;
         case 'o':
-            o.output = value;
+            takeName(o.output, "-o", value);
             break;
         case kBmpOut:
-            o.bmpOutput = value;
+            takeName(o.bmpOutput, "--bmp-out", value);
             break;
         case 'd':
-            o.outputFolder = value;
+            takeName(o.outputFolder, "-d", value);
             break;
         case 'r':
             o.recursive = true;
@@ -240,11 +257,15 @@ ParseResult parseCommandLine(int argc, char** argv) {
             else if (o.crop->width < 1 || o.crop->height < 1)
                 fail(MessageId::kCliCropEmpty, value);
             break;
-        case kKb:
+        case kKb: {
             o.kb = parseKbText(value);
             o.kbText = value;
-            if (!o.kb) fail(MessageId::kCliBadKb, value);
+            if (!o.kb)
+                fail(MessageId::kCliBadKb, value);
+            else if (o.kb->bytes.most > kMaxKb * 1000)  // MAX x 1000 in either reading; MIN is at most MAX
+                fail(MessageId::kCliKbTooLarge, value, kMaxKb);
             break;
+        }
         case kQuality: {
             int64_t quality = 0;
             if (parseWhole(value, 1, 100, quality))

@@ -19,6 +19,11 @@ inline constexpr const char* kStandardInputName = "-";
 // At most this many files are converted at once (-j).
 inline constexpr int32_t kMaxJobs = 256;
 
+// The largest MIN and MAX of --kb. Forms ask for tens or hundreds of KB;
+// the file of a range is made (and padded) in memory, so a range of a
+// gigabyte would cost gigabytes before anything is written.
+inline constexpr int64_t kMaxKb = 100000;
+
 struct CliOptions {
     std::string input;     // the first of the inputs
     std::vector<std::string> inputs;

@@ -12,6 +12,7 @@
 #include "image/MessageSink.h"
 #include "text/Locale.h"
 #include "text/MessageText.h"
+#include "text/OneLine.h"
 #include "workflow/ConvertJob.h"
 #include "workflow/JpegBytes.h"
 #include "workflow/JpegName.h"
@@ -69,25 +70,47 @@ ReplaceOutcome writeToStandardOutput(const std::vector<uint8_t>& bytes) {
     return outcome;
 }
 
+FileOutcome convertOneFile(const CliOptions& options, const std::string& source, const std::string& input,
+                           const std::string& output);
+
 }  // namespace
+
+Message errnoMessage(MessageId id, const std::error_code& error) {
+    Message message{id};
+    const std::error_condition condition = error.default_error_condition();
+    message.error = condition.category() == std::generic_category() ? condition.value() : EIO;
+    return message;
+}
 
 std::string failureLine(const FileOutcome& outcome, Language language) {
     Message line{MessageId::kCliFileProblem, outcome.file};
     line.text = renderMessage(outcome.message, language);
-    return renderMessage(line, language);
+    return oneLine(renderMessage(line, language));
 }
 
-void writeLine(std::FILE* stream, const std::string& text) {
+bool writeLine(std::FILE* stream, const std::string& text) {
     const std::string line = text + "\n";
-    std::fwrite(line.data(), 1, line.size(), stream);
-    std::fflush(stream);
+    errno = 0;
+    const bool written = std::fwrite(line.data(), 1, line.size(), stream) == line.size();
+    if (std::fflush(stream) != 0 || !written) {
+        if (errno == 0) errno = EIO;
+        return false;
+    }
+    return true;
+}
+
+ExitStatus reportLineNotWritten(MessageId id, int error) {
+    Message line{id};
+    line.error = error;
+    writeLine(stderr, renderMessage(line, languageOfEnvironment()));
+    return kFileFailure;
 }
 
 ExitStatus reportUsageProblem(const Message& problem) {
     const Language language = languageOfEnvironment();
     Message line{MessageId::kCliUsageProblem};
     line.text = renderMessage(problem, language);
-    std::fprintf(stderr, "%s\n%s\n", renderMessage(line, language).c_str(),
+    std::fprintf(stderr, "%s\n%s\n", oneLine(renderMessage(line, language)).c_str(),
                  renderMessage({MessageId::kCliUsageHint}, language).c_str());
     return kUsageError;
 }
@@ -98,6 +121,23 @@ FileOutcome convertFile(const CliOptions& options, const std::string& source) {
 
 FileOutcome convertFile(const CliOptions& options, const std::string& source, const std::string& input,
                         const std::string& output) {
+    // Memory that cannot be had under a limit (ulimit -v), a thread the
+    // system will not start (a decoder's tiles): this file fails with its
+    // reason, and a batch goes on with the others. What the file's work
+    // held is freed by then, so the line can be made.
+    try {
+        return convertOneFile(options, source, input, output);
+    } catch (const std::bad_alloc&) {
+        return refuse(input, Message{MessageId::kMemoryFailure});
+    } catch (const std::system_error& error) {
+        return refuse(input, errnoMessage(MessageId::kCliSystemRefused, error.code()));
+    }
+}
+
+namespace {
+
+FileOutcome convertOneFile(const CliOptions& options, const std::string& source, const std::string& input,
+                           const std::string& output) {
     const OutcomesTellIt quiet;
 
     // The window reads the file twice and keeps four copies of the picture
@@ -161,5 +201,7 @@ FileOutcome convertFile(const CliOptions& options, const std::string& source, co
     done.sizeOnStandardError = piped;
     return done;
 }
+
+}  // namespace
 
 }  // namespace ombrel::cli

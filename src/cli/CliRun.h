@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <string>
+#include <system_error>
 
 #include "cli/CliOptions.h"
 #include "text/Message.h"
@@ -43,11 +44,21 @@ FileOutcome convertFile(const CliOptions& options, const std::string& source);
 FileOutcome convertFile(const CliOptions& options, const std::string& source, const std::string& input,
                         const std::string& output);
 
-// "ombrel-cli: FILE: reason" of a failure, in the language.
+// "ombrel-cli: FILE: reason" of a failure, in the language; a control
+// character in it (a newline in a name) is escaped (text/OneLine.h).
 std::string failureLine(const FileOutcome& outcome, Language language);
 
 // Writes the text and a newline in one write, so that the lines of several
-// threads never mix.
-void writeLine(std::FILE* stream, const std::string& text);
+// threads never mix. False when the stream would not take them (a full
+// disk), errno saying why.
+bool writeLine(std::FILE* stream, const std::string& text);
+
+// The message `id` with the errno value of `error` as its {reason}; EIO
+// for an error of another kind.
+Message errnoMessage(MessageId id, const std::error_code& error);
+
+// Tells, on stderr, that a line the run owed its caller could not be
+// written; returns kFileFailure.
+ExitStatus reportLineNotWritten(MessageId id, int error);
 
 }  // namespace ombrel::cli

@@ -1,5 +1,6 @@
 #include "cli/RunCommand.h"
 
+#include <cerrno>
 #include <cstdio>
 
 #include "cli/BatchRun.h"
@@ -20,8 +21,9 @@ ExitStatus tellFailure(const FileOutcome& outcome) {
 ExitStatus finish(const CliOptions& options, const FileOutcome& outcome) {
     if (outcome.usageProblem) return reportUsageProblem(outcome.message);
     if (!outcome.ok) return tellFailure(outcome);
-    if (!options.quiet)
-        writeLine(outcome.sizeOnStandardError ? stderr : stdout, renderMessage(outcome.message, languageOfEnvironment()));
+    if (!options.quiet &&
+        !writeLine(outcome.sizeOnStandardError ? stderr : stdout, renderMessage(outcome.message, languageOfEnvironment())))
+        return reportLineNotWritten(MessageId::kCliSizeNotWritten, errno);
     return kSuccess;
 }
 

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <new>
 #include <vector>
 
 #include "files/FilePaths.h"
@@ -23,8 +24,7 @@ Message withError(MessageId id, int error) {
 
 }  // namespace
 
-// No name is preferred: the scratch file goes to the temporary folder.
-StandardInputCopy::StandardInputCopy() : scratch_(removeLocalFile, std::string()) {
+StandardInputCopy::StandardInputCopy() {
     std::vector<uint8_t> bytes;
     uint8_t chunk[1 << 16];
     size_t got;
@@ -35,15 +35,41 @@ StandardInputCopy::StandardInputCopy() : scratch_(removeLocalFile, std::string()
             failure_ = tooLarge;
             return;
         }
-        bytes.insert(bytes.end(), chunk, chunk + got);
+        // Up to the cap under a memory limit (ulimit -v) may not be had.
+        try {
+            bytes.insert(bytes.end(), chunk, chunk + got);
+        } catch (const std::bad_alloc&) {
+            failure_ = Message{MessageId::kMemoryFailure};
+            return;
+        }
     }
     if (std::ferror(stdin)) {
         failure_ = withError(MessageId::kErrnoReason, errno != 0 ? errno : EIO);
         return;
     }
-    tracked_.track(scratch_.path());
-    if (scratch_.path().empty() || !scratch_.writeAndMeasure(bytes))
+    {
+        // The file and its entry come together. Standard input is read by
+        // the one thread there is, so nothing here can keep an interrupt's
+        // handler waiting on a lock.
+        const InterruptsHeld held;
+        // No name is preferred: the scratch file goes to the temporary folder.
+        scratch_.emplace(removeLocalFile, std::string());
+        tracked_.track(scratch_->path());
+    }
+    if (scratch_->path().empty() || !scratch_->writeAndMeasure(bytes))
         failure_ = withError(MessageId::kErrnoReason, errno != 0 ? errno : EIO);
+}
+
+const std::string& StandardInputCopy::path() const {
+    static const std::string none;
+    return scratch_ ? scratch_->path() : none;
+}
+
+StandardInputCopy::~StandardInputCopy() {
+    // Removed and unlisted together: an interrupt between would leave it.
+    const InterruptsHeld held;
+    scratch_.reset();
+    tracked_.release();
 }
 
 }  // namespace ombrel::cli

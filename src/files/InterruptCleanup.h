@@ -2,13 +2,14 @@
 // Files that must not outlive an interrupted run: a temporary file of the
 // safe replace, a scratch file. While such a file exists its path is held in
 // a fixed table; a process that asks for it (ombrel-cli) removes every file
-// in the table when SIGINT, SIGTERM or SIGHUP ends it, and then dies of that
-// signal as it would have without the handler.
+// in the table when SIGINT, SIGTERM, SIGHUP or SIGPIPE ends it, and then
+// dies of that signal as it would have without the handler.
 //
-// The handler runs at any point of the program, so it only reads the table
-// (lock-free atomics and fixed buffers) and calls unlink, sigaction and
-// raise, which are async-signal-safe. Entries cost nothing where no handler
-// is installed (the window).
+// The handler runs at any point of the program and on any thread, so it
+// only reads the table and a count (lock-free atomics and fixed buffers) and
+// calls nanosleep, unlink, sigaction and raise, which are
+// async-signal-safe. Entries cost nothing where no handler is installed
+// (the window).
 //
 // On Windows, Ctrl+C, Ctrl+Break and closing the console window take the
 // place of the signals; the system runs the handler on a thread of its own,
@@ -42,9 +43,14 @@ private:
     int slot_ = -1;
 };
 
-// Holds the three signals off while it lives, so that a file and its entry
-// come and go together: a signal that arrives meanwhile is handled when the
-// object goes.
+// Holds the signals off while it lives, so that a file and its entry come
+// and go together: a signal that arrives meanwhile is handled when the
+// object goes, and a handler already running on another thread waits for
+// every such object to go before it removes the files. So what is done
+// while one lives must be short and take no lock, a memory allocation
+// included, where other threads run: the thread the handler interrupted may
+// hold it. Once the handler has begun, a new one waits for the process to
+// end.
 class InterruptsHeld {
 public:
     InterruptsHeld();

@@ -1,7 +1,11 @@
-// The handler of files/InterruptCleanup.h on POSIX: SIGINT, SIGTERM, SIGHUP.
+// The handler of files/InterruptCleanup.h on POSIX: SIGINT, SIGTERM, SIGHUP,
+// SIGPIPE.
 
 #include <pthread.h>
+#include <time.h>
 #include <unistd.h>
+
+#include <atomic>
 
 #include "files/InterruptCleanup.h"
 #include "files/TrackedSlots.h"
@@ -9,9 +13,40 @@
 namespace ombrel {
 namespace {
 
-constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
+// SIGPIPE too: with "-o -" into "| head -c 10" the reader goes early, and
+// the copy of standard input must go with the process.
+constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
+
+// A thread holds the signals off only for itself, and the kernel gives a
+// signal to any thread that does not: the handler may run while another
+// thread is between creating a file and making its entry. So the threads
+// inside an InterruptsHeld are counted, and the handler, once it has
+// begun, waits for the count to fall to zero; a thread that comes to an
+// InterruptsHeld after that waits for the end instead of starting a change.
+// With sequentially consistent operations on both sides, either the thread
+// sees `ending` or the handler sees the thread counted.
+std::atomic<int> changing{0};
+std::atomic<bool> ending{false};
+thread_local int heldDepth = 0;  // InterruptsHeld objects alive in this thread
+
+static_assert(std::atomic<int>::is_always_lock_free, "the signal handler reads the count");
+
+// Sleeps until the process ends: the signals are held off here or being
+// handled, so nothing but the end comes.
+[[noreturn]] void waitForTheEnd() {
+    for (;;) ::pause();
+}
 
 void removeTrackedFiles(int signal) {
+    // Two signals on two threads at once: the first removes the files and
+    // ends the process; the second must not end it before.
+    if (ending.exchange(true)) waitForTheEnd();
+    // The threads counted are not this one (it does not hold the signals
+    // off) and take no lock while counted, so they come out soon.
+    while (changing.load() != 0) {
+        const timespec pauseAWhile{0, 100000};  // 0.1 ms
+        ::nanosleep(&pauseAWhile, nullptr);
+    }
     for (TrackedSlot& slot : trackedSlots)
         if (slot.armed.load(std::memory_order_acquire)) ::unlink(slot.path);
     // The signal is blocked while its handler runs: raised again with the
@@ -47,8 +82,18 @@ void removeTrackedFilesOnInterrupt() {
 InterruptsHeld::InterruptsHeld() {
     const sigset_t set = interruptingSignals();
     ::pthread_sigmask(SIG_BLOCK, &set, &previous_);
+    if (heldDepth++ > 0) return;  // counted already
+    changing.fetch_add(1);
+    if (ending.load()) {
+        // The files are being removed: make or remove none now.
+        changing.fetch_sub(1);
+        waitForTheEnd();
+    }
 }
 
-InterruptsHeld::~InterruptsHeld() { ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+InterruptsHeld::~InterruptsHeld() {
+    if (--heldDepth == 0) changing.fetch_sub(1);
+    ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
+}
 
 }  // namespace ombrel

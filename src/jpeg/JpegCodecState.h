@@ -38,10 +38,12 @@ struct JpegCodecState {
     std::FILE* input = nullptr;
     jpeg_compress_struct encoder{};
     bool encoderCreated = false;
-    // The encoder's output, grown by libjpeg's memory destination with
-    // malloc; the deleter frees it, whichever way the encoding ended.
+    // The encoder's output, grown with realloc by our destination (jpegEncode);
+    // the deleter frees it, whichever way the encoding ended.
+    jpeg_destination_mgr destination{};
     unsigned char* encoded = nullptr;
-    unsigned long encodedBytes = 0;
+    size_t encodedCapacity = 0;
+    size_t encodedBytes = 0;
 };
 
 // Rows handed to libjpeg per call; it takes or gives a few at a time.

@@ -6,13 +6,21 @@
 #include <csetjmp>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <new>
 #include <vector>
 
 #include "jpeg/JpegCodec.h"
 #include "jpeg/JpegCodecState.h"
+#include "jpeg/JpegEncoder.h"
+
+// After jpeglib.h, whose configuration decides which codes exist.
+#include <jerror.h>
 
 namespace ombrel {
+
+static_assert(kJpegMaxSide == JPEG_MAX_DIMENSION, "the longest side the command line lets through");
+
 namespace {
 
 int32_t checkFields(const JpegProperties& props) {
@@ -47,16 +55,67 @@ void applySettings(jpeg_compress_struct& c, const JpegProperties& props) {
     }
 }
 
+// The encoder's output in memory. libjpeg's own memory destination keeps
+// the buffer it grows to to itself until the encoding ends: after an error
+// part-way (out of memory) the caller's pointer still names its first
+// buffer, freed already, and the last one is out of reach. This one keeps
+// the buffer in the codec state at every step, so jpegFree frees the buffer
+// that is there, once.
+JpegCodecState& stateOf(j_compress_ptr c) { return *static_cast<JpegCodecState*>(c->client_data); }
+
+[[noreturn]] void outOfMemory(j_compress_ptr c) {
+    c->err->msg_code = JERR_OUT_OF_MEMORY;
+    c->err->error_exit(reinterpret_cast<j_common_ptr>(c));
+    std::abort();  // error_exit jumps back to encodeRows and never returns
+}
+
+void startOutput(j_compress_ptr c) {
+    JpegCodecState& s = stateOf(c);
+    constexpr size_t kFirstBytes = size_t{1} << 16;
+    if (s.encoded == nullptr) {
+        s.encoded = static_cast<unsigned char*>(std::malloc(kFirstBytes));
+        if (s.encoded == nullptr) outOfMemory(c);
+        s.encodedCapacity = kFirstBytes;
+    }
+    s.destination.next_output_byte = s.encoded;
+    s.destination.free_in_buffer = s.encodedCapacity;
+}
+
+// Called with the buffer full: all of it is output, and the output goes on
+// in a buffer twice the size.
+boolean growOutput(j_compress_ptr c) {
+    JpegCodecState& s = stateOf(c);
+    const size_t used = s.encodedCapacity;
+    if (used > SIZE_MAX / 2) outOfMemory(c);
+    auto* grown = static_cast<unsigned char*>(std::realloc(s.encoded, used * 2));
+    if (grown == nullptr) outOfMemory(c);  // the old buffer stays, for jpegFree
+    s.encoded = grown;
+    s.encodedCapacity = used * 2;
+    s.destination.next_output_byte = grown + used;
+    s.destination.free_in_buffer = used;
+    return TRUE;
+}
+
+void finishOutput(j_compress_ptr c) {
+    JpegCodecState& s = stateOf(c);
+    s.encodedBytes = s.encodedCapacity - s.destination.free_in_buffer;
+}
+
 // Encodes every row into the state's memory output; row y of the picture
 // (0 at the top) is read from top + y * step.
 int32_t encodeRows(JpegCodecState& s, const JpegProperties& props, const uint8_t* top, std::ptrdiff_t step) {
     jpeg_compress_struct& c = s.encoder;
     c.err = installErrorTrap(s.trap);
     if (setjmp(s.trap.jump)) return s.trap.outOfMemory ? kJpegOutOfMemory : kJpegEncodeFailed;
+    // Kept by jpeg_create_compress, like err.
+    c.client_data = &s;
     // Created is set first: destroying a half-created object is harmless.
     s.encoderCreated = true;
     jpeg_create_compress(&c);
-    jpeg_mem_dest(&c, &s.encoded, &s.encodedBytes);
+    s.destination.init_destination = startOutput;
+    s.destination.empty_output_buffer = growOutput;
+    s.destination.term_destination = finishOutput;
+    c.dest = &s.destination;
     c.image_width = static_cast<JDIMENSION>(props.jpegWidth);
     c.image_height = static_cast<JDIMENSION>(props.jpegHeight);
     c.input_components = 3;

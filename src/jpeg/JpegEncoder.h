@@ -11,6 +11,10 @@ namespace ombrel {
 
 class CDib;
 
+// The longest side a JPEG file can have (libjpeg's JPEG_MAX_DIMENSION):
+// the encoder refuses a wider or higher picture.
+inline constexpr int32_t kJpegMaxSide = 65500;
+
 struct JpegSettings {
     int quality = 75;              // 1..100, the scale of libjpeg's standard tables
     bool chroma420 = true;         // 4:2:0 (false: 4:4:4)

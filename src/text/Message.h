@@ -134,6 +134,13 @@ enum class MessageId {
     kFitSizeText,           // {number}: the size in kb (as kSizeText); {number2}: the quality
     kPixelSize,             // {number} x {number2} pixels, as a size is written
     kCannotFit,             // {text}: width x height; {number}: KB at quality 1; {number2}: the limit in KB
+    kCliKbTooLarge,         // {text}: the --kb value given; {number}: the largest KB taken
+    kCliSideBeyondJpeg,     // {text}: the option and its value; {number}: JPEG's longest side
+    kCliEmptyName,          // {text}: the option given an empty name
+    kCliSizeNotWritten,     // {reason}: why the size line could not be written
+    kCliSummaryNotWritten,  // {reason}: why a batch's summary line could not be written
+    kCliSystemRefused,      // {reason}: a thread or another resource the system did not give
+    kBatchFewerWorkers,     // {number} of {number2} workers started; {reason}: why no more
 
     kCount  // not a message: the number of identifiers
 };

@@ -214,6 +214,21 @@ TEST_F(CliFitTest, RefusesBadValuesAsUsageErrors) {
         {{"--crop", "0,0,0,5"}, "--crop 0,0,0,5: the box has no width or no height"},
         {{"--preset", "3inch"}, "--preset '3inch' is not one of the presets listed by --help"},
         {{"--kb", "20", "--quality", "50"}, "--kb and --quality cannot be used together: --kb chooses the quality"},
+        // A range of gigabytes would be made in memory before it is written.
+        {{"--kb", "1000000-2000000"}, "--kb 1000000-2000000: a size in range is at most 100000 KB"},
+        {{"--kb", "100001"}, "--kb 100001: a size in range is at most 100000 KB"},
+        {{"--kb", "100001-100001"}, "--kb 100001-100001: a size in range is at most 100000 KB"},
+        // libjpeg would refuse it only after the whole conversion.
+        {{"--size", "65501x100"}, "--size 65501x100: a JPEG file is at most 65500 pixels wide and high"},
+        {{"--size", "100x70000"}, "--size 100x70000: a JPEG file is at most 65500 pixels wide and high"},
+        {{"--width", "65501"}, "--width 65501: a JPEG file is at most 65500 pixels wide and high"},
+        {{"--preset", "1inch", "--height", "2147483647"},
+         "--height 2147483647: a JPEG file is at most 65500 pixels wide and high"},
+        // An empty name is no name, not the option left out.
+        {{"-o", ""}, "-o needs a name, not an empty one"},
+        {{"--output="}, "-o needs a name, not an empty one"},
+        {{"--bmp-out", ""}, "--bmp-out needs a name, not an empty one"},
+        {{"-d", ""}, "-d needs a name, not an empty one"},
         // Known only once the picture's size is read.
         {{"--crop", "30,0,11,30"},
          "--crop 30,0,11,30: the box does not lie inside the upright picture of 40×30 pixels"},
@@ -226,6 +241,9 @@ TEST_F(CliFitTest, RefusesBadValuesAsUsageErrors) {
         EXPECT_EQ(o.err, "ombrel-cli: " + c.problem + "\nTry 'ombrel-cli --help' for more information.\n");
         EXPECT_FALSE(std::filesystem::exists(dir.file("out.jpg"))) << c.problem;
     }
+    // The largest range and side taken are taken.
+    EXPECT_EQ(run({"--kb", "1-100000", input}).status, 0);
+    EXPECT_EQ(run({"--size", "65500x1", input}).status, 0);
     // Sideways, the same box lies inside: the picture stands 30 x 40.
     const std::string sideways = oriented("sideways.jpg", 40, 30, 8);
     EXPECT_EQ(run({"--crop", "0,0,30,40", sideways}).status, 0);

@@ -4,13 +4,19 @@
 
 #include <gtest/gtest.h>
 #ifndef _WIN32
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 #endif
 
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "WindowsCommand.h"
@@ -33,6 +39,49 @@ inline std::string quoted(const std::string& text) {
     std::string q = "'";
     for (char c : text) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return q + "'";
+}
+
+// Where a started command's standard streams go: a descriptor of the
+// caller's, or -1 for /dev/null; and the limits it runs under
+// (setrlimit's resource and value).
+struct StartedStreams {
+    int in = -1;
+    int out = -1;
+    int err = -1;
+    std::vector<std::pair<int, rlim_t>> limits;
+};
+
+// Starts ombrel-cli in the folder without waiting for it, with
+// `environment` ("NAME=value") added to the caller's and SIGPIPE at its
+// default, as a shell leaves it.
+inline pid_t startCli(const std::string& folder, const std::vector<std::string>& args, StartedStreams streams = {},
+                      const std::vector<std::string>& environment = {}) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        std::vector<char*> argv{const_cast<char*>(OMBREL_CLI_PATH)};
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        const int null = ::open("/dev/null", O_RDWR);
+        ::dup2(streams.in >= 0 ? streams.in : null, 0);
+        ::dup2(streams.out >= 0 ? streams.out : null, 1);
+        ::dup2(streams.err >= 0 ? streams.err : null, 2);
+        for (const std::string& e : environment) ::putenv(const_cast<char*>(e.c_str()));
+        for (const auto& [resource, value] : streams.limits) {
+            const rlimit limit{value, value};
+            if (::setrlimit(resource, &limit) != 0) ::_exit(126);
+        }
+        std::signal(SIGPIPE, SIG_DFL);
+        if (::chdir(folder.c_str()) == 0) ::execv(OMBREL_CLI_PATH, argv.data());
+        ::_exit(127);
+    }
+    return child;
+}
+
+// Whether the folder holds a temporary file of a safe replace.
+inline bool holdsATemporaryFile(const std::filesystem::path& folder) {
+    for (const auto& e : std::filesystem::directory_iterator(folder))
+        if (e.path().filename().string().rfind(".ombrel-", 0) == 0) return true;
+    return false;
 }
 #endif
 

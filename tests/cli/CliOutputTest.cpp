@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -230,6 +231,68 @@ TEST_F(CliOutputTest, EachErrorIsOneLineNamingTheFileAndItsReason) {
         EXPECT_EQ(o.err, std::string(c.chinese) + "\n");
     }
 }
+
+#ifndef _WIN32  // Windows names cannot hold control characters
+// A name holding a newline, a tab or an escape sequence is shown escaped:
+// every failure stays one line, as the help promises, and drives no
+// terminal.
+TEST_F(CliOutputTest, ControlCharactersInANameAreEscapedInItsLine) {
+    std::filesystem::create_directory(dir.file("in"));
+    dir.write("in/bad\n.jpg", std::vector<uint8_t>(40, 'Z'));
+    bmp("in/good.bmp", 8, 8);
+    const struct {
+        std::vector<std::string> args;
+        const char* err;
+    } cases[] = {
+        {{"two\nlines.jpg"}, "ombrel-cli: two\\nlines.jpg: No such file or directory\n"},
+        {{"tab\tand\x1b[2Jclear.jpg"}, "ombrel-cli: tab\\tand\\x1b[2Jclear.jpg: No such file or directory\n"},
+        {{"-o", "a\nb.png", "in/good.bmp"},
+         "ombrel-cli: -o a\\nb.png: only JPEG files are written, and this name is that of another kind of picture; "
+         "give a name ending in .jpg or .jpeg, or without an extension (\".jpg\" is added)\n"
+         "Try 'ombrel-cli --help' for more information.\n"},
+        {{"-q", "-d", "out", "in"}, "ombrel-cli: in/bad\\n.jpg: not a JPEG file\n"},
+    };
+    for (const auto& c : cases) {
+        const Outcome o = run(c.args);
+        EXPECT_NE(o.status, 0) << c.err;
+        EXPECT_EQ(o.err, c.err);
+    }
+    // The summary names the folder as it was given, escaped too.
+    const Outcome summary = run({"-d", "new\nout", "in/good.bmp"});
+    EXPECT_EQ(summary.status, 0) << summary.err;
+    EXPECT_EQ(summary.out.rfind("1 of 1 files converted into new\\nout, 0 failed, in ", 0), 0u) << summary.out;
+}
+
+// A size or summary line that cannot be written (a full disk behind
+// standard output) fails the run instead of passing for success.
+TEST_F(CliOutputTest, ALineThatCannotBeWrittenFailsTheRun) {
+    bmp("photo.bmp", 8, 8);
+    std::filesystem::create_directory(dir.file("in"));
+    bmp("in/a.bmp", 8, 8);
+    const struct {
+        const char* args;
+        const char* out;  // where standard output goes
+        const char* err;  // what standard error says; nullptr: it goes to /dev/full too
+    } cases[] = {
+        {"photo.bmp", "/dev/full", "ombrel-cli: the size could not be written: No space left on device\n"},
+        {"-o out.jpg photo.bmp", "/dev/full", "ombrel-cli: the size could not be written: No space left on device\n"},
+        {"-o - photo.bmp", "/dev/null", nullptr},  // the size line on standard error
+        {"-d out in", "/dev/full", "ombrel-cli: the summary could not be written: No space left on device\n"},
+    };
+    for (const auto& c : cases) {
+        const std::string err = c.err ? dir.file("err.txt") : "/dev/full";
+        const std::string command = "cd " + quoted(dir.path().string()) + " && env LANG=C.UTF-8 " +
+                                    quoted(OMBREL_CLI_PATH) + " " + c.args + " >" + c.out + " 2>" + quoted(err);
+        const int raw = std::system(command.c_str());
+        EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 1) << c.args;
+        if (c.err) {
+            EXPECT_EQ(readText(err), c.err) << c.args;
+        }
+    }
+    // The JPEG itself was written whole.
+    EXPECT_GT(std::filesystem::file_size(dir.file("out.jpg")), 0u);
+}
+#endif
 
 TEST_F(CliOutputTest, ShortFormsOfHelpAndVersion) {
     const Outcome help = run({"--help"});

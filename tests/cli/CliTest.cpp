@@ -397,11 +397,12 @@ TEST_F(CliTest, SilentlyRefusedPictureIsStillReported) {
 
 TEST_F(CliTest, SizeBeyondTheBlockCapIsTooLargeAndExitsWithOne) {
     const std::string input = bmp("photo.bmp", 8, 8);
-    const Outcome o = run({"--size", "100000x100000", "-o", "out.jpg", input});
+    // A size a JPEG can have (a longer side is a usage error).
+    const Outcome o = run({"--size", "60000x60000", "-o", "out.jpg", input});
     EXPECT_EQ(o.status, 1);
     EXPECT_EQ(o.out, "");
     EXPECT_EQ(o.err, "ombrel-cli: " + input +
-                         ": The size 100000 \u00d7 100000 is too large: it needs 28 GiB; the limit is 1 GiB.\n");
+                         ": The size 60000 \u00d7 60000 is too large: it needs 10.1 GiB; the limit is 1 GiB.\n");
     EXPECT_FALSE(std::filesystem::exists(dir.file("out.jpg")));
 }
 
@@ -503,28 +504,6 @@ TEST_F(CliTest, PrintedSizeIsThatOfTheBytesWrittenWhateverTheNameHoldsLater) {
 }
 
 #ifndef _WIN32  // signals are POSIX; Ctrl+C on Windows is not sent to a process without a console
-// Starts the command in the folder without waiting for it.
-pid_t start(const std::string& folder, const std::vector<std::string>& args) {
-    const pid_t child = ::fork();
-    if (child == 0) {
-        std::vector<char*> argv{const_cast<char*>(OMBREL_CLI_PATH)};
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        const int null = ::open("/dev/null", O_WRONLY);
-        ::dup2(null, 1);
-        ::dup2(null, 2);
-        if (::chdir(folder.c_str()) == 0) ::execv(OMBREL_CLI_PATH, argv.data());
-        ::_exit(127);
-    }
-    return child;
-}
-
-bool holdsATemporaryFile(const std::filesystem::path& folder) {
-    for (const auto& e : std::filesystem::directory_iterator(folder))
-        if (e.path().filename().string().rfind(".ombrel-", 0) == 0) return true;
-    return false;
-}
-
 // Interrupted while it writes, the command removes its half-written file and
 // dies of the signal; the file it was replacing stays as it was.
 TEST_F(CliTest, AnInterruptRemovesTheFileBeingWritten) {
@@ -535,7 +514,7 @@ TEST_F(CliTest, AnInterruptRemovesTheFileBeingWritten) {
         for (const int side : {3000, 6000, 9000}) {
             dir.write("big.bmp", {'o', 'l', 'd'});
             const std::string size = std::to_string(side) + "x" + std::to_string(side);
-            const pid_t child = start(dir.path().string(), {"--size", size, "--bmp-out", "big.bmp", "-q", "photo.bmp"});
+            const pid_t child = startCli(dir.path().string(), {"--size", size, "--bmp-out", "big.bmp", "-q", "photo.bmp"});
             ASSERT_GT(child, 0);
             int status = 0;
             while (::waitpid(child, &status, WNOHANG) == 0) {

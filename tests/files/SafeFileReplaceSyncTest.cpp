@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -28,17 +29,22 @@ struct SyncCall {
 
 std::vector<SyncCall> syncCalls;
 int failNextFileSync = 0;  // an errno to fail the next sync of a file with
+// Other tests of this program save on several threads at once.
+std::mutex syncCallsLock;
 
 }  // namespace
 
 extern "C" int fsync(int fd) {
     struct stat st {};
     ::fstat(fd, &st);
-    syncCalls.push_back({S_ISDIR(st.st_mode), st.st_ino});
-    if (!S_ISDIR(st.st_mode) && failNextFileSync != 0) {
-        errno = failNextFileSync;
-        failNextFileSync = 0;
-        return -1;
+    {
+        const std::lock_guard<std::mutex> lock(syncCallsLock);
+        syncCalls.push_back({S_ISDIR(st.st_mode), st.st_ino});
+        if (!S_ISDIR(st.st_mode) && failNextFileSync != 0) {
+            errno = failNextFileSync;
+            failNextFileSync = 0;
+            return -1;
+        }
     }
     using Fsync = int (*)(int);
     static const Fsync real = reinterpret_cast<Fsync>(::dlsym(RTLD_NEXT, "fsync"));

@@ -1,0 +1,152 @@
+// ombrel-cli ended by a signal at any moment leaves no file of its own
+// behind: no temporary file of a batch's workers, no copy of standard input.
+
+#include <gtest/gtest.h>
+
+#ifndef _WIN32  // signals are POSIX; Ctrl+C on Windows is not sent to a process without a console
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "CliFixture.h"
+#include "support/JpegFixtures.h"
+#include "support/TempDir.h"
+
+namespace ombrel {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+// Waits for the child; the signal that ended it, or 0 when it exited.
+int endingSignal(pid_t child) {
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+}
+
+class CliInterruptTest : public CliTest {
+protected:
+    CliInterruptTest() {
+        fs::create_directory(dir.path() / "tmp");
+        fs::create_directory(dir.path() / "in");
+    }
+
+    // The environment that puts the copy of standard input into tmp/.
+    std::vector<std::string> privateTemporaryFolder() const { return {"TMPDIR=" + dir.file("tmp")}; }
+
+    std::mt19937 random{20};
+};
+
+// Fifteen workers, each between creating a temporary file and listing it
+// at some moment: the signal, which any of the threads may take, must find
+// every file listed. Many runs, each ended at a random moment of its work.
+TEST_F(CliInterruptTest, ABatchEndedAnywhereLeavesNoTemporaryFile) {
+    for (int i = 0; i < 90; ++i) bmp("in/p" + std::to_string(i) + ".bmp", 24, 16);
+    const std::vector<std::string> args = {"-q", "-j", "15", "--size", "8x8", "-d", "out", "in"};
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(endingSignal(startCli(dir.path().string(), args)), 0);
+    // The moments fall inside the time of a whole run, and a run that ended
+    // before its moment makes the next ones earlier.
+    int64_t latest = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();
+
+    constexpr int kRuns = 40;
+    int left = 0, interrupted = 0;
+    for (int run = 0; run < kRuns; ++run) {
+        fs::remove_all(dir.path() / "out");
+        const int signal = kSignals[run % 3];
+        const pid_t child = startCli(dir.path().string(), args);
+        ASSERT_GT(child, 0);
+        ::usleep(static_cast<useconds_t>(std::uniform_int_distribution<int64_t>(0, latest)(random)));
+        ::kill(child, signal);
+        const int ended = endingSignal(child);
+        EXPECT_TRUE(ended == signal || ended == 0) << strsignal(ended);
+        if (ended == signal)
+            ++interrupted;
+        else
+            latest = std::max<int64_t>(latest / 2, 1000);
+        if (fs::exists(dir.path() / "out") && holdsATemporaryFile(dir.path() / "out")) ++left;
+    }
+    EXPECT_EQ(left, 0) << "runs of " << kRuns << " left a temporary file";
+    EXPECT_GT(interrupted, 0);  // the moments fell inside the runs
+}
+
+// Standard input is copied into a file only once it is read to its end, and
+// the file is listed as it is made: a signal while the picture comes in, or
+// at any moment after, leaves nothing in the temporary folder.
+TEST_F(CliInterruptTest, StandardInputEndedAnywhereLeavesNoCopy) {
+    const std::vector<uint8_t> picture = test::readFileBytes(bmp("photo.bmp", 600, 800));
+    std::uniform_int_distribution<int> pause(0, 30000);
+    constexpr int kRuns = 30;
+    for (int run = 0; run < kRuns; ++run) {
+        const int signal = kSignals[run % 3];
+        int ends[2];
+        ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);  // the command holds no end but its own
+        StartedStreams streams;
+        streams.in = ends[0];
+        const pid_t child = startCli(dir.path().string(), {"-q", "-o", "out.jpg", "-"}, streams, privateTemporaryFolder());
+        ASSERT_GT(child, 0);
+        ::close(ends[0]);
+        // Half the picture, a pause while the command waits for the rest,
+        // then, in every other run, the rest and a pause while it works.
+        const size_t half = picture.size() / 2;
+        ASSERT_EQ(::write(ends[1], picture.data(), half), static_cast<ssize_t>(half));
+        ::usleep(static_cast<useconds_t>(pause(random)));
+        if (run % 2 == 1) {
+            ASSERT_EQ(::write(ends[1], picture.data() + half, picture.size() - half),
+                      static_cast<ssize_t>(picture.size() - half));
+            ::close(ends[1]);
+            ::usleep(static_cast<useconds_t>(pause(random)));
+        }
+        ::kill(child, signal);
+        if (run % 2 == 0) ::close(ends[1]);
+        const int ended = endingSignal(child);
+        EXPECT_TRUE(ended == signal || ended == 0) << strsignal(ended);
+        EXPECT_EQ(test::filesIn(dir.path() / "tmp"), std::vector<std::string>{}) << "run " << run;
+    }
+}
+
+// "-o -" into a reader that goes early (| head -c 10): the command dies of
+// SIGPIPE, as any in a pipeline, and its copy of standard input goes too.
+TEST_F(CliInterruptTest, AReaderGoneEarlyLeavesNoCopyOfStandardInput) {
+    const std::string input = bmp("photo.bmp", 400, 300);
+    for (const size_t readFirst : {size_t{0}, size_t{10}}) {
+        const int in = ::open(input.c_str(), O_RDONLY);
+        ASSERT_GE(in, 0);
+        int ends[2];
+        ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);  // the command holds no end but its own
+        // Quality 100 of 1200 x 900 is larger than a pipe holds: the write
+        // meets the closed end, also after the first bytes were read.
+        StartedStreams streams;
+        streams.in = in;
+        streams.out = ends[1];
+        const pid_t child = startCli(dir.path().string(), {"--size", "1200x900", "--quality", "100", "-o", "-", "-"},
+                                     streams, privateTemporaryFolder());
+        ASSERT_GT(child, 0);
+        ::close(in);
+        ::close(ends[1]);
+        char first[10];
+        for (size_t got = 0; got < readFirst;) {
+            const ssize_t n = ::read(ends[0], first + got, readFirst - got);
+            ASSERT_GT(n, 0);
+            got += static_cast<size_t>(n);
+        }
+        ::close(ends[0]);
+        EXPECT_EQ(endingSignal(child), SIGPIPE) << readFirst;
+        EXPECT_EQ(test::filesIn(dir.path() / "tmp"), std::vector<std::string>{}) << readFirst;
+    }
+}
+
+}  // namespace
+}  // namespace ombrel
+#endif

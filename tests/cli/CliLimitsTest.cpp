@@ -1,0 +1,160 @@
+// ombrel-cli under the limits a system sets: memory that cannot be had and
+// threads that cannot start end no run with a crash. A file fails with its
+// one line; a batch goes on with the workers it has.
+
+#include <gtest/gtest.h>
+
+#ifndef _WIN32  // the limits are set with setrlimit, which Windows does not have
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "CliFixture.h"
+#include "support/JpegFixtures.h"
+
+// AddressSanitizer reserves terabytes of address space at start, so no
+// limit on it lets a sanitised program run.
+#if defined(__SANITIZE_ADDRESS__)
+#define OMBREL_ADDRESS_SPACE_SANITISED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define OMBREL_ADDRESS_SPACE_SANITISED 1
+#endif
+#endif
+
+namespace ombrel {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr rlim_t kMiB = rlim_t{1} << 20;
+
+class CliLimitsTest : public CliTest {
+protected:
+    void SetUp() override {
+#ifdef OMBREL_ADDRESS_SPACE_SANITISED
+        GTEST_SKIP() << "a sanitised program cannot start under a limit on its address space";
+#endif
+    }
+
+    // The outcome's status is the exit status, or 128 + the signal that
+    // ended the run.
+    Outcome runLimited(const std::vector<std::string>& args, const std::vector<std::pair<int, rlim_t>>& limits) {
+        const std::string outPath = dir.file("out.txt"), errPath = dir.file("err.txt");
+        StartedStreams streams;
+        streams.out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        streams.err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        streams.limits = limits;
+        const pid_t child = startCli(dir.path().string(), args, streams, {"LANG=C.UTF-8"});
+        ::close(streams.out);
+        ::close(streams.err);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        Outcome limited;
+        limited.status = WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
+        limited.out = readText(outPath);
+        limited.err = readText(errPath);
+        return limited;
+    }
+
+    // The least address space, in steps of 4 MiB, in which the program
+    // starts at all (its libraries mapped).
+    rlim_t leastToStart() {
+        for (rlim_t limit = 16 * kMiB; limit < 1024 * kMiB; limit += 4 * kMiB)
+            if (runLimited({"--version"}, {{RLIMIT_AS, limit}}).status == 0) return limit;
+        return 0;
+    }
+};
+
+// From the least memory the program starts in to enough for the whole
+// work, step by step: every run either converts, or fails with the file's
+// one line and exit status 1. A --kb range makes and pads its file in
+// memory; the plain conversion has its picture and its JPEG.
+TEST_F(CliLimitsTest, UnderAnyMemoryLimitAFileFailsWithOneLine) {
+    bmp("photo.bmp", 1500, 1000);
+    const rlim_t least = leastToStart();
+    ASSERT_GT(least, 0u);
+    const std::vector<std::vector<std::string>> cases = {
+        {"--size", "1500x1000", "--kb", "6000-8000", "-o", "out.jpg", "photo.bmp"},
+        {"--size", "3000x2000", "-o", "out.jpg", "photo.bmp"},
+    };
+    for (const auto& args : cases) {
+        int converted = 0, refused = 0;
+        for (rlim_t limit = least; limit < least + 200 * kMiB; limit += 4 * kMiB) {
+            const Outcome limited = runLimited(args, {{RLIMIT_AS, limit}});
+            const std::string shown = args[3] + " at " + std::to_string(limit / kMiB) + " MiB";
+            if (limited.status == 0) {
+                ++converted;
+                EXPECT_TRUE(std::regex_match(limited.out, std::regex("[0-9]+ kb(, quality [0-9]+)?\n"))) << shown << limited.out;
+            } else {
+                ++refused;
+                EXPECT_EQ(limited.status, 1) << shown << ": " << limited.err;
+                EXPECT_EQ(limited.err, "ombrel-cli: photo.bmp: Memory allocation failed\n") << shown;
+            }
+            EXPECT_FALSE(holdsATemporaryFile(dir.path())) << shown;
+        }
+        // The steps went from too little to enough.
+        EXPECT_GT(refused, 0) << args[3];
+        EXPECT_GT(converted, 0) << args[3];
+    }
+}
+
+// Each thread takes its stack's size of address space: with a large stack
+// and a limit on the space, only some of the workers asked for can start,
+// or none. The batch says so and converts every file all the same.
+TEST_F(CliLimitsTest, ABatchGoesOnWithTheWorkersThatCouldStart) {
+    fs::create_directory(dir.path() / "in");
+    for (int i = 0; i < 8; ++i) bmp("in/p" + std::to_string(i) + ".bmp", 30, 20);
+    const struct {
+        rlim_t stack;
+        const char* started;  // how many workers the notice may name
+    } cases[] = {
+        {256 * kMiB, "[1-7]"},
+        {8192 * kMiB, "1"},  // no thread: the batch runs in the program's own
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(dir.path() / "out");
+        const Outcome limited = runLimited({"-j", "8", "-d", "out", "in"}, {{RLIMIT_STACK, c.stack}, {RLIMIT_AS, 1536 * kMiB}});
+        const std::string shown = std::to_string(c.stack / kMiB) + " MiB stacks";
+        EXPECT_EQ(limited.status, 0) << shown << ": " << limited.err;
+        EXPECT_TRUE(std::regex_match(limited.err, std::regex(std::string("ombrel-cli: only ") + c.started +
+                                                         " of 8 workers could be started \\(Resource temporarily "
+                                                         "unavailable\\); the batch goes on with [1-7]\n")))
+            << shown << ": " << limited.err;
+        EXPECT_EQ(limited.out.rfind("8 of 8 files converted into out, 0 failed", 0), 0u) << shown << ": " << limited.out;
+        EXPECT_EQ(test::filesIn(dir.path() / "out").size(), 8u) << shown;
+    }
+}
+
+// Standard input held in memory before its copy is written: memory that
+// cannot be had for it is told like any file's.
+TEST_F(CliLimitsTest, StandardInputBeyondTheMemoryLimitIsToldInOneLine) {
+    const std::string big = dir.write("big.bin", std::vector<uint8_t>(size_t{96} << 20, 'Z'));
+    const rlim_t least = leastToStart();
+    ASSERT_GT(least, 0u);
+    const int in = ::open(big.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(in, 0);
+    const std::string errPath = dir.file("err.txt");
+    StartedStreams streams;
+    streams.in = in;
+    streams.err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    streams.limits = {{RLIMIT_AS, least + 64 * kMiB}};
+    const pid_t child = startCli(dir.path().string(), {"-"}, streams, {"LANG=C.UTF-8", "TMPDIR=" + dir.file("tmp")});
+    ::close(in);
+    ::close(streams.err);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+    EXPECT_EQ(readText(errPath), "ombrel-cli: -: Memory allocation failed\n");
+}
+
+}  // namespace
+}  // namespace ombrel
+#endif
