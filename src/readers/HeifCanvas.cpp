@@ -375,6 +375,34 @@ struct ItemCost {
     int64_t height = 0;
     int64_t pixels = 0;
     int64_t largest = 0;
+    bool uncovered = false;
+};
+
+// libheif places a grid's tiles row by row, each right of the one before,
+// and each row below the one before by its last tile's height, each by the
+// size its spatial extent gives; it leaves black what no tile covers. Tiles
+// are all of one size in a sound grid.
+class GridCover {
+public:
+    GridCover(uint64_t columns, int64_t width, int64_t height) : columns_(columns), width_(width), height_(height) {}
+    void place(int64_t tileWidth, int64_t tileHeight) {
+        rowWidth_ = saturatedSum(rowWidth_, tileWidth);
+        rowShortest_ = std::min(rowShortest_, tileHeight);
+        if (++placed_ % columns_ != 0) return;
+        if (top_ < height_ && (rowWidth_ < width_ || rowShortest_ < std::min(tileHeight, height_ - top_)))
+            uncovered_ = true;
+        top_ = saturatedSum(top_, tileHeight);
+        rowWidth_ = 0;
+        rowShortest_ = INT64_MAX;
+    }
+    bool uncovered() const { return uncovered_ || top_ < height_; }
+
+private:
+    uint64_t columns_;
+    int64_t width_, height_;
+    uint64_t placed_ = 0;
+    int64_t top_ = 0, rowWidth_ = 0, rowShortest_ = INT64_MAX;
+    bool uncovered_ = false;
 };
 
 bool costOfItem(const ReaderFile& file, const Items& items, uint32_t id, int depth,
@@ -422,9 +450,10 @@ bool costOfItem(const ReaderFile& file, const Items& items, uint32_t id, int dep
     c.skip(1);  // version
     const uint64_t flags = c.read(1);
     size_t tiles = from->second.size();
+    uint64_t columns = 0;
     if (kind == fourcc("grid")) {
         const uint64_t rows = c.read(1) + 1;
-        const uint64_t columns = c.read(1) + 1;
+        columns = c.read(1) + 1;
         tiles = static_cast<size_t>(rows * columns);
         if (tiles > from->second.size()) return false;
     } else {
@@ -436,12 +465,20 @@ bool costOfItem(const ReaderFile& file, const Items& items, uint32_t id, int dep
     if (!c.ok()) return false;
     cost.pixels = 0;
     cost.largest = cost.width * cost.height;
+    GridCover cover(columns, cost.width, cost.height);
     for (size_t t = 0; t < tiles; ++t) {
         ItemCost tile;
         if (!costOf(file, items, from->second[t], depth + 1, known, tile)) return false;
         cost.pixels = saturatedSum(cost.pixels, tile.pixels);
         cost.largest = std::max(cost.largest, tile.largest);
+        cost.uncovered = cost.uncovered || tile.uncovered;
+        if (columns > 0) {
+            const auto extent = items.sizes.find(from->second[t]);
+            if (extent == items.sizes.end()) cover.place(0, 0);
+            else cover.place(extent->second.first, extent->second.second);
+        }
     }
+    if (columns > 0) cost.uncovered = cost.uncovered || cover.uncovered();
     return true;
 }
 
@@ -513,6 +550,7 @@ ReadOutcome readHeifCanvas(const ReaderFile& file, HeifCanvas& canvas) {
     canvas.height = cost.height;
     canvas.tilePixels = cost.pixels;
     canvas.largestTilePixels = cost.largest;
+    canvas.uncovered = cost.uncovered;
     return ReadOutcome::done();
 }
 

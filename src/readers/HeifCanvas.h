@@ -32,6 +32,9 @@ struct HeifCanvas {
     int64_t height = 0;
     int64_t tilePixels = 0;         // its pictures' pixels, each as often as named
     int64_t largestTilePixels = 0;  // the largest of them
+    // A grid's tiles (or a grid's among them) leave part of its canvas
+    // uncovered, which libheif leaves black.
+    bool uncovered = false;
 };
 
 // kDone with the canvas (derived false for a primary item that is a coded

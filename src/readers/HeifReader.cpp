@@ -164,6 +164,8 @@ ReadOutcome readHeif(CDib& picture, const std::string& path) {
     cost.workingBytes = bytesPerPixel * (cost.width * cost.height + 2 * canvas.largestTilePixels);
     outcome = admitDecoding(cost, file.size());
     if (!outcome.ok()) return outcome;
+    // What no tile covers would come out black.
+    if (canvas.uncovered) return ReadOutcome::failed(ReadStatus::kDamaged);
     const heif_chroma chroma = deep ? (alpha ? heif_chroma_interleaved_RRGGBBAA_LE : heif_chroma_interleaved_RRGGBB_LE)
                                     : (alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB);
 
