@@ -14,7 +14,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "files/FilePaths.h"
 #include "text/MessageText.h"
 #include "platform/qt/FileFilters.h"
 #include "platform/qt/PreviewFrame.h"
@@ -31,12 +30,10 @@ QString rendered(const Message& message, Language language) {
 
 }  // namespace
 
-QtPlatform::QtPlatform(const DialogControls& controls)
-    : controls_(controls), previousSink_(setMessageSink(this)) {}
+QtPlatform::QtPlatform(const DialogControls& controls) : controls_(controls) {}
 
-QtPlatform::~QtPlatform() { setMessageSink(previousSink_); }
-
-std::optional<std::string> QtPlatform::chooseFile(const FileDialogSettings& settings, bool save) {
+std::optional<std::string> QtPlatform::askForFile(const FileDialogSettings& settings, FileDialogKind kind) {
+    const bool save = kind == FileDialogKind::kSave;
     QFileDialog dialog(controls_.owner, QString::fromStdString(settings.title), folder_);
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
@@ -49,29 +46,18 @@ std::optional<std::string> QtPlatform::chooseFile(const FileDialogSettings& sett
     if (!settings.suggestedName.empty()) dialog.selectFile(QFile::decodeName(QByteArray::fromStdString(settings.suggestedName)));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
 
-    std::string path = toNativePath(dialog.selectedFiles().constFirst());
-    path = withDefaultExtension(path, settings.defaultExtension);
-    takeFolderOf(path);
-    return path;
+    return toNativePath(dialog.selectedFiles().constFirst());
 }
 
-void QtPlatform::takeFolderOf(const std::string& path) {
+void QtPlatform::followChoice(const std::string& path) {
     folder_ = QFileInfo(QFile::decodeName(QByteArray::fromStdString(path))).absolutePath();
-    enterFolderOf(path);
+    Platform::followChoice(path);
 }
 
 std::string QtPlatform::dialogFolder() const { return toNativePath(folder_); }
 
 void QtPlatform::setDialogFolder(const std::string& folder) {
     folder_ = QFile::decodeName(QByteArray::fromStdString(folder));
-}
-
-std::optional<std::string> QtPlatform::chooseFileToOpen(const FileDialogSettings& settings) {
-    return chooseFile(settings, /*save=*/false);
-}
-
-std::optional<std::string> QtPlatform::chooseFileToSave(const FileDialogSettings& settings) {
-    return chooseFile(settings, /*save=*/true);
 }
 
 void QtPlatform::showMessage(const Message& message) {
@@ -157,10 +143,6 @@ void QtPlatform::showPicture(const PictureWindow& window) {
 void QtPlatform::beginBusy() { QApplication::setOverrideCursor(Qt::WaitCursor); }
 
 void QtPlatform::endBusy() { QApplication::restoreOverrideCursor(); }
-
-std::optional<int64_t> QtPlatform::fileSize(const std::string& path) { return localFileSize(path); }
-
-bool QtPlatform::deleteFile(const std::string& path) { return removeLocalFile(path); }
 
 void QtPlatform::refreshControls(const ExchangedFields& fields) {
     // setText does not emit textEdited, the signal the boxes' changes are

@@ -47,9 +47,6 @@ struct DialogControls {
 class QtPlatform final : public Platform {
 public:
     explicit QtPlatform(const DialogControls& controls);
-    ~QtPlatform() override;
-    QtPlatform(const QtPlatform&) = delete;
-    QtPlatform& operator=(const QtPlatform&) = delete;
 
     Language language() const override { return language_; }
     void setLanguage(Language language) override;
@@ -67,27 +64,25 @@ public:
     void showPicture(const PictureWindow& window) override;
     std::string dialogFolder() const override;
     void setDialogFolder(const std::string& folder) override;
-    void takeFolderOf(const std::string& path) override;
     // The opened picture may be another now: the crop view scales it again.
     void forgetOverview() { overview_ = QImage(); }
 
-    std::optional<std::string> chooseFileToOpen(const FileDialogSettings& settings) override;
-    std::optional<std::string> chooseFileToSave(const FileDialogSettings& settings) override;
     // A modal box with one OK button, captioned with the application's name.
     void showMessage(const Message& message) override;
     void beginBusy() override;
     void endBusy() override;
-    std::optional<int64_t> fileSize(const std::string& path) override;
-    bool deleteFile(const std::string& path) override;
     void refreshControls(const ExchangedFields& fields) override;
     FrameSize measureFrame() override;
     void drawPreview(const CDib& picture, const PreviewGeometry& geometry) override;
 
 private:
-    std::optional<std::string> chooseFile(const FileDialogSettings& settings, bool save);
+    std::optional<std::string> askForFile(const FileDialogSettings& settings, FileDialogKind kind) override;
+
+    // Takes a chosen path as the file dialogs do: remembers its folder, for
+    // the next dialog and the saved settings, and enters it.
+    void followChoice(const std::string& path) override;
 
     DialogControls controls_;
-    MessageSink* previousSink_;
     Language language_ = kWindowLanguage;
     QString folder_;
     QImage overview_;

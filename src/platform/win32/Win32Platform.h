@@ -17,18 +17,11 @@ namespace ombrel {
 class Win32Platform final : public Platform {
 public:
     explicit Win32Platform(HWND dialog);
-    ~Win32Platform() override;
-    Win32Platform(const Win32Platform&) = delete;
-    Win32Platform& operator=(const Win32Platform&) = delete;
 
-    std::optional<std::string> chooseFileToOpen(const FileDialogSettings& settings) override;
-    std::optional<std::string> chooseFileToSave(const FileDialogSettings& settings) override;
     Language language() const override { return language_; }
     void showMessage(const Message& message) override;
     void beginBusy() override;
     void endBusy() override;
-    std::optional<int64_t> fileSize(const std::string& path) override;
-    bool deleteFile(const std::string& path) override;
     void refreshControls(const ExchangedFields& fields) override;
     FrameSize measureFrame() override;
     void drawPreview(const CDib& picture, const PreviewGeometry& geometry) override;
@@ -40,7 +33,6 @@ public:
     void setLanguage(Language language) override { language_ = language; }
     std::string dialogFolder() const override { return folder_; }
     void setDialogFolder(const std::string& folder) override { folder_ = folder; }
-    void takeFolderOf(const std::string& path) override;
 
     // Whether the controls are being written: their change notifications
     // then are not the user's.
@@ -50,11 +42,13 @@ public:
     // Fills the preview frame with the dialog's colour: no picture to show.
     void clearPreview();
 
+protected:
+    void followChoice(const std::string& path) override;
+
 private:
-    std::optional<std::string> chooseFile(const FileDialogSettings& settings, bool save);
+    std::optional<std::string> askForFile(const FileDialogSettings& settings, FileDialogKind kind) override;
 
     HWND dialog_;
-    MessageSink* previousSink_;
     bool refreshing_ = false;
     int busyDepth_ = 0;
     HCURSOR cursorBeforeBusy_ = nullptr;
