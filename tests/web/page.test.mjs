@@ -96,7 +96,7 @@ describe("flows", () => {
     await choose(page, photo("busy.jpg", 1200, 1600, ["-noise", "3"]));
     assert.equal(await page.isVisible("#resultView"), true);
     await setField(page, "#kbMax", 1);
-    assert.match(await page.textContent("#error"), /quality 1 .*the limit is 1 KB/);
+    assert.match(await page.textContent("#error"), /^smallest at 295×413 is [0-9]+ KB at quality 1; the limit is 1 KB$/);
     assert.equal(await page.isVisible("#resultView"), false);
     assert.equal(await page.getAttribute("#download", "href"), null);
     await context.close();
