@@ -24,10 +24,10 @@ namespace ombrel::cli {
 namespace {
 
 // Every failure reaches the command line as the outcome of a step, and is
-// told once, with the file's name. The messages the picture records show by
-// themselves are the window's boxes; here they would say the same thing a
-// second time without the name. Only in the converting thread: a batch
-// converts several files at once.
+// told once, with the file's name. The message the picture record and the
+// resampler show by themselves when memory runs out (the window's box) would
+// say the same thing a second time without the name. Only in the converting thread: a
+// batch converts several files at once.
 class OutcomesTellIt final : public MessageSink {
 public:
     OutcomesTellIt() : installed_(*this) {}

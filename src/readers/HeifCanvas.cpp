@@ -214,7 +214,7 @@ bool readIprp(const Box& box, Items& items) {
 }
 
 // The first bytes of an item's data (a grid's or overlay's header).
-bool itemHead(const ReaderFile& file, const Items& items, uint32_t id, std::vector<uint8_t>& head) {
+bool itemHead(const ByteSource& file, const Items& items, uint32_t id, std::vector<uint8_t>& head) {
     const auto found = items.locations.find(id);
     if (found == items.locations.end()) return false;
     constexpr size_t kWanted = 32;
@@ -242,7 +242,7 @@ bool itemHead(const ReaderFile& file, const Items& items, uint32_t id, std::vect
 // idat. An extent of length 0 runs to the end of what holds it.
 class ItemData {
 public:
-    ItemData(const ReaderFile& file, const Items& items, uint32_t id) : file_(file), idat_(items.idat) {
+    ItemData(const ByteSource& file, const Items& items, uint32_t id) : file_(file), idat_(items.idat) {
         const auto found = items.locations.find(id);
         if (found == items.locations.end()) return;
         method_ = found->second.method;
@@ -277,7 +277,7 @@ public:
     }
 
 private:
-    const ReaderFile& file_;
+    const ByteSource& file_;
     const Box* idat_;
     int method_ = 0;
     std::vector<Extent> pieces_;
@@ -298,7 +298,7 @@ void growTo(CodedSize& size, const CodedSize& more) {
 
 // The largest size the coded picture's own headers give, in its decoder
 // configuration and in its data.
-CodedSize codedSizeOf(const ReaderFile& file, const Items& items, uint32_t id) {
+CodedSize codedSizeOf(const ByteSource& file, const Items& items, uint32_t id) {
     CodedSize size;
     const auto configuration = items.configurations.find(id);
     if (configuration == items.configurations.end()) return size;
@@ -405,11 +405,11 @@ private:
     bool uncovered_ = false;
 };
 
-bool costOfItem(const ReaderFile& file, const Items& items, uint32_t id, int depth,
+bool costOfItem(const ByteSource& file, const Items& items, uint32_t id, int depth,
                 std::map<uint32_t, ItemCost>& known, ItemCost& cost);
 
 // costOfItem, once for each item however often it is named.
-bool costOf(const ReaderFile& file, const Items& items, uint32_t id, int depth, std::map<uint32_t, ItemCost>& known,
+bool costOf(const ByteSource& file, const Items& items, uint32_t id, int depth, std::map<uint32_t, ItemCost>& known,
             ItemCost& cost) {
     if (depth > kMaxDerivationDepth) return false;
     const auto seen = known.find(id);
@@ -422,7 +422,7 @@ bool costOf(const ReaderFile& file, const Items& items, uint32_t id, int depth, 
     return true;
 }
 
-bool costOfItem(const ReaderFile& file, const Items& items, uint32_t id, int depth,
+bool costOfItem(const ByteSource& file, const Items& items, uint32_t id, int depth,
                 std::map<uint32_t, ItemCost>& known, ItemCost& cost) {
     const auto type = items.types.find(id);
     const uint32_t kind = type == items.types.end() ? 0 : type->second;
@@ -484,7 +484,7 @@ bool costOfItem(const ReaderFile& file, const Items& items, uint32_t id, int dep
 
 }  // namespace
 
-ReadOutcome readHeifCanvas(const ReaderFile& file, HeifCanvas& canvas) {
+ReadOutcome readHeifCanvas(const ByteSource& file, HeifCanvas& canvas) {
     canvas = HeifCanvas();
     // The first meta box among the file's boxes, as libheif takes it.
     int64_t at = 0;

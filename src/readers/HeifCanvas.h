@@ -19,7 +19,7 @@
 #include <cstdint>
 
 #include "image/ReadOutcome.h"
-#include "readers/ReaderFile.h"
+#include "image/ByteSource.h"
 
 namespace ombrel {
 
@@ -41,6 +41,6 @@ struct HeifCanvas {
 // picture; sizes 0 for a file whose boxes libheif is left to judge); kDamaged when
 // the primary item is derived but its data, references or pictures' sizes
 // are not there or not sound.
-ReadOutcome readHeifCanvas(const ReaderFile& file, HeifCanvas& canvas);
+ReadOutcome readHeifCanvas(const ByteSource& file, HeifCanvas& canvas);
 
 }  // namespace ombrel

@@ -65,8 +65,12 @@ bool CCompressDlg::LoadByExtension() {
     // Both new pictures start not valid, so that when the reader refuses
     // the file with its own messages the slots below follow them and nothing
     // of the previous picture can be converted or saved under the new name.
-    const std::optional<Message> refusal =
-        IsReadExtension(m_strExt) ? ReadByName(*readerForExtension(m_strExt)) : ReadByContent();
+    // The wait cursor while the file is read, for Save's reload too.
+    std::optional<Message> refusal;
+    {
+        BusyCursor wait(m_platform);
+        refusal = IsReadExtension(m_strExt) ? ReadByName(*readerForExtension(m_strExt)) : ReadByContent();
+    }
     if (refusal) {
         // Told once, naming the file and why; the window keeps the picture
         // it had, so that it never shows a path the preview does not match.
@@ -87,8 +91,25 @@ bool CCompressDlg::LoadByExtension() {
     return true;
 }
 
-std::optional<Message> CCompressDlg::RefusalToTell(const ReadOutcome& read, const PictureReader& reader) const {
-    if (read.ok() || read.toldUser) return std::nullopt;
+std::optional<MessageId> CCompressDlg::ReaderText(const ReadOutcome& read, const PictureReader& reader) {
+    switch (read.refusedAt) {
+        case RefusedAt::kSignature: return MessageId::kNotBitmap;
+        case RefusedAt::kDecoderSetup: return MessageId::kJpegInitFailed;
+        case RefusedAt::kHeader: return MessageId::kJpegHeaderFailed;
+        case RefusedAt::kOther: break;
+    }
+    // The JPEG reader's header could never be read from a file that does
+    // not open.
+    if (isUnopenable(read) && reader.tellsOpenFailure) return MessageId::kJpegHeaderFailed;
+    return std::nullopt;
+}
+
+std::optional<Message> CCompressDlg::RefusalToTell(const ReadOutcome& read, const PictureReader& reader) {
+    if (read.ok()) return std::nullopt;
+    if (const std::optional<MessageId> fixed = ReaderText(read, reader)) {
+        m_platform.showMessage({*fixed});
+        return std::nullopt;
+    }
     if (isUnopenable(read)) return Message{MessageId::kCannotOpenFile, m_strPath};
     Message refused{MessageId::kCannotReadFile, m_strPath};
     refused.text = renderMessage(describeRead(read, reader), m_platform.language());
@@ -108,9 +129,9 @@ void CCompressDlg::TurnUpright() {
 std::optional<Message> CCompressDlg::ReadByName(const PictureReader& reader) {
     // Two separate readings: the working picture is resampled in place
     // later while the output picture is replaced, so they must not share
-    // anything. A reader that tells of a file it refuses does so once per
-    // reading, as it always has; a refusal it does not tell is told once,
-    // and the file is not tried again.
+    // anything. A refusal with a reader's fixed text is told once per
+    // reading, as it always has been; any other is told once, and the file
+    // is not tried again.
     const ReadOutcome first = readPicture(*m_pDibOut, m_strPath, reader);
     if (std::optional<Message> refusal = RefusalToTell(first, reader)) return refusal;
     return RefusalToTell(readPicture(*m_pDibWork, m_strPath, reader), reader);

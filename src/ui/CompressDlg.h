@@ -143,8 +143,14 @@ private:
     std::optional<Message> ReadByName(const PictureReader& reader);
     std::optional<Message> ReadByContent();
     // What the window says of a read that gave no picture, naming the file;
-    // nothing when the read succeeded or the reader has told it itself.
-    std::optional<Message> RefusalToTell(const ReadOutcome& read, const PictureReader& reader) const;
+    // nothing when the read succeeded. A refusal the window has a reader's
+    // fixed text for (ReaderText) is told at once, for each reading, and
+    // then nothing more is said of it.
+    std::optional<Message> RefusalToTell(const ReadOutcome& read, const PictureReader& reader);
+    // The fixed text the window has always shown for a reader's refusal:
+    // "This is not a bitmap file!" and the JPEG reader's two; none for the
+    // others.
+    static std::optional<MessageId> ReaderText(const ReadOutcome& read, const PictureReader& reader);
     // Sets the size text from the file's size; keeps it when there is none.
     void ShowSizeOf(const std::string& path);
     void RefreshControls();

@@ -16,6 +16,7 @@
 #include "workflow/ConvertPicture.h"
 #include "workflow/JpegBytes.h"
 #include "workflow/ShapePicture.h"
+#include "support/FileReads.h"
 
 namespace ombrel {
 namespace {
@@ -33,7 +34,7 @@ protected:
     static std::vector<uint8_t> expectedBytes(const std::string& input, const PictureShape& shape, int32_t width,
                                               int32_t height, const JpegChoice& choice = {}) {
         CDib picture;
-        picture.ReadJpegFile(input.c_str());
+        test::readJpegFile(picture, input);
         EXPECT_EQ(shapePicture(picture, shape, width, height), ShapeOutcome::kDone);
         EXPECT_EQ(convertToTargetSize(picture, width, height, 2), ConvertOutcome::kDone);
         return makeJpegBytes(picture, choice).bytes;
@@ -69,7 +70,7 @@ TEST_F(CliFitTest, TurnsATiffByItsOrientationTagAsAJpegByItsExif) {
     for (int32_t orientation = 1; orientation <= 8; ++orientation) {
         const std::string fromJpeg = oriented("sideways.jpg", 120, 80, orientation);
         CDib decoded;
-        ASSERT_TRUE(decoded.ReadJpegFile(fromJpeg.c_str()).ok());
+        ASSERT_TRUE(test::readJpegFile(decoded, fromJpeg).ok());
         ASSERT_EQ(decoded.GetOrientation(), orientation);
         test::TiffPage page;
         page.width = decoded.GetWidth();
@@ -176,7 +177,7 @@ TEST_F(CliFitTest, WritesNothingWhenEvenQuality1IsTooLarge) {
     EXPECT_FALSE(std::filesystem::exists(dir.file("out.jpg")));
     EXPECT_EQ(o.out, "");
     CDib picture;
-    picture.ReadJpegFile(input.c_str());
+    test::readJpegFile(picture, input);
     const int64_t smallest = int64_t(encodeJpeg(picture, fittingSettings(1, 0)).bytes.size());
     EXPECT_EQ(o.err, "ombrel-cli: " + input + ": smallest at 600×800 is " + std::to_string(smallest / 1000 + 1) +
                          " KB at quality 1; the limit is 1 KB\n");
@@ -215,14 +216,14 @@ TEST_F(CliFitTest, DpiAndPresetsReachTheFileAndExplicitOptionsOverrideThem) {
         EXPECT_EQ(facts.xDensity, c.density) << args[0];
         EXPECT_EQ(facts.yDensity, c.density) << args[0];
         CDib back;
-        back.ReadJpegFile(dir.file("out.jpg").c_str());
+        test::readJpegFile(back, dir.file("out.jpg"));
         EXPECT_EQ(back.GetWidth(), c.width) << args[0];
         EXPECT_EQ(back.GetHeight(), c.height) << args[0];
     }
     // Without any new option the file is the one it has always been.
     ASSERT_EQ(run({"-o", "out.jpg", input}).status, 0);
     CDib picture;
-    picture.ReadJpegFile(input.c_str());
+    test::readJpegFile(picture, input);
     ASSERT_EQ(convertToTargetSize(picture, 300, 400, 2), ConvertOutcome::kDone);
     EXPECT_EQ(saved(), encodeJpeg(picture).bytes);
 }

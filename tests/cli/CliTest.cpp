@@ -27,6 +27,7 @@
 #include "support/TempDir.h"
 #include "ui/CompressDlg.h"
 #include "workflow/ConvertPicture.h"
+#include "support/FileReads.h"
 
 namespace ombrel {
 namespace {
@@ -39,7 +40,7 @@ TEST_F(CliTest, PrintsTheSizeTextOfTheDefaultConversion) {
     EXPECT_EQ(o.err, "");
 
     CDib expected;
-    expected.ReadBmpFile(input.c_str());
+    test::readBmpFile(expected, input);
     convertLikeTheWindow(expected, 300, 400);
     EXPECT_EQ(o.out, sizeTextOfJpeg(expected) + "\n");
     // Nothing is left behind: the scratch file is gone.
@@ -55,7 +56,7 @@ TEST_F(CliTest, SavesTheJpegThatWasMeasured) {
     ASSERT_TRUE(std::filesystem::exists(saved));
     EXPECT_EQ(o.out, sizeTextOfFile(saved) + "\n");
     CDib back;
-    back.ReadJpegFile(saved.c_str());
+    test::readJpegFile(back, saved);
     ASSERT_TRUE(back.IsValid());
     EXPECT_EQ(back.GetWidth(), 45);
     EXPECT_EQ(back.GetHeight(), 60);
@@ -108,7 +109,7 @@ TEST_F(CliTest, JpegDecodedInSampledRowsOnlySavesTheBytesOfAFullDecode) {
             ASSERT_EQ(o.status, 0) << o.err;
 
             CDib expected;
-            expected.ReadJpegFile(input.c_str());
+            test::readJpegFile(expected, input);
             ASSERT_EQ(convertToTargetSize(expected, job.width, job.height, job.method), ConvertOutcome::kDone);
             const std::string full = dir.file("full.jpg");
             expected.WriteJpegFile(full.c_str());
@@ -152,7 +153,7 @@ TEST_F(CliTest, EveryNewKindConverts) {
         ASSERT_EQ(o.status, 0) << file.kindName << ": " << o.err;
         EXPECT_EQ(o.out, sizeTextOfFile(dir.file("out.jpg")) + "\n");
         CDib back;
-        back.ReadJpegFile(dir.file("out.jpg").c_str());
+        test::readJpegFile(back, dir.file("out.jpg"));
         EXPECT_EQ(back.GetWidth(), 20) << file.kindName;
         EXPECT_EQ(back.GetHeight(), 15) << file.kindName;
         std::filesystem::remove(dir.file("out.jpg"));
@@ -171,7 +172,7 @@ TEST_F(CliTest, EveryNewKindConverts) {
 TEST_F(CliTest, LosslessCopyOfAJpegConvertsToTheJpegsBytes) {
     const std::string source = jpeg("photo.jpg", 90, 70);
     CDib decoded;
-    decoded.ReadJpegFile(source.c_str());
+    test::readJpegFile(decoded, source);
     ASSERT_TRUE(decoded.IsValid());
     const test::RgbaImage pixels = test::rgbaOf(decoded);
     for (const PictureKind kind : {PictureKind::kPng, PictureKind::kWebp, PictureKind::kTiff, PictureKind::kBmp}) {
@@ -194,10 +195,10 @@ TEST_F(CliTest, WidthHeightAndMethodOptionsReachTheConversion) {
     EXPECT_EQ(o.out, "");  // quiet
 
     CDib expected;
-    expected.ReadBmpFile(input.c_str());
+    test::readBmpFile(expected, input);
     convertLikeTheWindow(expected, 7, 5, 1);
     CDib written;
-    written.ReadBmpFile(dir.file("w.bmp").c_str());
+    test::readBmpFile(written, dir.file("w.bmp"));
     ASSERT_TRUE(written.IsValid());
     EXPECT_EQ(written.GetWidth(), 7);
     EXPECT_EQ(written.GetHeight(), 5);
@@ -214,13 +215,13 @@ TEST_F(CliTest, BmpOutputKeepsThePaletteDepthAndItsTable) {
     ASSERT_GE(bytes.size(), 54u);
     EXPECT_EQ(bytes[14], 40);  // a 40-byte info header
     CDib written;
-    written.ReadBmpFile(dir.file("p.bmp").c_str());
+    test::readBmpFile(written, dir.file("p.bmp"));
     ASSERT_TRUE(written.IsValid());
     EXPECT_EQ(written.GetBitCount(), 8);
     EXPECT_EQ(written.GetColors(), 256u);
     EXPECT_EQ(written.GetWidth(), 9);
     CDib source;
-    source.ReadBmpFile(input.c_str());
+    test::readBmpFile(source, input);
     EXPECT_EQ(std::memcmp(written.GetColorTable(), source.GetColorTable(), 256 * sizeof(RgbQuad)), 0);
 }
 
@@ -423,7 +424,7 @@ TEST_F(CliTest, BmpOutputReplacesAnExistingFileOnlyWhenComplete) {
     const Outcome o = run({"--size", "3x2", "--bmp-out", "old.bmp", input});
     ASSERT_EQ(o.status, 0) << o.err;
     CDib written;
-    written.ReadBmpFile(dir.file("old.bmp").c_str());
+    test::readBmpFile(written, dir.file("old.bmp"));
     EXPECT_TRUE(written.IsValid());
     EXPECT_EQ(written.GetWidth(), 3);
     int entries = 0;

@@ -11,6 +11,7 @@
 #include "support/JpegFixtures.h"
 #include "support/MessageRecorder.h"
 #include "support/TempDir.h"
+#include "support/FileReads.h"
 
 namespace ombrel {
 namespace {
@@ -52,7 +53,7 @@ TEST(DibWriteJpeg, RoundTripKeepsSizeOrientationAndColourOrder) {
     EXPECT_TRUE(recorder.messages.empty());
 
     CDib back;
-    back.ReadJpegFile(path.c_str());
+    test::readJpegFile(back, path);
     ASSERT_TRUE(back.IsValid());
     EXPECT_EQ(back.GetWidth(), 32);
     EXPECT_EQ(back.GetHeight(), 16);
@@ -77,7 +78,7 @@ TEST(DibWriteJpeg, NarrowWidthsRoundTrip) {
         const std::string path = dir.file("narrow.jpg");
         picture.WriteJpegFile(path.c_str());
         CDib back;
-        back.ReadJpegFile(path.c_str());
+        test::readJpegFile(back, path);
         ASSERT_TRUE(back.IsValid()) << "width " << width;
         EXPECT_EQ(back.GetWidth(), width);
         EXPECT_EQ(back.GetHeight(), 8);
@@ -169,7 +170,7 @@ TEST(DibWriteJpeg, NormalisesEveryDepthTo24BitsFirst) {
         EXPECT_TRUE(picture.IsValid());
 
         CDib back;
-        back.ReadJpegFile(path.c_str());
+        test::readJpegFile(back, path);
         ASSERT_TRUE(back.IsValid()) << int(c.bits);
         EXPECT_TRUE(near(test::pixelAt(back, 8, 8), c.expected, kTolerance)) << int(c.bits) << " bits";
     }
@@ -183,7 +184,7 @@ TEST(DibWriteJpeg, FailuresShowOneMessageAndLeaveNoFile) {
     CDib refused;
     {
         test::MessageRecorder quiet;
-        refused.ReadJpegFile(dir.file("absent.jpg").c_str());
+        test::readJpegFile(refused, dir.file("absent.jpg"));
     }
     CDib noWidth;
     ASSERT_TRUE(noWidth.CreateBlank(0, 4, 24));
@@ -232,7 +233,7 @@ TEST(DibWriteJpeg, RefusedRecordIsNotNormalisedBeforeTheFailure) {
     claim.pixels.assign(12, 0);
     CDib refused;
     test::MessageRecorder recorder;
-    refused.ReadBmpFile(dir.write("claim.bmp", claim.build()).c_str());
+    test::readBmpFile(refused, dir.write("claim.bmp", claim.build()));
     ASSERT_FALSE(refused.IsValid());
 
     refused.WriteJpegFile(dir.file("out.jpg").c_str());
@@ -262,7 +263,7 @@ TEST(DibWriteJpeg, ExistingFileSurvivesAFailedWriteAndIsReplacedByAGoodOne) {
     good.WriteJpegFile(path.c_str());
     good.WriteJpegFile(path.c_str());  // each write starts afresh
     CDib back;
-    back.ReadJpegFile(path.c_str());
+    test::readJpegFile(back, path);
     EXPECT_TRUE(back.IsValid());
     EXPECT_EQ(test::filesIn(dir.path()), std::vector<std::string>{"photo.jpg"});
 }

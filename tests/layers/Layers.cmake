@@ -10,7 +10,7 @@ set(OMBREL_LAYERS
   "cli: workflow res"
   "ui: workflow platform"
   "workflow: readers resample jpeg files"
-  "readers: image"
+  "readers: jpeg image"
   "resample: image"
   "jpeg: image files"
   "platform/qt: platform"

@@ -15,6 +15,7 @@
 #include "readers/FormatReaders.h"
 #include "support/BmpBuilder.h"
 #include "support/TempDir.h"
+#include "support/FileReads.h"
 
 namespace ombrel {
 namespace {
@@ -92,8 +93,8 @@ TEST_P(EveryReader, ARefusedReadEmptiesARecordThatHeldAPicture) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Readers, EveryReader,
-                         ::testing::Values(NamedReader{"png", readPngFile}, NamedReader{"webp", readWebpFile},
-                                           NamedReader{"heif", readHeifFile}, NamedReader{"tiff", readTiffFile}),
+                         ::testing::Values(NamedReader{"png", test::readPngFile}, NamedReader{"webp", test::readWebpFile},
+                                           NamedReader{"heif", test::readHeifFile}, NamedReader{"tiff", test::readTiffFile}),
                          [](const ::testing::TestParamInfo<NamedReader>& info) { return std::string(info.param.name); });
 
 }  // namespace

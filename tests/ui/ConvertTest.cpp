@@ -8,6 +8,7 @@
 #include "resample/ImageResizer.h"
 #include "support/TempDir.h"
 #include "ui/DialogSettings.h"
+#include "support/FileReads.h"
 
 namespace ombrel {
 namespace {
@@ -85,7 +86,7 @@ TEST_F(ConvertTest, SecondConvertStartsFromTheFirstResult) {
     dlg.OnConvert();
 
     CDib expected;
-    expected.ReadBmpFile(path.c_str());
+    test::readBmpFile(expected, path);
     CImageResizer resizer;
     resizer.Resample(expected, 37, 53, 2);
     resizer.Resample(expected, 15, 20, 2);
@@ -94,7 +95,7 @@ TEST_F(ConvertTest, SecondConvertStartsFromTheFirstResult) {
     EXPECT_EQ(dlg.GetSourceDib().GetWidth(), 60);
 
     CDib direct;
-    direct.ReadBmpFile(path.c_str());
+    test::readBmpFile(direct, path);
     resizer.Resample(direct, 15, 20, 2);
     EXPECT_FALSE(samePixels(*dlg.GetWorkDib(), direct));
 }

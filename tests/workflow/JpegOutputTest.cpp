@@ -11,6 +11,7 @@
 #include "support/TempDir.h"
 #include "text/MessageText.h"
 #include "workflow/JpegOutput.h"
+#include "support/FileReads.h"
 
 namespace ombrel {
 namespace {
@@ -37,7 +38,7 @@ TEST(SaveJpeg, WritesTheEncodedBytesAndSaysHowMany) {
     test::TempDir dir;
     for (const uint8_t bits : {24, 16, 8}) {
         CDib picture;
-        picture.ReadBmpFile(test::writeBmpPicture(dir, "in.bmp", 13, 7, bits).c_str());
+        test::readBmpFile(picture, test::writeBmpPicture(dir, "in.bmp", 13, 7, bits));
         ASSERT_TRUE(picture.IsValid());
         const std::vector<uint8_t> expected = encodedBytesOf(picture);
         const std::string path = dir.write("out.jpg", {'o', 'l', 'd'});
@@ -53,26 +54,26 @@ TEST(SaveJpeg, FailureLeavesWhatWasThere) {
     test::MessageRecorder recorder;
     const std::string existing = dir.write("out.jpg", {'o', 'l', 'd'});
     CDib refused;
-    refused.ReadBmpFile(dir.write("bad.bmp", std::vector<uint8_t>(100, 'Q')).c_str());
+    test::readBmpFile(refused, dir.write("bad.bmp", std::vector<uint8_t>(100, 'Q')));
     const JpegFileOutcome notEncoded = saveJpeg(refused, existing);
     EXPECT_FALSE(notEncoded.ok());
     EXPECT_EQ(notEncoded.encoded, EncodeStatus::kNotEncodable);
     EXPECT_EQ(test::readFileBytes(existing), (std::vector<uint8_t>{'o', 'l', 'd'}));
 
     CDib picture;
-    picture.ReadBmpFile(test::writeBmpPicture(dir, "in.bmp", 4, 4).c_str());
+    test::readBmpFile(picture, test::writeBmpPicture(dir, "in.bmp", 4, 4));
     const JpegFileOutcome notWritten = saveJpeg(picture, dir.file("no/such/folder/out.jpg"));
     EXPECT_FALSE(notWritten.ok());
     EXPECT_EQ(notWritten.encoded, EncodeStatus::kDone);
     EXPECT_EQ(notWritten.written.error, ENOENT);
-    // Telling the user is the front end's part: only the BMP reader spoke.
-    EXPECT_EQ(recorder.messages, std::vector<std::string>{"This is not a bitmap file!"});
+    // Telling the user is the front end's part: nothing here spoke.
+    EXPECT_TRUE(recorder.messages.empty());
 }
 
 TEST(MeasureInScratchFile, MeasuresTheBytesASaveWritesAndRemovesTheFile) {
     test::TempDir dir;
     CDib picture;
-    picture.ReadBmpFile(test::writeBmpPicture(dir, "in.bmp", 33, 21).c_str());
+    test::readBmpFile(picture, test::writeBmpPicture(dir, "in.bmp", 33, 21));
     const std::vector<uint8_t> expected = encodedBytesOf(picture);
     std::vector<std::string> removed;
     const FileRemover remove = [&removed](const std::string& path) {
@@ -102,7 +103,7 @@ TEST(MeasureInScratchFile, PictureThatCannotBeEncodedIsNoMeasureAndLeavesNoFile)
     test::TempDir dir;
     test::MessageRecorder recorder;
     CDib refused;
-    refused.ReadBmpFile(dir.write("bad.bmp", std::vector<uint8_t>(100, 'Q')).c_str());
+    test::readBmpFile(refused, dir.write("bad.bmp", std::vector<uint8_t>(100, 'Q')));
     int removals = 0;
     const ScratchMeasure measured = measureInScratchFile(
         refused, [&removals](const std::string& path) { ++removals; return std::filesystem::remove(path); },

@@ -72,14 +72,14 @@ TEST_F(ReadPictureTest, OutcomeSaysWhyAFileGaveNoPicture) {
     }
 }
 
-// A file that cannot be opened reaches only a reader that says so in its
-// own words; for the other the caller names the file. Neither waits on a
-// FIFO.
-TEST_F(ReadPictureTest, UnopenableFileReachesOnlyAReaderThatTellsItself) {
+// A file that cannot be opened reaches no reader, and no one is told: the
+// front end says it in its words (the window's for a JPEG are the reader's
+// header text). Neither waits on a FIFO.
+TEST_F(ReadPictureTest, UnopenableFileReachesNoReader) {
     const struct {
         const char* extension;
         std::vector<std::string> messages;
-    } cases[] = {{"BMP", {}}, {"JPG", {"读取文件头失败!", "读取文件头失败!"}}};
+    } cases[] = {{"BMP", {}}, {"JPG", {}}};
     for (const auto& c : cases) {
         recorder.messages.clear();
         CDib picture;
@@ -140,12 +140,18 @@ TEST_F(ReadPictureTest, NewKindsAreReadThroughTheirRows) {
     EXPECT_TRUE(recorder.messages.empty());
 }
 
-// The readers keep telling the window why, as they always have.
-TEST_F(ReadPictureTest, ReadersStillShowTheirOwnMessages) {
+// The readers say where they stopped, for the window's fixed texts, and
+// tell no one themselves.
+TEST_F(ReadPictureTest, ReadersSayWhereTheyStopped) {
     CDib picture;
-    readPicture(picture, dir.write("text.bmp", std::vector<uint8_t>(300, 'Z')), reader("BMP"));
-    readPicture(picture, dir.write("text.jpg", std::vector<uint8_t>(300, 'Z')), reader("JPG"));
-    EXPECT_EQ(recorder.messages, (std::vector<std::string>{"This is not a bitmap file!", "读取文件头失败!"}));
+    const ReadOutcome bmp = readPicture(picture, dir.write("text.bmp", std::vector<uint8_t>(300, 'Z')), reader("BMP"));
+    const ReadOutcome jpeg = readPicture(picture, dir.write("text.jpg", std::vector<uint8_t>(300, 'Z')), reader("JPG"));
+    EXPECT_EQ(bmp.refusedAt, RefusedAt::kSignature);
+    EXPECT_EQ(jpeg.refusedAt, RefusedAt::kHeader);
+    const ReadOutcome cut =
+        readPicture(picture, dir.write("cut.bmp", std::vector<uint8_t>{'B', 'M', 0, 0, 0}), reader("BMP"));
+    EXPECT_EQ(cut.refusedAt, RefusedAt::kOther);
+    EXPECT_TRUE(recorder.messages.empty());
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "workflow/ConvertJob.h"
 #include "workflow/ReadPicture.h"
 #include "workflow/ShrinkOnLoad.h"
+#include "support/FileReads.h"
 
 namespace ombrel {
 namespace {
@@ -204,7 +205,7 @@ TEST(ShrinkOnLoad, TheScaledRouteGivesTheFullSizeResultOnPhotos) {
     for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
         if (entry.path().extension() != ".jpg") continue;
         CDib picture;
-        ASSERT_TRUE(picture.ReadJpegFile(entry.path().string().c_str()).ok());
+        ASSERT_TRUE(test::readJpegFile(picture, entry.path().string()).ok());
         const std::vector<uint8_t> jpeg = test::readFileBytes(entry.path().string());
         expectScaledRouteMatches(entry.path().filename().string(), jpeg, picture.GetWidth(), picture.GetHeight(), 295,
                                  413);
