@@ -105,6 +105,13 @@ void readHeader(PngSession& s) {
                         static_cast<png_uint_32>(kMaxPictureSide));
     png_set_chunk_malloc_max(s.png, kMaxChunkBytes);
     png_set_chunk_cache_max(s.png, kMaxKeptChunks);
+    // The ancillary chunks the picture does not need are passed over
+    // unread. libpng allocates for such a chunk's claimed length before
+    // reading it: over the chunk limit it only warns, and lets it be, so an
+    // 89-byte file claiming a 2 GB sPLT chunk took 2 GB. tRNS is read.
+    static const png_byte kUnused[] = "bKGD\0cHRM\0eXIf\0gAMA\0hIST\0iCCP\0iTXt\0oFFs\0pCAL\0pHYs\0"
+                                      "sBIT\0sCAL\0sPLT\0sRGB\0tEXt\0tIME\0zTXt";
+    png_set_keep_unknown_chunks(s.png, PNG_HANDLE_CHUNK_NEVER, kUnused, static_cast<int>(sizeof kUnused / 5));
     // Off by default when reading: a palette index beyond the palette has
     // no colour, and the file is refused for it (a warning at the end).
     // libpng misses the first index past the palette: storeRow looks at
