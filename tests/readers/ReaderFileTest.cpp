@@ -8,13 +8,21 @@
 #endif
 
 #include <cerrno>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "ReaderTestSupport.h"
 #include "image/Dib.h"
 #include "readers/FormatReaders.h"
+#include "image/ByteSource.h"
 #include "support/BmpBuilder.h"
+#include "support/JpegFixtures.h"
+#include "support/KindFiles.h"
+#include "support/PictureFiles.h"
 #include "support/TempDir.h"
+#include "workflow/ReadFile.h"
+#include "workflow/ReaderTable.h"
 #include "support/FileReads.h"
 
 namespace ombrel {
@@ -96,6 +104,39 @@ INSTANTIATE_TEST_SUITE_P(Readers, EveryReader,
                          ::testing::Values(NamedReader{"png", test::readPngFile}, NamedReader{"webp", test::readWebpFile},
                                            NamedReader{"heif", test::readHeifFile}, NamedReader{"tiff", test::readTiffFile}),
                          [](const ::testing::TestParamInfo<NamedReader>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace ombrel
+
+namespace ombrel {
+namespace {
+
+// Every reader gives the same picture and outcome from bytes in memory as
+// from the file they were written to, and a cut copy is refused the same
+// way from both.
+TEST(ReaderBytes, MemoryReadsAsTheFileDoes) {
+    TempDir dir;
+    std::vector<test::KindFile> files = test::newKindFiles(9, 7);
+    files.push_back({"BMP", "bmp", test::readFileBytes(test::writeBmpPicture(dir, "in.bmp", 9, 7)), true});
+    files.push_back({"JPEG", "jpg", test::busy(9, 7, 3, 1).encode(), false});
+    for (const test::KindFile& file : files) {
+        const PictureReader* reader = readerForSignature(file.bytes.data(), file.bytes.size());
+        ASSERT_NE(reader, nullptr) << file.kindName;
+        for (const size_t length : {file.bytes.size(), file.bytes.size() / 2}) {
+            const std::vector<uint8_t> bytes(file.bytes.begin(), file.bytes.begin() + std::ptrdiff_t(length));
+            CDib fromFile, fromMemory;
+            const ReadOutcome read = readPictureFile(fromFile, dir.write("picture", bytes), reader->read);
+            const ReadOutcome inMemory = reader->read(fromMemory, MemoryBytes(bytes.data(), bytes.size()));
+            EXPECT_EQ(read.status, inMemory.status) << file.kindName << ", " << length << " bytes";
+            EXPECT_EQ(read.ok(), length == file.bytes.size()) << file.kindName << ", " << length << " bytes";
+            ASSERT_EQ(fromFile.IsValid(), fromMemory.IsValid()) << file.kindName;
+            if (!fromFile.IsValid()) continue;
+            ASSERT_EQ(fromFile.GetPixelBytes(), fromMemory.GetPixelBytes()) << file.kindName;
+            EXPECT_EQ(std::memcmp(fromFile.GetPixels(), fromMemory.GetPixels(), size_t(fromFile.GetPixelBytes())), 0)
+                << file.kindName;
+        }
+    }
+}
 
 }  // namespace
 }  // namespace ombrel
