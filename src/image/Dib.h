@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "image/BmpHeaders.h"
 #include "image/CropBox.h"
