@@ -144,8 +144,6 @@ public:
     void ConvertTo24Bit();
     uint8_t* ExpandPixelsTo24Bit(uint32_t byteCount, int32_t width, int32_t height);
 
-    // Writes the picture as a JPEG file (jpeg/DibWriteJpeg.cpp).
-    void WriteJpegFile(const char* path);
 
     // Exact geometry (image/DibGeometry.cpp): pixels moved, never resampled.
     // The depth, colour table and other header fields stay; the width and

@@ -28,6 +28,7 @@
 #include "ui/CompressDlg.h"
 #include "workflow/ConvertPicture.h"
 #include "support/FileReads.h"
+#include "workflow/JpegOutput.h"
 
 namespace ombrel {
 namespace {
@@ -112,7 +113,7 @@ TEST_F(CliTest, JpegDecodedInSampledRowsOnlySavesTheBytesOfAFullDecode) {
             test::readJpegFile(expected, input);
             ASSERT_EQ(convertToTargetSize(expected, job.width, job.height, job.method), ConvertOutcome::kDone);
             const std::string full = dir.file("full.jpg");
-            expected.WriteJpegFile(full.c_str());
+            ASSERT_TRUE(saveJpeg(expected, full).ok());
             const std::vector<uint8_t> fromFullDecode = test::readFileBytes(full);
             ASSERT_FALSE(fromFullDecode.empty());
             EXPECT_EQ(test::readFileBytes(dir.file("cli.jpg")), fromFullDecode);

@@ -12,6 +12,7 @@
 #include "support/ReaderFixtures.h"
 #include "support/TempDir.h"
 #include "support/FileReads.h"
+#include "workflow/JpegOutput.h"
 
 namespace ombrel {
 namespace {
@@ -232,7 +233,7 @@ TEST(PngReader, APngMadeFromAJpegGivesTheJpegsPixels) {
             p[2] = static_cast<uint8_t>((x * y) % 256);
         }
     const std::string jpegPath = dir.file("photo.jpg");
-    source.WriteJpegFile(jpegPath.c_str());
+    ASSERT_TRUE(saveJpeg(source, jpegPath).ok());
     CDib jpeg;
     test::readJpegFile(jpeg, jpegPath);
     ASSERT_TRUE(jpeg.IsValid());
