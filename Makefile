@@ -11,7 +11,7 @@ TESTS ?= ON
 MAKEFLAGS += --no-print-directory
 
 .DEFAULT_GOAL := build
-.PHONY: deps check-deps configure build run package test bench clean windows windows-test
+.PHONY: deps check-deps configure build run package test test-without-codecs bench clean windows windows-test
 
 deps:
 	@scripts/install-deps
@@ -37,6 +37,15 @@ package: build
 
 test: check-deps build
 	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+# A build without the optional codecs (PNG, WebP, HEIF, TIFF), as a small or
+# browser build has it: it must compile and pass its suite. Run by hand; CI
+# builds the whole program.
+test-without-codecs: check-deps
+	@cmake -S . -B $(BUILD)-without-codecs -DCMAKE_BUILD_TYPE=Release -DOMBREL_TESTS=ON -DOMBREL_WITH_PNG=OFF \
+		-DOMBREL_WITH_WEBP=OFF -DOMBREL_WITH_HEIF=OFF -DOMBREL_WITH_TIFF=OFF >/dev/null
+	@cmake --build $(BUILD)-without-codecs -j $(JOBS)
+	@ctest --test-dir $(BUILD)-without-codecs --output-on-failure -j $(JOBS)
 
 bench: check-deps
 	@cmake -S . -B $(BUILD)-bench -DCMAKE_BUILD_TYPE=Release -DOMBREL_BENCH=ON -DOMBREL_TESTS=OFF >/dev/null

@@ -67,6 +67,7 @@ const MessageEntry kEntries[] = {
     {MessageId::kErrnoReason, "{reason}"},
     {MessageId::kNotRegularFile, "不是普通文件"},
     {MessageId::kNotThisKind, "不是 {text} 文件"},
+    {MessageId::kKindNotInThisBuild, "此版本不支持 {text} 文件"},
     {MessageId::kPictureNotRead, "无法读取图片"},
     {MessageId::kPictureTooLarge, "图片太大（{text} 像素）"},
     {MessageId::kNotReadKind, "不是可以读取的图片；可以读取的种类：{text}"},

@@ -68,6 +68,7 @@ const MessageEntry kEntries[] = {
     {MessageId::kErrnoReason, "{reason}"},
     {MessageId::kNotRegularFile, "not a regular file"},
     {MessageId::kNotThisKind, "not a {text} file"},
+    {MessageId::kKindNotInThisBuild, "{text} files are not supported in this build"},
     {MessageId::kPictureNotRead, "the picture could not be read"},
     {MessageId::kPictureTooLarge, "the picture is too large ({text} pixels)"},
     {MessageId::kNotReadKind, "not a picture of a kind read; the kinds read are {text}"},

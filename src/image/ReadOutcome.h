@@ -17,6 +17,7 @@ enum class ReadStatus {
     kTooLarge,        // the picture block would exceed kMaxPixelBlockBytes, or
                       // the picture is far larger than its file could hold
     kOutOfMemory,     // a block within the cap could not be had
+    kNotInThisBuild,  // of a kind whose codec this build goes without
 };
 
 // The step at which a reader refused a file, where the window has a fixed

@@ -78,6 +78,7 @@ enum class MessageId {
     kErrnoReason,           // {reason}
     kNotRegularFile,        // a folder, FIFO, device, ... given as a picture
     kNotThisKind,           // {text}: the kind its extension names
+    kKindNotInThisBuild,    // {text}: a kind whose codec the build goes without
     kPictureNotRead,        // damaged, truncated or of a variant not read
     kPictureTooLarge,       // {text}: the width x height it claims
     kNotReadKind,           // {text}: the kinds that are read

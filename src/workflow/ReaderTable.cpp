@@ -30,13 +30,14 @@ const std::vector<PictureReader>& pictureReaders() {
         {"BMP", PictureKind::kBmp, {"BMP"}, MessageId::kBmpFilesLabel, "*.bmp", readBmp, nullptr, false, true},
         {"JPEG", PictureKind::kJpeg, {"JPG", "JPEG"}, MessageId::kJpegFilesLabel, "*.jpg", readJpeg, readJpegPart,
          true, true},
-        {"PNG", PictureKind::kPng, {"PNG"}, MessageId::kPngFilesLabel, "*.png", readPng, nullptr, false, false},
+        {"PNG", PictureKind::kPng, {"PNG"}, MessageId::kPngFilesLabel, "*.png", readPng, nullptr, false, false,
+         OMBREL_WITH_PNG != 0},
         {"WebP", PictureKind::kWebp, {"WEBP"}, MessageId::kWebpFilesLabel, "*.webp", readWebp, nullptr, false,
-         false},
+         false, OMBREL_WITH_WEBP != 0},
         {"HEIF", PictureKind::kHeif, {"HEIC", "HEIF", "AVIF"}, MessageId::kHeifFilesLabel, "*.heic;*.heif;*.avif",
-         readHeif, nullptr, false, false},
+         readHeif, nullptr, false, false, OMBREL_WITH_HEIF != 0},
         {"TIFF", PictureKind::kTiff, {"TIF", "TIFF"}, MessageId::kTiffFilesLabel, "*.tif;*.tiff", readTiff,
-         nullptr, false, false},
+         nullptr, false, false, OMBREL_WITH_TIFF != 0},
     };
     return readers;
 }
@@ -57,17 +58,18 @@ const PictureReader* readerForSignature(const uint8_t* head, size_t size) {
 
 std::string readKindsList() {
     std::string list;
-    for (const PictureReader& reader : pictureReaders()) list += (list.empty() ? "" : ", ") + std::string(reader.kindName);
+    for (const PictureReader& reader : pictureReaders())
+        if (reader.builtIn) list += (list.empty() ? "" : ", ") + std::string(reader.kindName);
     return list;
 }
 
 std::string openDialogFilter(Language language) {
     std::string every;
     for (const PictureReader& reader : pictureReaders())
-        every += (every.empty() ? "" : ";") + std::string(reader.filterPatterns);
+        if (reader.builtIn) every += (every.empty() ? "" : ";") + std::string(reader.filterPatterns);
     std::string filter = filterChoice(label(MessageId::kSupportedFilesLabel, language), every);
     for (const PictureReader& reader : pictureReaders())
-        filter += filterChoice(label(reader.filterLabel, language), reader.filterPatterns);
+        if (reader.builtIn) filter += filterChoice(label(reader.filterLabel, language), reader.filterPatterns);
     return filter + "|";
 }
 

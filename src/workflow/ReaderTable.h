@@ -42,6 +42,11 @@ struct PictureReader {
     // this reader whatever its content, as it always has (.bmp, .jpg,
     // .jpeg); a file of any other name it reads by its content.
     bool windowReadsByName;
+    // Whether this build has the kind's codec (the options OMBREL_WITH_*):
+    // without it, a file of the kind is still known by its first bytes and
+    // told as not supported in this build, and is neither offered by the
+    // open dialog nor listed as read.
+    bool builtIn = true;
 };
 
 // Every row, in the order the open dialog offers them.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "CliFixture.h"
+#include "support/BuiltKinds.h"
 #include "support/JpegFixtures.h"
 #include "support/KindFiles.h"
 #include "support/WindowsSpellings.h"
@@ -18,11 +19,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
+constexpr PictureKind kLosslessKind = OMBREL_WITH_PNG ? PictureKind::kPng : PictureKind::kBmp;
+
 class CliBatchTest : public CliTest {
 protected:
     CliBatchTest() {
         fs::create_directories(dir.path() / "in" / "sub");
-        png = test::losslessFile(test::gradientImage(50, 40, false), PictureKind::kPng);
+        // A build without PNG reads the same picture as a BMP by its content.
+        png = test::losslessFile(test::gradientImage(50, 40, false), kLosslessKind);
     }
 
     // The JPEG that a run on the one file writes, with the same options.
@@ -122,7 +126,7 @@ TEST_F(CliBatchTest, ParallelWorkersGiveTheBytesOfOne) {
     for (int i = 0; i < 16; ++i) {
         const std::string name = "in/p" + std::to_string(i);
         if (i % 2) jpeg(name + ".jpg", 60 + i, 50);
-        else dir.write(name + ".png", test::losslessFile(test::gradientImage(40 + i, 30, false), PictureKind::kPng));
+        else dir.write(name + ".png", test::losslessFile(test::gradientImage(40 + i, 30, false), kLosslessKind));
     }
     ASSERT_EQ(run({"-j", "1", "--size", "20x30", "-d", "one", "in"}).status, 0);
     ASSERT_EQ(run({"-j", "8", "--size", "20x30", "-d", "eight", "in"}).status, 0);
@@ -271,7 +275,7 @@ TEST_F(CliBatchTest, StandardInputIsReadByItsContent) {
     o = run({"-o", "never.jpg", "-"});
     EXPECT_EQ(o.status, 1);
     EXPECT_EQ(o.err,
-              "ombrel-cli: -: not a picture of a kind read; the kinds read are BMP, JPEG, PNG, WebP, HEIF, TIFF\n");
+              "ombrel-cli: -: not a picture of a kind read; the kinds read are " + test::kindsReadList() + "\n");
     EXPECT_FALSE(fs::exists(dir.path() / "never.jpg"));
 
 #ifdef _WIN32

@@ -11,12 +11,12 @@
 #include "CliFixture.h"
 #include "image/Dib.h"
 #include "support/ExifBlock.h"
+#include "support/FileReads.h"
 #include "support/JpegFixtures.h"
 #include "support/ReaderFixtures.h"
 #include "workflow/ConvertPicture.h"
 #include "workflow/JpegBytes.h"
 #include "workflow/ShapePicture.h"
-#include "support/FileReads.h"
 
 namespace ombrel {
 namespace {
@@ -63,6 +63,7 @@ TEST_F(CliFitTest, TurnsASidewaysPhotoUprightUnlessToldNot) {
     }
 }
 
+#if OMBREL_WITH_TIFF
 // A TIFF stands upright by its Orientation tag exactly as a JPEG by its
 // EXIF: the JPEG's decoded pixels stored in a TIFF with the same orientation
 // are saved as the same bytes, turned or, with --no-auto-orient, as stored.
@@ -91,6 +92,7 @@ TEST_F(CliFitTest, TurnsATiffByItsOrientationTagAsAJpegByItsExif) {
         }
     }
 }
+#endif
 
 TEST_F(CliFitTest, CropsAndDecodesOnlyWhatItNeedsWithTheBytesOfAFullDecode) {
     struct Case {

@@ -11,11 +11,11 @@
 #include "CliFixture.h"
 #include "image/Dib.h"
 #include "resample/SmoothResize.h"
+#include "support/FileReads.h"
 #include "support/Sha256.h"
 #include "workflow/ConvertPicture.h"
 #include "workflow/JpegBytes.h"
 #include "workflow/ShapePicture.h"
-#include "support/FileReads.h"
 
 namespace ombrel {
 namespace {

@@ -20,14 +20,15 @@
 #include "image/Dib.h"
 #include "platform/ScriptedPlatform.h"
 #include "resample/ImageResizer.h"
+#include "support/BuiltKinds.h"
 #include "support/Fifo.h"
+#include "support/FileReads.h"
 #include "support/JpegFixtures.h"
 #include "support/KindFiles.h"
 #include "support/PictureFiles.h"
 #include "support/TempDir.h"
 #include "ui/CompressDlg.h"
 #include "workflow/ConvertPicture.h"
-#include "support/FileReads.h"
 #include "workflow/JpegOutput.h"
 
 namespace ombrel {
@@ -121,6 +122,7 @@ TEST_F(CliTest, JpegDecodedInSampledRowsOnlySavesTheBytesOfAFullDecode) {
     }
 }
 
+#if OMBREL_WITH_PNG
 // The first bytes choose the reader, whatever the name: each picture gives
 // the bytes that the same picture under its own name gives.
 TEST_F(CliTest, ContentNotNameChoosesTheReader) {
@@ -144,6 +146,7 @@ TEST_F(CliTest, ContentNotNameChoosesTheReader) {
             << c.input;
     }
 }
+#endif
 
 // Each new kind converts; a damaged file of it is refused with its reason.
 TEST_F(CliTest, EveryNewKindConverts) {
@@ -209,7 +212,11 @@ TEST_F(CliTest, LosslessCopyOfAJpegConvertsToTheJpegsBytes) {
     test::readJpegFile(decoded, source);
     ASSERT_TRUE(decoded.IsValid());
     const test::RgbaImage pixels = test::rgbaOf(decoded);
-    for (const PictureKind kind : {PictureKind::kPng, PictureKind::kWebp, PictureKind::kTiff, PictureKind::kBmp}) {
+    std::vector<PictureKind> kinds = {PictureKind::kBmp};
+    if (OMBREL_WITH_PNG) kinds.push_back(PictureKind::kPng);
+    if (OMBREL_WITH_WEBP) kinds.push_back(PictureKind::kWebp);
+    if (OMBREL_WITH_TIFF) kinds.push_back(PictureKind::kTiff);
+    for (const PictureKind kind : kinds) {
         const std::string copy = dir.write("copy", test::losslessFile(pixels, kind));
         for (const char* method : {"1", "2", "3"}) {
             Outcome o = run({"--size", "31x41", "--method", method, "-o", "from-jpeg.jpg", source});
@@ -331,7 +338,7 @@ TEST_F(CliTest, RefusedInputsExitWithOneAndWriteNothing) {
     dir.write("empty.tiff", {});
     const struct {
         const char* input;
-        const char* message;
+        std::string message;
         int times;
     } cases[] = {
         // Read once, so said once (the window reads twice and says it twice).
@@ -343,10 +350,10 @@ TEST_F(CliTest, RefusedInputsExitWithOneAndWriteNothing) {
         {"picture.png", "ombrel-cli: picture.png: not a PNG file\n", 1},
         {"empty.tiff", "ombrel-cli: empty.tiff: not a TIFF file\n", 1},
         {"notes.txt",
-         "ombrel-cli: notes.txt: not a picture of a kind read; the kinds read are BMP, JPEG, PNG, WebP, HEIF, TIFF\n", 1},
+         "ombrel-cli: notes.txt: not a picture of a kind read; the kinds read are " + test::kindsReadList() + "\n", 1},
         {"noextension",
-         "ombrel-cli: noextension: not a picture of a kind read; the kinds read are BMP, JPEG, PNG, WebP, HEIF, "
-         "TIFF\n", 1},
+         "ombrel-cli: noextension: not a picture of a kind read; the kinds read are " + test::kindsReadList() + "\n",
+         1},
         {"missing.png", "ombrel-cli: missing.png: No such file or directory\n", 1},
     };
     for (const auto& c : cases) {
@@ -399,7 +406,7 @@ TEST_F(CliTest, UsageAndHelpFollowTheLocale) {
     o = run({"--help"});
     EXPECT_EQ(o.status, 0);
     EXPECT_EQ(o.out.rfind("用法：ombrel-cli [选项]... 输入文件\n", 0), 0u) << o.out;
-    EXPECT_NE(o.out.find("BMP, JPEG, PNG, WebP, HEIF, TIFF"), std::string::npos);
+    EXPECT_NE(o.out.find(test::kindsReadList()), std::string::npos);
 
     locale = "LANG=en_US.UTF-8";
     o = run({"--width", "0", "photo.bmp"});

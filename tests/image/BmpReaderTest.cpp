@@ -9,9 +9,9 @@
 #include "image/Dib.h"
 #include "support/BmpBuilder.h"
 #include "support/Fifo.h"
+#include "support/FileReads.h"
 #include "support/MessageRecorder.h"
 #include "support/TempDir.h"
-#include "support/FileReads.h"
 
 namespace ombrel {
 namespace {

@@ -6,8 +6,8 @@
 #include "image/BmpWriter.h"
 #include "image/Dib.h"
 #include "support/BmpBuilder.h"
-#include "support/TempDir.h"
 #include "support/FileReads.h"
+#include "support/TempDir.h"
 
 namespace ombrel {
 namespace {

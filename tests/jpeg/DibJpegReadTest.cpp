@@ -7,10 +7,10 @@
 
 #include "image/Dib.h"
 #include "support/Fifo.h"
+#include "support/FileReads.h"
 #include "support/JpegFixtures.h"
 #include "support/MessageRecorder.h"
 #include "support/TempDir.h"
-#include "support/FileReads.h"
 
 namespace ombrel {
 namespace {

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "image/Dib.h"
+#include "support/FileReads.h"
 #include "support/JpegFixtures.h"
 #include "support/MessageRecorder.h"
 #include "support/TempDir.h"
-#include "support/FileReads.h"
 
 namespace ombrel {
 namespace {

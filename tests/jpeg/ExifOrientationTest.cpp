@@ -13,9 +13,9 @@
 #include "image/Dib.h"
 #include "jpeg/ExifOrientation.h"
 #include "support/ExifBlock.h"
+#include "support/FileReads.h"
 #include "support/JpegFixtures.h"
 #include "support/TempDir.h"
-#include "support/FileReads.h"
 
 namespace ombrel {
 namespace {

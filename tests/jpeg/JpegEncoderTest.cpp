@@ -10,10 +10,10 @@
 
 #include "image/Dib.h"
 #include "jpeg/JpegEncoder.h"
+#include "support/FileReads.h"
 #include "support/JpegFixtures.h"
 #include "support/MessageRecorder.h"
 #include "support/TempDir.h"
-#include "support/FileReads.h"
 #include "workflow/JpegOutput.h"
 
 namespace ombrel {

@@ -9,9 +9,9 @@
 
 #include "image/Dib.h"
 #include "jpeg/JpegPadding.h"
+#include "support/FileReads.h"
 #include "support/JpegFixtures.h"
 #include "support/TempDir.h"
-#include "support/FileReads.h"
 
 namespace ombrel {
 namespace {

@@ -14,10 +14,10 @@
 
 #include "image/Dib.h"
 #include "jpeg/JpegSizeFit.h"
+#include "support/FileReads.h"
 #include "support/JpegFixtures.h"
 #include "support/TempDir.h"
 #include "workflow/FormSize.h"
-#include "support/FileReads.h"
 
 namespace ombrel {
 namespace {

@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "ReaderTestSupport.h"
 #include "image/DecodeBudget.h"
 #include "image/Dib.h"
 #include "readers/FormatReaders.h"
 #include "readers/PictureRecord.h"
-#include "support/TempDir.h"
+#include "ReaderTestSupport.h"
 #include "support/FileReads.h"
+#include "support/TempDir.h"
 
 namespace ombrel {
 namespace {

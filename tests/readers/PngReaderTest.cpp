@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "ReaderTestSupport.h"
 #include "image/Dib.h"
 #include "readers/FormatReaders.h"
+#include "ReaderTestSupport.h"
+#include "support/FileReads.h"
 #include "support/ReaderFixtures.h"
 #include "support/TempDir.h"
-#include "support/FileReads.h"
 #include "workflow/JpegOutput.h"
 
 namespace ombrel {

@@ -12,18 +12,18 @@
 #include <string>
 #include <vector>
 
-#include "ReaderTestSupport.h"
+#include "image/ByteSource.h"
 #include "image/Dib.h"
 #include "readers/FormatReaders.h"
-#include "image/ByteSource.h"
+#include "ReaderTestSupport.h"
 #include "support/BmpBuilder.h"
+#include "support/FileReads.h"
 #include "support/JpegFixtures.h"
 #include "support/KindFiles.h"
 #include "support/PictureFiles.h"
 #include "support/TempDir.h"
-#include "workflow/ReadFile.h"
 #include "workflow/ReaderTable.h"
-#include "support/FileReads.h"
+#include "workflow/ReadFile.h"
 
 namespace ombrel {
 namespace {
@@ -100,9 +100,18 @@ TEST_P(EveryReader, ARefusedReadEmptiesARecordThatHeldAPicture) {
     EXPECT_EQ(picture.GetWidth(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Readers, EveryReader,
-                         ::testing::Values(NamedReader{"png", test::readPngFile}, NamedReader{"webp", test::readWebpFile},
-                                           NamedReader{"heif", test::readHeifFile}, NamedReader{"tiff", test::readTiffFile}),
+// The readers of the codecs this build has (the options OMBREL_WITH_*).
+std::vector<NamedReader> builtReaders() {
+    std::vector<NamedReader> readers;
+    if (OMBREL_WITH_PNG) readers.push_back({"png", test::readPngFile});
+    if (OMBREL_WITH_WEBP) readers.push_back({"webp", test::readWebpFile});
+    if (OMBREL_WITH_HEIF) readers.push_back({"heif", test::readHeifFile});
+    if (OMBREL_WITH_TIFF) readers.push_back({"tiff", test::readTiffFile});
+    return readers;
+}
+
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(EveryReader);
+INSTANTIATE_TEST_SUITE_P(Readers, EveryReader, ::testing::ValuesIn(builtReaders()),
                          [](const ::testing::TestParamInfo<NamedReader>& info) { return std::string(info.param.name); });
 
 }  // namespace

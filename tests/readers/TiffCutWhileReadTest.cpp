@@ -12,12 +12,12 @@
 #include <thread>
 #include <vector>
 
-#include "ReaderTestSupport.h"
 #include "image/Dib.h"
 #include "readers/FormatReaders.h"
+#include "ReaderTestSupport.h"
+#include "support/FileReads.h"
 #include "support/ReaderFixtures.h"
 #include "support/TempDir.h"
-#include "support/FileReads.h"
 
 namespace ombrel {
 namespace {

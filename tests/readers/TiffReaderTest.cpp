@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "ReaderTestSupport.h"
 #include "image/Dib.h"
 #include "readers/FormatReaders.h"
+#include "ReaderTestSupport.h"
+#include "support/FileReads.h"
 #include "support/JpegFixtures.h"
 #include "support/ReaderFixtures.h"
 #include "support/TempDir.h"
-#include "support/FileReads.h"
 
 namespace ombrel {
 namespace {

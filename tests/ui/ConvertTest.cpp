@@ -6,9 +6,9 @@
 
 #include "DialogFixture.h"
 #include "resample/ImageResizer.h"
+#include "support/FileReads.h"
 #include "support/TempDir.h"
 #include "ui/DialogSettings.h"
-#include "support/FileReads.h"
 #include "workflow/JpegOutput.h"
 
 namespace ombrel {

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "DialogFixture.h"
-#include "ui/DialogSettings.h"
 #include "support/FileReads.h"
+#include "ui/DialogSettings.h"
 
 namespace ombrel {
 namespace {

@@ -9,11 +9,11 @@
 
 #include "DialogFixture.h"
 #include "support/ExifBlock.h"
+#include "support/FileReads.h"
 #include "support/JpegFixtures.h"
 #include "workflow/ConvertPicture.h"
 #include "workflow/JpegOutput.h"
 #include "workflow/ShapePicture.h"
-#include "support/FileReads.h"
 
 namespace ombrel {
 namespace {

@@ -11,12 +11,12 @@
 
 #include "image/Dib.h"
 #include "resample/ImageResizer.h"
+#include "support/FileReads.h"
 #include "support/JpegFixtures.h"
 #include "support/MessageRecorder.h"
 #include "support/TempDir.h"
 #include "workflow/ConvertPicture.h"
 #include "workflow/ReadPicture.h"
-#include "support/FileReads.h"
 
 namespace ombrel {
 namespace {

@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "image/Dib.h"
+#include "support/FileReads.h"
 #include "support/MessageRecorder.h"
 #include "support/PictureFiles.h"
 #include "support/TempDir.h"
 #include "text/MessageText.h"
 #include "workflow/JpegOutput.h"
-#include "support/FileReads.h"
 
 namespace ombrel {
 namespace {

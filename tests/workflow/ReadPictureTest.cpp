@@ -94,6 +94,7 @@ TEST_F(ReadPictureTest, UnopenableFileReachesNoReader) {
     }
 }
 
+#if OMBREL_WITH_PNG
 // The first bytes choose the reader, whatever the name says.
 TEST_F(ReadPictureTest, ContentChoosesTheReaderWhateverTheName) {
     const std::vector<uint8_t> png = test::losslessFile(test::gradientImage(6, 4, false), PictureKind::kPng);
@@ -119,6 +120,7 @@ TEST_F(ReadPictureTest, ContentChoosesTheReaderWhateverTheName) {
         EXPECT_STREQ(kind.reader ? kind.reader->kindName : nullptr, c.kind) << c.path;
     }
 }
+#endif
 
 TEST_F(ReadPictureTest, NewKindsAreReadThroughTheirRows) {
     for (const test::KindFile& file : test::newKindFiles(9, 7)) {
@@ -153,6 +155,22 @@ TEST_F(ReadPictureTest, ReadersSayWhereTheyStopped) {
     EXPECT_EQ(cut.refusedAt, RefusedAt::kOther);
     EXPECT_TRUE(recorder.messages.empty());
 }
+
+#if !OMBREL_WITH_PNG
+// A build without PNG knows a PNG by its first bytes, and says it does not
+// read it.
+TEST_F(ReadPictureTest, AKindNotInThisBuildIsToldSo) {
+    const std::string path =
+        dir.write("p.png", {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'});
+    const ContentKind kind = readerForContent(path);
+    ASSERT_NE(kind.reader, nullptr);
+    EXPECT_STREQ(kind.reader->kindName, "PNG");
+    CDib picture;
+    EXPECT_EQ(readPicture(picture, path, *kind.reader).status, ReadStatus::kNotInThisBuild);
+    EXPECT_FALSE(picture.IsValid());
+    EXPECT_TRUE(recorder.messages.empty());
+}
+#endif
 
 }  // namespace
 }  // namespace ombrel

@@ -10,12 +10,12 @@
 #include <jpeglib.h>
 
 #include "image/Dib.h"
-#include "workflow/JpegOutput.h"
 #include "support/BmpBuilder.h"
+#include "support/FileReads.h"
 #include "support/JpegFixtures.h"
 #include "support/MessageRecorder.h"
 #include "support/TempDir.h"
-#include "support/FileReads.h"
+#include "workflow/JpegOutput.h"
 
 namespace ombrel {
 namespace {

@@ -16,13 +16,13 @@
 #include "image/Orientation.h"
 #include "resample/SmoothResize.h"
 #include "support/ExifBlock.h"
+#include "support/FileReads.h"
 #include "support/JpegFixtures.h"
 #include "support/MessageRecorder.h"
 #include "support/TempDir.h"
 #include "workflow/ConvertJob.h"
 #include "workflow/ReadPicture.h"
 #include "workflow/ShrinkOnLoad.h"
-#include "support/FileReads.h"
 
 namespace ombrel {
 namespace {
