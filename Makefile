@@ -44,8 +44,9 @@ bench: check-deps
 	@scripts/run-bench $(BUILD)-bench
 
 # Windows programs cross-built with MinGW-w64 into $(WINBUILD)/, with the
-# libraries they link built for Windows first, and the portable zip
-# $(WINBUILD)/Ombrel-VERSION-win64.zip (package/windows/make-zip); the tests
+# libraries they link built for Windows first, the portable zip
+# $(WINBUILD)/Ombrel-VERSION-win64.zip (package/windows/make-zip) and the
+# installer $(WINBUILD)/Ombrel-VERSION-setup.exe (make-installer); the tests
 # run under Wine.
 windows: check-deps
 	@scripts/install-deps --windows
@@ -55,6 +56,7 @@ windows: check-deps
 	  -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS) >/dev/null
 	@$(call under-one-wine-server,cmake --build $(WINBUILD) -j $(JOBS))
 	@package/windows/make-zip $(WINBUILD)
+	@package/windows/make-installer $(WINBUILD)
 
 # The zip's contents, the suite under Wine, the same JPEG bytes from both
 # command lines, the window's smoke test under Wine and Xvfb, and the same
@@ -64,6 +66,7 @@ windows-test: windows build
 	@$(call under-one-wine-server,ctest --test-dir $(WINBUILD) --output-on-failure -j $(JOBS))
 	@scripts/windows-same-bytes $(BUILD) $(WINBUILD)
 	@scripts/windows-gui-smoke $(BUILD) $(WINBUILD)
+	@scripts/windows-installer-test $(WINBUILD)
 	@JOBS=$(JOBS) scripts/windows-reproducible $(WINBUILD)
 
 # Runs a command that starts Windows programs (the build lists each test

@@ -3,6 +3,7 @@
 #include <commdlg.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "files/FilePaths.h"
@@ -60,6 +61,10 @@ std::optional<std::string> Win32Platform::chooseFile(const FileDialogSettings& s
 }
 
 std::optional<std::string> Win32Platform::chooseFileToOpen(const FileDialogSettings& settings) {
+    if (std::optional<std::string> given = std::exchange(nextOpen_, std::nullopt)) {
+        enterFolderOf(*given);
+        return given;
+    }
     return chooseFile(settings, /*save=*/false);
 }
 
