@@ -367,6 +367,9 @@ CodedSize codedSizeOf(const ReaderFile& file, const Items& items, uint32_t id) {
 
 int64_t saturatedSum(int64_t a, int64_t b) { return a > INT64_MAX - b ? INT64_MAX : a + b; }
 
+// Of sides of up to 2^32 - 1 each, as the boxes hold them.
+int64_t saturatedProduct(int64_t a, int64_t b) { return a != 0 && b > INT64_MAX / a ? INT64_MAX : a * b; }
+
 // What decoding an item costs: the pixels decoded (a derived item's
 // pictures, each as often as named), the largest single picture, and the
 // canvas of a derived one. False when the structure is not sound.
@@ -450,8 +453,7 @@ bool costOfItem(const ReaderFile& file, const Items& items, uint32_t id, int dep
         const CodedSize coded = codedSizeOf(file, items, id);
         cost.width = std::max(size->second.first, coded.width);
         cost.height = std::max(size->second.second, coded.height);
-        // Each below 2^33 (an AV1 side of 16 bits plus one).
-        cost.pixels = cost.width * cost.height;
+        cost.pixels = saturatedProduct(cost.width, cost.height);
         cost.largest = cost.pixels;
         return true;
     }
@@ -469,7 +471,7 @@ bool costOfItem(const ReaderFile& file, const Items& items, uint32_t id, int dep
     cost.height = static_cast<int64_t>(c.read(field));
     if (!c.ok()) return false;
     cost.pixels = 0;
-    cost.largest = cost.width * cost.height;
+    cost.largest = saturatedProduct(cost.width, cost.height);
     GridCover cover(columns, cost.width, cost.height);
     for (size_t t = 0; t < tiles; ++t) {
         ItemCost tile;
