@@ -83,8 +83,11 @@ void takeOwnerAndMode(int fd, const struct stat* existing) {
     // Only root may give a file away; anyone may keep a group they belong to.
     // Failing that, the file is the process's own, as a new file would be.
     const uid_t owner = ::geteuid() == 0 ? existing->st_uid : static_cast<uid_t>(-1);
-    if (::fchown(fd, owner, existing->st_gid) != 0 && owner != static_cast<uid_t>(-1))
-        (void)::fchown(fd, static_cast<uid_t>(-1), existing->st_gid);
+    if (::fchown(fd, owner, existing->st_gid) != 0 && owner != static_cast<uid_t>(-1) &&
+        ::fchown(fd, static_cast<uid_t>(-1), existing->st_gid) != 0) {
+        // Neither took: the file stays the process's own (a cast to void
+        // does not quiet the fortified fchown's warn_unused_result).
+    }
     // A copy made by this process must not run with another's rights.
     ::fchmod(fd, existing->st_mode & 07777 & ~(S_ISUID | S_ISGID));
 }
