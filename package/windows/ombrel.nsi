@@ -64,6 +64,7 @@ VIAddVersionKey /LANG=0 ProductVersion "${VERSION}"
   !insertmacro ${MACRO} .webp
   !insertmacro ${MACRO} .heic
   !insertmacro ${MACRO} .heif
+  !insertmacro ${MACRO} .avif
   !insertmacro ${MACRO} .tif
   !insertmacro ${MACRO} .tiff
 !macroend
