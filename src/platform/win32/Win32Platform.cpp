@@ -6,7 +6,6 @@
 #include <utility>
 #include <vector>
 
-#include "files/FilePaths.h"
 #include "image/Dib.h"
 #include "platform/win32/Win32DeviceContext.h"
 #include "res/ResourceIds.h"
@@ -31,11 +30,13 @@ void fillWithFace(HDC dc, const RECT& rect) { FillRect(dc, &rect, GetSysColorBru
 
 }  // namespace
 
-Win32Platform::Win32Platform(HWND dialog) : dialog_(dialog), previousSink_(setMessageSink(this)) {}
+Win32Platform::Win32Platform(HWND dialog) : dialog_(dialog) {}
 
-Win32Platform::~Win32Platform() { setMessageSink(previousSink_); }
+std::optional<std::string> Win32Platform::askForFile(const FileDialogSettings& settings, FileDialogKind kind) {
+    if (kind == FileDialogKind::kOpen)
+        if (std::optional<std::string> given = std::exchange(nextOpen_, std::nullopt)) return given;
 
-std::optional<std::string> Win32Platform::chooseFile(const FileDialogSettings& settings, bool save) {
+    const bool save = kind == FileDialogKind::kSave;
     const std::wstring filter = dialogFilter(settings.filter);
     const std::wstring title = utf16FromUtf8(settings.title);
     const std::wstring extension = utf16FromUtf8(settings.defaultExtension);
@@ -54,22 +55,7 @@ std::optional<std::string> Win32Platform::chooseFile(const FileDialogSettings& s
     if (save && settings.overwritePrompt) dialog.Flags |= OFN_OVERWRITEPROMPT;
     if (!save) dialog.Flags |= OFN_FILEMUSTEXIST;
     if (!(save ? GetSaveFileNameW(&dialog) : GetOpenFileNameW(&dialog))) return std::nullopt;
-
-    const std::string chosen = withDefaultExtension(utf8FromUtf16(path.data()), settings.defaultExtension);
-    enterFolderOf(chosen);
-    return chosen;
-}
-
-std::optional<std::string> Win32Platform::chooseFileToOpen(const FileDialogSettings& settings) {
-    if (std::optional<std::string> given = std::exchange(nextOpen_, std::nullopt)) {
-        enterFolderOf(*given);
-        return given;
-    }
-    return chooseFile(settings, /*save=*/false);
-}
-
-std::optional<std::string> Win32Platform::chooseFileToSave(const FileDialogSettings& settings) {
-    return chooseFile(settings, /*save=*/true);
+    return utf8FromUtf16(path.data());
 }
 
 void Win32Platform::showMessage(const Message& message) {
@@ -84,10 +70,6 @@ void Win32Platform::beginBusy() {
 void Win32Platform::endBusy() {
     if (busyDepth_ > 0 && --busyDepth_ == 0) SetCursor(cursorBeforeBusy_);
 }
-
-std::optional<int64_t> Win32Platform::fileSize(const std::string& path) { return localFileSize(path); }
-
-bool Win32Platform::deleteFile(const std::string& path) { return removeLocalFile(path); }
 
 void Win32Platform::refreshControls(const ExchangedFields& fields) {
     refreshing_ = true;
