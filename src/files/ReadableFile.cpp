@@ -35,6 +35,18 @@ FileOpening ReadableFile::open(const std::string& path) {
     return FileOpening::kOpened;
 }
 
+bool ReadableFile::sizeNow(int64_t& size) const {
+#ifdef _WIN32
+    struct _stat64 st {};
+    if (_fstat64(fd_, &st) != 0) return false;
+#else
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) return false;
+#endif
+    size = st.st_size;
+    return true;
+}
+
 bool ReadableFile::readAt(int64_t offset, void* buffer, size_t count) const {
     auto* out = static_cast<uint8_t*>(buffer);
 #ifdef _WIN32

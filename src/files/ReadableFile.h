@@ -32,6 +32,8 @@ public:
     int error() const { return error_; }
     // The size when it was opened.
     int64_t size() const { return size_; }
+    // Its size now; false when that cannot be told.
+    bool sizeNow(int64_t& size) const;
 
     // Reads `count` bytes at `offset`; false on a device error (errno says
     // which) or when the file ends first (errno is then 0), as when another

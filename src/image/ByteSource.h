@@ -22,6 +22,12 @@ public:
     // which) or when the bytes end first (errno is then 0).
     virtual bool readAt(int64_t offset, void* buffer, size_t count) const = 0;
 
+    // Whether the bytes may no longer be those there were: a file whose size
+    // changed since it was opened (another program cut or grew it). A file
+    // cut short while it was read can still give a full count, the system
+    // handing out the zeroed tail of a page being dropped.
+    virtual bool changed() const { return false; }
+
     // All the bytes, when they are in memory already; null otherwise, and
     // a reader that needs them in one block copies them (readers/SourceBytes.h).
     virtual const uint8_t* memory() const { return nullptr; }

@@ -30,6 +30,9 @@ ReadOutcome wholeBytes(const ByteSource& source, std::vector<uint8_t>& copy, Who
     copy.resize(static_cast<size_t>(size));
     // The file shrank under us, or the device failed.
     if (!source.readAt(0, copy.data(), copy.size())) return outcomeOfShortRead();
+    // What was copied from a file whose size changed under the copy may mix
+    // its bytes with zeros: refused.
+    if (source.changed()) return ReadOutcome::failed(ReadStatus::kDamaged);
     bytes = {copy.data(), copy.size()};
     return ReadOutcome::done();
 }

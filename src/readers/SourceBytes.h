@@ -22,8 +22,9 @@ ReadOutcome outcomeOfShortRead();
 ReadOutcome checkKind(const ByteSource& source, PictureKind kind);
 
 // All the bytes in one block: the source's own when it is in memory, else a
-// copy in `copy`. More than kMaxPixelBlockBytes are kTooLarge: no picture
-// whose block fits could need more.
+// copy in `copy`, refused as kDamaged when the source changed while it was
+// copied (ByteSource::changed). More than kMaxPixelBlockBytes are kTooLarge:
+// no picture whose block fits could need more.
 struct WholeBytes {
     const uint8_t* data = nullptr;
     size_t size = 0;

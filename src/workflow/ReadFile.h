@@ -24,6 +24,10 @@ public:
     bool readAt(int64_t offset, void* buffer, size_t count) const override {
         return file_.readAt(offset, buffer, count);
     }
+    bool changed() const override {
+        int64_t now = 0;
+        return !file_.sizeNow(now) || now != file_.size();
+    }
 
 private:
     ReadableFile file_;
