@@ -141,6 +141,9 @@ enum class MessageId {
     kCliSummaryNotWritten,  // {reason}: why a batch's summary line could not be written
     kCliSystemRefused,      // {reason}: a thread or another resource the system did not give
     kBatchFewerWorkers,     // {number} of {number2} workers started; {reason}: why no more
+    kCliNeedsBatch,         // {text}: an option of a batch (-r, -j) given without -d
+    kCliFolderNeedsBatch,   // a folder given as the one input, without -d
+    kCliStandardOutputTerminal,  // -o - while standard output is a terminal
 
     kCount  // not a message: the number of identifiers
 };

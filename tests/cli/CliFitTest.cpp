@@ -199,11 +199,11 @@ TEST_F(CliFitTest, RefusesBadValuesAsUsageErrors) {
         std::string problem;
     };
     const Case cases[] = {
-        {{"--kb", "abc"}, "--kb needs MAX or MIN-MAX in whole KB, MAX at least 1 and MIN at most MAX: 'abc'"},
-        {{"--kb", "0"}, "--kb needs MAX or MIN-MAX in whole KB, MAX at least 1 and MIN at most MAX: '0'"},
-        {{"--kb", "50-20"}, "--kb needs MAX or MIN-MAX in whole KB, MAX at least 1 and MIN at most MAX: '50-20'"},
-        {{"--kb", "1-2-3"}, "--kb needs MAX or MIN-MAX in whole KB, MAX at least 1 and MIN at most MAX: '1-2-3'"},
-        {{"--kb", "-5"}, "--kb needs MAX or MIN-MAX in whole KB, MAX at least 1 and MIN at most MAX: '-5'"},
+        {{"--kb", "abc"}, "--kb needs MAX, MIN-MAX or MIN- in whole KB (50, 20-50, 20KB~50KB, 60-), MAX at least 1 and MIN at most MAX: 'abc'"},
+        {{"--kb", "0"}, "--kb needs MAX, MIN-MAX or MIN- in whole KB (50, 20-50, 20KB~50KB, 60-), MAX at least 1 and MIN at most MAX: '0'"},
+        {{"--kb", "50-20"}, "--kb needs MAX, MIN-MAX or MIN- in whole KB (50, 20-50, 20KB~50KB, 60-), MAX at least 1 and MIN at most MAX: '50-20'"},
+        {{"--kb", "1-2-3"}, "--kb needs MAX, MIN-MAX or MIN- in whole KB (50, 20-50, 20KB~50KB, 60-), MAX at least 1 and MIN at most MAX: '1-2-3'"},
+        {{"--kb", "-5"}, "--kb needs MAX, MIN-MAX or MIN- in whole KB (50, 20-50, 20KB~50KB, 60-), MAX at least 1 and MIN at most MAX: '-5'"},
         {{"--quality", "0"}, "--quality needs a whole number from 1 to 100: '0'"},
         {{"--quality", "101"}, "--quality needs a whole number from 1 to 100: '101'"},
         {{"--dpi", "0"}, "--dpi needs a whole number from 1 to 65535: '0'"},

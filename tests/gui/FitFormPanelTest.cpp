@@ -92,6 +92,17 @@ private slots:
         QCOMPARE(QImage(saved.filePath()).size(), QSize(300, 400));
     }
 
+    // The boxes take a bound as --kb does, with its unit.
+    void aBoundWrittenWithItsUnitIsTaken() {
+        w.browse(writeNoiseBmp(*w.dir, "noise.bmp", 300, 400));
+        typeIn(panel().kbMinBox(), QStringLiteral("20 KB"));
+        typeIn(panel().kbMaxBox(), QStringLiteral("50k"));
+        convert();
+        QCOMPARE(QApplication::activeModalWidget(), nullptr);
+        const int64_t bytes = *w.shell->logic().GetDisplayBytes();
+        QVERIFY2(bytes >= 20 * 1024 && bytes <= 50 * 1000, qPrintable(QString::number(bytes)));
+    }
+
     void aRangeThatCannotBeMetIsToldWithItsNumbers() {
         w.browse(writeNoiseBmp(*w.dir, "noise.bmp", 300, 400));
         const QString sizeBefore = w.sizeText();
