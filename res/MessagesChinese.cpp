@@ -190,8 +190,10 @@ const MessageEntry kEntries[] = {
     {MessageId::kCliUsagePresets, "预设（--preset 名称；--width、--height、--size 和 --dpi 优先于预设）：\n"},
     {MessageId::kCliPresetLine, "  {text}{number}×{number2} 像素，{number3} dpi（{detail}）\n"},
     {MessageId::kKbRangeOneReading,
-     "{text}：没有大小能同时不小于 MIN x 1024 字节且不大于 MAX x 1000 字节；改用 {number} 到 {number2} 字节（1 KB 按 1000 字节计）"},
+     "{text}：没有文件能同时不小于 {count3} 字节且不大于 {count2} 字节，因此 1 KB 按 1000 字节计：{count} 到 {count2} 字节"},
     {MessageId::kFitSizeText, "{number} kb，质量 {number2}"},
+    {MessageId::kFormSizeText, "{count} 字节（{detail} KiB），质量 {number2}"},
+    {MessageId::kFormSizePaddedText, "{count} 字节，由 {count3} 字节填充而成，质量 {number2}"},
     {MessageId::kPixelSize, "{number}×{number2}"},
     {MessageId::kCannotFit, "{text} 时最小的文件在质量 1 下为 {number} KB；上限为 {number2} KB"},
 };

@@ -204,8 +204,10 @@ const MessageEntry kEntries[] = {
     {MessageId::kCliUsagePresets, "Presets (--preset NAME; --width, --height, --size and --dpi override them):\n"},
     {MessageId::kCliPresetLine, "  {text}{number}×{number2} pixels, {number3} dpi ({detail})\n"},
     {MessageId::kKbRangeOneReading,
-     "{text}: no size is both at least MIN x 1024 and at most MAX x 1000 bytes; using {number} to {number2} bytes (1000 bytes a KB)"},
+     "{text}: no file is both at least {count3} bytes and at most {count2} bytes, so a KB is taken as 1000 bytes: {count} to {count2} bytes"},
     {MessageId::kFitSizeText, "{number} kb, quality {number2}"},
+    {MessageId::kFormSizeText, "{count} bytes ({detail} KiB), quality {number2}"},
+    {MessageId::kFormSizePaddedText, "{count} bytes, padded from {count3}, quality {number2}"},
     {MessageId::kPixelSize, "{number}×{number2}"},
     {MessageId::kCannotFit, "smallest at {text} is {number} KB at quality 1; the limit is {number2} KB"},
 };

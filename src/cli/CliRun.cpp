@@ -201,11 +201,11 @@ FileOutcome convertOneFile(const CliOptions& options, const std::string& source,
         jpegBytes = written.bytesWritten;
     }
 
-    Message size = sizeText(jpegBytes);
-    if (options.kb || options.quality) {
-        size.id = MessageId::kFitSizeText;
-        size.number2 = encoded.quality;
-    }
+    // A form's file is told in exact bytes; a plain conversion as it
+    // always was.
+    const Message size = options.kb || options.quality
+                             ? formSizeText(jpegBytes, encoded.paddingBytes, encoded.quality)
+                             : sizeText(jpegBytes);
     FileOutcome done{true, input, size};
     done.sizeOnStandardError = piped;
     return done;

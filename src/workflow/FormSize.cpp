@@ -120,6 +120,7 @@ std::optional<Message> oneReadingNotice(const KbRange& range, const std::string&
     notice.text = asWritten;
     notice.number = range.bytes.least;
     notice.number2 = range.bytes.most;
+    notice.number3 = range.bytes.least / 1000 * 1024;  // MIN x 1000 is the least used
     return notice;
 }
 

@@ -12,8 +12,10 @@
 #include "image/Dib.h"
 #include "support/ExifBlock.h"
 #include "support/JpegFixtures.h"
+#include "text/MessageText.h"
 #include "workflow/ConvertPicture.h"
 #include "workflow/JpegBytes.h"
+#include "workflow/JpegOutput.h"
 #include "workflow/ShapePicture.h"
 
 namespace ombrel {
@@ -100,11 +102,13 @@ TEST_F(CliFitTest, FitsTheFileIntoTheKbRangeAndTheNextQualityDoesNot) {
         const int64_t size = int64_t(saved().size());
         EXPECT_GE(size, minKb * 1024);
         EXPECT_LE(size, maxKb * 1000);
-        // "34 kb, quality 87"
-        int shownKb = 0, quality = 0;
-        ASSERT_EQ(std::sscanf(o.out.c_str(), "%d kb, quality %d", &shownKb, &quality), 2) << o.out;
-        EXPECT_EQ(shownKb, size / 1000 + 1);
-        EXPECT_EQ(o.out, std::to_string(shownKb) + " kb, quality " + std::to_string(quality) + "\n");
+        // "34,100 bytes (33.3 KiB), quality 87": the bytes written, exactly.
+        int quality = 0;
+        char line[200];
+        ASSERT_EQ(std::sscanf(o.out.c_str(), "%*s bytes (%*s KiB), quality %d", &quality), 1) << o.out;
+        std::snprintf(line, sizeof line, "%s bytes (%s KiB), quality %d\n", groupedNumber(size).c_str(),
+                      kibText(size).c_str(), quality);
+        EXPECT_EQ(o.out, line);
         if (quality < 100) {
             const Outcome next = run({"--preset", "1inch", "--quality", std::to_string(quality + 1), "-o",
                                       "next.jpg", input});
@@ -121,17 +125,29 @@ TEST_F(CliFitTest, PadsUpToTheMinimumAndSaysSoWhenKbReadingsCannotBothHold) {
     flat.height = 200;
     flat.samples.assign(200 * 200 * 3, 128);
     const std::string input = dir.write("flat.jpg", flat.encode());
+    // What quality 100 gives it, before any padding.
+    ASSERT_EQ(run({"--size", "295x413", "--quality", "100", "-o", "unpadded.jpg", input}).status, 0);
     Outcome o = run({"--size", "295x413", "--kb", "20-50", "-o", "out.jpg", input});
     ASSERT_EQ(o.status, 0) << o.err;
     EXPECT_EQ(saved().size(), 20u * 1024);
-    EXPECT_EQ(o.out, "21 kb, quality 100\n");
+    const int64_t unpadded = int64_t(test::readFileBytes(dir.file("unpadded.jpg")).size());
+    ASSERT_GT(unpadded, 0);
+    EXPECT_EQ(o.out, "20,480 bytes, padded from " + groupedNumber(unpadded) + ", quality 100\n");
     EXPECT_EQ(o.err, "");
 
     o = run({"--size", "295x413", "--kb", "49-50", "-o", "out.jpg", input});
     ASSERT_EQ(o.status, 0) << o.err;
     EXPECT_EQ(saved().size(), 49000u);
-    EXPECT_EQ(o.err, "ombrel-cli: --kb 49-50: no size is both at least MIN x 1024 and at most MAX x 1000 bytes; "
-                     "using 49000 to 50000 bytes (1000 bytes a KB)\n");
+    EXPECT_EQ(o.out, "49,000 bytes, padded from " + groupedNumber(unpadded) + ", quality 100\n");
+    EXPECT_EQ(o.err, "ombrel-cli: --kb 49-50: no file is both at least 50,176 bytes and at most 50,000 bytes, so a "
+                     "KB is taken as 1000 bytes: 49,000 to 50,000 bytes\n");
+
+    locale = "LANG=zh_CN.UTF-8";
+    o = run({"--size", "295x413", "--kb", "20-50", "-o", "out.jpg", input});
+    EXPECT_EQ(o.out, "20,480 字节，由 " + groupedNumber(unpadded) + " 字节填充而成，质量 100\n");
+    o = run({"--size", "295x413", "--kb", "49-50", "-o", "out.jpg", input});
+    EXPECT_EQ(o.err, "ombrel-cli: --kb 49-50：没有文件能同时不小于 50,176 字节且不大于 50,000 字节，因此 1 KB 按 "
+                     "1000 字节计：49,000 到 50,000 字节\n");
 }
 
 TEST_F(CliFitTest, WritesNothingWhenEvenQuality1IsTooLarge) {

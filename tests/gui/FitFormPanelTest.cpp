@@ -126,7 +126,7 @@ private slots:
         test::acknowledgeNextMessage(w.answers.get(), &told);
         convert();
         QVERIFY2(told.startsWith(QStringLiteral("50-50 KB：")), qPrintable(told));
-        QVERIFY2(told.contains(QStringLiteral("改用 50000 到 50000 字节")), qPrintable(told));
+        QVERIFY2(told.contains(QStringLiteral("1 KB 按 1000 字节计：50,000 到 50,000 字节")), qPrintable(told));
         QCOMPARE(*w.shell->logic().GetDisplayBytes(), int64_t{50000});
         // The same range again: converted without a word.
         convert();

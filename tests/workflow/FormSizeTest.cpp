@@ -147,8 +147,11 @@ TEST(OneReadingNotice, IsToldOnlyWhenOneReadingAloneHolds) {
     const std::optional<Message> notice = oneReadingNotice(*rangeOfKb(50, 50), "--kb 50-50");
     ASSERT_TRUE(notice);
     EXPECT_EQ(renderMessage(*notice, Language::kEnglish),
-              "--kb 50-50: no size is both at least MIN x 1024 and at most MAX x 1000 bytes; "
-              "using 50000 to 50000 bytes (1000 bytes a KB)");
+              "--kb 50-50: no file is both at least 51,200 bytes and at most 50,000 bytes, so a KB is taken as 1000 "
+              "bytes: 50,000 to 50,000 bytes");
+    EXPECT_EQ(renderMessage(*oneReadingNotice(*rangeOfKb(49, 50), "49-50 KB"), Language::kChinese),
+              "49-50 KB：没有文件能同时不小于 50,176 字节且不大于 50,000 字节，因此 1 KB 按 1000 字节计：49,000 到 "
+              "50,000 字节");
 }
 
 TEST(ApplyPreset, GivesThePresetsPartsThatWereNotGiven) {
