@@ -380,7 +380,12 @@ TEST_F(CliTest, AFifoIsRefusedWithoutWaiting) {
         Outcome o;
         EXPECT_TRUE(test::returnsWithoutAWriter(fifo, [&] { o = run({"-o", "out.jpg", name}); })) << name;
         EXPECT_EQ(o.status, 1) << name;
+#ifdef _WIN32  // there the stand-in for a FIFO is a folder, and the line says how to convert one
+        EXPECT_EQ(o.err, "ombrel-cli: " + std::string(name) + ": not a regular file; use -d to convert a folder\n")
+            << name;
+#else
         EXPECT_EQ(o.err, "ombrel-cli: " + std::string(name) + ": not a regular file\n") << name;
+#endif
         EXPECT_FALSE(std::filesystem::exists(dir.file("out.jpg"))) << name;
     }
 }
