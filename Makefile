@@ -32,6 +32,7 @@ run: build
 # The .deb lands in $(BUILD)/package/.
 package: TESTS = OFF
 package: build
+	@rm -f $(BUILD)/package/ombrel_*.deb
 	@cd $(BUILD) && cpack --config CPackConfig.cmake
 
 test: check-deps build
@@ -55,13 +56,15 @@ windows: check-deps
 	@$(call under-one-wine-server,cmake --build $(WINBUILD) -j $(JOBS))
 	@package/windows/make-zip $(WINBUILD)
 
-# The suite under Wine, the same JPEG bytes from both command lines, and the
-# window's smoke test under Wine and Xvfb.
+# The zip's contents, the suite under Wine, the same JPEG bytes from both
+# command lines, the window's smoke test under Wine and Xvfb, and the same
+# programs and zip again from a clone in another folder.
 windows-test: windows build
 	@package/windows/check $(WINBUILD)
 	@$(call under-one-wine-server,ctest --test-dir $(WINBUILD) --output-on-failure -j $(JOBS))
 	@scripts/windows-same-bytes $(BUILD) $(WINBUILD)
 	@scripts/windows-gui-smoke $(BUILD) $(WINBUILD)
+	@JOBS=$(JOBS) scripts/windows-reproducible $(WINBUILD)
 
 # Runs a command that starts Windows programs (the build lists each test
 # program's cases) under one Wine server kept for the whole of it: a program

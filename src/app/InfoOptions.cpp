@@ -10,9 +10,11 @@ namespace {
 // becomes the manual page.
 const char kUsage[] =
     "Usage: ombrel [OPTION] [FILE]\n"
-    "Open the Ombrel window: open a BMP or JPEG picture, convert it to the height\n"
-    "and width you type, see the result and how many kb its JPEG file will have,\n"
-    "and save it. FILE, when given, is opened as the window appears, as if chosen\n"
+    "Open the Ombrel window: open a picture (BMP, JPEG, PNG, WebP, HEIF or TIFF;\n"
+    "a JPEG is turned upright as its EXIF orientation says), convert it to the\n"
+    "height and width you type or to a preset photo size, stretched or cropped,\n"
+    "within the KB range a form allows, see the result and how many kb its JPEG\n"
+    "file will have, and save it. FILE, when given, is opened as the window appears, as if chosen\n"
     "with Browse (\"ombrel -- FILE\" for a name that starts with '-'); a file can\n"
     "also be dropped on the window.\n"
     "\n"

@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
     }
     QApplication::setApplicationName(QStringLiteral("Ombrel"));
     QApplication::setApplicationVersion(QStringLiteral("1.0"));
-    QApplication::setDesktopFileName(QStringLiteral("ombrel"));
+    QApplication::setDesktopFileName(QStringLiteral("org.ombrel.Ombrel"));
     ombrel::CCompressApp app(arguments.file);
     app.InitInstance();
     return 0;

@@ -27,6 +27,10 @@ void CDib::ReleaseBuffers() {
     m_pInfoHeader = nullptr;
 }
 
+void CDib::SetOrientation(int32_t orientation) {
+    m_nOrientation = isOrientation(orientation) ? orientation : kOrientationUpright;
+}
+
 void CDib::ResetFields() {
     ReleaseBuffers();
     m_nOrientation = kOrientationUpright;

@@ -61,9 +61,13 @@ public:
     const uint8_t* GetPixels() const { return m_pPixels; }
     bool IsValid() const { return m_bValid; }
     // How the pixels stand to the upright picture, as an EXIF Orientation
-    // (image/Orientation.h): the JPEG reader takes it from the file, every
-    // other way of making a picture gives 1, upright.
+    // (image/Orientation.h): the JPEG reader takes it from the file's EXIF,
+    // the TIFF reader from its Orientation tag (SetOrientation), every other
+    // way of making a picture gives 1, upright.
     int32_t GetOrientation() const { return m_nOrientation; }
+    // For a reader whose file records how its pixels stand; a value outside
+    // 1..8 is taken as 1.
+    void SetOrientation(int32_t orientation);
     uint32_t GetColorCount() const;
 
     const BitmapFileHeader& GetFileHeader() const { return m_fileHeader; }

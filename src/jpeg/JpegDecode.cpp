@@ -115,8 +115,10 @@ JDIMENSION runFrom(const JpegProperties& props, JDIMENSION y, JDIMENSION height,
 // where one is halved down and upsampled smoothly, which keeps neighbouring
 // rows at hand. Where libjpeg repeats reduced rows instead (other factors
 // down, or 4:2:0 with at most two chroma columns) the rows after a skip come
-// out wrong, so there every row is decoded.
+// out wrong, so there every row is decoded. So they do where blocks stand
+// more than two rows a sample, even for a single component.
 bool skipsExactly(const jpeg_decompress_struct& d) {
+    if (d.max_v_samp_factor > 2) return false;
     for (int i = 0; i < d.num_components; ++i) {
         const jpeg_component_info& c = d.comp_info[i];
         if (c.v_samp_factor == d.max_v_samp_factor) continue;

@@ -47,7 +47,9 @@ ReadOutcome readHeifFile(CDib& picture, const std::string& path);
 
 // TIFF: the first page, 1 to 8 bits a channel (grey, RGB, palette, and what
 // else libtiff's RGBA reading knows: YCbCr, CMYK, ...), in strips or tiles.
-// Deeper channels are kUnsupported.
+// Deeper channels are kUnsupported. The rows are as the file stores them and
+// the page's Orientation is the record's (CDib::GetOrientation), as a JPEG's
+// EXIF orientation is.
 ReadOutcome readTiffFile(CDib& picture, const std::string& path);
 
 }  // namespace ombrel

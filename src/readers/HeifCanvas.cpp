@@ -213,7 +213,7 @@ bool readIprp(const Box& box, Items& items) {
     return true;
 }
 
-// The first bytes of an item's data (a grid's or overlay's header).
+// The first bytes of an item's data (a grid's header).
 bool itemHead(const ReaderFile& file, const Items& items, uint32_t id, std::vector<uint8_t>& head) {
     const auto found = items.locations.find(id);
     if (found == items.locations.end()) return false;
@@ -367,6 +367,9 @@ CodedSize codedSizeOf(const ReaderFile& file, const Items& items, uint32_t id) {
 
 int64_t saturatedSum(int64_t a, int64_t b) { return a > INT64_MAX - b ? INT64_MAX : a + b; }
 
+// Of sides of up to 2^32 - 1 each, as the boxes hold them.
+int64_t saturatedProduct(int64_t a, int64_t b) { return a != 0 && b > INT64_MAX / a ? INT64_MAX : a * b; }
+
 // What decoding an item costs: the pixels decoded (a derived item's
 // pictures, each as often as named), the largest single picture, and the
 // canvas of a derived one. False when the structure is not sound.
@@ -375,35 +378,74 @@ struct ItemCost {
     int64_t height = 0;
     int64_t pixels = 0;
     int64_t largest = 0;
+    bool uncovered = false;
 };
 
-bool costOfItem(const ReaderFile& file, const Items& items, uint32_t id, int depth,
-                std::map<uint32_t, ItemCost>& known, ItemCost& cost);
+// libheif places a grid's tiles row by row, each right of the one before,
+// and each row below the one before by its last tile's height, each by the
+// size its spatial extent gives; it leaves black what no tile covers. Tiles
+// are all of one size in a sound grid.
+class GridCover {
+public:
+    GridCover(uint64_t columns, int64_t width, int64_t height) : columns_(columns), width_(width), height_(height) {}
+    void place(int64_t tileWidth, int64_t tileHeight) {
+        rowWidth_ = saturatedSum(rowWidth_, tileWidth);
+        rowShortest_ = std::min(rowShortest_, tileHeight);
+        if (++placed_ % columns_ != 0) return;
+        if (top_ < height_ && (rowWidth_ < width_ || rowShortest_ < std::min(tileHeight, height_ - top_)))
+            uncovered_ = true;
+        top_ = saturatedSum(top_, tileHeight);
+        rowWidth_ = 0;
+        rowShortest_ = INT64_MAX;
+    }
+    bool uncovered() const { return uncovered_ || top_ < height_; }
+
+private:
+    uint64_t columns_;
+    int64_t width_, height_;
+    uint64_t placed_ = 0;
+    int64_t top_ = 0, rowWidth_ = 0, rowShortest_ = INT64_MAX;
+    bool uncovered_ = false;
+};
+
+// The items costed so far, and whether an overlay was met.
+struct Walk {
+    std::map<uint32_t, ItemCost> known;
+    bool overlay = false;
+};
+
+bool costOfItem(const ReaderFile& file, const Items& items, uint32_t id, int depth, Walk& walk, ItemCost& cost);
 
 // costOfItem, once for each item however often it is named.
-bool costOf(const ReaderFile& file, const Items& items, uint32_t id, int depth, std::map<uint32_t, ItemCost>& known,
+bool costOf(const ReaderFile& file, const Items& items, uint32_t id, int depth, Walk& walk,
             ItemCost& cost) {
     if (depth > kMaxDerivationDepth) return false;
-    const auto seen = known.find(id);
-    if (seen != known.end()) {
+    const auto seen = walk.known.find(id);
+    if (seen != walk.known.end()) {
         cost = seen->second;
         return true;
     }
-    if (!costOfItem(file, items, id, depth, known, cost)) return false;
-    known.emplace(id, cost);
+    if (!costOfItem(file, items, id, depth, walk, cost)) return false;
+    walk.known.emplace(id, cost);
     return true;
 }
 
 bool costOfItem(const ReaderFile& file, const Items& items, uint32_t id, int depth,
-                std::map<uint32_t, ItemCost>& known, ItemCost& cost) {
+                Walk& walk, ItemCost& cost) {
     const auto type = items.types.find(id);
     const uint32_t kind = type == items.types.end() ? 0 : type->second;
     const auto from = items.derivedFrom.find(id);
     if (kind == fourcc("iden")) {
         if (from == items.derivedFrom.end() || from->second.empty()) return false;
-        return costOf(file, items, from->second.front(), depth + 1, known, cost);
+        return costOf(file, items, from->second.front(), depth + 1, walk, cost);
     }
-    if (kind != fourcc("grid") && kind != fourcc("iovl")) {
+    if (kind == fourcc("iovl")) {
+        walk.overlay = true;
+        return false;
+    }
+    if (kind != fourcc("grid")) {
+        // libheif decodes what a derived picture names as a picture.
+        if (kind != fourcc("hvc1") && kind != fourcc("av01")) return false;
         const auto size = items.sizes.find(id);
         if (size == items.sizes.end()) return false;
         // The decoder makes the picture its own headers say, whatever the
@@ -411,8 +453,7 @@ bool costOfItem(const ReaderFile& file, const Items& items, uint32_t id, int dep
         const CodedSize coded = codedSizeOf(file, items, id);
         cost.width = std::max(size->second.first, coded.width);
         cost.height = std::max(size->second.second, coded.height);
-        // Each below 2^33 (an AV1 side of 16 bits plus one).
-        cost.pixels = cost.width * cost.height;
+        cost.pixels = saturatedProduct(cost.width, cost.height);
         cost.largest = cost.pixels;
         return true;
     }
@@ -421,27 +462,28 @@ bool costOfItem(const ReaderFile& file, const Items& items, uint32_t id, int dep
     Cursor c(head.data(), head.size());
     c.skip(1);  // version
     const uint64_t flags = c.read(1);
-    size_t tiles = from->second.size();
-    if (kind == fourcc("grid")) {
-        const uint64_t rows = c.read(1) + 1;
-        const uint64_t columns = c.read(1) + 1;
-        tiles = static_cast<size_t>(rows * columns);
-        if (tiles > from->second.size()) return false;
-    } else {
-        c.skip(8);  // the fill colour
-    }
+    const uint64_t rows = c.read(1) + 1;
+    const uint64_t columns = c.read(1) + 1;
+    const size_t tiles = static_cast<size_t>(rows * columns);
+    if (tiles > from->second.size()) return false;
     const size_t field = (flags & 1) ? 4 : 2;
     cost.width = static_cast<int64_t>(c.read(field));
     cost.height = static_cast<int64_t>(c.read(field));
     if (!c.ok()) return false;
     cost.pixels = 0;
-    cost.largest = cost.width * cost.height;
+    cost.largest = saturatedProduct(cost.width, cost.height);
+    GridCover cover(columns, cost.width, cost.height);
     for (size_t t = 0; t < tiles; ++t) {
         ItemCost tile;
-        if (!costOf(file, items, from->second[t], depth + 1, known, tile)) return false;
+        if (!costOf(file, items, from->second[t], depth + 1, walk, tile)) return false;
         cost.pixels = saturatedSum(cost.pixels, tile.pixels);
         cost.largest = std::max(cost.largest, tile.largest);
+        cost.uncovered = cost.uncovered || tile.uncovered;
+        const auto extent = items.sizes.find(from->second[t]);
+        if (extent == items.sizes.end()) cover.place(0, 0);
+        else cover.place(extent->second.first, extent->second.second);
     }
+    cost.uncovered = cost.uncovered || cover.uncovered();
     return true;
 }
 
@@ -496,8 +538,14 @@ ReadOutcome readHeifCanvas(const ReaderFile& file, HeifCanvas& canvas) {
     const bool read = iloc && iprp && readIloc(*iloc, items) && readIprp(*iprp, items) &&
                       (!iref ? !derived : readIref(*iref, items));
     ItemCost cost;
-    std::map<uint32_t, ItemCost> known;
-    const bool costed = read && costOf(file, items, items.primary, 0, known, cost);
+    Walk walk;
+    const bool costed = read && costOf(file, items, items.primary, 0, walk, cost);
+    // libheif (1.15) places an overlay's pictures unsafely: one at a
+    // negative offset is copied from beyond its rows, one that is no
+    // picture fails an assertion, and subsampled colour planes are placed
+    // by full-size offsets. Overlays, which cameras do not write, are not
+    // read.
+    if (walk.overlay) return ReadOutcome::unsupported(UnsupportedVariant::kUnknown);
     // A coded picture whose boxes are not as read here is left to libheif,
     // which judges them itself; a derived one it would decode regardless.
     if (!derived) {
@@ -513,6 +561,7 @@ ReadOutcome readHeifCanvas(const ReaderFile& file, HeifCanvas& canvas) {
     canvas.height = cost.height;
     canvas.tilePixels = cost.pixels;
     canvas.largestTilePixels = cost.largest;
+    canvas.uncovered = cost.uncovered;
     return ReadOutcome::done();
 }
 

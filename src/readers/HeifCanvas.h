@@ -1,7 +1,7 @@
 #pragma once
 // The size of the picture libheif makes of a HEIF file whose primary item is
-// derived from other pictures (a grid of tiles, an overlay), read from the
-// file's own boxes before anything is decoded. Internal to readers/.
+// derived from other pictures (a grid of tiles; an overlay is refused), read
+// from the file's own boxes before anything is decoded. Internal to readers/.
 //
 // libheif (1.15) gives such an item's size from its spatial extent
 // property only, while it decodes the canvas at the size the item's own
@@ -24,20 +24,24 @@
 namespace ombrel {
 
 struct HeifCanvas {
-    bool derived = false;           // the primary item is a grid or an overlay
-    // The canvas a derived item's data claims; for a coded picture, the
+    bool derived = false;           // the primary item is a grid (or an identity of one)
+    // The canvas a grid's data claims; for a coded picture, the
     // larger of its spatial extent and its coded headers' size; 0 when not
     // read.
     int64_t width = 0;
     int64_t height = 0;
     int64_t tilePixels = 0;         // its pictures' pixels, each as often as named
     int64_t largestTilePixels = 0;  // the largest of them
+    // A grid's tiles (or a grid's among them) leave part of its canvas
+    // uncovered, which libheif leaves black.
+    bool uncovered = false;
 };
 
 // kDone with the canvas (derived false for a primary item that is a coded
-// picture; sizes 0 for a file whose boxes libheif is left to judge); kDamaged when
-// the primary item is derived but its data, references or pictures' sizes
-// are not there or not sound.
+// picture; sizes 0 for a file whose boxes libheif is left to judge);
+// kUnsupported for an overlay, which libheif 1.15 does not place safely;
+// kDamaged when the primary item is derived but its data, references or
+// pictures' sizes are not there or not sound.
 ReadOutcome readHeifCanvas(const ReaderFile& file, HeifCanvas& canvas);
 
 }  // namespace ombrel

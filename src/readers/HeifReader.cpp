@@ -161,9 +161,13 @@ ReadOutcome readHeif(CDib& picture, const std::string& path) {
     // and its interleaved RGB(A) conversion of them, beside the record;
     // and a tile, then its conversion, decoded at a time.
     const int64_t bytesPerPixel = deep ? 16 : 8;
-    cost.workingBytes = bytesPerPixel * (cost.width * cost.height + 2 * canvas.largestTilePixels);
+    // A tile's claim may be beyond any cap (held at the cap's scale then).
+    const int64_t tilePixels = std::min(canvas.largestTilePixels, kMaxPixelBlockBytes);
+    cost.workingBytes = bytesPerPixel * (cost.width * cost.height + 2 * tilePixels);
     outcome = admitDecoding(cost, file.size());
     if (!outcome.ok()) return outcome;
+    // What no tile covers would come out black.
+    if (canvas.uncovered) return ReadOutcome::failed(ReadStatus::kDamaged);
     const heif_chroma chroma = deep ? (alpha ? heif_chroma_interleaved_RRGGBBAA_LE : heif_chroma_interleaved_RRGGBB_LE)
                                     : (alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB);
 

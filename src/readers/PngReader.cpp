@@ -46,8 +46,12 @@ struct PngSession {
     int colorType = 0;
     bool interlaced = false;
     bool paletteRecord = false;
+    bool expandedPalette = false;  // a palette picture with transparency, made RGBA here
     uint8_t recordBits = 24;
     unsigned paletteSize = 0;
+    png_colorp palette = nullptr;
+    png_bytep paletteAlpha = nullptr;  // tRNS: the alpha of the first paletteAlphaCount entries
+    int paletteAlphaCount = 0;
     bool indexBeyondPalette = false;
 
     // After the transformations: one decoded row's layout.
@@ -56,6 +60,7 @@ struct PngSession {
     int sampleBits = 0;
 
     ZeroedBuffer<uint8_t> rows;  // one row, or the whole image when interlaced
+    std::vector<uint8_t> rgbaRow;  // one row of an expanded palette picture
     std::vector<png_bytep> rowPointers;
 
     ~PngSession() {
@@ -89,10 +94,17 @@ void readHeader(PngSession& s) {
                         static_cast<png_uint_32>(kMaxPictureSide));
     png_set_chunk_malloc_max(s.png, kMaxChunkBytes);
     png_set_chunk_cache_max(s.png, kMaxKeptChunks);
+    // The ancillary chunks the picture does not need are passed over
+    // unread. libpng allocates for such a chunk's claimed length before
+    // reading it: over the chunk limit it only warns, and lets it be, so an
+    // 89-byte file claiming a 2 GB sPLT chunk took 2 GB. tRNS is read.
+    static const png_byte kUnused[] = "bKGD\0cHRM\0eXIf\0gAMA\0hIST\0iCCP\0iTXt\0oFFs\0pCAL\0pHYs\0"
+                                      "sBIT\0sCAL\0sPLT\0sRGB\0tEXt\0tIME\0zTXt";
+    png_set_keep_unknown_chunks(s.png, PNG_HANDLE_CHUNK_NEVER, kUnused, static_cast<int>(sizeof kUnused / 5));
     // Off by default when reading: a palette index beyond the palette has
     // no colour, and the file is refused for it (a warning at the end).
-    // libpng looks only at rows it transforms; paletteIndicesFit looks at
-    // the rest.
+    // libpng misses the first index past the palette: storeRow looks at
+    // every index too.
     png_set_check_for_invalid_index(s.png, 1);
     png_read_info(s.png, s.info);
     int interlace = 0;
@@ -102,12 +114,21 @@ void readHeader(PngSession& s) {
 
 // A palette picture without transparency keeps its indices (2 bits widened
 // to 8, the nearest depth the record has); everything else becomes 8- or
-// 16-bit RGB or RGBA, which the conversion brings to 24 bits.
+// 16-bit RGB or RGBA, which the conversion brings to 24 bits. A palette
+// picture with transparency is expanded to RGBA here, from its indices (a
+// byte each), as libpng would: libpng gives an index without a palette
+// entry black, without a word.
 void chooseOutput(PngSession& s) {
-    s.paletteRecord = s.colorType == PNG_COLOR_TYPE_PALETTE && !png_get_valid(s.png, s.info, PNG_INFO_tRNS);
+    const bool palette = s.colorType == PNG_COLOR_TYPE_PALETTE;
+    const bool transparency = png_get_valid(s.png, s.info, PNG_INFO_tRNS) != 0;
+    s.paletteRecord = palette && !transparency;
+    s.expandedPalette = palette && transparency;
     if (s.paletteRecord) {
         s.recordBits = s.bitDepth == 2 ? 8 : static_cast<uint8_t>(s.bitDepth);
         if (s.bitDepth == 2) png_set_packing(s.png);
+    } else if (s.expandedPalette) {
+        s.recordBits = 24;
+        png_set_packing(s.png);
     } else {
         s.recordBits = 24;
         png_set_expand(s.png);       // palette to RGB, grey to 8 bits, tRNS to alpha
@@ -137,6 +158,22 @@ bool paletteIndicesFit(const uint8_t* row, int32_t width, int bits, unsigned pal
 void storeRow(PngSession& s, uint8_t* decoded, CDib& picture, int32_t y) {
     uint8_t* out = rowFromTop(picture, y);
     const int32_t width = picture.GetWidth();
+    if (s.expandedPalette) {
+        uint8_t* rgba = s.rgbaRow.data();
+        for (int32_t x = 0; x < width; ++x, rgba += 4) {
+            unsigned index = decoded[x];
+            if (index >= s.paletteSize) {
+                s.indexBeyondPalette = true;
+                index = 0;
+            }
+            rgba[0] = s.palette[index].red;
+            rgba[1] = s.palette[index].green;
+            rgba[2] = s.palette[index].blue;
+            rgba[3] = int(index) < s.paletteAlphaCount ? s.paletteAlpha[index] : 255;
+        }
+        storeRgbaRow(s.rgbaRow.data(), width, /*premultiplied=*/false, out);
+        return;
+    }
     if (s.paletteRecord) {
         // Packed indices as the record packs them, most significant first;
         // the bits past the last pixel are cleared, as all padding is.
@@ -203,6 +240,7 @@ ReadOutcome readPng(CDib& picture, const std::string& path) {
     // before the record gets any.
     DecodeCost cost{s.width, s.height, s.recordBits};
     cost.workingBytes = s.interlaced ? int64_t(s.rowBytes) * s.height : int64_t(s.rowBytes);
+    if (s.expandedPalette) cost.workingBytes += int64_t{4} * s.width;
     const ReadOutcome admitted = admitDecoding(cost, fileBytes);
     if (!admitted.ok()) return admitted;
     if (s.interlaced) {
@@ -216,18 +254,21 @@ ReadOutcome readPng(CDib& picture, const std::string& path) {
     }
 
     // A palette record's table has the palette's own length, not the depth's.
-    png_colorp palette = nullptr;
     int paletteSize = 0;
-    if (s.paletteRecord) png_get_PLTE(s.png, s.info, &palette, &paletteSize);
+    if (s.paletteRecord || s.expandedPalette) png_get_PLTE(s.png, s.info, &s.palette, &paletteSize);
     s.paletteSize = static_cast<unsigned>(paletteSize);
-    const ReadOutcome made =
-        makeRecord(picture, s.width, s.height, s.recordBits, static_cast<uint32_t>(paletteSize));
+    if (s.expandedPalette) {
+        png_get_tRNS(s.png, s.info, &s.paletteAlpha, &s.paletteAlphaCount, nullptr);
+        s.rgbaRow.resize(size_t(s.width) * 4);
+    }
+    const uint32_t colors = s.paletteRecord ? static_cast<uint32_t>(paletteSize) : 0;
+    const ReadOutcome made = makeRecord(picture, s.width, s.height, s.recordBits, colors);
     if (!made.ok()) return made;
-    for (int i = 0; i < paletteSize; ++i) {
+    for (uint32_t i = 0; i < colors; ++i) {
         RgbQuad& entry = picture.GetColorTable()[i];
-        entry.rgbRed = palette[i].red;
-        entry.rgbGreen = palette[i].green;
-        entry.rgbBlue = palette[i].blue;
+        entry.rgbRed = s.palette[i].red;
+        entry.rgbGreen = s.palette[i].green;
+        entry.rgbBlue = s.palette[i].blue;
     }
 
     s.decodingPixels = true;

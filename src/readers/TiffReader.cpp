@@ -1,26 +1,23 @@
 // readTiffFile: the first page of a TIFF file into the record, through
-// libtiff.
+// libtiff, from a copy of the file in memory (readers/TiffBytes.h).
 //
 // A palette page keeps its indices (read by strip rows or by tiles); every
 // other page is read by libtiff's RGBA reading, which knows every photometric
 // interpretation, layout and compression libtiff does, and gives rows bottom
-// row first as the record holds them, colours premultiplied by alpha.
+// row first as the record holds them, colours premultiplied by alpha. Rows
+// come as the file stores them, and the page's Orientation goes into the
+// record, to be turned upright as a JPEG's EXIF orientation is.
 //
 // Messages: libtiff's are sent to this read's handlers, never printed.
 // Warnings while the page's directory is read are let be (unknown tags and
-// the like are common in sound files); an error at any time, and a warning
+// the like are common in sound files), but a value the directory points to
+// past the end of the file refuses it; an error at any time, and a warning
 // while pixels are decoded (a strip cut short, a code stream that ends
 // early), refuse the file: libtiff would fill in what it could not decode.
 
 #include <tiffio.h>
 
-#ifdef _WIN32
-#include <windows.h>
-#include <io.h>
-#endif
-
 #include <algorithm>
-#include <cerrno>
 #include <cstdarg>
 #include <cstring>
 #include <memory>
@@ -30,6 +27,7 @@
 #include "readers/PictureRecord.h"
 #include "readers/ReaderFile.h"
 #include "readers/RowConversion.h"
+#include "readers/TiffBytes.h"
 
 namespace ombrel {
 namespace {
@@ -44,9 +42,15 @@ int noteTiffError(TIFF*, void* data, const char*, const char*, va_list) {
     return 1;  // handled: the process-wide handler (stderr) is not called
 }
 
-int noteTiffWarning(TIFF*, void* data, const char*, const char*, va_list) {
+// libtiff warns on every old-style JPEG page, as it sets up to decode one,
+// that the compression is deprecated: a word on the kind, not on the data.
+bool isOldStyleJpegNotice(const char* module) {
+    return module && std::strcmp(module, "OJPEGSetupDecode") == 0;
+}
+
+int noteTiffWarning(TIFF*, void* data, const char* module, const char*, va_list) {
     auto* messages = static_cast<TiffMessages*>(data);
-    if (messages->decodingPixels) messages->failed = true;
+    if (messages->decodingPixels && !isOldStyleJpegNotice(module)) messages->failed = true;
     return 1;
 }
 
@@ -92,17 +96,6 @@ void storeIndexRow(const uint8_t* in, int32_t width, int bits, uint8_t* out) {
     if (usedBits != 0) out[bytes - 1] &= static_cast<uint8_t>(0xFF00u >> usedBits);
 }
 
-// Where the page's row y (in the file's order) goes: the file's rows run top
-// first unless its orientation says bottom first. (Mirrored and turned
-// orientations, which no scanner writes for palette pages, are kept as the
-// rows stand; libtiff's RGBA reading does the same for the turned ones.)
-uint8_t* pageRow(TIFF* tiff, CDib& picture, int32_t y) {
-    uint16_t orientation = ORIENTATION_TOPLEFT;
-    TIFFGetFieldDefaulted(tiff, TIFFTAG_ORIENTATION, &orientation);
-    const bool bottomFirst = orientation == ORIENTATION_BOTLEFT || orientation == ORIENTATION_BOTRIGHT;
-    return rowFromTop(picture, bottomFirst ? picture.GetHeight() - 1 - y : y);
-}
-
 // Index rows of a strip page, one scanline at a time.
 bool readStripIndices(TIFF* tiff, int bits, CDib& picture) {
     const int64_t lineBytes = TIFFScanlineSize64(tiff);
@@ -110,14 +103,28 @@ bool readStripIndices(TIFF* tiff, int bits, CDib& picture) {
     std::vector<uint8_t> line(static_cast<size_t>(lineBytes));
     for (int32_t y = 0; y < picture.GetHeight(); ++y) {
         if (TIFFReadScanline(tiff, line.data(), static_cast<uint32_t>(y), 0) < 0) return false;
-        storeIndexRow(line.data(), picture.GetWidth(), bits, pageRow(tiff, picture, y));
+        storeIndexRow(line.data(), picture.GetWidth(), bits, rowFromTop(picture, y));
     }
     return true;
 }
 
+// Puts `count` packed indices of `bits` bits, from the first of `in`, at
+// index `at` of `out` onwards, one at a time: for a tile that starts inside
+// a byte of the page's rows.
+void placeIndices(const uint8_t* in, uint32_t count, int bits, uint8_t* out, uint64_t at) {
+    const unsigned mask = (1u << bits) - 1;
+    for (uint32_t x = 0; x < count; ++x) {
+        const uint64_t from = uint64_t{x} * bits, to = (at + x) * bits;
+        const unsigned index = (in[from / 8] >> (8 - bits - from % 8)) & mask;
+        const unsigned shift = 8 - bits - to % 8;
+        out[to / 8] = static_cast<uint8_t>((out[to / 8] & ~(mask << shift)) | (index << shift));
+    }
+}
+
 // Index rows of a tiled page: each tile's rows go to their place in the
-// picture's rows (every tile starts on a byte: checked by the caller), then
-// the rows are stored as for strips.
+// picture's rows, then the rows are stored as for strips. Tiles are placed
+// from left to right, so that a tile's padding bits copied past its last
+// pixel are replaced by the next tile's pixels.
 bool readTileIndices(TIFF* tiff, int bits, CDib& picture, uint8_t* rows, size_t rowBytes, uint8_t* tile) {
     uint32_t tileWidth = 0, tileHeight = 0;
     TIFFGetField(tiff, TIFFTAG_TILEWIDTH, &tileWidth);
@@ -128,14 +135,21 @@ bool readTileIndices(TIFF* tiff, int bits, CDib& picture, uint8_t* rows, size_t 
     for (uint32_t ty = 0; ty < height; ty += tileHeight) {
         for (uint32_t tx = 0; tx < width; tx += tileWidth) {
             if (TIFFReadTile(tiff, tile, tx, ty, 0, 0) < 0) return false;
+            const bool onByte = uint64_t{tx} * bits % 8 == 0;
             const size_t from = size_t(tx) * bits / 8;
             const size_t count = std::min(tileRowBytes, rowBytes - from);
-            for (uint32_t r = 0; r < tileHeight && ty + r < height; ++r)
-                std::memcpy(rows + size_t(ty + r) * rowBytes + from, tile + size_t(r) * tileRowBytes, count);
+            for (uint32_t r = 0; r < tileHeight && ty + r < height; ++r) {
+                uint8_t* row = rows + size_t(ty + r) * rowBytes;
+                const uint8_t* tileRow = tile + size_t(r) * tileRowBytes;
+                if (onByte)
+                    std::memcpy(row + from, tileRow, count);
+                else
+                    placeIndices(tileRow, std::min(tileWidth, width - tx), bits, row, tx);
+            }
         }
     }
     for (uint32_t y = 0; y < height; ++y)
-        storeIndexRow(rows + size_t(y) * rowBytes, picture.GetWidth(), bits, pageRow(tiff, picture, int32_t(y)));
+        storeIndexRow(rows + size_t(y) * rowBytes, picture.GetWidth(), bits, rowFromTop(picture, int32_t(y)));
     return true;
 }
 
@@ -157,18 +171,16 @@ ReadOutcome readPalettePage(TIFF* tiff, TiffMessages& messages, uint32_t width, 
     const size_t rowBytes = (size_t(width) * bits + 7) / 8;
     if (tiled) {
         // Tiles come in any order of rows: the page's rows are gathered
-        // first, in the file's packing. Tile widths are multiples of 16
-        // pixels; one that does not start on a byte is not read.
+        // first, in the file's packing.
         uint32_t tileWidth = 0;
         TIFFGetField(tiff, TIFFTAG_TILEWIDTH, &tileWidth);
-        if (tileWidth == 0 || (uint64_t{tileWidth} * bits) % 8 != 0 || TIFFTileSize64(tiff) <= 0 ||
-            TIFFTileRowSize64(tiff) == 0)
+        if (tileWidth == 0 || TIFFTileSize64(tiff) <= 0 || TIFFTileRowSize64(tiff) == 0)
             return ReadOutcome::failed(ReadStatus::kDamaged);
     }
-    // A tiled page's rows are gathered whole, and a tile decoded at a time
-    // (strips are read a row at a time, from libtiff's strip).
+    // The file's copy; a tiled page's rows gathered whole, and a tile decoded
+    // at a time (strips are read a row at a time, from libtiff's strip).
     DecodeCost cost{width, height, recordBits};
-    cost.workingBytes = decodedPieceBytes(tiff) + (tiled ? int64_t(rowBytes) * height : 0);
+    cost.workingBytes = fileBytes + decodedPieceBytes(tiff) + (tiled ? int64_t(rowBytes) * height : 0);
     outcome = admitDecoding(cost, fileBytes);
     if (!outcome.ok()) return outcome;
     if (tiled) {
@@ -202,9 +214,10 @@ ReadOutcome readRgbaPage(TIFF* tiff, TiffMessages& messages, uint32_t width, uin
     if (!TIFFRGBAImageOK(tiff, why)) return ReadOutcome::failed(ReadStatus::kUnsupported);
     ReadOutcome outcome = checkClaimedSize(width, height, 24);
     if (!outcome.ok()) return outcome;
-    // libtiff's raster of 4 bytes a pixel, and the strip or tile it decodes.
+    // The file's copy, libtiff's raster of 4 bytes a pixel, and the strip or
+    // tile it decodes.
     DecodeCost cost{width, height, 24};
-    cost.workingBytes = decodedPieceBytes(tiff) + int64_t{4} * width * height;
+    cost.workingBytes = fileBytes + decodedPieceBytes(tiff) + int64_t{4} * width * height;
     outcome = admitDecoding(cost, fileBytes);
     if (!outcome.ok()) return outcome;
     RgbaReading reading;
@@ -220,6 +233,10 @@ ReadOutcome readRgbaPage(TIFF* tiff, TiffMessages& messages, uint32_t width, uin
     outcome = makeRecord(picture, width, height, 24);
     if (!outcome.ok()) return outcome;
     messages.decodingPixels = true;
+    // The rows as stored, bottom row first as the record holds them: the
+    // record carries the page's orientation to the step that turns every
+    // picture upright (libtiff would only mirror the turned ones).
+    reading.image.orientation = ORIENTATION_TOPLEFT;
     reading.image.req_orientation = ORIENTATION_BOTLEFT;
     if (!TIFFRGBAImageGet(&reading.image, raster.get(), width, height) || messages.failed)
         return ReadOutcome::failed(ReadStatus::kDamaged);
@@ -241,13 +258,69 @@ ReadOutcome readRgbaPage(TIFF* tiff, TiffMessages& messages, uint32_t width, uin
     return ReadOutcome::done();
 }
 
-ReadOutcome readTiff(CDib& picture, const std::string& path) {
-    ReaderFile file;
-    ReadOutcome outcome = file.open(path);
-    if (outcome.ok()) outcome = file.checkKind(PictureKind::kTiff);
-    if (!outcome.ok()) return outcome;
+// Whether a value the page's directory points to lies past the end of the
+// file. Read from the mapping, libtiff drops such a tag with only a warning
+// (a colour map, a white point), and would then invent what it stood for;
+// read through our procedures, the directory's every value is fetched by a
+// read that notes one past the end.
+bool directoryCutShort(TiffBytes& file, const char* name, TIFFOpenOptions* options) {
+    TIFF* tiff = openTiffBytes(file, name, /*mapped=*/false, options);
+    if (tiff) TIFFClose(tiff);
+    const bool cut = file.readPastEnd;
+    file.readPastEnd = false;
+    return cut;
+}
 
-    const int64_t fileBytes = file.size();
+bool liesInside(uint64_t offset, uint64_t count, uint64_t fileSize) {
+    return offset <= fileSize && count <= fileSize - offset;
+}
+
+// Whether an old-style JPEG page's stream and strips lie inside the file.
+// libtiff refuses any other strip or tile that goes past the end, but its
+// old-style JPEG codec reads the file itself and makes do with what there
+// is: without its last bytes, the stream would read as whole.
+bool oldStyleJpegInside(TIFF* tiff, uint64_t fileSize) {
+    uint16_t compression = COMPRESSION_NONE;
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &compression);
+    if (compression != COMPRESSION_OJPEG) return true;
+    uint64_t streamAt = 0, streamBytes = 0;
+    if (TIFFGetField(tiff, TIFFTAG_JPEGIFOFFSET, &streamAt) && TIFFGetField(tiff, TIFFTAG_JPEGIFBYTECOUNT, &streamBytes) &&
+        !liesInside(streamAt, streamBytes, fileSize))
+        return false;
+    for (uint32_t strile = 0; strile < TIFFNumberOfStrips(tiff); ++strile)
+        if (!liesInside(TIFFGetStrileOffset(tiff, strile), TIFFGetStrileByteCount(tiff, strile), fileSize))
+            return false;
+    return true;
+}
+
+ReadOutcome readPage(TIFF* tiff, const TiffBytes& file, TiffMessages& messages, CDib& picture) {
+    uint32_t width = 0, height = 0;
+    uint16_t bits = 1, samples = 1, photometric = 0;
+    if (!TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width) || !TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height))
+        return ReadOutcome::failed(ReadStatus::kDamaged);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &bits);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &samples);
+    TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &photometric);
+    // libtiff reads a palette page of 8 bits without a colour map as grey
+    // (and one of three samples as RGB, which its samples are).
+    if (file.claimedPhotometric == PHOTOMETRIC_PALETTE && photometric == PHOTOMETRIC_MINISBLACK)
+        return ReadOutcome::failed(ReadStatus::kDamaged);
+    if (bits > 8) return ReadOutcome::failed(ReadStatus::kUnsupported);
+    if (photometric == PHOTOMETRIC_PALETTE && samples == 1 && (bits == 1 || bits == 2 || bits == 4 || bits == 8))
+        return readPalettePage(tiff, messages, width, height, bits, int64_t(file.bytes.size()), picture);
+    return readRgbaPage(tiff, messages, width, height, int64_t(file.bytes.size()), picture);
+}
+
+ReadOutcome readTiff(CDib& picture, const std::string& path) {
+    TiffBytes file;
+    {
+        ReaderFile opened;
+        ReadOutcome outcome = opened.open(path);
+        if (outcome.ok()) outcome = opened.checkKind(PictureKind::kTiff);
+        if (outcome.ok()) outcome = opened.readAll(file.bytes);
+        if (!outcome.ok()) return outcome;
+    }
+
     TiffMessages messages;
     std::unique_ptr<TIFFOpenOptions, OptionsFree> options(TIFFOpenOptionsAlloc());
     if (!options) return ReadOutcome::failed(ReadStatus::kOutOfMemory);
@@ -255,40 +328,17 @@ ReadOutcome readTiff(CDib& picture, const std::string& path) {
     TIFFOpenOptionsSetMaxSingleMemAlloc(options.get(), kMaxPixelBlockBytes);
     TIFFOpenOptionsSetErrorHandlerExtR(options.get(), noteTiffError, &messages);
     TIFFOpenOptionsSetWarningHandlerExtR(options.get(), noteTiffWarning, &messages);
-    // Mapped, as libtiff reads by default: read through its own buffer,
-    // libtiff 4.5.0 refuses every uncompressed tile (it compares the
-    // buffer's rounded-up size with the tile's).
-#ifdef _WIN32
-    // libtiff's Windows I/O (which maps the file, as above) takes a Win32
-    // handle, and closes it: it gets a duplicate of the descriptor's own,
-    // and the file keeps and closes its descriptor.
-    HANDLE handle = INVALID_HANDLE_VALUE;
-    if (!DuplicateHandle(GetCurrentProcess(), reinterpret_cast<HANDLE>(_get_osfhandle(file.fd())),
-                         GetCurrentProcess(), &handle, 0, FALSE, DUPLICATE_SAME_ACCESS))
-        return ReadOutcome::failed(ReadStatus::kCannotOpen, EIO);
-    std::unique_ptr<TIFF, TiffClose> tiff(TIFFFdOpenExt(static_cast<int>(reinterpret_cast<intptr_t>(handle)),
-                                                        path.c_str(), "r", options.get()));
-    if (!tiff) {
-        CloseHandle(handle);
-        return ReadOutcome::failed(ReadStatus::kDamaged);
-    }
-#else
-    std::unique_ptr<TIFF, TiffClose> tiff(TIFFFdOpenExt(file.fd(), path.c_str(), "r", options.get()));
+    if (directoryCutShort(file, path.c_str(), options.get())) return ReadOutcome::failed(ReadStatus::kDamaged);
+    std::unique_ptr<TIFF, TiffClose> tiff(openTiffBytes(file, path.c_str(), /*mapped=*/true, options.get()));
     if (!tiff) return ReadOutcome::failed(ReadStatus::kDamaged);
-    file.release();  // TIFFClose closes it
-#endif
 
-    uint32_t width = 0, height = 0;
-    uint16_t bits = 1, samples = 1, photometric = 0;
-    if (!TIFFGetField(tiff.get(), TIFFTAG_IMAGEWIDTH, &width) || !TIFFGetField(tiff.get(), TIFFTAG_IMAGELENGTH, &height))
-        return ReadOutcome::failed(ReadStatus::kDamaged);
-    TIFFGetFieldDefaulted(tiff.get(), TIFFTAG_BITSPERSAMPLE, &bits);
-    TIFFGetFieldDefaulted(tiff.get(), TIFFTAG_SAMPLESPERPIXEL, &samples);
-    TIFFGetField(tiff.get(), TIFFTAG_PHOTOMETRIC, &photometric);
-    if (bits > 8) return ReadOutcome::failed(ReadStatus::kUnsupported);
-    if (photometric == PHOTOMETRIC_PALETTE && samples == 1 && (bits == 1 || bits == 2 || bits == 4 || bits == 8))
-        return readPalettePage(tiff.get(), messages, width, height, bits, fileBytes, picture);
-    return readRgbaPage(tiff.get(), messages, width, height, fileBytes, picture);
+    if (!oldStyleJpegInside(tiff.get(), file.bytes.size())) return ReadOutcome::failed(ReadStatus::kDamaged);
+    ReadOutcome outcome = readPage(tiff.get(), file, messages, picture);
+    if (!outcome.ok()) return outcome;
+    uint16_t orientation = ORIENTATION_TOPLEFT;
+    TIFFGetFieldDefaulted(tiff.get(), TIFFTAG_ORIENTATION, &orientation);
+    picture.SetOrientation(orientation);
+    return outcome;
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstring>
 #include <new>
 #include <vector>
 
@@ -41,18 +42,37 @@ struct ColumnRun {
     }
 };
 
-// One target row segment from the row of column sums the run reads.
+#if defined(__GNUC__)
+// Blue, green and red of one column sum and the next sum's blue, in one
+// vector: each lane gets the same products and sums, in the same order, as
+// three separate floats would (multiplies and adds are not fused), so the
+// bytes are those of the plain loop, in a third of the instructions.
+typedef float Float4 __attribute__((vector_size(16)));
+#endif
+
+// One target row segment from the row of column sums the run reads. The
+// sums hold one float more than the run's columns (the last lane's read).
 void filterAcross(const float* sums, const ColumnRun& run, uint8_t* out) {
     for (size_t i = 0; i < run.windows.size(); ++i) {
         const SmoothWindow& window = run.windows[i];
         const float* w = run.weights.data() + run.offsets[i];
         const float* v = sums + 3 * static_cast<size_t>(window.first - run.spanFirst);
+#if defined(__GNUC__)
+        Float4 sum = {0.0f, 0.0f, 0.0f, 0.0f};
+        for (int32_t j = 0; j < window.count; ++j, v += 3) {
+            Float4 pixel;
+            std::memcpy(&pixel, v, sizeof pixel);
+            sum += w[j] * pixel;
+        }
+        const float b = sum[0], g = sum[1], r = sum[2];
+#else
         float b = 0.0f, g = 0.0f, r = 0.0f;
         for (int32_t j = 0; j < window.count; ++j, v += 3) {
             b += w[j] * v[0];
             g += w[j] * v[1];
             r += w[j] * v[2];
         }
+#endif
         out[3 * i] = roundToByte(b);
         out[3 * i + 1] = roundToByte(g);
         out[3 * i + 2] = roundToByte(r);
@@ -87,12 +107,13 @@ bool resampleSmooth24(const SourceRows& source, const TargetRows& target, Smooth
         ColumnRun run;
         forEachColumnTile(target.width, [&](int32_t first, int32_t count) {
             run.prepare(columnAxis, first, count);
-            sums.resize(3 * static_cast<size_t>(run.spanCount));
+            const size_t spanBytes = 3 * static_cast<size_t>(run.spanCount);
+            sums.assign(spanBytes + 1, 0.0f);
             for (int32_t r = 0; r < target.height; ++r) {
                 const SmoothWindow window = rowAxis.at(r, rowWeights.data());
                 for (int32_t i = 0; i < window.count; ++i)
                     rows[i] = source.row(window.first + i) + 3 * static_cast<size_t>(run.spanFirst);
-                kernel(rows.data(), rowWeights.data(), window.count, sums.size(), sums.data());
+                kernel(rows.data(), rowWeights.data(), window.count, spanBytes, sums.data());
                 filterAcross(sums.data(), run, target.row(r) + 3 * static_cast<size_t>(first));
             }
         });

@@ -12,6 +12,7 @@
 #include "image/Dib.h"
 #include "support/ExifBlock.h"
 #include "support/JpegFixtures.h"
+#include "support/ReaderFixtures.h"
 #include "text/MessageText.h"
 #include "workflow/ConvertPicture.h"
 #include "workflow/JpegBytes.h"
@@ -41,6 +42,11 @@ protected:
     }
 
     std::vector<uint8_t> saved() const { return test::readFileBytes(dir.file("out.jpg")); }
+
+    static std::vector<std::string> concatenated(std::vector<std::string> args, const std::string& last) {
+        args.push_back(last);
+        return args;
+    }
 };
 
 TEST_F(CliFitTest, TurnsASidewaysPhotoUprightUnlessToldNot) {
@@ -55,6 +61,35 @@ TEST_F(CliFitTest, TurnsASidewaysPhotoUprightUnlessToldNot) {
         PictureShape asStored;
         asStored.upright = false;
         EXPECT_EQ(saved(), expectedBytes(input, asStored, 30, 45));
+    }
+}
+
+// A TIFF stands upright by its Orientation tag exactly as a JPEG by its
+// EXIF: the JPEG's decoded pixels stored in a TIFF with the same orientation
+// are saved as the same bytes, turned or, with --no-auto-orient, as stored.
+TEST_F(CliFitTest, TurnsATiffByItsOrientationTagAsAJpegByItsExif) {
+    for (int32_t orientation = 1; orientation <= 8; ++orientation) {
+        const std::string fromJpeg = oriented("sideways.jpg", 120, 80, orientation);
+        CDib decoded;
+        ASSERT_TRUE(decoded.ReadJpegFile(fromJpeg.c_str()).ok());
+        ASSERT_EQ(decoded.GetOrientation(), orientation);
+        test::TiffPage page;
+        page.width = decoded.GetWidth();
+        page.height = decoded.GetHeight();
+        page.orientation = orientation;
+        page.packedRows = test::recordBgr(decoded);
+        for (size_t i = 0; i < page.packedRows.size(); i += 3) std::swap(page.packedRows[i], page.packedRows[i + 2]);
+        const std::string fromTiff = dir.write("sideways.tif", test::encodeTiff(page));
+        for (const bool upright : {true, false}) {
+            SCOPED_TRACE("orientation " + std::to_string(orientation) + (upright ? "" : ", --no-auto-orient"));
+            std::vector<std::string> args = {"--size", "30x45", "-o", "out.jpg"};
+            if (!upright) args.push_back("--no-auto-orient");
+            ASSERT_EQ(run(concatenated(args, fromJpeg)).status, 0);
+            const std::vector<uint8_t> jpegSaved = saved();
+            const Outcome o = run(concatenated(args, fromTiff));
+            ASSERT_EQ(o.status, 0) << o.err;
+            EXPECT_EQ(saved(), jpegSaved);
+        }
     }
 }
 

@@ -31,9 +31,7 @@ set(OMBREL_QT_FOLDERS app ui/qt platform/qt)
 set(OMBREL_WINDOWS_FOLDERS cli)
 # Files excused from the toolkit rule for now, each with its reason. An
 # entry that no longer includes a Win32 header fails the check: remove it.
-#   readers/TiffReader.cpp: libtiff's Windows I/O takes a Win32 handle;
-#   it goes when the TIFF reader reads from bytes.
-# (A check of the checker may give a list of its own.)
+# None is excused today. (A check of the checker may give a list of its own.)
 if(NOT DEFINED OMBREL_WINDOWS_EXCUSED)
-  set(OMBREL_WINDOWS_EXCUSED src/readers/TiffReader.cpp)
+  set(OMBREL_WINDOWS_EXCUSED "")
 endif()

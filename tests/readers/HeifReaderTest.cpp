@@ -208,16 +208,20 @@ std::vector<uint8_t> gridFile(const std::vector<uint8_t>& tileFile, const Grid& 
     return cat({ftyp, meta(static_cast<uint32_t>(ftyp.size() + metaBytes + 8)), box("mdat", coded)});
 }
 
+// Tiles that reach past the canvas are cut to it.
 TEST_F(HeifReader, AGridIsReadAtItsCanvasSize) {
     const std::vector<uint8_t> tile = encodeHeic(gradientImage(64, 64, false), false);
-    const std::vector<uint8_t> file = gridFile(tile, {2, 2, 128, 128, 128, 128, 64, 64});
-    TempDir dir;
-    CDib picture;
-    const ReadOutcome outcome = readHeifFile(picture, dir.write("grid.heic", file));
-    ASSERT_TRUE(outcome.ok()) << statusName(outcome.status);
-    EXPECT_EQ(picture.GetWidth(), 128);
-    EXPECT_EQ(picture.GetHeight(), 128);
-    EXPECT_EQ(recordBgr(picture), expectedBgr(decodeHeifWithLibheif(file)));
+    for (const Grid& grid : {Grid{2, 2, 128, 128, 128, 128, 64, 64}, Grid{2, 2, 120, 100, 120, 100, 64, 64}}) {
+        SCOPED_TRACE(std::to_string(grid.canvasWidth) + " x " + std::to_string(grid.canvasHeight));
+        const std::vector<uint8_t> file = gridFile(tile, grid);
+        TempDir dir;
+        CDib picture;
+        const ReadOutcome outcome = readHeifFile(picture, dir.write("grid.heic", file));
+        ASSERT_TRUE(outcome.ok()) << statusName(outcome.status);
+        EXPECT_EQ(picture.GetWidth(), int32_t(grid.canvasWidth));
+        EXPECT_EQ(picture.GetHeight(), int32_t(grid.canvasHeight));
+        EXPECT_EQ(recordBgr(picture), expectedBgr(decodeHeifWithLibheif(file)));
+    }
 }
 
 TEST_F(HeifReader, AGridThatCostsFarMoreThanItsFileIsRefusedBeforeDecoding) {
@@ -250,6 +254,17 @@ TEST_F(HeifReader, AGridThatCostsFarMoreThanItsFileIsRefusedBeforeDecoding) {
         EXPECT_EQ(outcome.fileBytes, c.againstFile ? int64_t(file.size()) : 0) << c.what;
         EXPECT_FALSE(picture.IsValid()) << c.what;
     }
+}
+
+// A canvas its tiles do not cover would have black where no tile is.
+TEST_F(HeifReader, AGridWhoseTilesDoNotCoverItsCanvasIsRefused) {
+    const std::vector<uint8_t> tile = encodeHeic(gradientImage(64, 64, false), false);
+    expectRefused(readHeifFile, {
+                                    {"a column short", gridFile(tile, {2, 2, 129, 128, 129, 128, 64, 64})},
+                                    {"a row short", gridFile(tile, {2, 2, 128, 129, 128, 129, 64, 64})},
+                                    {"one row of a two-row canvas", gridFile(tile, {1, 2, 128, 128, 128, 128, 64, 64})},
+                                    {"tiles 60 pixels across by their extent", gridFile(tile, {2, 2, 128, 128, 128, 128, 60, 64})},
+                                });
 }
 
 TEST_F(HeifReader, AGridNamingFewerTilesThanItHoldsIsRefused) {

@@ -172,6 +172,36 @@ TEST(PngReader, DamagedFilesAreRefused) {
     expectRefused(readPngFile, cases);
 }
 
+// An index with no palette entry has no colour, with or without tRNS (which
+// makes the picture one of RGBA), and whether or not it is the first index
+// past the palette, which libpng's own check lets pass.
+TEST(PngReader, PaletteIndicesBeyondThePaletteAreRefused) {
+    struct Case {
+        const char* what;
+        int bits;
+        int used;  // the pixels use indices 0 to used - 1
+        int kept;  // of a palette of that many entries
+        bool transparency;
+        bool interlaced;
+    };
+    const Case table[] = {
+        {"4 bits, 3 of 16 colours, tRNS", 4, 16, 3, true, false},
+        {"4 bits, 3 of 16 colours, tRNS, interlaced", 4, 16, 3, true, true},
+        {"8 bits, the first index past 200 colours, tRNS", 8, 201, 200, true, false},
+        {"8 bits, the first index past 200 colours", 8, 201, 200, false, false},
+        {"1 bit, 1 of 2 colours, tRNS", 1, 2, 1, true, false},
+    };
+    std::vector<RefusedFile> cases;
+    for (const Case& c : table) {
+        PngPicture p = samplePng(23, 17, PNG_COLOR_TYPE_PALETTE, c.bits, c.used);
+        p.interlaced = c.interlaced;
+        p.palette.resize(size_t(3 * c.kept));
+        if (c.transparency) p.paletteAlpha.assign(size_t(c.kept), 128);
+        cases.push_back({c.what, encodePng(p)});
+    }
+    expectRefused(readPngFile, cases);
+}
+
 TEST(PngReader, AClaimTooLargeIsRefusedWithItsSize) {
     struct Case {
         uint32_t width, height;

@@ -8,6 +8,7 @@
 #include "ReaderTestSupport.h"
 #include "image/Dib.h"
 #include "readers/FormatReaders.h"
+#include "support/JpegFixtures.h"
 #include "support/ReaderFixtures.h"
 #include "support/TempDir.h"
 
@@ -171,7 +172,33 @@ INSTANTIATE_TEST_SUITE_P(StripsAndTiles, TiffPalettePages,
                                     (info.param.tileSize ? "tiles" : "strips");
                          });
 
-// A page whose rows run bottom first shows the same picture, colour or palette.
+// A page's rows come as the file stores them, with its orientation in the
+// record for the step that turns every picture upright: colour and palette
+// pages alike, for each of the eight orientations.
+TEST(TiffReader, PagesComeAsStoredWithTheirOrientation) {
+    TiffPage pages[] = {colourPage(gradientImage(kWidth, kHeight, false), 3), palettePage(4, 0), palettePage(1, 16)};
+    TempDir dir;
+    for (TiffPage& page : pages) {
+        SCOPED_TRACE("photometric " + std::to_string(page.photometric) + ", " + std::to_string(page.bitsPerSample) +
+                     " bits");
+        page.orientation = ORIENTATION_TOPLEFT;
+        CDib asStored;
+        ASSERT_TRUE(readTiffFile(asStored, dir.write("a.tif", encodeTiff(page))).ok());
+        for (int orientation = 1; orientation <= 8; ++orientation) {
+            SCOPED_TRACE("orientation " + std::to_string(orientation));
+            page.orientation = orientation;
+            CDib picture;
+            ASSERT_TRUE(readTiffFile(picture, dir.write("b.tif", encodeTiff(page))).ok());
+            EXPECT_EQ(picture.GetOrientation(), orientation);
+            ASSERT_EQ(picture.GetWidth(), asStored.GetWidth());
+            ASSERT_EQ(picture.GetPixelBytes(), asStored.GetPixelBytes());
+            EXPECT_EQ(std::memcmp(picture.GetPixels(), asStored.GetPixels(), size_t(picture.GetPixelBytes())), 0);
+        }
+    }
+}
+
+// A page whose rows run bottom first shows the same picture once upright,
+// colour or palette.
 TEST(TiffReader, RowsStoredBottomFirstAreTurnedBack) {
     const RgbaImage image = gradientImage(kWidth, kHeight, false);
     TiffPage colour = colourPage(image, 3), palette = palettePage(4, 0);
@@ -191,17 +218,54 @@ TEST(TiffReader, RowsStoredBottomFirstAreTurnedBack) {
         page.orientation = ORIENTATION_BOTLEFT;
         CDib bottomFirst;
         ASSERT_TRUE(readTiffFile(bottomFirst, dir.write("c.tif", encodeTiff(page))).ok()) << i;
+        ASSERT_EQ(bottomFirst.TurnUpright(bottomFirst.GetOrientation()), GeometryOutcome::kDone) << i;
         ASSERT_EQ(bottomFirst.GetPixelBytes(), topFirst[i].GetPixelBytes()) << i;
         EXPECT_EQ(std::memcmp(bottomFirst.GetPixels(), topFirst[i].GetPixels(), size_t(bottomFirst.GetPixelBytes())), 0)
             << i;
     }
 }
 
+// A CIE L*a*b* page, 8 bits a sample, with its white point (D50).
+TiffPage labPage() {
+    TiffPage page;
+    page.width = 11;
+    page.height = 6;
+    page.photometric = PHOTOMETRIC_CIELAB;
+    page.whitePoint = {0.3457f, 0.3585f};
+    for (int i = 0; i < page.width * page.height; ++i)
+        page.packedRows.insert(page.packedRows.end(), {uint8_t(i * 4), uint8_t(i * 7 - 60), uint8_t(90 - i * 3)});
+    return page;
+}
+
+// Cuts in the pixels and in the directory, and cuts in the values the
+// directory points to, which libtiff would drop with a warning: a colour
+// map (an 8-bit palette page would then read as grey) or a white point.
 TEST(TiffReader, EveryCutOfAFileIsRefused) {
     TiffPage rgb = colourPage(gradientImage(11, 6, false), 3);
     rgb.compression = COMPRESSION_LZW;
     expectEveryCutRefused(readTiffFile, encodeTiff(rgb));
     expectEveryCutRefused(readTiffFile, encodeTiff(palettePage(4, 16)));
+    expectEveryCutRefused(readTiffFile, encodeTiff(palettePage(8, 0)));
+    expectEveryCutRefused(readTiffFile, encodeTiff(labPage()));
+}
+
+TEST(TiffReader, APalettePageWithoutItsColourMapIsRefused) {
+    std::vector<RefusedFile> cases;
+    for (const int bits : {8, 4, 1}) {
+        TiffPage page = palettePage(bits, bits == 4 ? 16 : 0);
+        page.colorMap.clear();
+        cases.push_back({bits == 8 ? "8 bits" : bits == 4 ? "4 bits, tiles" : "1 bit", encodeTiff(page)});
+    }
+    expectRefused(readTiffFile, cases);
+}
+
+// No white point at all is D50, as image editors write Lab pages.
+TEST(TiffReader, ALabPageWithoutWhitePointIsRead) {
+    TiffPage page = labPage();
+    page.whitePoint.clear();
+    TempDir dir;
+    CDib picture;
+    EXPECT_TRUE(readTiffFile(picture, dir.write("lab.tif", encodeTiff(page))).ok());
 }
 
 // The little-endian TIFF's first directory, entry by entry.
@@ -256,6 +320,40 @@ void setLong(std::vector<uint8_t>& b, uint16_t tag, uint32_t value) {
     putLe32(b, e.at + 8, value);
 }
 
+// Tiles 12 pixels wide, which libtiff reads with a warning (tile widths
+// should be multiples of 16): of a 1-bit page the second tile starts in the
+// middle of a byte of the page's rows. libtiff cannot write such a file: one
+// of 16-pixel tiles, each holding 12 pixels, is renamed.
+TEST(TiffReader, PaletteTilesNotStartingOnAByteAreRead) {
+    for (const int width : {12, 24, 30}) {
+        SCOPED_TRACE("width " + std::to_string(width));
+        const int tiles = (width + 11) / 12;
+        TiffPage page = palettePage(1, 16);
+        page.width = 16 * tiles;
+        page.packedRows.assign(size_t(2 * tiles) * kHeight, 0);
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < width; ++x) {
+                const int bit = 16 * (x / 12) + x % 12;  // in the row of 16-pixel tiles
+                if ((x + 3 * y) % 2) page.packedRows[y * 2 * tiles + bit / 8] |= static_cast<uint8_t>(0x80 >> (bit % 8));
+            }
+        std::vector<uint8_t> bytes = encodeTiff(page);
+        setLong(bytes, TIFFTAG_IMAGEWIDTH, uint32_t(width));
+        setLong(bytes, TIFFTAG_TILEWIDTH, 12);
+        TempDir dir;
+        CDib picture;
+        const ReadOutcome outcome = readTiffFile(picture, dir.write("in.tif", bytes));
+        ASSERT_TRUE(outcome.ok()) << statusName(outcome.status);
+        ASSERT_EQ(picture.GetBitCount(), 1);
+        ASSERT_EQ(picture.GetWidth(), width);
+        EXPECT_EQ(layoutProblems(picture), "");
+        const int64_t stride = CDib::RowBytes64(width, 1);
+        for (int y = 0; y < kHeight; ++y) {
+            const uint8_t* row = picture.GetPixels() + (kHeight - 1 - y) * stride;
+            for (int x = 0; x < width; ++x) ASSERT_EQ(indexAt(row, x, 1), unsigned((x + 3 * y) % 2)) << x << "," << y;
+        }
+    }
+}
+
 TEST(TiffReader, DamagedFilesAreRefused) {
     TiffPage lzw = colourPage(gradientImage(kWidth, kHeight, false), 3);
     lzw.compression = COMPRESSION_LZW;
@@ -296,6 +394,48 @@ TEST(TiffReader, AClaimTooLargeIsRefusedWithItsSize) {
     setLong(bytes, TIFFTAG_IMAGELENGTH, 100000);
     setLong(bytes, TIFFTAG_ROWSPERSTRIP, 100000);
     expectTooLarge(readTiffFile, bytes, 100000, 100000);
+}
+
+// An old-style JPEG page (compression 6), as scanners and cameras of the
+// 1990s wrote them: its one strip is a whole JPEG stream of YCbCr halved
+// both ways, which the JPEGInterchangeFormat tags point to as well. libtiff
+// cannot write such a file; it is laid out here, little-endian.
+std::vector<uint8_t> oldStyleJpegTiff(const std::vector<uint8_t>& jpeg, uint32_t width, uint32_t height) {
+    const uint32_t entries = 13, bitsAt = 8 + 2 + 12 * entries + 4, jpegAt = bitsAt + 6;
+    const uint32_t length = uint32_t(jpeg.size());
+    const IfdEntry directory[entries] = {
+        {0, 256, 4, 1, width},          {0, 257, 4, 1, height},       {0, 258, 3, 3, bitsAt},
+        {0, 259, 3, 1, 6},              {0, 262, 3, 1, 6},            {0, 273, 4, 1, jpegAt},
+        {0, 277, 3, 1, 3},              {0, 278, 4, 1, height},       {0, 279, 4, 1, length},
+        {0, 284, 3, 1, 1},              {0, 513, 4, 1, jpegAt},       {0, 514, 4, 1, length},
+        {0, 530, 3, 2, 2 | 2u << 16},
+    };
+    std::vector<uint8_t> b = {'I', 'I', 42, 0, 8, 0, 0, 0, entries, 0};
+    for (const IfdEntry& e : directory) {
+        b.insert(b.end(), {uint8_t(e.tag), uint8_t(e.tag >> 8), uint8_t(e.type), 0});
+        b.resize(b.size() + 8);
+        putLe32(b, b.size() - 8, e.count);
+        putLe32(b, b.size() - 4, e.value);
+    }
+    b.insert(b.end(), {0, 0, 0, 0, 8, 0, 8, 0, 8, 0});  // no next directory; the bits per sample
+    b.insert(b.end(), jpeg.begin(), jpeg.end());
+    return b;
+}
+
+TEST(TiffReader, OldStyleJpegPagesAreRead) {
+    const std::vector<uint8_t> jpeg = quadrants(48, 32).encode();
+    TempDir dir;
+    CDib picture;
+    const ReadOutcome outcome = readTiffFile(picture, dir.write("old.tif", oldStyleJpegTiff(jpeg, 48, 32)));
+    ASSERT_TRUE(outcome.ok()) << statusName(outcome.status);
+    ASSERT_EQ(picture.GetWidth(), 48);
+    ASSERT_EQ(picture.GetHeight(), 32);
+    // libtiff turns YCbCr to RGB by its own arithmetic, not libjpeg's.
+    EXPECT_TRUE(near(pixelAt(picture, 12, 8), kTopLeft, 12));
+    EXPECT_TRUE(near(pixelAt(picture, 36, 8), kTopRight, 12));
+    EXPECT_TRUE(near(pixelAt(picture, 12, 24), kBottomLeft, 12));
+    EXPECT_TRUE(near(pixelAt(picture, 36, 24), kBottomRight, 12));
+    expectEveryCutRefused(readTiffFile, oldStyleJpegTiff(jpeg, 48, 32));
 }
 
 TEST(TiffReader, SixteenBitChannelsAreNotRead) {

@@ -218,6 +218,14 @@ std::vector<NamedFixture> rowLayouts() {
     tallLuma.fixture.lumaSampling[1] = 4;
     files.push_back(tallLuma);
     files.push_back({"grey", busy(40, 51, 1, 4)});
+    // One component whose blocks stand three or four rows a sample: libjpeg
+    // decodes its rows in groups that tall.
+    for (int down : {3, 4}) {
+        NamedFixture tall{"grey, " + std::to_string(down) + " rows a sample", busy(33, 20 + 9 * down, 1, 18 + down)};
+        tall.fixture.lumaSampling[0] = 1;
+        tall.fixture.lumaSampling[1] = down;
+        files.push_back(tall);
+    }
     NamedFixture progressive{"progressive 4:2:0", busy(45, 66, 3, 5)};
     progressive.fixture.progressive = true;
     files.push_back(progressive);

@@ -365,6 +365,7 @@ std::vector<uint8_t> encodeTiff(const TiffPage& page) {
         TIFFSetField(tiff, TIFFTAG_COLORMAP, page.colorMap.data(), page.colorMap.data() + n,
                      page.colorMap.data() + 2 * n);
     }
+    if (!page.whitePoint.empty()) TIFFSetField(tiff, TIFFTAG_WHITEPOINT, page.whitePoint.data());
     const size_t rowBytes = (size_t(page.width) * page.samplesPerPixel * page.bitsPerSample + 7) / 8;
     bool ok = true;
     if (page.tileSize > 0) {

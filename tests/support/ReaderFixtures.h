@@ -83,6 +83,7 @@ struct TiffPage {
     int orientation = 1;           // ORIENTATION_TOPLEFT: rows top first
     std::vector<uint8_t> packedRows;  // each row packed to whole bytes, top first
     std::vector<uint16_t> colorMap;   // red entries, green entries, blue entries
+    std::vector<float> whitePoint;    // x and y, for a Lab page
 };
 std::vector<uint8_t> encodeTiff(const TiffPage& page);
 

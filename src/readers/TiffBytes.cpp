@@ -1,0 +1,92 @@
+#include "readers/TiffBytes.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+namespace ombrel {
+namespace {
+
+TiffBytes& bytesOf(thandle_t handle) { return *static_cast<TiffBytes*>(handle); }
+
+tmsize_t readBytes(thandle_t handle, void* buffer, tmsize_t size) {
+    TiffBytes& file = bytesOf(handle);
+    const uint64_t length = file.bytes.size();
+    const uint64_t available = file.position < length ? length - file.position : 0;
+    uint64_t count = size < 0 ? 0 : static_cast<uint64_t>(size);
+    if (count > available) {
+        file.readPastEnd = true;
+        count = available;
+    }
+    if (count > 0) std::memcpy(buffer, file.bytes.data() + file.position, static_cast<size_t>(count));
+    file.position += count;
+    return static_cast<tmsize_t>(count);
+}
+
+tmsize_t writeNothing(thandle_t, void*, tmsize_t) { return -1; }
+
+toff_t seekBytes(thandle_t handle, toff_t offset, int whence) {
+    TiffBytes& file = bytesOf(handle);
+    uint64_t from = 0;
+    if (whence == SEEK_CUR) from = file.position;
+    if (whence == SEEK_END) from = file.bytes.size();
+    // Past the end is allowed, as for a file; a read there gets nothing.
+    if (offset > UINT64_MAX / 2 || from + offset > UINT64_MAX / 2) return static_cast<toff_t>(-1);
+    file.position = from + offset;
+    return file.position;
+}
+
+int closeNothing(thandle_t) { return 0; }
+
+toff_t sizeOfBytes(thandle_t handle) { return bytesOf(handle).bytes.size(); }
+
+int mapBytes(thandle_t handle, void** base, toff_t* size) {
+    TiffBytes& file = bytesOf(handle);
+    *base = file.bytes.data();
+    *size = file.bytes.size();
+    return 1;
+}
+
+void unmapNothing(thandle_t, void*, toff_t) {}
+
+// libtiff gives every directory it reads fresh tag procedures, then calls the
+// process's tag extender: ours puts a watcher in front of the procedure that
+// sets tags, for the TIFFs this reader opens (the window's toolkit may open
+// others with libtiff).
+TIFFExtendProc previousExtender = nullptr;
+
+int watchTag(TIFF* tiff, uint32_t tag, va_list values) {
+    TiffBytes& file = bytesOf(TIFFClientdata(tiff));
+    if (tag == TIFFTAG_PHOTOMETRIC) {
+        va_list copy;
+        va_copy(copy, values);
+        file.claimedPhotometric = static_cast<uint16_t>(va_arg(copy, int));
+        va_end(copy);
+    }
+    return file.setTag(tiff, tag, values);
+}
+
+void watchTags(TIFF* tiff) {
+    if (previousExtender) previousExtender(tiff);
+    if (TIFFGetReadProc(tiff) != readBytes) return;
+    TIFFTagMethods* methods = TIFFAccessTagMethods(tiff);
+    bytesOf(TIFFClientdata(tiff)).setTag = methods->vsetfield;
+    methods->vsetfield = watchTag;
+}
+
+void watchTagsOnce() {
+    static const bool installed = (previousExtender = TIFFSetTagExtender(watchTags), true);
+    (void)installed;
+}
+
+}  // namespace
+
+TIFF* openTiffBytes(TiffBytes& file, const char* name, bool mapped, TIFFOpenOptions* options) {
+    watchTagsOnce();
+    file.position = 0;
+    file.claimedPhotometric = 0;
+    return TIFFClientOpenExt(name, mapped ? "r" : "rm", &file, readBytes, writeNothing, seekBytes, closeNothing,
+                             sizeOfBytes, mapBytes, unmapNothing, options);
+}
+
+}  // namespace ombrel
