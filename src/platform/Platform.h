@@ -8,8 +8,8 @@
 // messages (a refused file, a failed allocation) and the dialog's own reach
 // the user through the same one-button message box, in the window's
 // language, and the readers' busy
-// cursor is the dialog's wait cursor. Whoever runs a dialog installs its
-// platform with setMessageSink.
+// cursor is the dialog's wait cursor. A platform installs itself as the
+// sink for as long as it exists.
 //
 // Texts are UTF-8. Paths are the bytes the system uses for file names, so
 // any file the user can pick can be opened.
@@ -70,21 +70,41 @@ struct PreviewGeometry {
     int32_t frameHeight = 0;
 };
 
+// The seam in two parts. What every desktop does alike is written here once
+// and is not virtual: a chosen name gets the default extension and its
+// folder becomes the current directory, file sizes and removals are the
+// local file system's, and a platform is the process-wide message sink for
+// as long as it exists. The virtual part is only what differs between the
+// desktops: how a file is asked for, how messages, the wait cursor and the
+// controls are shown.
 class Platform : public MessageSink {
 public:
-    ~Platform() override = default;
+    // Installs this platform as the process-wide message sink; the sink
+    // installed before comes back when it is destroyed. As with every sink,
+    // a platform is made before other threads may show messages, and
+    // destroyed after they are done.
+    Platform();
+    ~Platform() override;
+    Platform(const Platform&) = delete;
+    Platform& operator=(const Platform&) = delete;
 
     // Lets the user pick an existing file to open. Returns its complete path,
     // or nothing when the user cancels. After a confirmed choice the chosen
     // file's folder is the process's current directory, as the desktop's file
     // dialogs have always left it (enterFolderOf in FilePaths.h).
-    virtual std::optional<std::string> chooseFileToOpen(const FileDialogSettings& settings) = 0;
+    std::optional<std::string> chooseFileToOpen(const FileDialogSettings& settings);
 
     // Lets the user pick a destination to save to. Returns its complete path,
     // the default extension already appended to a name typed without one, or
     // nothing when the user cancels (declining the overwrite question
     // included). The current directory follows the choice as above.
-    virtual std::optional<std::string> chooseFileToSave(const FileDialogSettings& settings) = 0;
+    std::optional<std::string> chooseFileToSave(const FileDialogSettings& settings);
+
+    // The size in bytes of an existing file; nothing when there is none.
+    std::optional<int64_t> fileSize(const std::string& path);
+
+    // Removes a file; false when it could not be removed.
+    bool deleteFile(const std::string& path);
 
     // The language the window speaks now (kWindowLanguage unless the user
     // picked another): of its messages and of the dialogs it shows.
@@ -98,12 +118,6 @@ public:
     void beginBusy() override = 0;
     void endBusy() override = 0;
 
-    // The size in bytes of an existing file; nothing when there is none.
-    virtual std::optional<int64_t> fileSize(const std::string& path) = 0;
-
-    // Removes a file; false when it could not be removed.
-    virtual bool deleteFile(const std::string& path) = 0;
-
     // Writes the fields into their four controls. Writing must not make the
     // controls report a change back to the dialog.
     virtual void refreshControls(const ExchangedFields& fields) = 0;
@@ -115,6 +129,27 @@ public:
     // replacing the frame's whole client area in one step; the part the
     // picture does not cover gets a defined fill.
     virtual void drawPreview(const CDib& picture, const PreviewGeometry& geometry) = 0;
+
+protected:
+    enum class FileDialogKind { kOpen, kSave };
+
+    // Shows the desktop's file dialog of that kind. Returns the complete
+    // path the user confirmed, or nothing when the user cancels; the default
+    // extension and the folder are settled by the caller.
+    virtual std::optional<std::string> askForFile(const FileDialogSettings& settings, FileDialogKind kind) = 0;
+
+    // Takes a confirmed choice, its extension settled: enters its folder.
+    // A platform that remembers the folder as well does so here and then
+    // calls this one.
+    virtual void followChoice(const std::string& path);
+
+    // Told each path deleteFile was asked to remove, before it is removed.
+    virtual void noteDeletion(const std::string&) {}
+
+private:
+    std::optional<std::string> chooseFile(const FileDialogSettings& settings, FileDialogKind kind);
+
+    MessageSink* previousSink_;
 };
 
 }  // namespace ombrel

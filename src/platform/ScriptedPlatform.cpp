@@ -3,36 +3,25 @@
 #include <filesystem>
 #include <system_error>
 
-#include "files/FilePaths.h"
 #include "text/MessageText.h"
 
 namespace ombrel {
 
-ScriptedPlatform::ScriptedPlatform() : previousSink_(setMessageSink(this)) {}
-
-ScriptedPlatform::~ScriptedPlatform() { setMessageSink(previousSink_); }
-
-std::optional<std::string> ScriptedPlatform::nextAnswer(const FileDialogSettings& settings) {
+std::optional<std::string> ScriptedPlatform::askForFile(const FileDialogSettings& settings, FileDialogKind) {
     dialogsShown.push_back(settings);
     if (answers_.empty()) return std::nullopt;
     std::optional<std::string> typed = answers_.front();
     answers_.pop_front();
     if (!typed) return std::nullopt;
 
+    // A desktop dialog answers with the complete path.
     std::error_code error;
-    std::string path = std::filesystem::absolute(*typed, error).string();
-    if (error) path = *typed;
-    path = withDefaultExtension(path, settings.defaultExtension);
-    if (followChosenFolder) enterFolderOf(path);
-    return path;
+    const std::string path = std::filesystem::absolute(*typed, error).string();
+    return error ? *typed : path;
 }
 
-std::optional<std::string> ScriptedPlatform::chooseFileToOpen(const FileDialogSettings& settings) {
-    return nextAnswer(settings);
-}
-
-std::optional<std::string> ScriptedPlatform::chooseFileToSave(const FileDialogSettings& settings) {
-    return nextAnswer(settings);
+void ScriptedPlatform::followChoice(const std::string& path) {
+    if (followChosenFolder) Platform::followChoice(path);
 }
 
 void ScriptedPlatform::showMessage(const Message& message) {
@@ -45,15 +34,6 @@ void ScriptedPlatform::beginBusy() {
 }
 
 void ScriptedPlatform::endBusy() { --busyDepth; }
-
-std::optional<int64_t> ScriptedPlatform::fileSize(const std::string& path) {
-    return localFileSize(path);
-}
-
-bool ScriptedPlatform::deleteFile(const std::string& path) {
-    deletedFiles.push_back(path);
-    return removeLocalFile(path);
-}
 
 void ScriptedPlatform::refreshControls(const ExchangedFields& fields) { refreshes.push_back(fields); }
 

@@ -16,11 +16,6 @@ namespace ombrel {
 
 class ScriptedPlatform final : public Platform {
 public:
-    ScriptedPlatform();
-    ~ScriptedPlatform() override;
-    ScriptedPlatform(const ScriptedPlatform&) = delete;
-    ScriptedPlatform& operator=(const ScriptedPlatform&) = delete;
-
     // The answers of the coming file dialogs, open and save alike, in order.
     // A choice is a path as the user would type it; like a desktop dialog,
     // the platform answers with the complete path, and a save choice gets the
@@ -46,23 +41,20 @@ public:
     int busyDepth = 0;  // 0 when every wait cursor shown was taken down
     int busyShown = 0;
 
-    std::optional<std::string> chooseFileToOpen(const FileDialogSettings& settings) override;
-    std::optional<std::string> chooseFileToSave(const FileDialogSettings& settings) override;
     Language language() const override { return windowLanguage; }
     void showMessage(const Message& message) override;
     void beginBusy() override;
     void endBusy() override;
-    std::optional<int64_t> fileSize(const std::string& path) override;
-    bool deleteFile(const std::string& path) override;
     void refreshControls(const ExchangedFields& fields) override;
     FrameSize measureFrame() override;
     void drawPreview(const CDib& picture, const PreviewGeometry& geometry) override;
 
 private:
-    std::optional<std::string> nextAnswer(const FileDialogSettings& settings);
+    std::optional<std::string> askForFile(const FileDialogSettings& settings, FileDialogKind kind) override;
+    void followChoice(const std::string& path) override;
+    void noteDeletion(const std::string& path) override { deletedFiles.push_back(path); }
 
     std::deque<std::optional<std::string>> answers_;
-    MessageSink* previousSink_;
 };
 
 }  // namespace ombrel

@@ -10,7 +10,6 @@
 #include <QPushButton>
 #include <utility>
 
-#include "files/FilePaths.h"
 #include "text/MessageText.h"
 #include "platform/qt/FileFilters.h"
 #include "platform/qt/PreviewFrame.h"
@@ -27,12 +26,13 @@ QString rendered(const Message& message, Language language) {
 
 }  // namespace
 
-QtPlatform::QtPlatform(const DialogControls& controls)
-    : controls_(controls), previousSink_(setMessageSink(this)) {}
+QtPlatform::QtPlatform(const DialogControls& controls) : controls_(controls) {}
 
-QtPlatform::~QtPlatform() { setMessageSink(previousSink_); }
+std::optional<std::string> QtPlatform::askForFile(const FileDialogSettings& settings, FileDialogKind kind) {
+    if (kind == FileDialogKind::kOpen)
+        if (std::optional<std::string> given = std::exchange(nextOpen_, std::nullopt)) return given;
 
-std::optional<std::string> QtPlatform::chooseFile(const FileDialogSettings& settings, bool save) {
+    const bool save = kind == FileDialogKind::kSave;
     QFileDialog dialog(controls_.owner, QString::fromStdString(settings.title), folder_);
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
@@ -44,27 +44,12 @@ std::optional<std::string> QtPlatform::chooseFile(const FileDialogSettings& sett
         dialog.setDefaultSuffix(QString::fromStdString(settings.defaultExtension));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
 
-    std::string path = toNativePath(dialog.selectedFiles().constFirst());
-    path = withDefaultExtension(path, settings.defaultExtension);
-    followChoice(path);
-    return path;
+    return toNativePath(dialog.selectedFiles().constFirst());
 }
 
 void QtPlatform::followChoice(const std::string& path) {
     folder_ = QFileInfo(QFile::decodeName(QByteArray::fromStdString(path))).absolutePath();
-    enterFolderOf(path);
-}
-
-std::optional<std::string> QtPlatform::chooseFileToOpen(const FileDialogSettings& settings) {
-    if (std::optional<std::string> given = std::exchange(nextOpen_, std::nullopt)) {
-        followChoice(*given);
-        return given;
-    }
-    return chooseFile(settings, /*save=*/false);
-}
-
-std::optional<std::string> QtPlatform::chooseFileToSave(const FileDialogSettings& settings) {
-    return chooseFile(settings, /*save=*/true);
+    Platform::followChoice(path);
 }
 
 void QtPlatform::showMessage(const Message& message) {
@@ -95,10 +80,6 @@ CloseAnswer QtPlatform::askBeforeClosing() {
 void QtPlatform::beginBusy() { QApplication::setOverrideCursor(Qt::WaitCursor); }
 
 void QtPlatform::endBusy() { QApplication::restoreOverrideCursor(); }
-
-std::optional<int64_t> QtPlatform::fileSize(const std::string& path) { return localFileSize(path); }
-
-bool QtPlatform::deleteFile(const std::string& path) { return removeLocalFile(path); }
 
 void QtPlatform::refreshControls(const ExchangedFields& fields) {
     // setText does not emit textEdited, the signal the boxes' changes are

@@ -34,9 +34,6 @@ struct DialogControls {
 class QtPlatform final : public Platform {
 public:
     explicit QtPlatform(const DialogControls& controls);
-    ~QtPlatform() override;
-    QtPlatform(const QtPlatform&) = delete;
-    QtPlatform& operator=(const QtPlatform&) = delete;
 
     Language language() const override { return language_; }
     // Speaks `language` from the next message or file dialog on.
@@ -55,27 +52,22 @@ public:
     // Asks whether to save the converted picture before the window closes.
     CloseAnswer askBeforeClosing();
 
-    std::optional<std::string> chooseFileToOpen(const FileDialogSettings& settings) override;
-    std::optional<std::string> chooseFileToSave(const FileDialogSettings& settings) override;
     // A modal box with one OK button, captioned with the application's name.
     void showMessage(const Message& message) override;
     void beginBusy() override;
     void endBusy() override;
-    std::optional<int64_t> fileSize(const std::string& path) override;
-    bool deleteFile(const std::string& path) override;
     void refreshControls(const ExchangedFields& fields) override;
     FrameSize measureFrame() override;
     void drawPreview(const CDib& picture, const PreviewGeometry& geometry) override;
 
 private:
-    std::optional<std::string> chooseFile(const FileDialogSettings& settings, bool save);
+    std::optional<std::string> askForFile(const FileDialogSettings& settings, FileDialogKind kind) override;
 
-    // Takes a chosen path as the file dialogs do: remembers its folder and
-    // makes it the current directory.
-    void followChoice(const std::string& path);
+    // Takes a chosen path as the file dialogs do: remembers its folder, for
+    // the next dialog and the saved settings, and enters it.
+    void followChoice(const std::string& path) override;
 
     DialogControls controls_;
-    MessageSink* previousSink_;
     Language language_ = kWindowLanguage;
     std::optional<std::string> nextOpen_;
     QString folder_;

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "files/FilePaths.h"
 #include "image/Dib.h"
 #include "platform/win32/Win32DeviceContext.h"
 #include "res/ResourceIds.h"
@@ -30,11 +29,10 @@ void fillWithFace(HDC dc, const RECT& rect) { FillRect(dc, &rect, GetSysColorBru
 
 }  // namespace
 
-Win32Platform::Win32Platform(HWND dialog) : dialog_(dialog), previousSink_(setMessageSink(this)) {}
+Win32Platform::Win32Platform(HWND dialog) : dialog_(dialog) {}
 
-Win32Platform::~Win32Platform() { setMessageSink(previousSink_); }
-
-std::optional<std::string> Win32Platform::chooseFile(const FileDialogSettings& settings, bool save) {
+std::optional<std::string> Win32Platform::askForFile(const FileDialogSettings& settings, FileDialogKind kind) {
+    const bool save = kind == FileDialogKind::kSave;
     const std::wstring filter = dialogFilter(settings.filter);
     const std::wstring title = utf16FromUtf8(settings.title);
     const std::wstring extension = utf16FromUtf8(settings.defaultExtension);
@@ -53,18 +51,7 @@ std::optional<std::string> Win32Platform::chooseFile(const FileDialogSettings& s
     if (save && settings.overwritePrompt) dialog.Flags |= OFN_OVERWRITEPROMPT;
     if (!save) dialog.Flags |= OFN_FILEMUSTEXIST;
     if (!(save ? GetSaveFileNameW(&dialog) : GetOpenFileNameW(&dialog))) return std::nullopt;
-
-    const std::string chosen = withDefaultExtension(utf8FromUtf16(path.data()), settings.defaultExtension);
-    enterFolderOf(chosen);
-    return chosen;
-}
-
-std::optional<std::string> Win32Platform::chooseFileToOpen(const FileDialogSettings& settings) {
-    return chooseFile(settings, /*save=*/false);
-}
-
-std::optional<std::string> Win32Platform::chooseFileToSave(const FileDialogSettings& settings) {
-    return chooseFile(settings, /*save=*/true);
+    return utf8FromUtf16(path.data());
 }
 
 void Win32Platform::showMessage(const Message& message) {
@@ -79,10 +66,6 @@ void Win32Platform::beginBusy() {
 void Win32Platform::endBusy() {
     if (busyDepth_ > 0 && --busyDepth_ == 0) SetCursor(cursorBeforeBusy_);
 }
-
-std::optional<int64_t> Win32Platform::fileSize(const std::string& path) { return localFileSize(path); }
-
-bool Win32Platform::deleteFile(const std::string& path) { return removeLocalFile(path); }
 
 void Win32Platform::refreshControls(const ExchangedFields& fields) {
     refreshing_ = true;

@@ -14,19 +14,12 @@ namespace ombrel {
 class Win32Platform final : public Platform {
 public:
     explicit Win32Platform(HWND dialog);
-    ~Win32Platform() override;
-    Win32Platform(const Win32Platform&) = delete;
-    Win32Platform& operator=(const Win32Platform&) = delete;
 
-    std::optional<std::string> chooseFileToOpen(const FileDialogSettings& settings) override;
-    std::optional<std::string> chooseFileToSave(const FileDialogSettings& settings) override;
     // The Windows window has no choice of language yet: always its own.
     Language language() const override { return kWindowLanguage; }
     void showMessage(const Message& message) override;
     void beginBusy() override;
     void endBusy() override;
-    std::optional<int64_t> fileSize(const std::string& path) override;
-    bool deleteFile(const std::string& path) override;
     void refreshControls(const ExchangedFields& fields) override;
     FrameSize measureFrame() override;
     void drawPreview(const CDib& picture, const PreviewGeometry& geometry) override;
@@ -40,10 +33,9 @@ public:
     void clearPreview();
 
 private:
-    std::optional<std::string> chooseFile(const FileDialogSettings& settings, bool save);
+    std::optional<std::string> askForFile(const FileDialogSettings& settings, FileDialogKind kind) override;
 
     HWND dialog_;
-    MessageSink* previousSink_;
     bool refreshing_ = false;
     int busyDepth_ = 0;
     HCURSOR cursorBeforeBusy_ = nullptr;
