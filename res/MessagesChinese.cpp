@@ -81,6 +81,7 @@ const MessageEntry kEntries[] = {
     {MessageId::kUnsupportedDepth, "不支持这种位深的 {text} 文件"},
     {MessageId::kUnsupportedOldHeader, "不支持 OS/2 {text} 文件"},
     {MessageId::kUnsupportedVariant, "不支持这种 {text} 文件"},
+    {MessageId::kHeifNotInstalled, "未安装 HEIF 支持：请安装 libheif1"},
     {MessageId::kPictureBlockTooLarge, "图片太大：{text} 需要 {bytes}，上限为 {bytes2}"},
     {MessageId::kFileTooLarge, "文件太大：{bytes}，上限为 {bytes2}"},
     {MessageId::kTooLargeUnsized, "图片太大"},

@@ -169,6 +169,14 @@ public:
     // CropTo: the box's pixels (top-left origin) as the whole picture; a box
     // not wholly inside the picture, or empty, is refused.
     GeometryOutcome CropTo(const CropBox& box);
+    // TurnAndCropTo: TurnUpright and then CropTo in one step, into one block
+    // of the box's size, never a turned copy of the whole picture. `rows`,
+    // when given, has a flag per memory row of the result (bottom row first)
+    // and only the marked rows are filled, the others stay 0; the block is
+    // then one whose untouched rows cost no memory. For a resample that
+    // reads only those rows (resample/SourceRowsRead.h). The box is in the
+    // upright picture's coordinates.
+    GeometryOutcome TurnAndCropTo(int32_t orientation, const CropBox& box, const std::vector<bool>* rows = nullptr);
 
     // Palette and drawing (image/DibDraw.cpp). BuildPalette gives no palette
     // for a record without colour table or not valid. Draw copies a rectangle

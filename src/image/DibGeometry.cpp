@@ -6,6 +6,7 @@
 #include <cstring>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "image/Dib.h"
 #include "image/Orientation.h"
@@ -49,6 +50,23 @@ void turnPixels(const Rows& stored, int32_t orientation, uint8_t* target, int64_
         uint8_t* out = target + (height - 1 - y) * stride;
         for (int64_t x = 0; x < width; ++x) {
             const PixelPosition from = storedPixelOf(orientation, stored.width, stored.height, x, y);
+            copyPixel<Bits>(stored.row(from.y), from.x, out, x);
+        }
+    }
+}
+
+// The box of the upright picture, from the stored pixels: box row y (0 at
+// the top) goes to the target's memory row box.height - 1 - y, written only
+// when `rows` marks that memory row.
+template <int Bits>
+void turnBoxPixels(const Rows& stored, int32_t orientation, const CropBox& box, const std::vector<bool>* rows,
+                   uint8_t* target, int64_t stride) {
+    for (int64_t y = 0; y < box.height; ++y) {
+        const int64_t memoryRow = box.height - 1 - y;
+        if (rows && !(*rows)[static_cast<size_t>(memoryRow)]) continue;
+        uint8_t* out = target + memoryRow * stride;
+        for (int64_t x = 0; x < box.width; ++x) {
+            const PixelPosition from = storedPixelOf(orientation, stored.width, stored.height, box.left + x, box.top + y);
             copyPixel<Bits>(stored.row(from.y), from.x, out, x);
         }
     }
@@ -133,6 +151,34 @@ GeometryOutcome CDib::CropTo(const CropBox& box) {
     const int64_t stride = RowBytes64(width, m_nBitCount);
     byDepth(m_nBitCount, [&](auto bits) { cropPixels<decltype(bits)::value>(picture, box, block.get(), stride); });
     TakeReshapedBlock(std::move(block), bytes, width, height);
+    return GeometryOutcome::kDone;
+}
+
+GeometryOutcome CDib::TurnAndCropTo(int32_t orientation, const CropBox& box, const std::vector<bool>* rows) {
+    if (!isOrientation(orientation) || !m_bValid || !m_pPixels || !isHeldDepth(m_nBitCount) || m_nWidth < 1 ||
+        m_nHeight < 1 || GetPixelBytes() < BlockBytes64(m_nWidth, m_nBitCount, m_nHeight))
+        return GeometryOutcome::kRefused;
+    const bool swap = orientationSwapsSides(orientation);
+    const int32_t uprightWidth = swap ? m_nHeight : m_nWidth;
+    const int32_t uprightHeight = swap ? m_nWidth : m_nHeight;
+    if (fitOfBox(box, uprightWidth, uprightHeight) != CropBoxFit::kInside ||
+        (rows && rows->size() != static_cast<size_t>(box.height)))
+        return GeometryOutcome::kRefused;
+    // Inside the picture, so both sides fit in 32 bits.
+    const int32_t width = static_cast<int32_t>(box.width);
+    const int32_t height = static_cast<int32_t>(box.height);
+    const int64_t bytes = BlockBytes64(width, m_nBitCount, height);
+    PixelBlock block = AllocatePixels(bytes, /*zeroFill=*/true, /*sparse=*/rows != nullptr);
+    if (!block) return GeometryOutcome::kOutOfMemory;
+
+    const Rows stored{m_pPixels, m_nWidth, m_nHeight, RowBytes64(m_nWidth, m_nBitCount)};
+    const int64_t stride = RowBytes64(width, m_nBitCount);
+    byDepth(m_nBitCount, [&](auto bits) {
+        turnBoxPixels<decltype(bits)::value>(stored, orientation, box, rows, block.get(), stride);
+    });
+    TakeReshapedBlock(std::move(block), bytes, width, height);
+    // As TurnUpright then CropTo: a record not turned keeps its orientation.
+    if (orientation != kOrientationUpright) m_nOrientation = kOrientationUpright;
     return GeometryOutcome::kDone;
 }
 

@@ -26,6 +26,7 @@ enum class UnsupportedVariant {
     kCmyk,        // four colour channels (a CMYK or YCCK JPEG)
     kDepth,       // a depth (bits per pixel) not read
     kOldHeader,   // a header older than the one read (the OS/2 BMP header)
+    kHeifLibraryMissing,  // a HEIF file, where libheif, loaded when one is met, is not installed
 };
 
 struct ReadOutcome {

@@ -1,19 +1,22 @@
 // readHeifFile: the primary picture of a HEIF file (HEIC, AVIF) into the
 // record, through libheif (HEVC by libde265, AV1 by libaom).
 //
+// libheif is loaded on the first HEIF file (readers/HeifLibrary.h); where
+// it is not installed the file is refused as a variant not read, with a
+// message that says what to install.
+//
 // libheif reads the file through our reader on the already opened
 // descriptor (never reopened by name) and decodes with its defaults: the
 // file's rotation, mirroring and crop applied. Decoding is strict: where
 // libheif would otherwise make do with damaged data and note a warning, it
 // fails, and a warning that still comes refuses the file.
 
-#include <libheif/heif.h>
-
 #include <algorithm>
 #include <memory>
 
 #include "readers/FormatReaders.h"
 #include "readers/HeifCanvas.h"
+#include "readers/HeifLibrary.h"
 #include "readers/PictureRecord.h"
 #include "readers/ReaderFile.h"
 #include "readers/RowConversion.h"
@@ -21,24 +24,18 @@
 namespace ombrel {
 namespace {
 
-// heif_init is counted and must be balanced; one use for the whole process,
-// made on first use (thread-safe as every function-local static).
-void initialiseLibheifOnce() {
-    static const bool initialised = (heif_init(nullptr), true);
-    (void)initialised;
-}
-
+// Released through the table they were made by; made only once it exists.
 struct ContextFree {
-    void operator()(heif_context* c) const { heif_context_free(c); }
+    void operator()(heif_context* c) const { heifFunctions()->contextFree(c); }
 };
 struct HandleRelease {
-    void operator()(heif_image_handle* h) const { heif_image_handle_release(h); }
+    void operator()(heif_image_handle* h) const { heifFunctions()->imageHandleRelease(h); }
 };
 struct ImageRelease {
-    void operator()(heif_image* i) const { heif_image_release(i); }
+    void operator()(heif_image* i) const { heifFunctions()->imageRelease(i); }
 };
 struct OptionsFree {
-    void operator()(heif_decoding_options* o) const { heif_decoding_options_free(o); }
+    void operator()(heif_decoding_options* o) const { heifFunctions()->decodingOptionsFree(o); }
 };
 
 // libheif's view of the opened file.
@@ -113,17 +110,18 @@ ReadOutcome readHeif(CDib& picture, const std::string& path) {
     ReadOutcome outcome = file.open(path);
     if (outcome.ok()) outcome = file.checkKind(PictureKind::kHeif);
     if (!outcome.ok()) return outcome;
-    initialiseLibheifOnce();
+    const HeifFunctions* const heif = heifFunctions();
+    if (!heif) return ReadOutcome::unsupported(UnsupportedVariant::kHeifLibraryMissing);
 
-    std::unique_ptr<heif_context, ContextFree> context(heif_context_alloc());
+    std::unique_ptr<heif_context, ContextFree> context(heif->contextAlloc());
     if (!context) return ReadOutcome::failed(ReadStatus::kOutOfMemory);
     // Its width and height limit; the claim is checked against the block
     // cap below, before anything is decoded.
-    heif_context_set_maximum_image_size_limit(context.get(), static_cast<int>(kMaxPictureSide));
+    heif->contextSetMaximumImageSizeLimit(context.get(), static_cast<int>(kMaxPictureSide));
     // A grid's tiles one at a time, in this thread: their memory is then
     // one tile's (the cost judged below), and a batch's workers are the
     // threads.
-    heif_context_set_max_decoding_threads(context.get(), 0);
+    heif->contextSetMaxDecodingThreads(context.get(), 0);
     heif_reader reader{};
     reader.reader_api_version = 1;
     reader.get_position = cursorPosition;
@@ -131,11 +129,11 @@ ReadOutcome readHeif(CDib& picture, const std::string& path) {
     reader.seek = cursorSeek;
     reader.wait_for_file_size = cursorWait;
     FileCursor cursor{&file, 0};
-    outcome = outcomeOf(heif_context_read_from_reader(context.get(), &reader, &cursor, nullptr));
+    outcome = outcomeOf(heif->contextReadFromReader(context.get(), &reader, &cursor, nullptr));
     if (!outcome.ok()) return outcome;
 
     heif_image_handle* rawHandle = nullptr;
-    outcome = outcomeOf(heif_context_get_primary_image_handle(context.get(), &rawHandle));
+    outcome = outcomeOf(heif->contextGetPrimaryImageHandle(context.get(), &rawHandle));
     std::unique_ptr<heif_image_handle, HandleRelease> handle(rawHandle);
     if (!outcome.ok()) return outcome;
 
@@ -146,9 +144,9 @@ ReadOutcome readHeif(CDib& picture, const std::string& path) {
     HeifCanvas canvas;
     outcome = readHeifCanvas(file, canvas);
     if (!outcome.ok()) return outcome;
-    const bool alpha = heif_image_handle_has_alpha_channel(handle.get()) != 0;
-    const bool deep = heif_image_handle_get_luma_bits_per_pixel(handle.get()) > 8;
-    DecodeCost cost{heif_image_handle_get_width(handle.get()), heif_image_handle_get_height(handle.get()), 24};
+    const bool alpha = heif->imageHandleHasAlphaChannel(handle.get()) != 0;
+    const bool deep = heif->imageHandleGetLumaBitsPerPixel(handle.get()) > 8;
+    DecodeCost cost{heif->imageHandleGetWidth(handle.get()), heif->imageHandleGetHeight(handle.get()), 24};
     outcome = checkClaimedSize(cost.width, cost.height, 24);
     if (outcome.ok() && canvas.width > 0) {
         cost.width = std::max(cost.width, canvas.width);
@@ -171,7 +169,7 @@ ReadOutcome readHeif(CDib& picture, const std::string& path) {
     const heif_chroma chroma = deep ? (alpha ? heif_chroma_interleaved_RRGGBBAA_LE : heif_chroma_interleaved_RRGGBB_LE)
                                     : (alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB);
 
-    std::unique_ptr<heif_decoding_options, OptionsFree> options(heif_decoding_options_alloc());
+    std::unique_ptr<heif_decoding_options, OptionsFree> options(heif->decodingOptionsAlloc());
     if (!options) return ReadOutcome::failed(ReadStatus::kOutOfMemory);
     options->strict_decoding = 1;
     // AV1 (AVIF) through libaom: libheif's first choice, dav1d, leaks on
@@ -179,21 +177,21 @@ ReadOutcome readHeif(CDib& picture, const std::string& path) {
     // codec; HEVC pictures, which libaom does not decode, keep libde265.
     options->decoder_id = "aom";
     heif_image* rawImage = nullptr;
-    outcome = outcomeOf(heif_decode_image(handle.get(), &rawImage, heif_colorspace_RGB, chroma, options.get()));
+    outcome = outcomeOf(heif->decodeImage(handle.get(), &rawImage, heif_colorspace_RGB, chroma, options.get()));
     std::unique_ptr<heif_image, ImageRelease> image(rawImage);
     if (!outcome.ok()) return outcome;
-    if (heif_image_get_decoding_warnings(image.get(), 0, nullptr, 0) > 0)
+    if (heif->imageGetDecodingWarnings(image.get(), 0, nullptr, 0) > 0)
         return ReadOutcome::failed(ReadStatus::kDamaged);
 
     int stride = 0;
-    const uint8_t* plane = heif_image_get_plane_readonly(image.get(), heif_channel_interleaved, &stride);
-    const int width = heif_image_get_width(image.get(), heif_channel_interleaved);
-    const int height = heif_image_get_height(image.get(), heif_channel_interleaved);
-    const int bits = heif_image_get_bits_per_pixel_range(image.get(), heif_channel_interleaved);
+    const uint8_t* plane = heif->imageGetPlaneReadonly(image.get(), heif_channel_interleaved, &stride);
+    const int width = heif->imageGetWidth(image.get(), heif_channel_interleaved);
+    const int height = heif->imageGetHeight(image.get(), heif_channel_interleaved);
+    const int bits = heif->imageGetBitsPerPixelRange(image.get(), heif_channel_interleaved);
     if (!plane || bits < 1 || bits > 16) return ReadOutcome::failed(ReadStatus::kDamaged);
     outcome = makeRecord(picture, width, height, 24);
     if (!outcome.ok()) return outcome;
-    storeRows(plane, stride, deep, bits, alpha, heif_image_is_premultiplied_alpha(image.get()) != 0, picture);
+    storeRows(plane, stride, deep, bits, alpha, heif->imageIsPremultipliedAlpha(image.get()) != 0, picture);
     return ReadOutcome::done();
 }
 

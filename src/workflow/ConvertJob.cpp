@@ -102,7 +102,12 @@ ConvertResult runConvertJob(const ConvertRequest& request) {
     CDib& picture = request.picture ? *request.picture : *result.picture;
 
     if (shapesAnything(shape)) {
-        const ShapeOutcome shaped = shapePicture(picture, shape, request.width, request.height);
+        // A picture the job read itself is only converted, so it is turned
+        // and cut into no more than the conversion reads; one given (the
+        // window's) is shaped whole, as it is shown.
+        const ShapeOutcome shaped =
+            request.picture ? shapePicture(picture, shape, request.width, request.height)
+                            : shapePictureToConvert(picture, shape, request.width, request.height, request.method);
         if (shaped != ShapeOutcome::kDone) return shapeFailure(shaped, picture, request);
     }
 

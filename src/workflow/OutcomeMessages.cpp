@@ -30,6 +30,7 @@ MessageId unsupportedMessage(UnsupportedVariant variant) {
         case UnsupportedVariant::kCmyk: return MessageId::kUnsupportedCmyk;
         case UnsupportedVariant::kDepth: return MessageId::kUnsupportedDepth;
         case UnsupportedVariant::kOldHeader: return MessageId::kUnsupportedOldHeader;
+        case UnsupportedVariant::kHeifLibraryMissing: return MessageId::kHeifNotInstalled;
         case UnsupportedVariant::kUnknown: break;
     }
     return MessageId::kUnsupportedVariant;

@@ -2,6 +2,7 @@
 
 #include "image/Dib.h"
 #include "image/Orientation.h"
+#include "resample/SmoothResize.h"
 #include "resample/SourceRowsRead.h"
 
 namespace ombrel {
@@ -58,6 +59,31 @@ ShapeOutcome shapePicture(CDib& picture, const PictureShape& shape, int32_t targ
     const CropBox box = boxToResample(shape, upright, targetWidth, targetHeight);
     if (box == CropBox{0, 0, upright.width, upright.height}) return ShapeOutcome::kDone;
     switch (picture.CropTo(box)) {
+        case GeometryOutcome::kDone: return ShapeOutcome::kDone;
+        case GeometryOutcome::kOutOfMemory: return ShapeOutcome::kOutOfMemory;
+        case GeometryOutcome::kRefused: return ShapeOutcome::kNotPicture;
+    }
+    return ShapeOutcome::kNotPicture;
+}
+
+ShapeOutcome shapePictureToConvert(CDib& picture, const PictureShape& shape, int32_t targetWidth,
+                                   int32_t targetHeight, int method) {
+    if (!picture.IsValid() || picture.GetWidth() < 1 || picture.GetHeight() < 1) return ShapeOutcome::kNotPicture;
+    const int32_t orientation = orientationUsed(shape, picture.GetOrientation());
+    const PictureSize upright = uprightSize(picture.GetWidth(), picture.GetHeight(), orientation, shape);
+    const ShapeOutcome fits = checkBox(shape, upright);
+    if (fits != ShapeOutcome::kDone) return fits;
+    const CropBox box = boxToResample(shape, upright, targetWidth, targetHeight);
+    if (orientation == kOrientationUpright && box == CropBox{0, 0, upright.width, upright.height})
+        return ShapeOutcome::kDone;
+
+    // Smooth reduction reads nearly every row of what it reduces; the
+    // described methods only the rows their plan samples.
+    std::vector<bool> rows;
+    if (method != kResampleSmooth)
+        rows = sourceRowsRead(static_cast<int32_t>(box.width), static_cast<int32_t>(box.height), targetWidth,
+                              targetHeight, picture.GetBitCount(), method);
+    switch (picture.TurnAndCropTo(orientation, box, rows.empty() ? nullptr : &rows)) {
         case GeometryOutcome::kDone: return ShapeOutcome::kDone;
         case GeometryOutcome::kOutOfMemory: return ShapeOutcome::kOutOfMemory;
         case GeometryOutcome::kRefused: return ShapeOutcome::kNotPicture;

@@ -55,6 +55,15 @@ CropBox boxToResample(const PictureShape& shape, const PictureSize& upright, int
 // it was turned.
 ShapeOutcome shapePicture(CDib& picture, const PictureShape& shape, int32_t targetWidth, int32_t targetHeight);
 
+// The same for a picture that is then only converted to the target by
+// `method` (workflow/ConvertPicture.h), as the command line and a batch do:
+// the turn and the cut are one step into a block of the box's size, and of
+// it only the rows the conversion reads are filled (the others stay 0), so
+// the converted picture is byte for byte the one shapePicture gives, without
+// a turned copy of the whole picture.
+ShapeOutcome shapePictureToConvert(CDib& picture, const PictureShape& shape, int32_t targetWidth,
+                                   int32_t targetHeight, int method);
+
 // What the window does to every picture it reads: turns it upright, cuts
 // nothing. A picture that is not valid is left as it is (kNotPicture).
 ShapeOutcome turnUpright(CDib& picture);

@@ -166,6 +166,39 @@ TEST_F(CliTest, EveryNewKindConverts) {
     }
 }
 
+// Where libheif is not installed (OMBREL_HEIF_ABSENT=1 takes it so), a HEIF
+// file is refused with what to install, in either language; a file that only
+// claims to be HEIF is still told apart, and other kinds are not touched.
+TEST_F(CliTest, HeifWithoutLibheifSaysWhatToInstall) {
+    if (!test::canEncodeHeic()) GTEST_SKIP() << "libheif cannot encode HEVC here";
+    dir.write("photo.heic", test::encodeHeic(test::gradientImage(40, 30, false), false));
+    dir.write("fake.heic", std::vector<uint8_t>(200, 'Z'));
+    jpeg("photo.jpg", 40, 30);
+    const struct {
+        const char* locale;
+        const char* input;
+        int status;
+        const char* err;
+    } cases[] = {
+        {"LANG=en_US.UTF-8", "photo.heic", 1, "ombrel-cli: photo.heic: HEIF support is not installed: install libheif1\n"},
+        {"LANG=zh_CN.UTF-8", "photo.heic", 1, "ombrel-cli: photo.heic: 未安装 HEIF 支持：请安装 libheif1\n"},
+        {"LANG=en_US.UTF-8", "fake.heic", 1, "ombrel-cli: fake.heic: not a HEIF file\n"},
+        {"LANG=en_US.UTF-8", "photo.jpg", 0, ""},
+    };
+    for (const auto& c : cases) {
+        locale = std::string(c.locale) + " OMBREL_HEIF_ABSENT=1";
+        const Outcome o = run({"--size", "20x15", "-o", "out.jpg", c.input});
+        EXPECT_EQ(o.status, c.status) << c.locale << " " << c.input;
+        EXPECT_EQ(o.err, c.err) << c.locale << " " << c.input;
+        EXPECT_EQ(std::filesystem::exists(dir.file("out.jpg")), c.status == 0) << c.locale << " " << c.input;
+        std::filesystem::remove(dir.file("out.jpg"));
+    }
+    // Without the knob the same file converts.
+    locale = "LANG=en_US.UTF-8";
+    const Outcome o = run({"--size", "20x15", "-o", "out.jpg", "photo.heic"});
+    EXPECT_EQ(o.status, 0) << o.err;
+}
+
 // A JPEG's pixels copied losslessly into a file of another kind convert to
 // the same bytes as the JPEG itself, by every method.
 TEST_F(CliTest, LosslessCopyOfAJpegConvertsToTheJpegsBytes) {

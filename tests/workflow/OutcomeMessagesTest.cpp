@@ -38,6 +38,8 @@ TEST(OutcomeMessages, ReadOutcomesSayWhy) {
          "不支持这种位深的 BMP 文件"},
         {ReadOutcome::unsupported(UnsupportedVariant::kOldHeader), &bmp, "OS/2 BMP files are not supported",
          "不支持 OS/2 BMP 文件"},
+        {ReadOutcome::unsupported(UnsupportedVariant::kHeifLibraryMissing), readerForExtension("HEIC"),
+         "HEIF support is not installed: install libheif1", "未安装 HEIF 支持：请安装 libheif1"},
         // 16 800 000 000 bytes are 15.65 GiB, shown rounded up.
         {ReadOutcome::tooLarge(70000, 80000, 16800000000), &bmp,
          "too large: 70000 \u00d7 80000 needs 15.7 GiB; the limit is 1 GiB",

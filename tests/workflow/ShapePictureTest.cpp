@@ -12,6 +12,7 @@
 #include "image/Dib.h"
 #include "image/Orientation.h"
 #include "resample/ImageResizer.h"
+#include "resample/SmoothResize.h"
 #include "support/ExifBlock.h"
 #include "support/JpegFixtures.h"
 #include "support/MessageRecorder.h"
@@ -130,6 +131,88 @@ TEST(ShapePicture, ReadingOnlyTheRowsItNeedsGivesTheBytesOfAFullRead) {
                         ASSERT_EQ(convertToTargetSize(sampled, t.width, t.height, method), ConvertOutcome::kDone);
                         ASSERT_EQ(sampled.GetPixelBytes(), whole.GetPixelBytes());
                         ASSERT_EQ(std::memcmp(sampled.GetPixels(), whole.GetPixels(), size_t(whole.GetPixelBytes())),
+                                  0);
+                        // The command line's path: the sparse read, then the turn and cut
+                        // into only the rows the conversion reads.
+                        CDib streamed;
+                        ASSERT_TRUE(readPictureToConvert(streamed, path, jpegReader(), t.width, t.height, method,
+                                                         shapes[s])
+                                        .ok());
+                        ASSERT_EQ(shapePictureToConvert(streamed, shapes[s], t.width, t.height, method),
+                                  ShapeOutcome::kDone);
+                        ASSERT_EQ(convertToTargetSize(streamed, t.width, t.height, method), ConvertOutcome::kDone);
+                        ASSERT_EQ(streamed.GetPixelBytes(), whole.GetPixelBytes());
+                        ASSERT_EQ(std::memcmp(streamed.GetPixels(), whole.GetPixels(), size_t(whole.GetPixelBytes())),
+                                  0);
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_TRUE(recorder.messages.empty());
+}
+
+// A picture of `bits` per pixel whose every pixel byte (and colour table
+// entry) is noise, stored as `orientation` says.
+void makeNoisePicture(CDib& picture, int32_t width, int32_t height, uint8_t bits, int32_t orientation) {
+    ASSERT_TRUE(picture.CreateBlank(width, height, bits));
+    uint32_t state = 12345u + bits * 77u + static_cast<uint32_t>(orientation);
+    auto next = [&state] {
+        state = state * 1103515245u + 12345u;
+        return static_cast<uint8_t>(state >> 23);
+    };
+    const size_t used = (static_cast<size_t>(width) * bits + 7) / 8;
+    const size_t stride = CDib::RowBytes(width, bits);
+    for (int32_t r = 0; r < height; ++r)
+        for (size_t b = 0; b < used; ++b) picture.GetPixels()[r * stride + b] = next();
+    if (RgbQuad* table = picture.GetColorTable())
+        for (int i = 0; i < (1 << bits); ++i) table[i] = {next(), next(), next(), 0};
+    picture.SetOrientation(orientation);
+}
+
+// Turning and cutting straight into what the conversion reads gives the
+// bytes of the whole turned and cut picture converted, for every depth,
+// orientation, box, fit, method (smooth included) and a target smaller and
+// larger than the box.
+TEST(ShapePictureToConvert, GivesTheBytesOfTheWholeShapedPicture) {
+    test::MessageRecorder recorder;
+    for (uint8_t bits : {1, 4, 8, 16, 24, 32}) {
+        for (int32_t orientation = 1; orientation <= 8; ++orientation) {
+            CDib stored;
+            makeNoisePicture(stored, 23, 17, bits, orientation);
+            const bool sideways = orientationSwapsSides(orientation);
+            const int32_t w = sideways ? 17 : 23, h = sideways ? 23 : 17;
+            const PictureShape shapes[] = {
+                shapeWith(true, std::nullopt, FitMode::kStretch),
+                shapeWith(true, std::nullopt, FitMode::kCrop),
+                shapeWith(true, CropBox{w / 5, h / 7, w / 2 + 1, h / 2 + 1}, FitMode::kStretch),
+                shapeWith(true, CropBox{w / 3, h / 4, w / 2, h / 3 + 1}, FitMode::kCrop),
+                shapeWith(false, CropBox{1, 2, 9, 11}, FitMode::kStretch),
+            };
+            const struct {
+                int32_t width, height;
+            } targets[] = {{3, 7}, {w / 3 + 1, h / 5 + 1}, {w + 5, h + 3}};
+            for (size_t s = 0; s < std::size(shapes); ++s) {
+                for (const auto& t : targets) {
+                    for (int method : {kResampleNearest, kResampleBilinear, kResampleBicubic, kResampleSmooth}) {
+                        SCOPED_TRACE(testing::Message() << int(bits) << " bits, orientation " << orientation
+                                                        << ", shape " << s << ", method " << method << ", to "
+                                                        << t.width << " x " << t.height);
+                        CDib whole;
+                        whole.CopyFrom(&stored);
+                        ASSERT_EQ(shapePicture(whole, shapes[s], t.width, t.height), ShapeOutcome::kDone);
+                        ASSERT_EQ(convertToTargetSize(whole, t.width, t.height, method), ConvertOutcome::kDone);
+                        CDib shaped;
+                        shaped.CopyFrom(&stored);
+                        ASSERT_EQ(shapePictureToConvert(shaped, shapes[s], t.width, t.height, method),
+                                  ShapeOutcome::kDone);
+                        ASSERT_EQ(convertToTargetSize(shaped, t.width, t.height, method), ConvertOutcome::kDone);
+                        ASSERT_EQ(shaped.GetWidth(), whole.GetWidth());
+                        ASSERT_EQ(shaped.GetHeight(), whole.GetHeight());
+                        ASSERT_EQ(shaped.GetBitCount(), whole.GetBitCount());
+                        ASSERT_EQ(shaped.GetOrientation(), whole.GetOrientation());
+                        ASSERT_EQ(shaped.GetPixelBytes(), whole.GetPixelBytes());
+                        ASSERT_EQ(std::memcmp(shaped.GetPixels(), whole.GetPixels(), size_t(whole.GetPixelBytes())),
                                   0);
                     }
                 }

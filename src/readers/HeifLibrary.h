@@ -1,0 +1,49 @@
+#pragma once
+// The libheif functions the HEIF reader calls, through one table.
+//
+// libheif brings the HEVC and AV1 decoders and their own dependencies (some
+// twenty libraries); loading them costs a program that meets no HEIF file
+// several milliseconds at every start. So on Linux the table is filled on
+// the first HEIF file, by dlopen of the library under its fixed soname,
+// found through the system loader's paths only; where it is not installed
+// there is no table and the file is refused with a message that says what
+// to install. Elsewhere (the static Windows build) the table holds the
+// linked functions themselves.
+
+#include <libheif/heif.h>
+
+namespace ombrel {
+
+struct HeifFunctions {
+    decltype(&heif_init) init;
+    decltype(&heif_context_alloc) contextAlloc;
+    decltype(&heif_context_free) contextFree;
+    decltype(&heif_context_set_maximum_image_size_limit) contextSetMaximumImageSizeLimit;
+    decltype(&heif_context_set_max_decoding_threads) contextSetMaxDecodingThreads;
+    decltype(&heif_context_read_from_reader) contextReadFromReader;
+    decltype(&heif_context_get_primary_image_handle) contextGetPrimaryImageHandle;
+    decltype(&heif_image_handle_release) imageHandleRelease;
+    decltype(&heif_image_handle_has_alpha_channel) imageHandleHasAlphaChannel;
+    decltype(&heif_image_handle_get_luma_bits_per_pixel) imageHandleGetLumaBitsPerPixel;
+    decltype(&heif_image_handle_get_width) imageHandleGetWidth;
+    decltype(&heif_image_handle_get_height) imageHandleGetHeight;
+    decltype(&heif_decoding_options_alloc) decodingOptionsAlloc;
+    decltype(&heif_decoding_options_free) decodingOptionsFree;
+    decltype(&heif_decode_image) decodeImage;
+    decltype(&heif_image_release) imageRelease;
+    decltype(&heif_image_get_decoding_warnings) imageGetDecodingWarnings;
+    decltype(&heif_image_get_plane_readonly) imageGetPlaneReadonly;
+    decltype(&heif_image_get_width) imageGetWidth;
+    decltype(&heif_image_get_height) imageGetHeight;
+    decltype(&heif_image_get_bits_per_pixel_range) imageGetBitsPerPixelRange;
+    decltype(&heif_image_is_premultiplied_alpha) imageIsPremultipliedAlpha;
+};
+
+// The table, made and heif_init'ed on the first call (thread-safe; the
+// library stays loaded for the rest of the process); null when the library
+// cannot be loaded, or lacks a function. With OMBREL_HEIF_ABSENT set to 1
+// in the environment it is taken as not installed, so that what the user
+// then reads can be tested.
+const HeifFunctions* heifFunctions();
+
+}  // namespace ombrel
