@@ -180,6 +180,22 @@ ReplaceOutcome replace(const char* destination, const std::function<bool(std::FI
 
 }  // namespace
 
+ReplaceOutcome probeFolderForNewFiles(const std::string& folder) {
+    const std::string directory = folder.empty() || folder.back() == '/' ? folder : folder + "/";
+    TrackedFile entry;
+    std::string name;
+    const int fd = createUniqueFile(directory, name, entry);
+    if (fd < 0) {
+        const bool denied = errno == EACCES || errno == EPERM || errno == EROFS;
+        return failure(denied ? ReplaceStatus::kFolderNotWritable : ReplaceStatus::kFailed);
+    }
+    ::close(fd);
+    const InterruptsHeld held;
+    ::unlink(name.c_str());
+    entry.release();
+    return {ReplaceStatus::kDone, 0, 0};
+}
+
 std::string writeTargetOf(const std::string& destination) {
     std::string path = destination;
     for (int hop = 0; hop <= kMaxLinkHops; ++hop) {

@@ -220,6 +220,25 @@ ReplaceOutcome replace(const char* destination, const std::function<bool(std::FI
 
 }  // namespace
 
+ReplaceOutcome probeFolderForNewFiles(const std::string& folder) {
+    std::wstring directory = utf16FromUtf8(folder);
+    if (!directory.empty() && directory.back() != L'\\' && directory.back() != L'/') directory += L'\\';
+    TrackedFile entry;
+    std::wstring name;
+    const HANDLE created = createUniqueFile(directory, name, entry);
+    if (created == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        const bool denied = error == ERROR_ACCESS_DENIED || error == ERROR_WRITE_PROTECT;
+        return failure(denied ? ReplaceStatus::kFolderNotWritable : ReplaceStatus::kFailed,
+                       errnoFromWindowsError(error));
+    }
+    CloseHandle(created);
+    const InterruptsHeld held;
+    DeleteFileW(name.c_str());
+    entry.release();
+    return {ReplaceStatus::kDone, 0, 0};
+}
+
 std::string writeTargetOf(const std::string& destination) {
     const std::wstring wide = utf16FromUtf8(destination);
     if (wide.empty()) return destination;

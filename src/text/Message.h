@@ -146,6 +146,10 @@ enum class MessageId {
     kCliSummaryNotWritten,  // {reason}: why a batch's summary line could not be written
     kCliSystemRefused,      // {reason}: a thread or another resource the system did not give
     kBatchFewerWorkers,     // {number} of {number2} workers started; {reason}: why no more
+    kBatchFolderNotWritable,  // {reason}: why no file can be made in a batch's output folder
+    kBatchProgressNoRate,   // kBatchProgress without the rate: under a second's work
+    kBatchSummaryNoRate,    // kBatchSummary without the rate
+    kBatchInterrupted,      // {text} of {number} files done when an interrupt ended the batch
     kCliNeedsBatch,         // {text}: an option of a batch (-r, -j) given without -d
     kCliFolderNeedsBatch,   // a folder given as the one input, without -d
     kCliStandardOutputTerminal,  // -o - while standard output is a terminal
