@@ -8,6 +8,7 @@
 #include "image/BmpWriter.h"
 #include "image/Dib.h"
 #include "resample/ImageResizer.h"
+#include "workflow/JpegOutput.h"
 
 namespace ombrel::fuzz {
 namespace {
@@ -111,9 +112,10 @@ void checkJpegWrite(CDib& picture) {
     const bool valid = picture.IsValid();
     const int32_t width = picture.GetWidth();
     const int32_t height = picture.GetHeight();
-    picture.WriteJpegFile(path.c_str());
+    const bool saved = saveJpeg(picture, path).ok();
     checkHoldsItsRows(picture);
     std::FILE* written = std::fopen(path.c_str(), "rb");
+    FUZZ_CHECK((written != nullptr) == saved);
     if (!written) return;
     std::fclose(written);
     FUZZ_CHECK(valid && width > 0 && height > 0);

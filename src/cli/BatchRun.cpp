@@ -155,8 +155,6 @@ int32_t workerCount(int32_t jobsAsked, size_t files) {
     return static_cast<int32_t>(std::max<int64_t>(count, 1));
 }
 
-}  // namespace
-
 // Whether the batch may write into its folder, told once when it may not:
 // found out file by file, after each was read, the same line would be told
 // for every one of them.
@@ -168,6 +166,8 @@ bool folderTakesNewFiles(const std::string& folder, Language language) {
     writeLine(stderr, failureLine({false, folder, reason}, language));
     return false;
 }
+
+}  // namespace
 
 ExitStatus runBatch(const CliOptions& options) {
     const Language language = languageOfEnvironment();

@@ -1,95 +1,48 @@
+// The safe replace's rules, the same on every system: the new file's name
+// and its exclusive creation beside the destination, the order of write,
+// flush, sync, rename and folder sync, and that only the file made here is
+// ever removed. The system's own calls, and the rules that truly differ
+// (which destinations are refused, what the new file takes over from the
+// old, how links are followed), are in NativeFiles*.cpp.
+
 #include "files/SafeFileReplace.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
-#include <climits>
 #include <random>
 #include <string>
 #include <utility>
 
 #include "files/InterruptCleanup.h"
+#include "files/NativeFiles.h"
 
 namespace ombrel {
 namespace {
 
-// As many links as the kernel follows in one path before it gives ELOOP.
-constexpr int kMaxLinkHops = 40;
-
-std::string directoryOf(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-// The bits a new file gets from open(..., 0666). /proc tells the umask
-// without changing it; umask() can only read it by setting it, briefly, for
-// every thread of the process.
-mode_t newFileMode() {
-    mode_t mask = 0;
-    bool known = false;
-    if (std::FILE* status = std::fopen("/proc/self/status", "re")) {
-        char line[256];
-        unsigned value = 0;
-        while (!known && std::fgets(line, sizeof line, status) != nullptr)
-            known = std::sscanf(line, "Umask: %o", &value) == 1;
-        std::fclose(status);
-        mask = static_cast<mode_t>(value);
-    }
-    if (!known) {
-        mask = ::umask(022);
-        ::umask(mask);
-    }
-    return 0666 & ~mask;
-}
-
-// A new, private file of a unique name in `directory`; -1 when none can be
-// made. Its entry for removal on an interrupt is made with it.
-int createUniqueFile(const std::string& directory, std::string& name, TrackedFile& entry) {
+// A new, private file of a unique name in `folder`: its descriptor, -1 when
+// none can be made (`denied` tells whether the folder refused it). Another
+// name is tried only when one is taken. Its entry for removal on an
+// interrupt is made with it.
+int createUniqueFile(const std::string& folder, std::string& name, TrackedFile& entry, bool& denied) {
     static const char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
     std::random_device seed;
     std::mt19937 random(seed());
     std::uniform_int_distribution<int> digit(0, 35);
+    denied = false;
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::string suffix(10, '0');
         for (char& c : suffix) c = kDigits[digit(random)];
-        name = directory + ".ombrel-" + suffix + ".tmp";
+        name = folder + ".ombrel-" + suffix + ".tmp";
         InterruptsHeld held;
-        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd >= 0) entry.track(name);
-        if (fd >= 0 || errno != EEXIST) return fd;
+        const native::NewFile created = native::createNewFile(name, native::NewFileUse::kReplacement);
+        if (created.fd >= 0) entry.track(name);
+        denied = created.denied;
+        if (!created.taken) return created.fd;
     }
+    errno = EEXIST;
     return -1;
 }
 
-// The folder's entries reach the disk: after a rename, so that the new
-// name survives a power cut. A file system that cannot sync folders
-// (EINVAL) has nothing more to do; the file itself is synced already.
-void syncFolder(const std::string& directory) {
-    const int fd = ::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
-// Gives the complete new file what the destination had, before the rename
-// makes it the destination.
-void takeOwnerAndMode(int fd, const struct stat* existing) {
-    if (existing == nullptr) {
-        ::fchmod(fd, newFileMode());
-        return;
-    }
-    // Only root may give a file away; anyone may keep a group they belong to.
-    // Failing that, the file is the process's own, as a new file would be.
-    const uid_t owner = ::geteuid() == 0 ? existing->st_uid : static_cast<uid_t>(-1);
-    if (::fchown(fd, owner, existing->st_gid) != 0 && owner != static_cast<uid_t>(-1))
-        (void)::fchown(fd, static_cast<uid_t>(-1), existing->st_gid);
-    // A copy made by this process must not run with another's rights.
-    ::fchmod(fd, existing->st_mode & 07777 & ~(S_ISUID | S_ISGID));
-}
-
-// Owns the new file until it has been renamed into place.
+// Owns the new file until it has been put in place.
 class PendingFile {
 public:
     PendingFile(std::string name, std::FILE* stream, TrackedFile& entry)
@@ -98,7 +51,7 @@ public:
         if (stream_ != nullptr) std::fclose(stream_);
         if (!committed_) {
             InterruptsHeld held;
-            ::unlink(name_.c_str());
+            native::removeName(name_);
             entry_.release();
         }
     }
@@ -106,25 +59,26 @@ public:
     PendingFile& operator=(const PendingFile&) = delete;
 
     std::FILE* stream() const { return stream_; }
-    // Flushes the stream and gives the file its size; false when any write
-    // failed.
+    int descriptor() const { return fileno(stream_); }
+    // Flushes the stream and gives the file its size, taken from the file
+    // written; false when any write failed, with errno set.
     bool flush(int64_t& size) {
-        struct stat st {};
-        if (std::fflush(stream_) != 0 || std::ferror(stream_) || ::fstat(fileno(stream_), &st) != 0) return false;
-        size = st.st_size;
+        if (std::fflush(stream_) != 0 || std::ferror(stream_)) return false;
+        const std::optional<int64_t> written = native::sizeOfOpenFile(descriptor());
+        if (!written) return false;
+        size = *written;
         return true;
     }
-    int descriptor() const { return fileno(stream_); }
     // Syncs the contents to the disk and closes the stream.
     bool syncAndClose() {
-        const bool synced = ::fsync(fileno(stream_)) == 0;
+        const bool synced = native::syncFile(descriptor());
         const bool closed = std::fclose(stream_) == 0;
         stream_ = nullptr;
         return synced && closed;
     }
-    bool renameTo(const std::string& target) {
+    bool moveTo(const std::string& target, bool targetExists) {
         InterruptsHeld held;
-        committed_ = ::rename(name_.c_str(), target.c_str()) == 0;
+        committed_ = native::putInPlace(name_, target, targetExists);
         if (committed_) entry_.release();
         return committed_;
     }
@@ -143,37 +97,35 @@ ReplaceOutcome replace(const char* destination, const std::function<bool(std::FI
     const std::string target = writeTargetOf(destination);
     if (target.empty()) return failure(ReplaceStatus::kFailed, ELOOP);
 
-    struct stat existing {};
-    const bool exists = ::stat(target.c_str(), &existing) == 0;
-    if (exists && !S_ISREG(existing.st_mode)) return failure(ReplaceStatus::kNotRegularFile, 0);
-    if (exists && ::access(target.c_str(), W_OK) != 0) return failure(ReplaceStatus::kFileNotWritable);
+    const native::Destination existing = native::examineDestination(target);
+    if (existing.refusal != ReplaceStatus::kDone) return failure(existing.refusal, existing.error);
 
+    const std::string folder = native::folderOf(target);
     TrackedFile entry;
     std::string name;
-    const int fd = createUniqueFile(directoryOf(target), name, entry);
-    if (fd < 0) {
-        const bool denied = errno == EACCES || errno == EPERM || errno == EROFS;
-        return failure(denied ? ReplaceStatus::kFolderNotWritable : ReplaceStatus::kFailed);
-    }
-    std::FILE* stream = ::fdopen(fd, "wb");
+    bool denied = false;
+    const int fd = createUniqueFile(folder, name, entry, denied);
+    if (fd < 0) return failure(denied ? ReplaceStatus::kFolderNotWritable : ReplaceStatus::kFailed);
+    std::FILE* stream = native::streamOver(fd);
     if (stream == nullptr) {
         const int error = errno;
-        ::close(fd);
+        native::closeFile(fd);
         InterruptsHeld held;
-        ::unlink(name.c_str());
+        native::removeName(name);
         entry.release();
         return failure(ReplaceStatus::kFailed, error);
     }
     PendingFile pending(name, stream, entry);
     ReplaceOutcome outcome;
     // A writer that gives up for a reason of its own leaves no errno behind,
-    // and must not be reported with an older one.
+    // and must not be reported with an older one; a failed stream write
+    // leaves the C library's.
     errno = 0;
     if (!writeContents(pending.stream()) || !pending.flush(outcome.bytesWritten))
         return failure(ReplaceStatus::kFailed);
-    takeOwnerAndMode(pending.descriptor(), exists ? &existing : nullptr);
-    if (!pending.syncAndClose() || !pending.renameTo(target)) return failure(ReplaceStatus::kFailed);
-    syncFolder(directoryOf(target));
+    native::takeOverFrom(pending.descriptor(), existing);
+    if (!pending.syncAndClose() || !pending.moveTo(target, existing.exists)) return failure(ReplaceStatus::kFailed);
+    native::syncFolder(folder);
     outcome.status = ReplaceStatus::kDone;
     return outcome;
 }
@@ -181,34 +133,22 @@ ReplaceOutcome replace(const char* destination, const std::function<bool(std::FI
 }  // namespace
 
 ReplaceOutcome probeFolderForNewFiles(const std::string& folder) {
-    const std::string directory = folder.empty() || folder.back() == '/' ? folder : folder + "/";
+    // The folder as folderOf gives it: with its separator, or empty for the
+    // current one.
+    const std::string directory = folder.empty() ? folder : native::folderOf(folder + "/x");
     TrackedFile entry;
     std::string name;
-    const int fd = createUniqueFile(directory, name, entry);
-    if (fd < 0) {
-        const bool denied = errno == EACCES || errno == EPERM || errno == EROFS;
-        return failure(denied ? ReplaceStatus::kFolderNotWritable : ReplaceStatus::kFailed);
-    }
-    ::close(fd);
+    bool denied = false;
+    const int fd = createUniqueFile(directory, name, entry, denied);
+    if (fd < 0) return failure(denied ? ReplaceStatus::kFolderNotWritable : ReplaceStatus::kFailed);
+    native::closeFile(fd);
     const InterruptsHeld held;
-    ::unlink(name.c_str());
+    native::removeName(name);
     entry.release();
     return {ReplaceStatus::kDone, 0, 0};
 }
 
-std::string writeTargetOf(const std::string& destination) {
-    std::string path = destination;
-    for (int hop = 0; hop <= kMaxLinkHops; ++hop) {
-        struct stat st {};
-        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
-        char link[PATH_MAX];
-        const ssize_t length = ::readlink(path.c_str(), link, sizeof link);
-        if (length <= 0 || length >= static_cast<ssize_t>(sizeof link)) return path;
-        const std::string linked(link, static_cast<size_t>(length));
-        path = linked[0] == '/' ? linked : directoryOf(path) + linked;
-    }
-    return {};
-}
+std::string writeTargetOf(const std::string& destination) { return native::followLinks(destination); }
 
 bool replaceFileSafely(const char* destination, const std::function<bool(std::FILE*)>& writeContents,
                        ReplaceOutcome* outcome) {

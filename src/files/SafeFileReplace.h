@@ -5,28 +5,13 @@
 // and closed without error; otherwise the new file is removed and the
 // destination is untouched.
 
-#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <string>
 
+#include "files/ReplaceOutcome.h"
+
 namespace ombrel {
-
-enum class ReplaceStatus {
-    kDone,               // the destination holds the new contents
-    kNotRegularFile,     // the destination is a folder, a device, ...
-    kFileNotWritable,    // the destination exists and we may not write it
-    kFolderNotWritable,  // no new file can be made in the destination's folder
-    kFailed,             // the folder is missing, a write, sync or rename failed
-};
-
-struct ReplaceOutcome {
-    ReplaceStatus status = ReplaceStatus::kFailed;
-    int error = 0;             // the errno behind a failure, when there is one
-    int64_t bytesWritten = 0;  // the size of the new file, for kDone
-
-    bool ok() const { return status == ReplaceStatus::kDone; }
-};
 
 // Calls `writeContents` with a stream open on the new file; it returns
 // whether it wrote everything. Returns true when the destination now holds
@@ -44,7 +29,9 @@ struct ReplaceOutcome {
 // interrupt (files/InterruptCleanup.h). A destination that is not a regular
 // file, or an existing file we may not write, is refused as a direct write
 // would refuse it; so is a file in a folder we may not write, which cannot
-// be replaced safely and is never written in place instead.
+// be replaced safely and is never written in place instead. On Windows the
+// old file's security descriptor and attributes stand for owner and bits,
+// and a new file gets its folder's.
 bool replaceFileSafely(const char* destination, const std::function<bool(std::FILE*)>& writeContents,
                        ReplaceOutcome* outcome = nullptr);
 
@@ -57,7 +44,9 @@ ReplaceOutcome probeFolderForNewFiles(const std::string& folder);
 
 // The path that a write to `destination` ends up at: the destination with
 // its symbolic links followed, a dangling one to the name it points at. The
-// destination itself when it is no link; empty for a loop of links.
+// destination itself when it is no link; empty for a loop of links. (On
+// Windows the system resolves a link only to a file that exists: a dangling
+// one is the destination itself.)
 std::string writeTargetOf(const std::string& destination);
 
 }  // namespace ombrel

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "files/FileIdentity.h"
+
 namespace ombrel {
 
 // Removes a file by name; the window passes its platform's removal, so the
@@ -46,9 +48,8 @@ private:
     FileRemover remove_;
     std::string path_;
     int fd_ = -1;
-    // The created file's device and inode, for the check before removal.
-    uint64_t device_ = 0;
-    uint64_t inode_ = 0;
+    // Which file was created, for the check before removal.
+    FileIdentity created_;
 };
 
 }  // namespace ombrel

@@ -154,7 +154,6 @@ public:
     // judged on the scaled picture, the block that is allocated.
     using JpegScaleChoice = std::function<int32_t(int32_t width, int32_t height, int32_t orientation)>;
     ReadOutcome ReadJpegFileScaled(const char* path, const JpegScaleChoice& scale);
-    void WriteJpegFile(const char* path);
 
     // Exact geometry (image/DibGeometry.cpp): pixels moved, never resampled.
     // The depth, colour table and other header fields stay; the width and

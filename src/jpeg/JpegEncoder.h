@@ -36,8 +36,8 @@ struct EncodedJpeg {
     std::vector<uint8_t> bytes;  // the whole file when status is kDone, else empty
 };
 
-// Brings the picture to 24 bits first, as WriteJpegFile does (a refused
-// record is left as it is). Shows no message: the caller decides what the
+// Brings the picture to 24 bits first (a refused record is left as it
+// is). Shows no message: the caller decides what the
 // user is told.
 EncodedJpeg encodeJpeg(CDib& picture, const JpegSettings& settings = {});
 

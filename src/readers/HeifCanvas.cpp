@@ -17,6 +17,8 @@ constexpr uint32_t fourcc(const char (&c)[5]) {
 // The meta box of a sound file is a few kilobytes; its item data (Exif,
 // tiles) lives in mdat.
 constexpr uint64_t kMaxMetaBytes = uint64_t{16} << 20;
+// The part of the file that top-level box headers are read from at once.
+constexpr int64_t kHeaderWindow = int64_t{64} << 10;
 // Grids of grids: libheif decodes a tile that is itself derived.
 constexpr int kMaxDerivationDepth = 4;
 
@@ -491,30 +493,47 @@ bool costOfItem(const ReaderFile& file, const Items& items, uint32_t id, int dep
 
 ReadOutcome readHeifCanvas(const ReaderFile& file, HeifCanvas& canvas) {
     canvas = HeifCanvas();
-    // The first meta box among the file's boxes, as libheif takes it.
-    int64_t at = 0;
+    // The file's meta box. The format allows one; of several, libheif 1.15
+    // decodes from another than the first, so a second one refuses the
+    // file. Box headers are read through a window of the file, so that a
+    // file of very many small boxes costs reads of its size, not a read a box.
     std::vector<uint8_t> meta;
-    while (at + 8 <= file.size()) {
+    std::vector<uint8_t> window;
+    int64_t windowAt = 0;
+    auto headerAt = [&](int64_t at, uint8_t* out) {
+        if (at < windowAt || at + 16 > windowAt + static_cast<int64_t>(window.size())) {
+            windowAt = at;
+            window.resize(static_cast<size_t>(std::min<int64_t>(kHeaderWindow, file.size() - at)));
+            if (!file.readAt(at, window.data(), window.size())) window.clear();
+        }
+        const int64_t have = windowAt + static_cast<int64_t>(window.size()) - at;
+        std::fill(out, out + 16, 0);
+        std::copy(window.data() + (at - windowAt), window.data() + (at - windowAt) + std::min<int64_t>(have, 16), out);
+        return have;
+    };
+    int metas = 0;
+    for (int64_t at = 0; at + 8 <= file.size();) {
         uint8_t header[16];
-        if (!file.readAt(at, header, 8)) return ReadOutcome::done();
-        Cursor c(header, 8);
+        const int64_t have = headerAt(at, header);
+        if (have < 8) break;
+        Cursor c(header, 16);
         uint64_t size = c.read(4);
         const uint32_t type = static_cast<uint32_t>(c.read(4));
         int64_t headerBytes = 8;
         if (size == 1) {
-            if (!file.readAt(at + 8, header + 8, 8)) return ReadOutcome::done();
-            Cursor large(header + 8, 8);
-            size = large.read(8);
+            if (have < 16) break;
+            size = c.read(8);
             headerBytes = 16;
         } else if (size == 0) {
             size = static_cast<uint64_t>(file.size() - at);
         }
-        if (size < uint64_t(headerBytes) || size > uint64_t(file.size() - at)) return ReadOutcome::done();
+        // A box beyond the file ends the walk, as it ends libheif's.
+        if (size < uint64_t(headerBytes) || size > uint64_t(file.size() - at)) break;
         if (type == fourcc("meta")) {
+            if (++metas > 1) return ReadOutcome::failed(ReadStatus::kDamaged);
             if (size > kMaxMetaBytes) return ReadOutcome::failed(ReadStatus::kTooLarge);
             meta.resize(static_cast<size_t>(size) - headerBytes);
             if (!file.readAt(at + headerBytes, meta.data(), meta.size())) return ReadOutcome::done();
-            break;
         }
         at += static_cast<int64_t>(size);
     }

@@ -245,11 +245,32 @@ TEST_F(CliFitTest, DpiAndPresetsReachTheFileAndExplicitOptionsOverrideThem) {
 
 TEST_F(CliFitTest, RefusesBadValuesAsUsageErrors) {
     const std::string input = jpeg("photo.jpg", 40, 30);
+    const std::string badKb = "--kb needs MAX, MIN-MAX or MIN- in whole KB (50, 20-50, 20KB~50KB, 60-), MAX at least 1 "
+                              "and MIN at most MAX: '";
+    const std::string badSize = "--size needs WIDTHxHEIGHT in pixels, each at least 1, joined by x, X, * or ×: '";
     struct Case {
         std::vector<std::string> options;
         std::string problem;
     };
     const Case cases[] = {
+        // Spellings no form uses, or that say two things at once.
+        {{"--kb", "20-50MB"}, badKb + "20-50MB'"},
+        {{"--kb", "5 KiB"}, badKb + "5 KiB'"},
+        {{"--kb", "0-"}, badKb + "0-'"},
+        {{"--kb", "20--50"}, badKb + "20--50'"},
+        {{"--kb", "20-~50"}, badKb + "20-~50'"},
+        {{"--kb", "k"}, badKb + "k'"},
+        {{"--kb", "100001-"}, "--kb 100001-: a size in range is at most 100000 KB"},
+        {{"--size", "30x40x50"}, badSize + "30x40x50'"},
+        {{"--size", "30/40"}, badSize + "30/40'"},
+        {{"--size", "30 40"}, badSize + "30 40'"},
+        {{"--size", "×40"}, badSize + "×40'"},
+        {{"--size", "30.5x40"}, badSize + "30.5x40'"},
+        // The options of a batch, without the folder it writes into.
+        {{"-r"}, "-r is for a batch: give the output folder with -d DIR"},
+        {{"--recursive"}, "-r is for a batch: give the output folder with -d DIR"},
+        {{"-j", "4"}, "-j is for a batch: give the output folder with -d DIR"},
+        {{"--jobs=2", "-r"}, "-j is for a batch: give the output folder with -d DIR"},
         {{"--kb", "abc"}, "--kb needs MAX, MIN-MAX or MIN- in whole KB (50, 20-50, 20KB~50KB, 60-), MAX at least 1 and MIN at most MAX: 'abc'"},
         {{"--kb", "0"}, "--kb needs MAX, MIN-MAX or MIN- in whole KB (50, 20-50, 20KB~50KB, 60-), MAX at least 1 and MIN at most MAX: '0'"},
         {{"--kb", "50-20"}, "--kb needs MAX, MIN-MAX or MIN- in whole KB (50, 20-50, 20KB~50KB, 60-), MAX at least 1 and MIN at most MAX: '50-20'"},
@@ -292,6 +313,8 @@ TEST_F(CliFitTest, RefusesBadValuesAsUsageErrors) {
         EXPECT_EQ(o.err, "ombrel-cli: " + c.problem + "\nTry 'ombrel-cli --help' for more information.\n");
         EXPECT_FALSE(std::filesystem::exists(dir.file("out.jpg"))) << c.problem;
     }
+    // The same batch options with their folder are a batch.
+    EXPECT_EQ(run({"-r", "-j", "2", "-d", "out", input}).status, 0);
     // The largest range and side taken are taken.
     EXPECT_EQ(run({"--kb", "1-100000", input}).status, 0);
     EXPECT_EQ(run({"--size", "65500x1", input}).status, 0);

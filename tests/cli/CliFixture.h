@@ -25,6 +25,7 @@
 #include "support/PictureFiles.h"
 #include "support/TempDir.h"
 #include "ui/CompressDlg.h"
+#include "workflow/JpegOutput.h"
 
 namespace ombrel {
 
@@ -135,7 +136,7 @@ protected:
 
     std::string sizeTextOfJpeg(CDib& picture) {
         const std::string path = dir.file("expected-measure.jpg");
-        picture.WriteJpegFile(path.c_str());
+        if (!saveJpeg(picture, path).ok()) return "not saved";
         std::string text = sizeTextOfFile(path);
         std::filesystem::remove(path);
         return text;

@@ -1,6 +1,6 @@
-// ombrel-cli takes sizes and ranges as forms and people write them, and
-// refuses what it cannot take with a usage error rather than a guess: the
-// options of a batch without its folder, and JPEG bytes for a terminal.
+// ombrel-cli takes sizes and ranges as forms and people write them (the
+// spellings it refuses are among the usage errors of CliFitTest), and
+// never writes JPEG bytes to a terminal.
 
 #include <gtest/gtest.h>
 
@@ -46,46 +46,6 @@ TEST_F(CliSpellingTest, EverySpellingOfARangeGivesTheSameFile) {
     const std::vector<uint8_t> least = written({"--size", "150x200", "--kb", "60-"}, input);
     EXPECT_GE(least.size(), 60u * 1024);
     EXPECT_EQ(written({"--size", "150x200", "--kb", "60KB-"}, input), least);
-}
-
-TEST_F(CliSpellingTest, RefusesWhatItCannotTakeAsAUsageError) {
-    const std::string input = jpeg("photo.jpg", 40, 30);
-    const std::string badKb = "--kb needs MAX, MIN-MAX or MIN- in whole KB (50, 20-50, 20KB~50KB, 60-), MAX at least 1 "
-                              "and MIN at most MAX: '";
-    const std::string badSize = "--size needs WIDTHxHEIGHT in pixels, each at least 1, joined by x, X, * or ×: '";
-    struct Case {
-        std::vector<std::string> options;
-        std::string problem;
-    };
-    const Case cases[] = {
-        {{"--kb", "20-50MB"}, badKb + "20-50MB'"},
-        {{"--kb", "5 KiB"}, badKb + "5 KiB'"},
-        {{"--kb", "0-"}, badKb + "0-'"},
-        {{"--kb", "20--50"}, badKb + "20--50'"},
-        {{"--kb", "20-~50"}, badKb + "20-~50'"},
-        {{"--kb", "k"}, badKb + "k'"},
-        {{"--kb", "100001-"}, "--kb 100001-: a size in range is at most 100000 KB"},
-        {{"--size", "30x40x50"}, badSize + "30x40x50'"},
-        {{"--size", "30/40"}, badSize + "30/40'"},
-        {{"--size", "30 40"}, badSize + "30 40'"},
-        {{"--size", "×40"}, badSize + "×40'"},
-        {{"--size", "30.5x40"}, badSize + "30.5x40'"},
-        // The options of a batch, without the folder it writes into.
-        {{"-r"}, "-r is for a batch: give the output folder with -d DIR"},
-        {{"--recursive"}, "-r is for a batch: give the output folder with -d DIR"},
-        {{"-j", "4"}, "-j is for a batch: give the output folder with -d DIR"},
-        {{"--jobs=2", "-r"}, "-j is for a batch: give the output folder with -d DIR"},
-    };
-    for (const Case& c : cases) {
-        std::vector<std::string> args = c.options;
-        args.insert(args.end(), {"-o", "out.jpg", input});
-        const Outcome o = run(args);
-        EXPECT_EQ(o.status, 2) << c.problem;
-        EXPECT_EQ(o.err, "ombrel-cli: " + c.problem + "\nTry 'ombrel-cli --help' for more information.\n");
-        EXPECT_FALSE(std::filesystem::exists(dir.file("out.jpg"))) << c.problem;
-    }
-    // The same options with their folder are a batch.
-    EXPECT_EQ(run({"-r", "-j", "2", "-d", "out", input}).status, 0);
 }
 
 #ifndef _WIN32  // script(1) gives the command a terminal

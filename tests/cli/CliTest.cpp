@@ -27,6 +27,7 @@
 #include "support/TempDir.h"
 #include "ui/CompressDlg.h"
 #include "workflow/ConvertPicture.h"
+#include "workflow/JpegOutput.h"
 
 namespace ombrel {
 namespace {
@@ -111,7 +112,7 @@ TEST_F(CliTest, JpegDecodedInSampledRowsOnlySavesTheBytesOfAFullDecode) {
             expected.ReadJpegFile(input.c_str());
             ASSERT_EQ(convertToTargetSize(expected, job.width, job.height, job.method), ConvertOutcome::kDone);
             const std::string full = dir.file("full.jpg");
-            expected.WriteJpegFile(full.c_str());
+            ASSERT_TRUE(saveJpeg(expected, full).ok());
             const std::vector<uint8_t> fromFullDecode = test::readFileBytes(full);
             ASSERT_FALSE(fromFullDecode.empty());
             EXPECT_EQ(test::readFileBytes(dir.file("cli.jpg")), fromFullDecode);

@@ -13,6 +13,7 @@
 #include "support/JpegFixtures.h"
 #include "support/MessageRecorder.h"
 #include "support/TempDir.h"
+#include "workflow/JpegOutput.h"
 
 namespace ombrel {
 namespace {
@@ -94,12 +95,12 @@ TEST(JpegEncoder, DefaultSettingsGiveTheWritersBytes) {
         // As the writer does, the record itself is now 24-bit.
         EXPECT_EQ(picture.GetBitCount(), 24) << name;
 
-        // The file written is those bytes.
+        // The file saved is those bytes.
         CDib again;
         fillBusy(again, c.width, c.height, c.bits);
         const std::string path = dir.file("written.jpg");
         test::MessageRecorder recorder;
-        again.WriteJpegFile(path.c_str());
+        EXPECT_TRUE(saveJpeg(again, path).ok()) << name;
         EXPECT_TRUE(recorder.messages.empty()) << name;
         EXPECT_TRUE(test::readFileBytes(path) == expected) << name;
     }

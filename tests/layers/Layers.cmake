@@ -12,7 +12,7 @@ set(OMBREL_LAYERS
   "workflow: readers resample jpeg files"
   "readers: image"
   "resample: image"
-  "jpeg: image files"
+  "jpeg: image"
   "platform/qt: platform"
   "platform/win32: platform res"
   "platform: image files"

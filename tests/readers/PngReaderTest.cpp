@@ -11,6 +11,7 @@
 #include "readers/FormatReaders.h"
 #include "support/ReaderFixtures.h"
 #include "support/TempDir.h"
+#include "workflow/JpegOutput.h"
 
 namespace ombrel {
 namespace {
@@ -231,7 +232,7 @@ TEST(PngReader, APngMadeFromAJpegGivesTheJpegsPixels) {
             p[2] = static_cast<uint8_t>((x * y) % 256);
         }
     const std::string jpegPath = dir.file("photo.jpg");
-    source.WriteJpegFile(jpegPath.c_str());
+    ASSERT_TRUE(saveJpeg(source, jpegPath).ok());
     CDib jpeg;
     jpeg.ReadJpegFile(jpegPath.c_str());
     ASSERT_TRUE(jpeg.IsValid());

@@ -4,6 +4,7 @@
 
 #include "image/BmpWriter.h"
 #include "image/Dib.h"
+#include "workflow/JpegOutput.h"
 
 namespace ombrel::test {
 
@@ -34,7 +35,7 @@ std::string writeJpegPicture(const TempDir& dir, const std::string& name, int32_
     if (!picture.CreateBlank(width, height, 24)) throw std::runtime_error("CreateBlank");
     fillPattern(picture);
     const std::string path = dir.file(name);
-    picture.WriteJpegFile(path.c_str());
+    if (!saveJpeg(picture, path).ok()) throw std::runtime_error("cannot write " + path);
     return path;
 }
 

@@ -8,6 +8,7 @@
 #include "resample/ImageResizer.h"
 #include "support/TempDir.h"
 #include "ui/DialogSettings.h"
+#include "workflow/JpegOutput.h"
 
 namespace ombrel {
 namespace {
@@ -26,7 +27,7 @@ std::string sizeTextOfJpeg(const CDib& picture) {
     CDib copy;
     copy.CopyFrom(&picture);
     const std::string path = own.file("expected.jpg");
-    copy.WriteJpegFile(path.c_str());
+    if (!saveJpeg(copy, path).ok()) return "not saved";
     return CCompressDlg::FormatSizeText(int64_t(std::filesystem::file_size(path)));
 }
 

@@ -1,3 +1,6 @@
+// The save step every saved file goes through (workflow/JpegOutput.h): the
+// picture encoded with the fixed settings and written by the safe replace.
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -7,6 +10,7 @@
 #include <jpeglib.h>
 
 #include "image/Dib.h"
+#include "workflow/JpegOutput.h"
 #include "support/BmpBuilder.h"
 #include "support/JpegFixtures.h"
 #include "support/MessageRecorder.h"
@@ -35,7 +39,7 @@ void fillQuadrants(CDib& dib, int width, int height) {
 }
 
 
-TEST(DibWriteJpeg, RoundTripKeepsSizeOrientationAndColourOrder) {
+TEST(SaveJpegFile, RoundTripKeepsSizeOrientationAndColourOrder) {
     test::TempDir dir;
     test::MessageRecorder recorder;
     CDib picture;
@@ -48,7 +52,7 @@ TEST(DibWriteJpeg, RoundTripKeepsSizeOrientationAndColourOrder) {
     const std::string name = "\xD5\xD5\xC6\xAC.jpg";
 #endif
     const std::string path = dir.file(name);
-    picture.WriteJpegFile(path.c_str());
+    EXPECT_TRUE(saveJpeg(picture, path).ok());
     EXPECT_TRUE(recorder.messages.empty());
 
     CDib back;
@@ -63,7 +67,7 @@ TEST(DibWriteJpeg, RoundTripKeepsSizeOrientationAndColourOrder) {
     EXPECT_EQ(test::filesIn(dir.path()), std::vector<std::string>{name});
 }
 
-TEST(DibWriteJpeg, NarrowWidthsRoundTrip) {
+TEST(SaveJpegFile, NarrowWidthsRoundTrip) {
     test::TempDir dir;
     for (int width = 1; width <= 4; ++width) {
         CDib picture;
@@ -75,7 +79,7 @@ TEST(DibWriteJpeg, NarrowWidthsRoundTrip) {
                 p[0] = 40, p[1] = 120, p[2] = 200;
             }
         const std::string path = dir.file("narrow.jpg");
-        picture.WriteJpegFile(path.c_str());
+        ASSERT_TRUE(saveJpeg(picture, path).ok()) << "width " << width;
         CDib back;
         back.ReadJpegFile(path.c_str());
         ASSERT_TRUE(back.IsValid()) << "width " << width;
@@ -103,12 +107,12 @@ void defaultTables(UINT16 (&luma)[DCTSIZE2], UINT16 (&chroma)[DCTSIZE2]) {
 
 // The settings that decide the size Convert shows: three YCbCr channels,
 // 4:2:0, quality 75, baseline Huffman, a JFIF header and nothing else.
-TEST(DibWriteJpeg, WritesThreeChannel420Quality75JfifOnly) {
+TEST(SaveJpegFile, WritesThreeChannel420Quality75JfifOnly) {
     test::TempDir dir;
     CDib picture;
     fillQuadrants(picture, 40, 24);
     const std::string path = dir.file("settings.jpg");
-    picture.WriteJpegFile(path.c_str());
+    ASSERT_TRUE(saveJpeg(picture, path).ok());
 
     const test::FileFacts facts = test::factsOf(path);
     EXPECT_EQ(facts.components, 3);
@@ -136,7 +140,7 @@ TEST(DibWriteJpeg, WritesThreeChannel420Quality75JfifOnly) {
 
 // Every depth is brought to 24 bits in the record itself before it is
 // encoded, and the colour it stands for reaches the file.
-TEST(DibWriteJpeg, NormalisesEveryDepthTo24BitsFirst) {
+TEST(SaveJpegFile, NormalisesEveryDepthTo24BitsFirst) {
     struct Case {
         uint8_t bits;
         uint8_t pixelByte[4];  // repeated over each row
@@ -162,7 +166,7 @@ TEST(DibWriteJpeg, NormalisesEveryDepthTo24BitsFirst) {
             for (uint32_t i = 0; i < used; ++i) picture.GetPixels()[r * stride + i] = c.pixelByte[i % c.bytesPerRepeat];
 
         const std::string path = dir.file("depth.jpg");
-        picture.WriteJpegFile(path.c_str());
+        EXPECT_TRUE(saveJpeg(picture, path).ok()) << int(c.bits);
         EXPECT_TRUE(recorder.messages.empty()) << int(c.bits);
         EXPECT_EQ(picture.GetBitCount(), 24) << int(c.bits);
         EXPECT_EQ(picture.GetInfoHeader().biBitCount, 24) << int(c.bits);
@@ -176,8 +180,9 @@ TEST(DibWriteJpeg, NormalisesEveryDepthTo24BitsFirst) {
 }
 
 // Records the codec must not be handed, and destinations it cannot create:
-// one message each, no file left behind, the record as it was.
-TEST(DibWriteJpeg, FailuresShowOneMessageAndLeaveNoFile) {
+// each a failure, told to the caller and to nobody else (the front end says
+// it its own way), no file left behind, the record as it was.
+TEST(SaveJpegFile, FailuresAreReportedAndLeaveNoFile) {
     test::TempDir dir;
     CDib empty;
     CDib refused;
@@ -207,14 +212,14 @@ TEST(DibWriteJpeg, FailuresShowOneMessageAndLeaveNoFile) {
     for (const auto& c : cases) {
         test::MessageRecorder recorder;
         const bool wasValid = c.dib->IsValid();
-        c.dib->WriteJpegFile(c.path.c_str());
-        EXPECT_EQ(recorder.messages, std::vector<std::string>{"Error storing JPEG file"}) << c.name;
+        EXPECT_FALSE(saveJpeg(*c.dib, c.path).ok()) << c.name;
+        EXPECT_TRUE(recorder.messages.empty()) << c.name;
         EXPECT_EQ(c.dib->IsValid(), wasValid) << c.name;
         EXPECT_TRUE(test::filesIn(dir.path()).empty()) << c.name;
     }
     // The failures leave the record fit for the next write.
     test::MessageRecorder recorder;
-    good.WriteJpegFile(dir.file("f.jpg").c_str());
+    EXPECT_TRUE(saveJpeg(good, dir.file("f.jpg")).ok());
     EXPECT_TRUE(recorder.messages.empty());
     EXPECT_EQ(test::filesIn(dir.path()), std::vector<std::string>{"f.jpg"});
 }
@@ -222,7 +227,7 @@ TEST(DibWriteJpeg, FailuresShowOneMessageAndLeaveNoFile) {
 // A BMP header of 130 bytes claiming 83886080 x 3 pixels at 4 bits: the
 // reader refuses it, and writing the refused record (as Save does) must not
 // first expand the claimed rows to 24 bits, 755 MB of them.
-TEST(DibWriteJpeg, RefusedRecordIsNotNormalisedBeforeTheFailure) {
+TEST(SaveJpegFile, RefusedRecordIsNotNormalisedBeforeTheFailure) {
     test::TempDir dir;
     test::BmpBuilder claim;
     claim.width = 83886080;
@@ -235,32 +240,27 @@ TEST(DibWriteJpeg, RefusedRecordIsNotNormalisedBeforeTheFailure) {
     refused.ReadBmpFile(dir.write("claim.bmp", claim.build()).c_str());
     ASSERT_FALSE(refused.IsValid());
 
-    refused.WriteJpegFile(dir.file("out.jpg").c_str());
-    EXPECT_EQ(recorder.messages, std::vector<std::string>{"Error storing JPEG file"});
+    EXPECT_EQ(saveJpeg(refused, dir.file("out.jpg")).encoded, EncodeStatus::kNotEncodable);
     EXPECT_EQ(refused.GetBitCount(), 4);
     EXPECT_EQ(refused.GetPixelBytes(), 0);
     EXPECT_FALSE(refused.IsValid());
 }
 
-TEST(DibWriteJpeg, ExistingFileSurvivesAFailedWriteAndIsReplacedByAGoodOne) {
+TEST(SaveJpegFile, ExistingFileSurvivesAFailedWriteAndIsReplacedByAGoodOne) {
     test::TempDir dir;
     const std::vector<uint8_t> old = {'o', 'l', 'd'};
     const std::string path = dir.write("photo.jpg", old);
 
     CDib tooWide;
     ASSERT_TRUE(tooWide.CreateBlank(65536, 1, 24));
-    {
-        test::MessageRecorder recorder;
-        tooWide.WriteJpegFile(path.c_str());
-        EXPECT_EQ(recorder.messages, std::vector<std::string>{"Error storing JPEG file"});
-    }
+    EXPECT_FALSE(saveJpeg(tooWide, path).ok());
     EXPECT_EQ(test::readFileBytes(path), old);
     EXPECT_EQ(test::filesIn(dir.path()), std::vector<std::string>{"photo.jpg"});
 
     CDib good;
     fillQuadrants(good, 8, 8);
-    good.WriteJpegFile(path.c_str());
-    good.WriteJpegFile(path.c_str());  // each write starts afresh
+    EXPECT_TRUE(saveJpeg(good, path).ok());
+    EXPECT_TRUE(saveJpeg(good, path).ok());  // each write starts afresh
     CDib back;
     back.ReadJpegFile(path.c_str());
     EXPECT_TRUE(back.IsValid());
