@@ -66,6 +66,8 @@ const MessageEntry kEntries[] = {
 
     {MessageId::kErrnoReason, "{reason}"},
     {MessageId::kNotRegularFile, "不是普通文件"},
+    {MessageId::kEmptyFile, "空文件"},
+    {MessageId::kStandardInputName, "标准输入"},
     {MessageId::kNotThisKind, "不是 {text} 文件"},
     {MessageId::kPictureNotRead, "无法读取图片"},
     {MessageId::kPictureTooLarge, "图片太大（{text} 像素）"},

@@ -67,6 +67,8 @@ const MessageEntry kEntries[] = {
 
     {MessageId::kErrnoReason, "{reason}"},
     {MessageId::kNotRegularFile, "not a regular file"},
+    {MessageId::kEmptyFile, "empty file"},
+    {MessageId::kStandardInputName, "standard input"},
     {MessageId::kNotThisKind, "not a {text} file"},
     {MessageId::kPictureNotRead, "the picture could not be read"},
     {MessageId::kPictureTooLarge, "the picture is too large ({text} pixels)"},

@@ -60,9 +60,13 @@ ExitStatus run(const CliOptions& options) {
     }
     if (!options.outputFolder.empty()) return runBatch(options);
     if (options.input != kStandardInputName) return finish(options, convertFile(options, options.input));
+    // '-' is how it is asked for, not a name: the lines call it by what it is.
+    const std::string named = renderMessage({MessageId::kStandardInputName}, languageOfEnvironment());
     const StandardInputCopy copy;
-    if (copy.failure()) return tellFailure({false, options.input, *copy.failure()});
-    return finish(options, convertFile(options, copy.path()));
+    if (copy.failure()) return tellFailure({false, named, *copy.failure()});
+    FileOutcome outcome = convertFile(options, copy.path());
+    if (outcome.file == kStandardInputName) outcome.file = named;
+    return finish(options, outcome);
 }
 
 }  // namespace ombrel::cli

@@ -78,6 +78,8 @@ enum class MessageId {
     // Why a file was refused or not written, said after its name.
     kErrnoReason,           // {reason}
     kNotRegularFile,        // a folder, FIFO, device, ... given as a picture
+    kEmptyFile,             // a file of 0 bytes, standard input with nothing in it
+    kStandardInputName,     // what messages call standard input ('-' on the command line)
     kNotThisKind,           // {text}: the kind its extension names
     kPictureNotRead,        // damaged, truncated or of a variant not read
     kPictureTooLarge,       // {text}: the width x height it claims

@@ -84,7 +84,8 @@ ReadOutcome readPictureToConvert(CDib& picture, const std::string& path, const P
 
 ContentKind readerForContent(const std::string& path) {
     const Head head = readHead(path);
-    return {head.opened, head.opened.ok() ? readerForSignature(head.bytes, head.size) : nullptr};
+    return {head.opened, head.opened.ok() ? readerForSignature(head.bytes, head.size) : nullptr,
+            head.opened.ok() && head.size == 0};
 }
 
 }  // namespace ombrel

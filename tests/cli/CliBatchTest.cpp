@@ -335,7 +335,7 @@ TEST_F(CliBatchTest, StandardInputIsReadByItsContent) {
     o = run({"-o", "never.jpg", "-"});
     EXPECT_EQ(o.status, 1);
     EXPECT_EQ(o.err,
-              "ombrel-cli: -: not a picture of a kind read; the kinds read are BMP, JPEG, PNG, WebP, HEIF, TIFF\n");
+              "ombrel-cli: standard input: not a picture of a kind read; the kinds read are BMP, JPEG, PNG, WebP, HEIF, TIFF\n");
     EXPECT_FALSE(fs::exists(dir.path() / "never.jpg"));
 
 #ifdef _WIN32

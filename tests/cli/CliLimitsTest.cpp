@@ -152,7 +152,7 @@ TEST_F(CliLimitsTest, StandardInputBeyondTheMemoryLimitIsToldInOneLine) {
     int status = 0;
     ::waitpid(child, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
-    EXPECT_EQ(readText(errPath), "ombrel-cli: -: Memory allocation failed\n");
+    EXPECT_EQ(readText(errPath), "ombrel-cli: standard input: Memory allocation failed\n");
 }
 
 }  // namespace

@@ -328,6 +328,7 @@ TEST_F(CliTest, RefusedInputsExitWithOneAndWriteNothing) {
     dir.write("notes.txt", std::vector<uint8_t>(200, 'Z'));
     dir.write("noextension", std::vector<uint8_t>(200, 'Z'));
     dir.write("empty.tiff", {});
+    dir.write("empty.jpg", {});
     const struct {
         const char* input;
         const char* message;
@@ -340,7 +341,9 @@ TEST_F(CliTest, RefusedInputsExitWithOneAndWriteNothing) {
         // By the content, whatever the name; a name that says a kind read
         // is taken at its word.
         {"picture.png", "ombrel-cli: picture.png: not a PNG file\n", 1},
-        {"empty.tiff", "ombrel-cli: empty.tiff: not a TIFF file\n", 1},
+        // Nothing in it to be of a kind, whatever the name says.
+        {"empty.tiff", "ombrel-cli: empty.tiff: empty file\n", 1},
+        {"empty.jpg", "ombrel-cli: empty.jpg: empty file\n", 1},
         {"notes.txt",
          "ombrel-cli: notes.txt: not a picture of a kind read; the kinds read are BMP, JPEG, PNG, WebP, HEIF, TIFF\n", 1},
         {"noextension",
@@ -358,6 +361,32 @@ TEST_F(CliTest, RefusedInputsExitWithOneAndWriteNothing) {
             ++found;
         EXPECT_EQ(found, c.times) << c.input << ": " << o.err;
         EXPECT_FALSE(std::filesystem::exists(dir.file("out.jpg"))) << c.input;
+    }
+}
+
+// Standard input is called by what it is in the lines, not by the '-' that
+// asks for it; with nothing in it, it is an empty file.
+TEST_F(CliTest, StandardInputIsNamedInBothLanguages) {
+    const struct {
+        std::vector<uint8_t> bytes;
+        const char* english;
+        const char* chinese;
+    } cases[] = {
+        {{}, "ombrel-cli: standard input: empty file\n", "ombrel-cli: 标准输入: 空文件\n"},
+        {std::vector<uint8_t>(200, 'Z'),
+         "ombrel-cli: standard input: not a picture of a kind read; the kinds read are BMP, JPEG, PNG, WebP, HEIF, "
+         "TIFF\n",
+         "ombrel-cli: 标准输入: 不是可以读取的图片；可以读取的种类："},
+    };
+    for (const auto& c : cases) {
+        standardInput = dir.write("in.bin", c.bytes);
+        locale = "LANG=en_US.UTF-8";
+        Outcome o = run({"-"});
+        EXPECT_EQ(o.status, 1);
+        EXPECT_EQ(o.err, c.english);
+        locale = "LANG=zh_CN.UTF-8";
+        o = run({"-"});
+        EXPECT_EQ(o.err.rfind(c.chinese, 0), 0u) << o.err;
     }
 }
 
