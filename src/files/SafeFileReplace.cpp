@@ -134,8 +134,10 @@ ReplaceOutcome replace(const char* destination, const std::function<bool(std::FI
 
 ReplaceOutcome probeFolderForNewFiles(const std::string& folder) {
     // The folder as folderOf gives it: with its separator, or empty for the
-    // current one.
-    const std::string directory = folder.empty() ? folder : native::folderOf(folder + "/x");
+    // current one. The system's own separator: a long Windows path
+    // ("\\?\C:\...") takes no forward slash.
+    const bool ended = !folder.empty() && std::string(native::kFolderSeparators).find(folder.back()) != std::string::npos;
+    const std::string directory = folder.empty() || ended ? folder : folder + native::kFolderSeparators[0];
     TrackedFile entry;
     std::string name;
     bool denied = false;
