@@ -1,6 +1,7 @@
 # Thin wrapper: install what is missing, configure, build, then act.
 BUILD ?= build
 WINBUILD ?= build-win
+WEBBUILD ?= build-web
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 # The tests need GoogleTest and friends; running and packaging do not.
@@ -11,7 +12,7 @@ TESTS ?= ON
 MAKEFLAGS += --no-print-directory
 
 .DEFAULT_GOAL := build
-.PHONY: deps check-deps configure build run package test bench clean windows windows-test
+.PHONY: deps check-deps configure build run package test bench clean windows windows-test web web-serve web-test
 
 deps:
 	@scripts/install-deps
@@ -44,8 +45,9 @@ bench: check-deps
 	@scripts/run-bench $(BUILD)-bench
 
 # Windows programs cross-built with MinGW-w64 into $(WINBUILD)/, with the
-# libraries they link built for Windows first, and the portable zip
-# $(WINBUILD)/Ombrel-VERSION-win64.zip (package/windows/make-zip); the tests
+# libraries they link built for Windows first, the portable zip
+# $(WINBUILD)/Ombrel-VERSION-win64.zip (package/windows/make-zip) and the
+# installer $(WINBUILD)/Ombrel-VERSION-setup.exe (make-installer); the tests
 # run under Wine.
 windows: check-deps
 	@scripts/install-deps --windows
@@ -55,6 +57,7 @@ windows: check-deps
 	  -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS) >/dev/null
 	@$(call under-one-wine-server,cmake --build $(WINBUILD) -j $(JOBS))
 	@package/windows/make-zip $(WINBUILD)
+	@package/windows/make-installer $(WINBUILD)
 
 # The zip's contents, the suite under Wine, the same JPEG bytes from both
 # command lines, the window's smoke test under Wine and Xvfb, and the same
@@ -64,6 +67,7 @@ windows-test: windows build
 	@$(call under-one-wine-server,ctest --test-dir $(WINBUILD) --output-on-failure -j $(JOBS))
 	@scripts/windows-same-bytes $(BUILD) $(WINBUILD)
 	@scripts/windows-gui-smoke $(BUILD) $(WINBUILD)
+	@scripts/windows-installer-test $(WINBUILD)
 	@JOBS=$(JOBS) scripts/windows-reproducible $(WINBUILD)
 
 # Runs a command that starts Windows programs (the build lists each test
@@ -72,5 +76,28 @@ windows-test: windows build
 under-one-wine-server = $(WINBUILD)/wine-run --keep-server; status=0; $(1) || status=$$?; \
 	$(WINBUILD)/wine-run --stop-server; exit $$status
 
+# The web page: the convert job as WebAssembly with its page, a static site
+# in $(WEBBUILD)/site/ (scripts/web-deps builds the codecs for wasm first).
+# Debian's emscripten finds its node modules in NODE_PATH.
+web: export NODE_PATH = /usr/share/nodejs
+web:
+	@scripts/install-deps --web
+	@JOBS=$(JOBS) scripts/web-deps $(WEBBUILD)
+	@PKG_CONFIG_LIBDIR=$(abspath $(WEBBUILD))/deps/prefix/lib/pkgconfig emcmake cmake -S . -B $(WEBBUILD) \
+	  -DCMAKE_BUILD_TYPE=Release -DOMBREL_GUI=OFF -DOMBREL_TESTS=OFF -DOMBREL_WITH_HEIF=OFF -DOMBREL_WITH_TIFF=OFF \
+	  -DCMAKE_PREFIX_PATH=$(abspath $(WEBBUILD))/deps/prefix -DCMAKE_FIND_ROOT_PATH=$(abspath $(WEBBUILD))/deps/prefix \
+	  $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(WEBBUILD) -j $(JOBS) --target ombrel_site
+
+web-serve: web
+	@echo "serving $(WEBBUILD)/site on http://127.0.0.1:8080/"
+	@cd $(WEBBUILD)/site && python3 -m http.server 8080 --bind 127.0.0.1
+
+# The page in headless Chromium, against ombrel-cli's bytes (tests/web/).
+web-test: web build
+	@cd tests/web && npm ci --no-audit --no-fund --loglevel=error
+	@cd tests/web && OMBREL_SITE=$(abspath $(WEBBUILD))/site OMBREL_CLI=$(abspath $(BUILD))/ombrel-cli \
+	  node --test --test-concurrency=1
+
 clean:
-	rm -rf $(BUILD) $(BUILD)-asan $(BUILD)-bench $(BUILD)-fuzz $(WINBUILD)
+	rm -rf $(BUILD) $(BUILD)-asan $(BUILD)-bench $(BUILD)-fuzz $(WINBUILD) $(WEBBUILD)

@@ -203,6 +203,28 @@ const MessageEntry kEntries[] = {
     {MessageId::kFormSizePaddedText, "{count} 字节，由 {count3} 字节填充而成，质量 {number2}"},
     {MessageId::kPixelSize, "{number}×{number2}"},
     {MessageId::kCannotFit, "{text} 时最小的文件在质量 1 下为 {number} KB；上限为 {number2} KB"},
+
+    {MessageId::kWebTitle, "Ombrel：报名表用的照片"},
+    {MessageId::kWebPrivacy, "照片在本设备上转换，不会发送到任何地方。"},
+    {MessageId::kWebChoose, "选择照片"},
+    {MessageId::kWebDropHint, "或把照片拖到这里，或粘贴"},
+    {MessageId::kWebKindsNote, "可以读取 {text}（这里不读取 HEIC 和 TIFF），像素最多 {bytes}。"},
+    {MessageId::kWebPreset, "尺寸"},
+    {MessageId::kWebWidth, "宽度（像素）"},
+    {MessageId::kWebHeight, "高度（像素）"},
+    {MessageId::kWebKbMin, "最小文件（KB）"},
+    {MessageId::kWebKbMax, "最大文件（KB）"},
+    {MessageId::kWebDpi, "DPI"},
+    {MessageId::kWebFit, "形状"},
+    {MessageId::kWebFitCrop, "裁剪成尺寸的形状"},
+    {MessageId::kWebFitStretch, "拉伸整张照片"},
+    {MessageId::kWebCropBox, "保留的部分：拖动它，或用方向键移动"},
+    {MessageId::kWebDownload, "下载"},
+    {MessageId::kWebShare, "分享"},
+    {MessageId::kWebConverting, "正在转换…"},
+    {MessageId::kWebPhoto, "照片"},
+    {MessageId::kWebResult, "结果"},
+    {MessageId::kWebLanguage, "语言"},
 };
 
 }  // namespace

@@ -217,6 +217,28 @@ const MessageEntry kEntries[] = {
     {MessageId::kFormSizePaddedText, "{count} bytes, padded from {count3}, quality {number2}"},
     {MessageId::kPixelSize, "{number}×{number2}"},
     {MessageId::kCannotFit, "smallest at {text} is {number} KB at quality 1; the limit is {number2} KB"},
+
+    {MessageId::kWebTitle, "Ombrel: a photo for a registration form"},
+    {MessageId::kWebPrivacy, "Your photo is converted on this device and never sent anywhere."},
+    {MessageId::kWebChoose, "Choose a photo"},
+    {MessageId::kWebDropHint, "or drop it here, or paste it"},
+    {MessageId::kWebKindsNote, "Reads {text} (not HEIC or TIFF here), pictures of up to {bytes} of pixels."},
+    {MessageId::kWebPreset, "Size"},
+    {MessageId::kWebWidth, "Width (pixels)"},
+    {MessageId::kWebHeight, "Height (pixels)"},
+    {MessageId::kWebKbMin, "Smallest file (KB)"},
+    {MessageId::kWebKbMax, "Largest file (KB)"},
+    {MessageId::kWebDpi, "DPI"},
+    {MessageId::kWebFit, "Shape"},
+    {MessageId::kWebFitCrop, "Crop to the size's shape"},
+    {MessageId::kWebFitStretch, "Stretch the whole photo"},
+    {MessageId::kWebCropBox, "Part kept: drag it, or move it with the arrow keys"},
+    {MessageId::kWebDownload, "Download"},
+    {MessageId::kWebShare, "Share"},
+    {MessageId::kWebConverting, "Converting…"},
+    {MessageId::kWebPhoto, "Photo"},
+    {MessageId::kWebResult, "Result"},
+    {MessageId::kWebLanguage, "Language"},
 };
 
 }  // namespace

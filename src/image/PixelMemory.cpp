@@ -19,12 +19,14 @@
 #endif
 
 namespace ombrel {
+#ifdef OMBREL_MAPPED_PIXELS
 namespace {
 
 constexpr size_t kMappedFrom = size_t{4} << 20;
 constexpr size_t kHugePage = size_t{2} << 20;
 
 }  // namespace
+#endif
 
 void CDib::FreeDeleter::operator()(uint8_t* p) const {
 #ifdef OMBREL_MAPPED_PIXELS

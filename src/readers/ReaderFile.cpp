@@ -88,6 +88,13 @@ ReadOutcome ReaderFile::readAll(std::vector<uint8_t>& bytes) const {
         if (errno == 0) return ReadOutcome::failed(ReadStatus::kDamaged);
         return ReadOutcome::failed(ReadStatus::kCannotOpen, errno);
     }
+    // A file cut short while it was copied can still give a full count: the
+    // system may hand out the zeroed tail of a page being dropped. Whatever
+    // was copied then mixes the file's bytes with zeros, so a size that
+    // changed under the copy refuses the file.
+    struct stat after {};
+    if (::fstat(fd_, &after) != 0) return ReadOutcome::failed(ReadStatus::kCannotOpen, errno);
+    if (after.st_size != size_) return ReadOutcome::failed(ReadStatus::kDamaged);
     return ReadOutcome::done();
 }
 

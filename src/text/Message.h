@@ -156,6 +156,29 @@ enum class MessageId {
     kCliFolderNeedsBatch,   // a folder given as the one input, without -d
     kCliStandardOutputTerminal,  // -o - while standard output is a terminal
 
+    // The web page.
+    kWebTitle,              // the page's title and heading
+    kWebPrivacy,            // that nothing leaves the device
+    kWebChoose,             // the file picker's button
+    kWebDropHint,           // where else a photo may come from
+    kWebKindsNote,          // {text}: the kinds read; {bytes}: the largest picture
+    kWebPreset,             // the preset list's label
+    kWebWidth,              // the size boxes' labels
+    kWebHeight,
+    kWebKbMin,              // the KB range's labels
+    kWebKbMax,
+    kWebDpi,                // the density's label
+    kWebFit,                // the choice of crop or stretch
+    kWebFitCrop,
+    kWebFitStretch,
+    kWebCropBox,            // the crop box's label
+    kWebDownload,           // the result's buttons
+    kWebShare,
+    kWebConverting,         // while a conversion runs
+    kWebPhoto,              // the headings of the two pictures
+    kWebResult,
+    kWebLanguage,           // the language switch's label
+
     kCount  // not a message: the number of identifiers
 };
 

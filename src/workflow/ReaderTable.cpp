@@ -43,10 +43,14 @@ const std::vector<PictureReader>& pictureReaders() {
         {"PNG", PictureKind::kPng, {"PNG"}, MessageId::kPngFilesLabel, "*.png", readPngFile, nullptr, false, false},
         {"WebP", PictureKind::kWebp, {"WEBP"}, MessageId::kWebpFilesLabel, "*.webp", readWebpFile, nullptr, false,
          false},
+#ifdef OMBREL_WITH_HEIF
         {"HEIF", PictureKind::kHeif, {"HEIC", "HEIF", "AVIF"}, MessageId::kHeifFilesLabel, "*.heic;*.heif;*.avif",
          readHeifFile, nullptr, false, false},
+#endif
+#ifdef OMBREL_WITH_TIFF
         {"TIFF", PictureKind::kTiff, {"TIF", "TIFF"}, MessageId::kTiffFilesLabel, "*.tif;*.tiff", readTiffFile,
          nullptr, false, false},
+#endif
     };
     return readers;
 }

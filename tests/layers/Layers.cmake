@@ -8,6 +8,7 @@ set(OMBREL_LAYERS
   "ui/qt: ui platform/qt res"
   "ui/win32: ui platform/win32 res"
   "cli: workflow res"
+  "web: workflow res"
   "ui: workflow platform"
   "workflow: readers resample jpeg files"
   "readers: image"

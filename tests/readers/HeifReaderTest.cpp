@@ -13,6 +13,10 @@
 #include "support/TempDir.h"
 
 namespace ombrel {
+namespace test {
+// The bytes of a file of tests/readers/pictures/ (StoredPictures.cpp).
+const std::vector<uint8_t>& storedPicture(const std::string& name);
+}  // namespace test
 namespace {
 
 using namespace test;
@@ -60,6 +64,23 @@ TEST_F(HeifReader, AnAvifFileIsReadAsLibheifDecodesIt) {
     ASSERT_TRUE(readHeifFile(picture, dir.write("in.avif", file)).ok());
     EXPECT_EQ(layoutProblems(picture), "");
     EXPECT_EQ(recordBgr(picture), expectedBgr(decodeHeifWithLibheif(file)));
+}
+
+// Stored files, HEVC and AV1, read wherever the decoders are (on Windows
+// too, where nothing can encode them): the picture libheif decodes, upright,
+// at the size the file gives.
+TEST(StoredHeifFile, IsReadAsLibheifDecodesIt) {
+    for (const char* name : {"portrait.heic", "portrait.avif"}) {
+        const std::vector<uint8_t>& file = storedPicture(name);
+        TempDir dir;
+        CDib picture;
+        const ReadOutcome outcome = readHeifFile(picture, dir.write(name, file));
+        ASSERT_TRUE(outcome.ok()) << name << ": " << statusName(outcome.status);
+        EXPECT_EQ(picture.GetWidth(), 48) << name;
+        EXPECT_EQ(picture.GetHeight(), 64) << name;
+        EXPECT_EQ(layoutProblems(picture), "") << name;
+        EXPECT_EQ(recordBgr(picture), expectedBgr(decodeHeifWithLibheif(file))) << name;
+    }
 }
 
 TEST_F(HeifReader, EveryCutOfAFileIsRefused) {

@@ -7,6 +7,9 @@
 
 #include <windows.h>
 
+#include <optional>
+#include <string>
+
 #include "platform/Platform.h"
 
 namespace ombrel {
@@ -31,6 +34,9 @@ public:
     bool busy() const { return busyDepth_ > 0; }
     // Fills the preview frame with the dialog's colour: no picture to show.
     void clearPreview();
+    // The next chooseFileToOpen answers PATH without showing the dialog: the
+    // file the program was started with ("Open with").
+    void answerNextOpenWith(const std::string& path) { nextOpen_ = path; }
 
 private:
     std::optional<std::string> askForFile(const FileDialogSettings& settings, FileDialogKind kind) override;
@@ -39,6 +45,7 @@ private:
     bool refreshing_ = false;
     int busyDepth_ = 0;
     HCURSOR cursorBeforeBusy_ = nullptr;
+    std::optional<std::string> nextOpen_;
 };
 
 }  // namespace ombrel

@@ -1,0 +1,210 @@
+// The web page's way into the convert job, for JavaScript (embind). The
+// photo's bytes go into the module's in-memory file system, never further,
+// and the job reads them by path as the command line reads a file: the same
+// request gives the same bytes. The page's texts and the size presets come
+// from here, from the one table of each.
+
+#include <emscripten/bind.h>
+#include <emscripten/val.h>
+
+#include <cstdio>
+#include <optional>
+#include <string>
+
+#include "image/Dib.h"
+#include "res/SizePresets.h"
+#include "text/MessageText.h"
+#include "workflow/ConvertJob.h"
+#include "workflow/FormSize.h"
+#include "workflow/JpegOutput.h"
+#include "workflow/OutcomeMessages.h"
+#include "workflow/ReadPicture.h"
+#include "workflow/ReaderTable.h"
+
+namespace ombrel {
+namespace {
+
+using emscripten::val;
+
+// The one photo of the page, in the module's memory only.
+constexpr const char* kPhotoPath = "/photo";
+
+Language languageNamed(const std::string& name) { return name == "en" ? Language::kEnglish : Language::kChinese; }
+
+std::string render(const Message& message, const std::string& language) {
+    return renderMessage(message, languageNamed(language));
+}
+
+// The page's texts by the names its script uses.
+const struct {
+    const char* key;
+    MessageId id;
+} kPageTexts[] = {
+    {"title", MessageId::kWebTitle},
+    {"privacy", MessageId::kWebPrivacy},
+    {"choose", MessageId::kWebChoose},
+    {"dropHint", MessageId::kWebDropHint},
+    {"preset", MessageId::kWebPreset},
+    {"presetCustom", MessageId::kPresetCustom},
+    {"width", MessageId::kWebWidth},
+    {"height", MessageId::kWebHeight},
+    {"kbMin", MessageId::kWebKbMin},
+    {"kbMax", MessageId::kWebKbMax},
+    {"dpi", MessageId::kWebDpi},
+    {"fit", MessageId::kWebFit},
+    {"fitCrop", MessageId::kWebFitCrop},
+    {"fitStretch", MessageId::kWebFitStretch},
+    {"cropBox", MessageId::kWebCropBox},
+    {"download", MessageId::kWebDownload},
+    {"share", MessageId::kWebShare},
+    {"converting", MessageId::kWebConverting},
+    {"photo", MessageId::kWebPhoto},
+    {"result", MessageId::kWebResult},
+    {"language", MessageId::kWebLanguage},
+    {"viewFit", MessageId::kViewFit},
+    {"viewActual", MessageId::kViewActualSize},
+    {"chinese", MessageId::kChineseLanguage},
+    {"english", MessageId::kEnglishLanguage},
+    {"targetTooSmall", MessageId::kTargetTooSmall},
+    {"numbersInvalid", MessageId::kFormNumbersInvalid},
+    {"kbRangeEmpty", MessageId::kKbRangeEmpty},
+};
+
+val catalogue(const std::string& language) {
+    val texts = val::object();
+    for (const auto& entry : kPageTexts) texts.set(entry.key, render({entry.id}, language));
+    Message kinds{MessageId::kWebKindsNote};
+    kinds.text = readKindsList();
+    kinds.number = kMaxPixelBlockBytes;
+    texts.set("kindsNote", render(kinds, language));
+    return texts;
+}
+
+val presets(const std::string& language) {
+    val list = val::array();
+    for (size_t i = 0; i < res::kSizePresets.count; ++i) {
+        const res::SizePreset& preset = res::kSizePresets.entries[i];
+        Message item{MessageId::kPresetChoice};
+        item.text = preset.name;
+        item.number = preset.width;
+        item.number2 = preset.height;
+        Message tip{MessageId::kPresetSize};
+        tip.text = preset.millimetres;
+        tip.number = preset.dotsPerInch;
+        val entry = val::object();
+        entry.set("name", std::string(preset.name));
+        entry.set("width", preset.width);
+        entry.set("height", preset.height);
+        entry.set("dpi", preset.dotsPerInch);
+        entry.set("label", render(item, language));
+        entry.set("tip", render(tip, language));
+        list.call<void>("push", entry);
+    }
+    return list;
+}
+
+val failure(const Message& message, const std::string& language) {
+    val outcome = val::object();
+    outcome.set("ok", false);
+    outcome.set("message", render(message, language));
+    return outcome;
+}
+
+// Takes the photo's bytes in place of the one before, reads it whole once
+// (a damaged or refused file is told at once, before any setting is made)
+// and gives its upright size.
+val load(const std::string& bytes, const std::string& language) {
+    std::FILE* file = std::fopen(kPhotoPath, "wb");
+    const bool written = file && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    if (file && std::fclose(file) != 0) file = nullptr;
+    if (!written || !file) {
+        std::remove(kPhotoPath);
+        return failure({MessageId::kMemoryFailure}, language);
+    }
+    const ContentKind kind = readerForContent(kPhotoPath);
+    std::optional<Message> refused;
+    if (!kind.opened.ok())
+        refused = describeUnopenable(kind.opened);
+    else if (!kind.reader)
+        refused = describeUnreadKind(kPhotoPath);
+    CDib picture;
+    if (!refused) {
+        const ReadOutcome read = readPicture(picture, kPhotoPath, *kind.reader);
+        if (!read.ok()) refused = describeRead(read, *kind.reader);
+    }
+    if (refused) {
+        std::remove(kPhotoPath);
+        return failure(*refused, language);
+    }
+    const PictureSize upright = uprightSize(picture.GetWidth(), picture.GetHeight(), picture.GetOrientation(), {});
+    val outcome = val::object();
+    outcome.set("ok", true);
+    outcome.set("width", upright.width);
+    outcome.set("height", upright.height);
+    return outcome;
+}
+
+std::optional<int64_t> wholeOrNone(const val& value) {
+    if (value.isUndefined() || value.isNull()) return std::nullopt;
+    return static_cast<int64_t>(value.as<double>());
+}
+
+// Converts the loaded photo by the request's settings, the command line's
+// form options by other names: width, height, minKb, maxKb (either may be
+// null), dpi (0: none), fit ("crop" or "stretch"), box (null, or left, top,
+// width and height in the upright photo), method (4 smooth), language.
+val convert(val request) {
+    const std::string language = request["language"].as<std::string>();
+    ConvertRequest job;
+    job.file = kPhotoPath;
+    job.shownName = kPhotoPath;
+    job.width = request["width"].as<int32_t>();
+    job.height = request["height"].as<int32_t>();
+    if (job.width < 1 || job.height < 1) return failure({MessageId::kTargetTooSmall}, language);
+    job.method = request["method"].as<int>();
+    job.shape.upright = true;
+    job.shape.fit = request["fit"].as<std::string>() == "stretch" ? FitMode::kStretch : FitMode::kCrop;
+    const val box = request["box"];
+    if (!box.isNull() && !box.isUndefined()) {
+        job.shape.box = CropBox{static_cast<int64_t>(box["left"].as<double>()), static_cast<int64_t>(box["top"].as<double>()),
+                                static_cast<int64_t>(box["width"].as<double>()),
+                                static_cast<int64_t>(box["height"].as<double>())};
+        job.boxText = std::to_string(job.shape.box->left) + "," + std::to_string(job.shape.box->top) + "," +
+                      std::to_string(job.shape.box->width) + "," + std::to_string(job.shape.box->height);
+    }
+    const KbBounds bounds = rangeOfKbBounds(wholeOrNone(request["minKb"]), wholeOrNone(request["maxKb"]));
+    if (bounds.refused) return failure({MessageId::kKbRangeEmpty}, language);
+    if (bounds.range) job.jpeg.range = bounds.range->bytes;
+    job.jpeg.dotsPerInch = request["dpi"].as<int>();
+    job.language = languageNamed(language);
+
+    const ConvertResult result = runConvertJob(job);
+    if (!result.ok()) return failure(result.message, language);
+    const std::vector<uint8_t>& bytes = result.jpeg.bytes;
+    Message size = sizeText(static_cast<int64_t>(bytes.size()));
+    if (job.jpeg.range) {
+        size.id = MessageId::kFitSizeText;
+        size.number2 = result.jpeg.quality;
+    }
+    Message pixels{MessageId::kPixelSize};
+    pixels.number = job.width;
+    pixels.number2 = job.height;
+    val outcome = val::object();
+    outcome.set("ok", true);
+    outcome.set("jpeg", val::global("Uint8Array").new_(emscripten::typed_memory_view(bytes.size(), bytes.data())).call<val>("slice"));
+    outcome.set("bytes", static_cast<double>(bytes.size()));
+    outcome.set("quality", result.jpeg.quality);
+    outcome.set("sizeText", render(size, language));
+    outcome.set("pixelsText", render(pixels, language));
+    return outcome;
+}
+
+}  // namespace
+}  // namespace ombrel
+
+EMSCRIPTEN_BINDINGS(ombrel_web) {
+    emscripten::function("catalogue", &ombrel::catalogue);
+    emscripten::function("presets", &ombrel::presets);
+    emscripten::function("load", &ombrel::load);
+    emscripten::function("convert", &ombrel::convert);
+}

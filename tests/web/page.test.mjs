@@ -1,0 +1,189 @@
+// The web page in headless Chromium: the same bytes as ombrel-cli, the
+// flows a user meets, and that nothing leaves the page.
+import assert from "node:assert/strict";
+import {mkdirSync} from "node:fs";
+import {join} from "node:path";
+import {after, before, describe, test} from "node:test";
+
+import {choose, cliBytes, downloaded, jpegTurned, launch, openPage, photo, pngWithAlpha, serve, setField,
+        siteDir, textFile} from "./site.mjs";
+
+let site, browser;
+before(async () => {
+  site = await serve();
+  browser = await launch();
+});
+after(async () => {
+  await browser?.close();
+  site?.server.close();
+});
+
+async function desktop(options = {}) {
+  return openPage(browser, site.origin, {viewport: {width: 1280, height: 900}, locale: "en-US", ...options});
+}
+
+describe("the same bytes as ombrel-cli", () => {
+  test("a JPEG with orientation 6, as 1inch in 20-50 KB", async () => {
+    const input = jpegTurned("turned.jpg");
+    const {context, page, outside} = await desktop();
+    await choose(page, input);
+    await setField(page, "#kbMin", 20);
+    await setField(page, "#kbMax", 50);
+    const {name, bytes} = await downloaded(page);
+    assert.equal(name, "turned-295x413.jpg");
+    assert.deepEqual(bytes, cliBytes(input, ["--preset", "1inch", "--kb", "20-50"]));
+    // Upright: the preview's box is of the turned picture (480 wide, 640 high).
+    assert.deepEqual(await page.evaluate(() => [document.getElementById("preview").naturalWidth,
+                                                document.getElementById("preview").naturalHeight]), [480, 640]);
+    assert.deepEqual(outside, []);
+    await context.close();
+  });
+
+  test("a PNG with alpha, as 2inch without a range", async () => {
+    const input = pngWithAlpha("alpha.png");
+    const {context, page} = await desktop();
+    await page.selectOption("#preset", "2inch");
+    await choose(page, input);
+    const {bytes} = await downloaded(page);
+    assert.deepEqual(bytes, cliBytes(input, ["--preset", "2inch"]));
+    await context.close();
+  });
+
+  test("a small flat picture padded up to the range's minimum", async () => {
+    const input = photo("flat.png", 300, 420, ["-blur", "0x30"]);
+    const {context, page} = await desktop();
+    await choose(page, input);
+    await setField(page, "#kbMin", 60);
+    await setField(page, "#kbMax", 80);
+    const {bytes} = await downloaded(page);
+    assert.ok(bytes.length >= 60 * 1024 && bytes.length <= 80 * 1000, `${bytes.length} bytes`);
+    assert.deepEqual(bytes, cliBytes(input, ["--preset", "1inch", "--kb", "60-80"]));
+    await context.close();
+  });
+
+  test("a crop box moved by the arrow keys, with stretch's and DPI's settings as typed", async () => {
+    const input = photo("wide.jpg", 900, 500);
+    const {context, page} = await desktop();
+    await choose(page, input);
+    await setField(page, "#dpi", 350);
+    await page.focus("#box");
+    const before = await page.evaluate(() => Number(document.body.dataset.converted));
+    await page.keyboard.press("ArrowRight");
+    await page.keyboard.press("Shift+ArrowRight");
+    await page.waitForFunction((count) => Number(document.body.dataset.converted) > count, before);
+    const box = await page.evaluate(() => window.ombrelLastRequest.box);
+    assert.ok(box && box.left > 0, JSON.stringify(box));
+    const {bytes} = await downloaded(page);
+    const crop = `${box.left},${box.top},${box.width},${box.height}`;
+    assert.deepEqual(bytes, cliBytes(input, ["--preset", "1inch", "--dpi", "350", "--crop", crop]));
+    await context.close();
+  });
+});
+
+describe("flows", () => {
+  test("a file of no kind read: one line, nothing to download", async () => {
+    const {context, page} = await desktop();
+    await choose(page, textFile("notes.jpg"));
+    const line = await page.textContent("#error");
+    assert.match(line, /not a picture of a kind read; the kinds read are BMP, JPEG, PNG, WebP$/);
+    assert.equal(await page.isVisible("#resultView"), false);
+    assert.equal(await page.getAttribute("#download", "href"), null);
+    await context.close();
+  });
+
+  test("a range that cannot be met says so and offers nothing", async () => {
+    const {context, page} = await desktop();
+    await choose(page, photo("busy.jpg", 1200, 1600, ["-noise", "3"]));
+    assert.equal(await page.isVisible("#resultView"), true);
+    await setField(page, "#kbMax", 1);
+    assert.match(await page.textContent("#error"), /^smallest at 295×413 is [0-9]+ KB at quality 1; the limit is 1 KB$/);
+    assert.equal(await page.isVisible("#resultView"), false);
+    assert.equal(await page.getAttribute("#download", "href"), null);
+    await context.close();
+  });
+
+  test("Chinese or English by the browser's language, and the switch", async () => {
+    const chinese = await desktop({locale: "zh-CN"});
+    assert.equal(await chinese.page.textContent("h1"), "Ombrel：报名表用的照片");
+    assert.equal(await chinese.page.textContent("#download"), "下载");
+    await chinese.page.selectOption("#language", "en");
+    assert.equal(await chinese.page.textContent("h1"), "Ombrel: a photo for a registration form");
+    assert.equal(await chinese.page.getAttribute("html", "lang"), "en");
+    await chinese.context.close();
+    const english = await desktop({locale: "en-GB"});
+    assert.equal(await english.page.textContent(".choose span"), "Choose a photo");
+    await english.context.close();
+  });
+
+  test("every control has a name in the accessibility tree", async () => {
+    const {context, page} = await desktop();
+    await choose(page, photo("named.jpg", 600, 800));
+    for (const [role, name] of [["combobox", "Size"], ["textbox", "Width (pixels)"], ["textbox", "Largest file (KB)"],
+                                ["radio", "Stretch the whole photo"], ["slider", /Part kept/],
+                                ["button", "100 %"], ["button", "Download"]])
+      assert.equal(await page.getByRole(role, {name}).count(), 1, `${role} ${name}`);
+    await context.close();
+  });
+
+  test("a phone (390×844, touch) drags the crop box with a finger", async () => {
+    const input = photo("phone.jpg", 1600, 1200);
+    const {context, page, outside} = await openPage(browser, site.origin,
+      {viewport: {width: 390, height: 844}, isMobile: true, hasTouch: true, deviceScaleFactor: 2, locale: "zh-CN"});
+    await choose(page, input);
+    const frame = await page.locator("#box").boundingBox();
+    const client = await context.newCDPSession(page);
+    const at = (x, y) => [{x, y}];
+    const x = frame.x + frame.width / 2, y = frame.y + frame.height / 2;
+    const before = await page.evaluate(() => Number(document.body.dataset.converted));
+    await client.send("Input.dispatchTouchEvent", {type: "touchStart", touchPoints: at(x, y)});
+    for (let step = 1; step <= 5; ++step)
+      await client.send("Input.dispatchTouchEvent", {type: "touchMove", touchPoints: at(x + step * 8, y)});
+    await client.send("Input.dispatchTouchEvent", {type: "touchEnd", touchPoints: []});
+    await page.waitForFunction((count) => Number(document.body.dataset.converted) > count, before);
+    const box = await page.evaluate(() => window.ombrelLastRequest.box);
+    assert.ok(box && box.left > 0, JSON.stringify(box));
+    const {bytes} = await downloaded(page);
+    assert.deepEqual(bytes, cliBytes(input, ["--preset", "1inch", "--crop",
+                                             `${box.left},${box.top},${box.width},${box.height}`]));
+    // Nothing wider than the screen.
+    assert.ok(await page.evaluate(() => document.documentElement.scrollWidth <= 390));
+    assert.deepEqual(outside, []);
+    await context.close();
+  });
+
+  test("no request after the page's own files, and it works offline", async () => {
+    const {context, page, outside, requests} = await desktop();
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    await page.waitForFunction(() => navigator.serviceWorker.controller !== null);
+    const loaded = requests.length;
+    await choose(page, photo("quiet.jpg", 800, 1000));
+    await setField(page, "#kbMax", 40);
+    await downloaded(page);
+    const later = requests.slice(loaded).filter((url) => !url.startsWith("blob:"));
+    assert.deepEqual(later, []);
+    assert.deepEqual(outside, []);
+    await context.setOffline(true);
+    await page.reload();
+    await page.waitForSelector("body[data-ready]");
+    await choose(page, photo("offline.jpg", 800, 1000));
+    assert.equal(await page.isVisible("#resultView"), true);
+    await context.close();
+  });
+
+  test("screenshots of a desktop and a phone in both languages", async () => {
+    const folder = join(siteDir, "..", "screenshots");
+    mkdirSync(folder, {recursive: true});
+    const input = photo("portrait.jpg", 1200, 1600);
+    for (const [kind, options] of [["desktop", {viewport: {width: 1280, height: 860}}],
+                                   ["phone", {viewport: {width: 360, height: 800}, isMobile: true, hasTouch: true}]]) {
+      for (const locale of ["zh-CN", "en-US"]) {
+        const {context, page} = await openPage(browser, site.origin, {...options, locale});
+        await choose(page, input);
+        await setField(page, "#kbMin", 20);
+        await setField(page, "#kbMax", 50);
+        await page.screenshot({path: join(folder, `${kind}-${locale.slice(0, 2)}.png`), fullPage: true});
+        await context.close();
+      }
+    }
+  });
+});
