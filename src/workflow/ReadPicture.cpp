@@ -60,6 +60,7 @@ ContentKind readerForContent(const std::string& path) {
     // A file cut short meanwhile shows only what is left of its head.
     if (!file.readAt(0, head, size)) return kind;
     kind.reader = readerForSignature(head, size);
+    kind.empty = size == 0;
     return kind;
 }
 

@@ -54,6 +54,7 @@ bool isUnopenable(const ReadOutcome& outcome);
 struct ContentKind {
     ReadOutcome opened;
     const PictureReader* reader = nullptr;
+    bool empty = false;  // opened, and not one byte in it
 };
 ContentKind readerForContent(const std::string& path);
 

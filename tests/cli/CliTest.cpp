@@ -336,6 +336,7 @@ TEST_F(CliTest, RefusedInputsExitWithOneAndWriteNothing) {
     dir.write("notes.txt", std::vector<uint8_t>(200, 'Z'));
     dir.write("noextension", std::vector<uint8_t>(200, 'Z'));
     dir.write("empty.tiff", {});
+    dir.write("empty.jpg", {});
     const struct {
         const char* input;
         std::string message;
@@ -348,7 +349,9 @@ TEST_F(CliTest, RefusedInputsExitWithOneAndWriteNothing) {
         // By the content, whatever the name; a name that says a kind read
         // is taken at its word.
         {"picture.png", "ombrel-cli: picture.png: not a PNG file\n", 1},
-        {"empty.tiff", "ombrel-cli: empty.tiff: not a TIFF file\n", 1},
+        // Nothing in it to be of a kind, whatever the name says.
+        {"empty.tiff", "ombrel-cli: empty.tiff: empty file\n", 1},
+        {"empty.jpg", "ombrel-cli: empty.jpg: empty file\n", 1},
         {"notes.txt",
          "ombrel-cli: notes.txt: not a picture of a kind read; the kinds read are " + test::kindsReadList() + "\n", 1},
         {"noextension",
@@ -366,6 +369,31 @@ TEST_F(CliTest, RefusedInputsExitWithOneAndWriteNothing) {
             ++found;
         EXPECT_EQ(found, c.times) << c.input << ": " << o.err;
         EXPECT_FALSE(std::filesystem::exists(dir.file("out.jpg"))) << c.input;
+    }
+}
+
+// Standard input is called by what it is in the lines, not by the '-' that
+// asks for it; with nothing in it, it is an empty file.
+TEST_F(CliTest, StandardInputIsNamedInBothLanguages) {
+    const struct {
+        std::vector<uint8_t> bytes;
+        std::string english;
+        const char* chinese;
+    } cases[] = {
+        {{}, "ombrel-cli: standard input: empty file\n", "ombrel-cli: 标准输入: 空文件\n"},
+        {std::vector<uint8_t>(200, 'Z'),
+         "ombrel-cli: standard input: not a picture of a kind read; the kinds read are " + test::kindsReadList() + "\n",
+         "ombrel-cli: 标准输入: 不是可以读取的图片；可以读取的种类："},
+    };
+    for (const auto& c : cases) {
+        standardInput = dir.write("in.bin", c.bytes);
+        locale = "LANG=en_US.UTF-8";
+        Outcome o = run({"-"});
+        EXPECT_EQ(o.status, 1);
+        EXPECT_EQ(o.err, c.english);
+        locale = "LANG=zh_CN.UTF-8";
+        o = run({"-"});
+        EXPECT_EQ(o.err.rfind(c.chinese, 0), 0u) << o.err;
     }
 }
 
@@ -422,7 +450,12 @@ TEST_F(CliTest, AFifoIsRefusedWithoutWaiting) {
         Outcome o;
         EXPECT_TRUE(test::returnsWithoutAWriter(fifo, [&] { o = run({"-o", "out.jpg", name}); })) << name;
         EXPECT_EQ(o.status, 1) << name;
+#ifdef _WIN32  // there the stand-in for a FIFO is a folder, and the line says how to convert one
+        EXPECT_EQ(o.err, "ombrel-cli: " + std::string(name) + ": not a regular file; use -d to convert a folder\n")
+            << name;
+#else
         EXPECT_EQ(o.err, "ombrel-cli: " + std::string(name) + ": not a regular file\n") << name;
+#endif
         EXPECT_FALSE(std::filesystem::exists(dir.file("out.jpg"))) << name;
     }
 }

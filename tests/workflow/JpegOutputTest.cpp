@@ -34,6 +34,30 @@ TEST(SizeText, CountsThousandsPlusOne) {
     }
 }
 
+// A form's file in exact bytes, with the KiB of the other reading, or the
+// bytes before its padding.
+TEST(FormSizeText, GivesTheExactBytesBothReadingsAndThePadding) {
+    const struct {
+        int64_t bytes, padding;
+        int quality;
+        const char* english;
+        const char* chinese;
+    } cases[] = {
+        {49065, 0, 98, "49,065 bytes (47.9 KiB), quality 98", "49,065 字节（47.9 KiB），质量 98"},
+        {30000, 0, 87, "30,000 bytes (29.3 KiB), quality 87", "30,000 字节（29.3 KiB），质量 87"},
+        {51148, 0, 90, "51,148 bytes (49.9 KiB), quality 90", "51,148 字节（49.9 KiB），质量 90"},
+        {999, 0, 1, "999 bytes (1.0 KiB), quality 1", "999 字节（1.0 KiB），质量 1"},
+        {40960, 38912, 100, "40,960 bytes, padded from 2,048, quality 100", "40,960 字节，由 2,048 字节填充而成，质量 100"},
+        {int64_t{1234567890}, 0, 5, "1,234,567,890 bytes (1205632.7 KiB), quality 5",
+         "1,234,567,890 字节（1205632.7 KiB），质量 5"},
+    };
+    for (const auto& c : cases) {
+        const Message text = formSizeText(c.bytes, c.padding, c.quality);
+        EXPECT_EQ(renderMessage(text, Language::kEnglish), c.english);
+        EXPECT_EQ(renderMessage(text, Language::kChinese), c.chinese);
+    }
+}
+
 TEST(SaveJpeg, WritesTheEncodedBytesAndSaysHowMany) {
     test::TempDir dir;
     for (const uint8_t bits : {24, 16, 8}) {

@@ -24,6 +24,15 @@ std::optional<int32_t> positiveNumber(const QLineEdit* box) {
     return value && *value > 0 ? *value : 0;
 }
 
+// A KB box's number: as any box takes it, or as forms write a size ("50 KB",
+// "50k"), the way --kb takes it.
+std::optional<int32_t> kbNumber(const QLineEdit* box) {
+    const std::optional<int32_t> plain = positiveNumber(box);
+    if (plain != 0) return plain;
+    const std::optional<int64_t> written = parseKbNumber(box->text().toStdString());
+    return written && *written > 0 && *written <= INT32_MAX ? static_cast<int32_t>(*written) : 0;
+}
+
 }  // namespace
 
 FitFormPanel::FitFormPanel(const BuiltDialog& built)
@@ -66,8 +75,7 @@ FitFormPanel::Reading FitFormPanel::read() const {
     Reading reading;
     reading.fit.fit = cropChosen() ? FitMode::kCrop : FitMode::kStretch;
     reading.fit.method = bilinearChosen() ? kResampleBilinear : kResampleSmooth;
-    const std::optional<int32_t> least = positiveNumber(kbMin_), most = positiveNumber(kbMax_),
-                                 dpi = positiveNumber(dpi_);
+    const std::optional<int32_t> least = kbNumber(kbMin_), most = kbNumber(kbMax_), dpi = positiveNumber(dpi_);
     if (least == 0 || most == 0 || dpi == 0) {
         reading.problem = Message{MessageId::kFormNumbersInvalid};
         return reading;
