@@ -12,7 +12,7 @@ TESTS ?= ON
 MAKEFLAGS += --no-print-directory
 
 .DEFAULT_GOAL := build
-.PHONY: deps check-deps configure build run package test bench clean windows windows-test web web-serve web-test
+.PHONY: deps check-deps configure build run package test test-without-codecs bench clean windows windows-test web web-serve web-test
 
 deps:
 	@scripts/install-deps
@@ -39,14 +39,24 @@ package: build
 test: check-deps build
 	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
+# A build without the optional codecs (PNG, WebP, HEIF, TIFF), as a small or
+# browser build has it: it must compile and pass its suite. Run by hand; CI
+# builds the whole program.
+test-without-codecs: check-deps
+	@cmake -S . -B $(BUILD)-without-codecs -DCMAKE_BUILD_TYPE=Release -DOMBREL_TESTS=ON -DOMBREL_WITH_PNG=OFF \
+		-DOMBREL_WITH_WEBP=OFF -DOMBREL_WITH_HEIF=OFF -DOMBREL_WITH_TIFF=OFF >/dev/null
+	@cmake --build $(BUILD)-without-codecs -j $(JOBS)
+	@ctest --test-dir $(BUILD)-without-codecs --output-on-failure -j $(JOBS)
+
 bench: check-deps
 	@cmake -S . -B $(BUILD)-bench -DCMAKE_BUILD_TYPE=Release -DOMBREL_BENCH=ON -DOMBREL_TESTS=OFF >/dev/null
 	@cmake --build $(BUILD)-bench -j $(JOBS)
 	@scripts/run-bench $(BUILD)-bench
 
 # Windows programs cross-built with MinGW-w64 into $(WINBUILD)/, with the
-# libraries they link built for Windows first, and the portable zip
-# $(WINBUILD)/Ombrel-VERSION-win64.zip (package/windows/make-zip); the tests
+# libraries they link built for Windows first, the portable zip
+# $(WINBUILD)/Ombrel-VERSION-win64.zip (package/windows/make-zip) and the
+# installer $(WINBUILD)/Ombrel-VERSION-setup.exe (make-installer); the tests
 # run under Wine.
 windows: check-deps
 	@scripts/install-deps --windows
@@ -56,6 +66,7 @@ windows: check-deps
 	  -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS) >/dev/null
 	@$(call under-one-wine-server,cmake --build $(WINBUILD) -j $(JOBS))
 	@package/windows/make-zip $(WINBUILD)
+	@package/windows/make-installer $(WINBUILD)
 
 # The zip's contents, the suite under Wine, the same JPEG bytes from both
 # command lines, the window's smoke test under Wine and Xvfb, and the same
@@ -65,6 +76,7 @@ windows-test: windows build
 	@$(call under-one-wine-server,ctest --test-dir $(WINBUILD) --output-on-failure -j $(JOBS))
 	@scripts/windows-same-bytes $(BUILD) $(WINBUILD)
 	@scripts/windows-gui-smoke $(BUILD) $(WINBUILD)
+	@scripts/windows-installer-test $(WINBUILD)
 	@JOBS=$(JOBS) scripts/windows-reproducible $(WINBUILD)
 
 # Runs a command that starts Windows programs (the build lists each test

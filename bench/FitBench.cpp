@@ -28,6 +28,7 @@
 #include "workflow/JpegOutput.h"
 #include "workflow/ReadPicture.h"
 #include "workflow/ShapePicture.h"
+#include "workflow/ReadFile.h"
 
 namespace ombrel {
 namespace {
@@ -69,7 +70,7 @@ const std::string& inputPhoto() {
         CDib picture;
         const std::string photo = firstPhoto();
         if (!photo.empty()) {
-            picture.ReadJpegFile(photo.c_str());
+            readPictureFile(picture, photo, readJpeg);
             CImageResizer().Resample(picture, 4000, 3000, kResampleBicubic);
         }
         if (!picture.IsValid() || picture.GetWidth() != 4000) drawPortrait(picture);

@@ -1,14 +1,14 @@
 #include "ExercisePicture.h"
 #include "FuzzCases.h"
-#include "ScratchFiles.h"
+#include "image/ByteSource.h"
 #include "image/Dib.h"
+#include "readers/FormatReaders.h"
 
 namespace ombrel::fuzz {
 
 void readBmpCase(const uint8_t* data, size_t size) {
-    const std::string path = writeScratchFile("input.bmp", data, size);
     CDib picture;
-    picture.ReadBmpFile(path.c_str());
+    readBmp(picture, MemoryBytes(data, size));
     exercisePicture(picture, inputSeed(data, size));
 }
 

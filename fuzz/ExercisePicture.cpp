@@ -7,8 +7,10 @@
 #include "ScratchFiles.h"
 #include "image/BmpWriter.h"
 #include "image/Dib.h"
+#include "readers/FormatReaders.h"
 #include "resample/ImageResizer.h"
 #include "workflow/JpegOutput.h"
+#include "workflow/ReadFile.h"
 
 namespace ombrel::fuzz {
 namespace {
@@ -58,7 +60,7 @@ void checkBmpRoundTrip(const CDib& picture) {
     const std::string path = scratchPath("round-trip.bmp");
     if (!writeBmpFile(picture, path.c_str())) return;
     CDib back;
-    back.ReadBmpFile(path.c_str());
+    readPictureFile(back, path, readBmp);
     FUZZ_CHECK(back.IsValid());
     FUZZ_CHECK(sameRows(back, picture));
 }
@@ -121,7 +123,7 @@ void checkJpegWrite(CDib& picture) {
     FUZZ_CHECK(valid && width > 0 && height > 0);
     FUZZ_CHECK(picture.GetBitCount() == 24);
     CDib back;
-    back.ReadJpegFile(path.c_str());
+    readPictureFile(back, path, readJpeg);
     FUZZ_CHECK(back.IsValid());
     FUZZ_CHECK(back.GetWidth() == width);
     FUZZ_CHECK(back.GetHeight() == height);

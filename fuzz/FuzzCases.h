@@ -10,11 +10,11 @@
 
 namespace ombrel::fuzz {
 
-// ReadBmpFile on the bytes, then the read picture is checked, resampled and
+// The BMP reader on the bytes, then the read picture is checked, resampled and
 // written as JPEG.
 void readBmpCase(const uint8_t* data, size_t size);
 
-// ReadJpegFile on the bytes, then the same as for a BMP file.
+// The JPEG reader on the bytes, then the same as for a BMP file.
 void readJpegCase(const uint8_t* data, size_t size);
 
 // The readers of other formats (readers/) on the bytes, their outcome

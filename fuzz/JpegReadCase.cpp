@@ -4,8 +4,10 @@
 #include "FuzzCases.h"
 #include "FuzzCheck.h"
 #include "ScratchFiles.h"
+#include "image/ByteSource.h"
 #include "image/Dib.h"
 #include "image/Orientation.h"
+#include "readers/FormatReaders.h"
 #include "workflow/ConvertPicture.h"
 #include "workflow/ReadPicture.h"
 #include "workflow/ShapePicture.h"
@@ -65,7 +67,7 @@ void checkSampledRead(const std::string& path, const CDib& whole, uint32_t seed)
 void readJpegCase(const uint8_t* data, size_t size) {
     const std::string path = writeScratchFile("input.jpg", data, size);
     CDib picture;
-    picture.ReadJpegFile(path.c_str());
+    readJpeg(picture, MemoryBytes(data, size));
     if (picture.IsValid()) {
         FUZZ_CHECK(picture.GetBitCount() == 24);
         FUZZ_CHECK(picture.GetWidth() > 0 && picture.GetHeight() > 0);

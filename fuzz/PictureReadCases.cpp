@@ -1,21 +1,17 @@
-// The fuzz jobs of the PNG, WebP, HEIF and TIFF readers: the bytes as a file
+// The fuzz jobs of the PNG, WebP, HEIF and TIFF readers: the bytes in memory
 // through the reader, its promises checked, then what it read goes the way
 // every picture goes.
-
-#include <string>
 
 #include "ExercisePicture.h"
 #include "FuzzCases.h"
 #include "FuzzCheck.h"
-#include "ScratchFiles.h"
+#include "image/ByteSource.h"
 #include "image/Dib.h"
 #include "readers/FormatReaders.h"
 #include "readers/PictureRecord.h"
 
 namespace ombrel::fuzz {
 namespace {
-
-using Reader = ReadOutcome (*)(CDib&, const std::string&);
 
 // A read succeeds with a valid record of a readable depth, or fails with the
 // record empty and invalid; a claim too large says what it claimed.
@@ -39,19 +35,18 @@ void checkOutcome(const ReadOutcome& outcome, const CDib& picture) {
     FUZZ_CHECK(picture.GetPixelBytes() >= CDib::BlockBytes64(picture.GetWidth(), bits, picture.GetHeight()));
 }
 
-void readCase(Reader read, const char* name, const uint8_t* data, size_t size) {
-    const std::string path = writeScratchFile(name, data, size);
+void readCase(PictureRead read, const uint8_t* data, size_t size) {
     CDib picture;
-    const ReadOutcome outcome = read(picture, path);
+    const ReadOutcome outcome = read(picture, MemoryBytes(data, size));
     checkOutcome(outcome, picture);
     exercisePicture(picture, inputSeed(data, size));
 }
 
 }  // namespace
 
-void readPngCase(const uint8_t* data, size_t size) { readCase(readPngFile, "input.png", data, size); }
-void readWebpCase(const uint8_t* data, size_t size) { readCase(readWebpFile, "input.webp", data, size); }
-void readHeifCase(const uint8_t* data, size_t size) { readCase(readHeifFile, "input.heic", data, size); }
-void readTiffCase(const uint8_t* data, size_t size) { readCase(readTiffFile, "input.tif", data, size); }
+void readPngCase(const uint8_t* data, size_t size) { readCase(readPng, data, size); }
+void readWebpCase(const uint8_t* data, size_t size) { readCase(readWebp, data, size); }
+void readHeifCase(const uint8_t* data, size_t size) { readCase(readHeif, data, size); }
+void readTiffCase(const uint8_t* data, size_t size) { readCase(readTiff, data, size); }
 
 }  // namespace ombrel::fuzz

@@ -49,7 +49,9 @@ const MessageEntry kEntries[] = {
     {MessageId::kPresetCustom, "自定义"},
     {MessageId::kPresetSize, "{text}，{number} dpi"},
     {MessageId::kPresetChoice, "{text} {number}×{number2}"},
-    {MessageId::kKbRangeEmpty, "文件大小的最小值 {number} KB 大于最大值 {number2} KB！"},
+    {MessageId::kFormNumbersInvalid, "文件大小和 DPI 必须是大于0的整数，或者留空!"},
+    {MessageId::kKbRangeEmpty, "文件大小的最小值不能大于最大值!"},
+    {MessageId::kKbRangeReversed, "文件大小的最小值 {number} KB 大于最大值 {number2} KB！"},
     {MessageId::kKbMinInvalid, "文件大小最小值：“{text}”不是大于 0 的整数（或者留空）！"},
     {MessageId::kKbMaxInvalid, "文件大小最大值：“{text}”不是大于 0 的整数（或者留空）！"},
     {MessageId::kDpiInvalid, "DPI：“{text}”不是大于 0 的整数（或者留空）！"},
@@ -71,7 +73,10 @@ const MessageEntry kEntries[] = {
 
     {MessageId::kErrnoReason, "{reason}"},
     {MessageId::kNotRegularFile, "不是普通文件"},
+    {MessageId::kEmptyFile, "空文件"},
+    {MessageId::kStandardInputName, "标准输入"},
     {MessageId::kNotThisKind, "不是 {text} 文件"},
+    {MessageId::kKindNotInThisBuild, "此版本不支持 {text} 文件"},
     {MessageId::kPictureNotRead, "无法读取图片"},
     {MessageId::kPictureTooLarge, "图片太大（{text} 像素）"},
     {MessageId::kNotReadKind, "不是可以读取的图片；可以读取的种类：{text}"},
@@ -105,8 +110,9 @@ const MessageEntry kEntries[] = {
      "\n"
      "  --width N           目标宽度，单位为像素（默认 300）\n"
      "  --height N          目标高度，单位为像素（默认 400）\n"
-     "  --size WxH          同时给出宽度和高度，宽度在前，例如 300x400；每边最多\n"
-     "                      65500 像素，这是 JPEG 文件的上限\n"
+     "  --size WxH          同时给出宽度和高度，宽度在前：300x400、300X400、\n"
+     "                      300*400 或 300×400；每边最多 65500 像素，这是 JPEG\n"
+     "                      文件的上限\n"
      "  --method M          nearest（1，最近邻）、bilinear（2，双线性）、\n"
      "                      bicubic（3，双三次）或 smooth（4，平滑）。\n"
      "                      普通转换与窗口一样按双线性取样，调色板图片则按\n"
@@ -121,7 +127,7 @@ const MessageEntry kEntries[] = {
      "                      （.png、.bmp 等）被拒绝，其余文件名照原样使用。\n"
      "                      已有的文件夹（末尾有无 / 均可）\n"
      "                      得到与输入文件同名的 .jpg 文件；- 表示标准输出，\n"
-     "                      此时把文件的大小输出到标准错误\n"
+     "                      此时把文件的大小输出到标准错误；标准输出须重定向，不能是终端\n"
      "  --bmp-out FILE      另外把转换后的图片按其原有位深写成未压缩的 BMP，\n"
      "                      以便精确检查结果\n"
      "  --no-auto-orient    保持图片的存储方向；默认情况下，EXIF 方向表明是\n"
@@ -131,12 +137,14 @@ const MessageEntry kEntries[] = {
      "                      如此；stretch：整张图片缩放到目标尺寸，其他情况下\n"
      "                      的默认方式\n"
      "  --crop X,Y,W,H      先裁出此区域（像素，从转正后图片的左上角算起）\n"
-     "  --kb MAX, --kb MIN-MAX\n"
+     "  --kb MAX, --kb MIN-MAX, --kb MIN-\n"
      "                      保存文件不超过 MAX KB 的最高质量，且不小于 MIN KB\n"
      "                      （不足时填充）。表单可能按 1000 或 1024 字节计 1 KB，\n"
      "                      因此文件保持在 MIN x 1024 与 MAX x 1000 字节之间，\n"
-     "                      两种算法都符合；显示所选的大小和质量。\n"
-     "                      MIN 和 MAX 最多为 100000\n"
+     "                      两种算法都符合；显示所选的字节数和质量。\n"
+     "                      可按表单的写法给出：50、50k、50KB、20-50、20KB-50KB、\n"
+     "                      20~50、20–50，大小写均可，可带空格；MIN-（如 60-）\n"
+     "                      只给下限。MIN 和 MAX 最多为 100000\n"
      "  --quality N         按质量 N（1-100）编码，设置与 --kb 相同\n"
      "  --dpi N             在文件中写入每英寸 N 点\n"
      "  --preset NAME       标准证件照尺寸及其 dpi（见下文）\n"
@@ -159,7 +167,7 @@ const MessageEntry kEntries[] = {
      "用法错误为 2。\n"},
     {MessageId::kCliBadWidth, "--width 需要一个至少为 1 的整数像素值：'{text}'"},
     {MessageId::kCliBadHeight, "--height 需要一个至少为 1 的整数像素值：'{text}'"},
-    {MessageId::kCliBadSize, "--size 需要 宽x高 的像素值，每个至少为 1：'{text}'"},
+    {MessageId::kCliBadSize, "--size 需要 宽x高 的像素值，每个至少为 1，中间用 x、X、* 或 × 连接：'{text}'"},
     {MessageId::kCliBadMethod, "--method 必须是 nearest（1）、bilinear（2）、bicubic（3）或 smooth（4）：'{text}'"},
     {MessageId::kCliNeedsValue, "选项 {text} 需要一个值"},
     {MessageId::kCliUnknownOption, "未知或不完整的选项 {text}"},
@@ -171,13 +179,20 @@ const MessageEntry kEntries[] = {
     {MessageId::kCliSameOutputs, "-o 和 --bmp-out 指的是同一个文件"},
     {MessageId::kCliWouldReplaceInput, "{text} 会替换输入文件 {path}；请给输出另取一个名字"},
     {MessageId::kCliOutputNotJpeg, "-o {text}：只写 JPEG 文件，而这是其他图片格式的文件名；请给出以 .jpg 或 .jpeg 结尾的文件名，或不带扩展名的文件名（加上 \".jpg\"）"},
-    {MessageId::kCliBadKb, "--kb 需要 MAX 或 MIN-MAX（整数 KB，MAX 至少为 1，MIN 不大于 MAX）：'{text}'"},
+    {MessageId::kCliBadKb, "--kb 需要 MAX、MIN-MAX 或 MIN-（整数 KB，例如 50、20-50、20KB~50KB、60-；MAX 至少为 1，MIN 不大于 MAX）：'{text}'"},
     {MessageId::kCliKbTooLarge, "--kb {text}：文件大小范围最多为 {number} KB"},
     {MessageId::kCliSideBeyondJpeg, "{text}：JPEG 文件的宽度和高度最多为 {number} 像素"},
     {MessageId::kCliEmptyName, "{text} 需要一个名称，不能为空"},
     {MessageId::kCliSizeNotWritten, "ombrel-cli: 无法写出大小：{reason}"},
     {MessageId::kCliSummaryNotWritten, "ombrel-cli: 无法写出汇总：{reason}"},
     {MessageId::kCliSystemRefused, "系统拒绝了转换所需的线程或其他资源：{reason}"},
+    {MessageId::kCliNeedsBatch, "{text} 用于批处理：请用 -d 文件夹 给出输出文件夹"},
+    {MessageId::kCliFolderNeedsBatch, "不是普通文件；转换文件夹请用 -d"},
+    {MessageId::kCliStandardOutputTerminal, "-o -：标准输出是终端，JPEG 字节会把它弄乱；请重定向（> photo.jpg）或给出文件名"},
+    {MessageId::kBatchFolderNotWritable, "无法在此文件夹中新建文件（{reason}），因此没有转换任何文件"},
+    {MessageId::kBatchProgressNoRate, "{number}/{number2} 个文件，{text} 秒"},
+    {MessageId::kBatchSummaryNoRate, "{number2} 个文件中 {number} 个已转换到 {path}，{number3} 个失败，用时 {text} 秒"},
+    {MessageId::kBatchInterrupted, "ombrel-cli: 已中断：{number} 个文件中已处理 {text} 个"},
     {MessageId::kBatchFewerWorkers, "ombrel-cli: {number2} 个工作线程中只能启动 {number} 个（{reason}）；批处理以 {number} 个继续"},
     {MessageId::kCliBadQuality, "--quality 需要 1 到 100 之间的整数：'{text}'"},
     {MessageId::kCliBadDpi, "--dpi 需要 1 到 65535 之间的整数：'{text}'"},
@@ -190,8 +205,10 @@ const MessageEntry kEntries[] = {
     {MessageId::kCliUsagePresets, "预设（--preset 名称；--width、--height、--size 和 --dpi 优先于预设）：\n"},
     {MessageId::kCliPresetLine, "  {text}{number}×{number2} 像素，{number3} dpi（{detail}）\n"},
     {MessageId::kKbRangeOneReading,
-     "{text}：没有大小能同时不小于 MIN x 1024 字节且不大于 MAX x 1000 字节；改用 {number} 到 {number2} 字节（1 KB 按 1000 字节计）"},
+     "{text}：没有文件能同时不小于 {count3} 字节且不大于 {count2} 字节，因此 1 KB 按 1000 字节计：{count} 到 {count2} 字节"},
     {MessageId::kFitSizeText, "{number} kb，质量 {number2}"},
+    {MessageId::kFormSizeText, "{count} 字节（{detail} KiB），质量 {number2}"},
+    {MessageId::kFormSizePaddedText, "{count} 字节，由 {count3} 字节填充而成，质量 {number2}"},
     {MessageId::kPixelSize, "{number}×{number2}"},
     {MessageId::kCannotFit, "{text} 时最小的文件在质量 1 下为 {number} KB；上限为 {number2} KB"},
 

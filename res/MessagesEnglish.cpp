@@ -48,7 +48,9 @@ const MessageEntry kEntries[] = {
     {MessageId::kPresetCustom, "Custom"},
     {MessageId::kPresetSize, "{text}, {number} dpi"},
     {MessageId::kPresetChoice, "{text} {number}×{number2}"},
-    {MessageId::kKbRangeEmpty, "The smallest file size, {number} KB, is above the largest, {number2} KB!"},
+    {MessageId::kFormNumbersInvalid, "The file size and the DPI must be whole numbers greater than 0, or empty!"},
+    {MessageId::kKbRangeEmpty, "The smallest file size cannot be above the largest!"},
+    {MessageId::kKbRangeReversed, "The smallest file size, {number} KB, is above the largest, {number2} KB!"},
     {MessageId::kKbMinInvalid, "KB minimum: '{text}' is not a whole number above 0 (or leave it empty)!"},
     {MessageId::kKbMaxInvalid, "KB maximum: '{text}' is not a whole number above 0 (or leave it empty)!"},
     {MessageId::kDpiInvalid, "DPI: '{text}' is not a whole number above 0 (or leave it empty)!"},
@@ -72,7 +74,10 @@ const MessageEntry kEntries[] = {
 
     {MessageId::kErrnoReason, "{reason}"},
     {MessageId::kNotRegularFile, "not a regular file"},
+    {MessageId::kEmptyFile, "empty file"},
+    {MessageId::kStandardInputName, "standard input"},
     {MessageId::kNotThisKind, "not a {text} file"},
+    {MessageId::kKindNotInThisBuild, "{text} files are not supported in this build"},
     {MessageId::kPictureNotRead, "the picture could not be read"},
     {MessageId::kPictureTooLarge, "the picture is too large ({text} pixels)"},
     {MessageId::kNotReadKind, "not a picture of a kind read; the kinds read are {text}"},
@@ -109,8 +114,9 @@ const MessageEntry kEntries[] = {
      "\n"
      "  --width N           target width in pixels (default 300)\n"
      "  --height N          target height in pixels (default 400)\n"
-     "  --size WxH          both at once, width first, e.g. 300x400; a side is at\n"
-     "                      most 65500 pixels, the largest a JPEG file can have\n"
+     "  --size WxH          both at once, width first: 300x400, 300X400, 300*400\n"
+     "                      or 300×400; a side is at most 65500 pixels, the\n"
+     "                      largest a JPEG file can have\n"
      "  --method M          nearest (1), bilinear (2), bicubic (3) or smooth (4).\n"
      "                      A plain conversion samples bilinear, as the window\n"
      "                      does; palette pictures are then sampled nearest.\n"
@@ -140,13 +146,16 @@ const MessageEntry kEntries[] = {
      "                      picture to the target size; the default otherwise\n"
      "  --crop X,Y,W,H      first cut this box (pixels, from the top-left corner\n"
      "                      of the upright picture)\n"
-     "  --kb MAX, --kb MIN-MAX\n"
+     "  --kb MAX, --kb MIN-MAX, --kb MIN-\n"
      "                      save the best quality whose file is at most MAX KB,\n"
      "                      and at least MIN KB (padded when it is smaller). A form\n"
      "                      may count a KB as 1000 or 1024 bytes, so the file is\n"
      "                      kept between MIN x 1024 and MAX x 1000 bytes, which\n"
-     "                      fits either; prints the size and the quality chosen.\n"
-     "                      MIN and MAX are at most 100000\n"
+     "                      fits either; prints the bytes and the quality chosen.\n"
+     "                      Written as forms write it: 50, 50k, 50KB, 20-50,\n"
+     "                      20KB-50KB, 20~50, 20–50, any case, spaces or not;\n"
+     "                      MIN- (60-) for a minimum only. MIN and MAX are at\n"
+     "                      most 100000\n"
      "  --quality N         encode at quality N (1-100) with the settings of --kb\n"
      "  --dpi N             write N dots per inch into the file\n"
      "  --preset NAME       a standard photo size and its dpi (listed below)\n"
@@ -170,7 +179,7 @@ const MessageEntry kEntries[] = {
      "or no quality fits the --kb maximum, 2 for a usage error.\n"},
     {MessageId::kCliBadWidth, "--width needs a whole number of pixels, at least 1: '{text}'"},
     {MessageId::kCliBadHeight, "--height needs a whole number of pixels, at least 1: '{text}'"},
-    {MessageId::kCliBadSize, "--size needs WIDTHxHEIGHT in pixels, each at least 1: '{text}'"},
+    {MessageId::kCliBadSize, "--size needs WIDTHxHEIGHT in pixels, each at least 1, joined by x, X, * or ×: '{text}'"},
     {MessageId::kCliBadMethod, "--method must be nearest (1), bilinear (2), bicubic (3) or smooth (4): '{text}'"},
     {MessageId::kCliNeedsValue, "option {text} needs a value"},
     {MessageId::kCliUnknownOption, "unknown or incomplete option {text}"},
@@ -182,13 +191,21 @@ const MessageEntry kEntries[] = {
     {MessageId::kCliSameOutputs, "-o and --bmp-out name the same file"},
     {MessageId::kCliWouldReplaceInput, "{text} would replace the input {path}; give the output another name"},
     {MessageId::kCliOutputNotJpeg, "-o {text}: only JPEG files are written, and this name is that of another kind of picture; give a name ending in .jpg or .jpeg, or without an extension (\".jpg\" is added)"},
-    {MessageId::kCliBadKb, "--kb needs MAX or MIN-MAX in whole KB, MAX at least 1 and MIN at most MAX: '{text}'"},
+    {MessageId::kCliBadKb, "--kb needs MAX, MIN-MAX or MIN- in whole KB (50, 20-50, 20KB~50KB, 60-), MAX at least 1 and MIN at most MAX: '{text}'"},
     {MessageId::kCliKbTooLarge, "--kb {text}: a size in range is at most {number} KB"},
     {MessageId::kCliSideBeyondJpeg, "{text}: a JPEG file is at most {number} pixels wide and high"},
     {MessageId::kCliEmptyName, "{text} needs a name, not an empty one"},
     {MessageId::kCliSizeNotWritten, "ombrel-cli: the size could not be written: {reason}"},
     {MessageId::kCliSummaryNotWritten, "ombrel-cli: the summary could not be written: {reason}"},
     {MessageId::kCliSystemRefused, "the system refused a thread or another resource it needs: {reason}"},
+    {MessageId::kCliNeedsBatch, "{text} is for a batch: give the output folder with -d DIR"},
+    {MessageId::kCliFolderNeedsBatch, "not a regular file; use -d to convert a folder"},
+    {MessageId::kCliStandardOutputTerminal,
+     "-o -: standard output is a terminal, and JPEG bytes would garble it; redirect it (> photo.jpg) or name a file"},
+    {MessageId::kBatchFolderNotWritable, "new files cannot be made in this folder ({reason}), so nothing was converted"},
+    {MessageId::kBatchProgressNoRate, "{number}/{number2} files, {text} s"},
+    {MessageId::kBatchSummaryNoRate, "{number} of {number2} files converted into {path}, {number3} failed, in {text} s"},
+    {MessageId::kBatchInterrupted, "ombrel-cli: interrupted after {text} of {number} files"},
     {MessageId::kBatchFewerWorkers,
      "ombrel-cli: only {number} of {number2} workers could be started ({reason}); the batch goes on with {number}"},
     {MessageId::kCliBadQuality, "--quality needs a whole number from 1 to 100: '{text}'"},
@@ -202,8 +219,10 @@ const MessageEntry kEntries[] = {
     {MessageId::kCliUsagePresets, "Presets (--preset NAME; --width, --height, --size and --dpi override them):\n"},
     {MessageId::kCliPresetLine, "  {text}{number}×{number2} pixels, {number3} dpi ({detail})\n"},
     {MessageId::kKbRangeOneReading,
-     "{text}: no size is both at least MIN x 1024 and at most MAX x 1000 bytes; using {number} to {number2} bytes (1000 bytes a KB)"},
+     "{text}: no file is both at least {count3} bytes and at most {count2} bytes, so a KB is taken as 1000 bytes: {count} to {count2} bytes"},
     {MessageId::kFitSizeText, "{number} kb, quality {number2}"},
+    {MessageId::kFormSizeText, "{count} bytes ({detail} KiB), quality {number2}"},
+    {MessageId::kFormSizePaddedText, "{count} bytes, padded from {count3}, quality {number2}"},
     {MessageId::kPixelSize, "{number}×{number2}"},
     {MessageId::kCannotFit, "smallest at {text} is {number} KB at quality 1; the limit is {number2} KB"},
 

@@ -7,9 +7,6 @@
 namespace ombrel::cli {
 namespace {
 
-// Back to the start of the line, and the rest of it erased.
-constexpr const char* kClearLine = "\r\x1b[K";
-
 void writeAtOnce(const std::string& text) {
     std::fwrite(text.data(), 1, text.size(), stderr);
     std::fflush(stderr);
@@ -58,6 +55,7 @@ void BatchConsole::drawLocked(int64_t done) {
     line.number2 = total_;
     line.text = oneDecimal(seconds);
     line.detail = oneDecimal(seconds > 0 ? done / seconds : 0);
+    if (seconds < kLeastSecondsForARate) line.id = MessageId::kBatchProgressNoRate;
     writeAtOnce(kClearLine + renderMessage(line, language_));
     drawn_ = true;
 }

@@ -43,6 +43,12 @@ private:
     std::mutex mutex_;
 };
 
+// Back to the start of the line, and the rest of it erased.
+inline constexpr const char* kClearLine = "\r\x1b[K";
+
+// A rate of files a second is shown from this much work on.
+inline constexpr double kLeastSecondsForARate = 1.0;
+
 // Seconds and a rate as the progress and summary lines show them: one
 // decimal, "12.3".
 std::string oneDecimal(double value);

@@ -15,11 +15,14 @@
 #include <condition_variable>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <system_error>
 #include <thread>
 #include <vector>
 
 #include "cli/BatchConsole.h"
+#include "files/InterruptCleanup.h"
+#include "files/SafeFileReplace.h"
 #include "image/DecodeBudget.h"
 #include "image/Dib.h"
 #include "text/Locale.h"
@@ -48,8 +51,23 @@ public:
     BatchWork(const CliOptions& options, const std::vector<BatchJob>& jobs, BatchConsole& console)
         : options_(options), jobs_(jobs), console_(console) {}
 
+    // Every job the plan refused (a name clash, an input it would replace,
+    // a link), told before anything is converted: found at the 89th of 102
+    // files, a clash would come after the wait, not before it.
+    void tellRefusals() {
+        for (const BatchJob& job : jobs_) {
+            if (!job.refused) continue;
+            ++failed_;
+            console_.failure(failureLine({false, job.input, *job.refused}, languageOfEnvironment()));
+            const std::lock_guard<std::mutex> lock(mutex_);
+            ++done_;
+            ++doneCount_;
+        }
+    }
+
     void runWorker() {
         for (size_t i = next_++; i < jobs_.size(); i = next_++) {
+            if (jobs_[i].refused) continue;  // told already
             FileOutcome outcome;
             {
                 // What the picture reserves is given back when the job
@@ -64,6 +82,7 @@ public:
             {
                 const std::lock_guard<std::mutex> lock(mutex_);
                 ++done_;
+                ++doneCount_;
             }
             changed_.notify_one();
         }
@@ -85,10 +104,11 @@ public:
     }
 
     size_t failed() const { return failed_; }
+    // The files done, for the line an interrupt tells.
+    const std::atomic<int64_t>& doneCount() const { return doneCount_; }
 
 private:
     FileOutcome runJob(const BatchJob& job) const {
-        if (job.refused) return {false, job.input, *job.refused};
         // A folder below the output folder, for a picture found below a
         // folder given.
         std::error_code error;
@@ -107,6 +127,7 @@ private:
     std::atomic<size_t> next_{0};
     std::atomic<size_t> failed_{0};
     size_t done_ = 0;  // under mutex_
+    std::atomic<int64_t> doneCount_{0};  // the same, read by an interrupt
     std::mutex mutex_;
     std::condition_variable changed_;
 };
@@ -134,25 +155,57 @@ int32_t workerCount(int32_t jobsAsked, size_t files) {
     return static_cast<int32_t>(std::max<int64_t>(count, 1));
 }
 
+// Whether the batch may write into its folder, told once when it may not:
+// found out file by file, after each was read, the same line would be told
+// for every one of them.
+bool folderTakesNewFiles(const std::string& folder, Language language) {
+    const ReplaceOutcome probed = probeFolderForNewFiles(folder);
+    if (probed.ok()) return true;
+    Message reason{MessageId::kBatchFolderNotWritable};
+    reason.error = probed.error != 0 ? probed.error : EIO;
+    writeLine(stderr, failureLine({false, folder, reason}, language));
+    return false;
+}
+
 }  // namespace
 
 ExitStatus runBatch(const CliOptions& options) {
     const Language language = languageOfEnvironment();
+    // Before any picture is read; a folder still to be made is ours to
+    // write once made, and is checked then.
+    std::error_code error;
+    const bool folderExisted = fs::is_directory(fs::u8path(options.outputFolder), error);
+    if (folderExisted && !folderTakesNewFiles(options.outputFolder, language)) return kFileFailure;
     const std::vector<BatchJob> jobs = planBatch(options.inputs, options.outputFolder, options.recursive);
     if (jobs.empty()) {
         writeLine(stderr, renderMessage({MessageId::kBatchNothingFound}, language));
         return kFileFailure;
     }
-    std::error_code error;
     fs::create_directories(fs::u8path(options.outputFolder), error);
     if (error) {
         writeLine(stderr, failureLine({false, options.outputFolder,
                                        errnoMessage(MessageId::kBatchCannotMakeFolder, error)}, language));
         return kFileFailure;
     }
+    if (!folderExisted && !folderTakesNewFiles(options.outputFolder, language)) return kFileFailure;
 
-    BatchConsole console(language, !options.quiet && ::isatty(STDERR_FILENO), static_cast<int64_t>(jobs.size()));
+    const bool showProgress = !options.quiet && ::isatty(STDERR_FILENO);
+    BatchConsole console(language, showProgress, static_cast<int64_t>(jobs.size()));
     BatchWork work(options, jobs, console);
+    work.tellRefusals();
+    // Ended by Ctrl-C, the batch says how far it came. The count is known
+    // only then, so the line is rendered now around a mark and the count
+    // put in its place.
+    Message interrupted{MessageId::kBatchInterrupted};
+    interrupted.text = "\x01";
+    interrupted.number = static_cast<int64_t>(jobs.size());
+    const std::string line = oneLine(renderMessage(interrupted, language));
+    const std::string mark = "\\x01";  // the control character, escaped
+    const size_t at = line.find(mark);
+    std::optional<InterruptNotice> notice;
+    if (!options.quiet && at != std::string::npos)
+        notice.emplace((showProgress ? std::string(kClearLine) : std::string()) + line.substr(0, at), work.doneCount(),
+                       line.substr(at + mark.size()) + "\n");
     std::vector<std::thread> workers;
     const int32_t wanted = workerCount(options.jobs, jobs.size());
     workers.reserve(static_cast<size_t>(wanted));
@@ -184,6 +237,8 @@ ExitStatus runBatch(const CliOptions& options) {
         summary.number3 = static_cast<int64_t>(failed);
         summary.text = oneDecimal(seconds);
         summary.detail = oneDecimal(seconds > 0 ? jobs.size() / seconds : 0);
+        // Under a second the rate says more of the clock than of the work.
+        if (seconds < kLeastSecondsForARate) summary.id = MessageId::kBatchSummaryNoRate;
         if (!writeLine(stdout, oneLine(renderMessage(summary, language))))
             return reportLineNotWritten(MessageId::kCliSummaryNotWritten, errno);
     }

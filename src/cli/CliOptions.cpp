@@ -99,6 +99,27 @@ std::vector<std::string> split(const std::string& text, char separator) {
     return parts;
 }
 
+// What stands between the width and the height of --size: the letter x
+// of either case, the asterisk, and the multiplication sign that forms and
+// our own help use.
+constexpr const char* kTimesSigns[] = {"x", "X", "*", "\xC3\x97"};
+
+// "WIDTHxHEIGHT" by any of those signs, spaces around the numbers allowed
+// (a size typed quoted, "295 × 413").
+bool parseSize(const std::string& text, int32_t& width, int32_t& height) {
+    auto trimmed = [](const std::string& part) {
+        const size_t first = part.find_first_not_of(' ');
+        return first == std::string::npos ? std::string() : part.substr(first, part.find_last_not_of(' ') - first + 1);
+    };
+    for (const char* sign : kTimesSigns) {
+        const size_t at = text.find(sign);
+        if (at == std::string::npos) continue;
+        const size_t length = std::char_traits<char>::length(sign);
+        return parsePixels(trimmed(text.substr(0, at)), width) && parsePixels(trimmed(text.substr(at + length)), height);
+    }
+    return false;
+}
+
 // "X,Y,W,H" in whole pixels, each within 32 bits.
 std::optional<CropBox> parseCrop(const std::string& text) {
     const std::vector<std::string> parts = split(text, ',');
@@ -178,6 +199,8 @@ ParseResult parseCommandLine(int argc, char** argv) {
     // A preset gives what the options for its parts do not.
     const res::SizePreset* preset = nullptr;
     bool widthGiven = false, heightGiven = false, dpiGiven = false, methodGiven = false, fitGiven = false;
+    // The first option given that only a batch takes, as it was spelt.
+    std::string batchOption;
 
     optind = 0;  // restart getopt's scan (GNU: also re-reads its settings)
     opterr = 0;  // we word the errors ourselves
@@ -196,10 +219,7 @@ ParseResult parseCommandLine(int argc, char** argv) {
             heightGiven = true;
             break;
         case kSize: {
-            const auto x = value.find_first_of("xX");
-            if (x == std::string::npos || !parsePixels(value.substr(0, x), o.width) ||
-                !parsePixels(value.substr(x + 1), o.height))
-                fail(MessageId::kCliBadSize, value);
+            if (!parseSize(value, o.width, o.height)) fail(MessageId::kCliBadSize, value);
             checkSides("--size", value);
             widthGiven = heightGiven = true;
             break;
@@ -222,9 +242,11 @@ ParseResult parseCommandLine(int argc, char** argv) {
             break;
         case 'r':
             o.recursive = true;
+            batchOption = batchOption.empty() ? "-r" : batchOption;
             break;
         case 'j':
             if (!parsePixels(value, o.jobs) || o.jobs > kMaxJobs) fail(MessageId::kCliBadJobs, value);
+            batchOption = batchOption.empty() ? "-j" : batchOption;
             break;
         case 'q':
             o.quiet = true;
@@ -258,11 +280,12 @@ ParseResult parseCommandLine(int argc, char** argv) {
                 fail(MessageId::kCliCropEmpty, value);
             break;
         case kKb: {
-            o.kb = parseKbText(value);
+            const std::optional<KbBoundsText> bounds = parseKbBounds(value);
+            o.kb = bounds ? rangeOfKbBounds(bounds->minKb, bounds->maxKb).range : std::nullopt;
             o.kbText = value;
             if (!o.kb)
                 fail(MessageId::kCliBadKb, value);
-            else if (o.kb->bytes.most > kMaxKb * 1000)  // MAX x 1000 in either reading; MIN is at most MAX
+            else if (bounds->maxKb.value_or(0) > kMaxKb || bounds->minKb.value_or(0) > kMaxKb)
                 fail(MessageId::kCliKbTooLarge, value, kMaxKb);
             break;
         }
@@ -324,6 +347,9 @@ ParseResult parseCommandLine(int argc, char** argv) {
     else
         o.input = argv[optind];
     if (!o.outputFolder.empty()) checkBatchOptions(o, fail);
+    // Without a folder to write into, -r and -j would be dropped without a
+    // word, and the user would think the subfolders or the jobs were seen to.
+    if (o.outputFolder.empty() && !batchOption.empty()) fail(MessageId::kCliNeedsBatch, batchOption);
     if (const std::optional<Message> problem = outputNameProblem(o); problem && !result.error) result.error = problem;
     return result;
 }

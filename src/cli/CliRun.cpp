@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,10 +25,10 @@ namespace ombrel::cli {
 namespace {
 
 // Every failure reaches the command line as the outcome of a step, and is
-// told once, with the file's name. The messages the picture records show by
-// themselves are the window's boxes; here they would say the same thing a
-// second time without the name. Only in the converting thread: a batch
-// converts several files at once.
+// told once, with the file's name. The message the picture record and the
+// resampler show by themselves when memory runs out (the window's box) would
+// say the same thing a second time without the name. Only in the converting thread: a
+// batch converts several files at once.
 class OutcomesTellIt final : public MessageSink {
 public:
     OutcomesTellIt() : installed_(*this) {}
@@ -173,7 +174,15 @@ FileOutcome convertOneFile(const CliOptions& options, const std::string& source,
     const ConvertResult converted = runConvertJob(request);
     if (bmpFailure) return *bmpFailure;
     if (converted.usageProblem()) return usageProblem(input, converted.message);
-    if (!converted.ok()) return refuse(input, converted.message);
+    if (!converted.ok()) {
+        // A folder named as the one input: the batch is what converts a
+        // folder, and the user is told how to ask for it.
+        std::error_code error;
+        if (converted.message.id == MessageId::kNotRegularFile && options.outputFolder.empty() &&
+            std::filesystem::is_directory(std::filesystem::u8path(source), error))
+            return refuse(input, Message{MessageId::kCliFolderNeedsBatch});
+        return refuse(input, converted.message);
+    }
 
     const JpegBytes& encoded = converted.jpeg;
     int64_t jpegBytes = static_cast<int64_t>(encoded.bytes.size());
@@ -192,11 +201,11 @@ FileOutcome convertOneFile(const CliOptions& options, const std::string& source,
         jpegBytes = written.bytesWritten;
     }
 
-    Message size = sizeText(jpegBytes);
-    if (options.kb || options.quality) {
-        size.id = MessageId::kFitSizeText;
-        size.number2 = encoded.quality;
-    }
+    // A form's file is told in exact bytes; a plain conversion as it
+    // always was.
+    const Message size = options.kb || options.quality
+                             ? formSizeText(jpegBytes, encoded.paddingBytes, encoded.quality)
+                             : sizeText(jpegBytes);
     FileOutcome done{true, input, size};
     done.sizeOnStandardError = piped;
     return done;

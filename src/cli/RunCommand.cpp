@@ -1,5 +1,11 @@
 #include "cli/RunCommand.h"
 
+#ifdef _WIN32
+#include "cli/WindowsConsole.h"
+#else
+#include <unistd.h>
+#endif
+
 #include <cerrno>
 #include <cstdio>
 
@@ -27,9 +33,23 @@ ExitStatus finish(const CliOptions& options, const FileOutcome& outcome) {
     return kSuccess;
 }
 
+// Whether standard output is a terminal, where JPEG bytes would be noise
+// and could set the terminal's modes. On Windows a console, not any
+// character device: NUL is one too, and "-o - >NUL" is a fair request.
+bool standardOutputIsTerminal() {
+#ifdef _WIN32
+    return isConsole(stdout);
+#else
+    return ::isatty(STDOUT_FILENO) == 1;
+#endif
+}
+
 }  // namespace
 
 ExitStatus run(const CliOptions& options) {
+    // As gzip does: the bytes go to a file or a pipe, never to the screen.
+    if (options.output == "-" && standardOutputIsTerminal())
+        return reportUsageProblem(Message{MessageId::kCliStandardOutputTerminal});
     // Said once, of a batch too.
     if (options.kb) {
         if (const std::optional<Message> notice = oneReadingNotice(*options.kb, "--kb " + options.kbText)) {
@@ -40,9 +60,13 @@ ExitStatus run(const CliOptions& options) {
     }
     if (!options.outputFolder.empty()) return runBatch(options);
     if (options.input != kStandardInputName) return finish(options, convertFile(options, options.input));
+    // '-' is how it is asked for, not a name: the lines call it by what it is.
+    const std::string named = renderMessage({MessageId::kStandardInputName}, languageOfEnvironment());
     const StandardInputCopy copy;
-    if (copy.failure()) return tellFailure({false, options.input, *copy.failure()});
-    return finish(options, convertFile(options, copy.path()));
+    if (copy.failure()) return tellFailure({false, named, *copy.failure()});
+    FileOutcome outcome = convertFile(options, copy.path());
+    if (outcome.file == kStandardInputName) outcome.file = named;
+    return finish(options, outcome);
 }
 
 }  // namespace ombrel::cli

@@ -6,6 +6,7 @@
 
 #ifdef _WIN32
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,9 @@ std::vector<std::string> utf8Arguments();
 // without "\n" becoming "\r\n", and a console shows them in UTF-8 until the
 // program ends.
 void setUpStandardStreams();
+
+// Whether the stream is a console window's, not a pipe, a file or NUL.
+bool isConsole(std::FILE* stream);
 
 }  // namespace ombrel::cli
 

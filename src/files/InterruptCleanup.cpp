@@ -7,6 +7,47 @@
 namespace ombrel {
 
 TrackedSlot trackedSlots[kTrackedSlots];
+NoticeSlot interruptNotice;
+
+namespace {
+
+void copyCut(char* to, size_t room, const std::string& text) {
+    const size_t length = text.size() < room ? text.size() : room - 1;
+    std::memcpy(to, text.data(), length);
+    to[length] = '\0';
+}
+
+}  // namespace
+
+InterruptNotice::InterruptNotice(const std::string& before, const std::atomic<int64_t>& count,
+                                 const std::string& after) {
+    copyCut(interruptNotice.before, sizeof interruptNotice.before, before);
+    copyCut(interruptNotice.after, sizeof interruptNotice.after, after);
+    interruptNotice.count.store(&count, std::memory_order_release);
+}
+
+InterruptNotice::~InterruptNotice() {
+    // Disarmed for good before the count it points at goes.
+    const InterruptsHeld held;
+    interruptNotice.count.store(nullptr, std::memory_order_release);
+}
+
+size_t interruptNoticeText(char* out) {
+    const std::atomic<int64_t>* count = interruptNotice.count.load(std::memory_order_acquire);
+    if (count == nullptr) return 0;
+    size_t length = 0;
+    for (const char* c = interruptNotice.before; *c != '\0'; ++c) out[length++] = *c;
+    int64_t value = count->load();
+    char digits[24];
+    size_t n = 0;
+    do {
+        digits[n++] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value > 0 && n < sizeof digits);
+    while (n > 0) out[length++] = digits[--n];
+    for (const char* c = interruptNotice.after; *c != '\0'; ++c) out[length++] = *c;
+    return length;
+}
 
 void TrackedFile::track(const std::string& path) {
     release();

@@ -15,7 +15,9 @@
 // place of the signals; the system runs the handler on a thread of its own,
 // which removes the files and lets the process end as it would have.
 
+#include <atomic>
 #include <csignal>
+#include <cstdint>
 #include <string>
 
 namespace ombrel {
@@ -41,6 +43,19 @@ public:
 
 private:
     int slot_ = -1;
+};
+
+// A line the handler writes to standard error, once the files are gone,
+// while the object lives: `before`, the number `count` holds at that
+// moment, and `after` ("interrupted after " 12 " of 40 files\n"), so that
+// the user learns how far the work went. One at a time; texts too long for
+// the handler's fixed buffers (1 KiB each) are cut.
+class InterruptNotice {
+public:
+    InterruptNotice(const std::string& before, const std::atomic<int64_t>& count, const std::string& after);
+    ~InterruptNotice();
+    InterruptNotice(const InterruptNotice&) = delete;
+    InterruptNotice& operator=(const InterruptNotice&) = delete;
 };
 
 // Holds the signals off while it lives, so that a file and its entry come

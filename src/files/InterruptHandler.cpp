@@ -49,6 +49,14 @@ void removeTrackedFiles(int signal) {
     }
     for (TrackedSlot& slot : trackedSlots)
         if (slot.armed.load(std::memory_order_acquire)) ::unlink(slot.path);
+    // Not for a reader gone early: nobody is there to read it.
+    if (signal != SIGPIPE) {
+        static char notice[2 * sizeof interruptNotice.before + 32];
+        if (const size_t length = interruptNoticeText(notice); length > 0) {
+            const ssize_t written = ::write(STDERR_FILENO, notice, length);
+            (void)written;  // nothing more can be done about a lost line
+        }
+    }
     // The signal is blocked while its handler runs: raised again with the
     // default action, it ends the process as soon as the handler returns.
     struct sigaction fallback {};

@@ -21,6 +21,11 @@ BOOL WINAPI removeTrackedFiles(DWORD) {
     held.lock();
     for (TrackedSlot& slot : trackedSlots)
         if (slot.armed.load(std::memory_order_acquire)) DeleteFileW(utf16FromUtf8(slot.path).c_str());
+    static char notice[2 * sizeof interruptNotice.before + 32];
+    if (const size_t length = interruptNoticeText(notice); length > 0) {
+        DWORD written = 0;
+        WriteFile(GetStdHandle(STD_ERROR_HANDLE), notice, static_cast<DWORD>(length), &written, nullptr);
+    }
     return FALSE;  // the next handler, the system's, ends the process
 }
 

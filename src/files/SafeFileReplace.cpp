@@ -132,6 +132,24 @@ ReplaceOutcome replace(const char* destination, const std::function<bool(std::FI
 
 }  // namespace
 
+ReplaceOutcome probeFolderForNewFiles(const std::string& folder) {
+    // The folder as folderOf gives it: with its separator, or empty for the
+    // current one. The system's own separator: a long Windows path
+    // ("\\?\C:\...") takes no forward slash.
+    const bool ended = !folder.empty() && std::string(native::kFolderSeparators).find(folder.back()) != std::string::npos;
+    const std::string directory = folder.empty() || ended ? folder : folder + native::kFolderSeparators[0];
+    TrackedFile entry;
+    std::string name;
+    bool denied = false;
+    const int fd = createUniqueFile(directory, name, entry, denied);
+    if (fd < 0) return failure(denied ? ReplaceStatus::kFolderNotWritable : ReplaceStatus::kFailed);
+    native::closeFile(fd);
+    const InterruptsHeld held;
+    native::removeName(name);
+    entry.release();
+    return {ReplaceStatus::kDone, 0, 0};
+}
+
 std::string writeTargetOf(const std::string& destination) { return native::followLinks(destination); }
 
 bool replaceFileSafely(const char* destination, const std::function<bool(std::FILE*)>& writeContents,

@@ -35,6 +35,13 @@ namespace ombrel {
 bool replaceFileSafely(const char* destination, const std::function<bool(std::FILE*)>& writeContents,
                        ReplaceOutcome* outcome = nullptr);
 
+// Whether a safe replace can make its new file in `folder`: one is made
+// there and removed at once. kDone, kFolderNotWritable when the system
+// denies it (permissions, a read-only file system), kFailed otherwise;
+// `error` says why. A batch asks once, before it reads anything, rather
+// than have every file refused for it.
+ReplaceOutcome probeFolderForNewFiles(const std::string& folder);
+
 // The path that a write to `destination` ends up at: the destination with
 // its symbolic links followed, a dangling one to the name it points at. The
 // destination itself when it is no link; empty for a loop of links. (On

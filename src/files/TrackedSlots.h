@@ -22,4 +22,20 @@ static_assert(std::atomic<bool>::is_always_lock_free, "the signal handler reads 
 constexpr int kTrackedSlots = 272;
 extern TrackedSlot trackedSlots[kTrackedSlots];
 
+// The line of an InterruptNotice, armed while it lives.
+struct NoticeSlot {
+    std::atomic<const std::atomic<int64_t>*> count{nullptr};  // set: the notice is armed
+    char before[1024];
+    char after[1024];
+};
+extern NoticeSlot interruptNotice;
+
+static_assert(std::atomic<const std::atomic<int64_t>*>::is_always_lock_free, "the signal handler reads it");
+static_assert(std::atomic<int64_t>::is_always_lock_free, "the signal handler reads the count");
+
+// The notice's text with the count in decimal, built in `out` (at least
+// 2100 bytes) without allocating, as a signal handler must; its length, 0
+// when no notice is armed.
+size_t interruptNoticeText(char* out);
+
 }  // namespace ombrel

@@ -8,7 +8,6 @@
 namespace ombrel {
 
 void CDib::TakeDecodedPicture(DecodedPicture decoded) {
-    m_nJpegResult = decoded.result;
     const int64_t needed = BlockBytes64(decoded.width, 24, decoded.height);
     if (decoded.result != 0 || !decoded.block || decoded.width < 0 || decoded.height < 0 ||
         decoded.blockBytes < needed) {

@@ -93,8 +93,19 @@ void CDib::SetPixelBlock(PixelBlock block, int64_t bytes) {
     m_pPixels = m_hPixels.get();
 }
 
-void CDib::MakeColorTable(uint32_t count) {
+RgbQuad* CDib::MakeColorTable(uint32_t count) {
     m_pColorTable.reset(new RgbQuad[count]());
+    return m_pColorTable.get();
+}
+
+void CDib::TakeInfoHeader(const BitmapInfoHeader& header) {
+    m_infoHeader = header;
+    m_pInfoHeader = &m_infoHeader;
+    m_nWidth = header.biWidth;
+    m_nHeight = header.biHeight;
+    m_nBitCount = static_cast<uint8_t>(header.biBitCount);
+    m_nColors = GetColorCount();
+    if (m_infoHeader.biClrUsed == 0) m_infoHeader.biClrUsed = m_nColors;
 }
 
 void CDib::CopyFrom(const CDib* source) {

@@ -11,13 +11,14 @@
 // zero bytes to its stride, a multiple of 4.
 //
 // Operations never throw on a bad picture: success or failure is recorded in
-// the validity flag (IsValid), and a few failures are also shown to the user
-// through the process-wide message sink (image/MessageSink.h).
+// the validity flag (IsValid); a deep copy without memory is also shown to
+// the user through the process-wide message sink (image/MessageSink.h).
+// The record knows no file format's codec: the readers (readers/) fill it.
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "image/BmpHeaders.h"
@@ -50,8 +51,8 @@ public:
 
     void ReleaseBuffers();
     void ResetFields();
-    // Empties the record and marks it invalid: what a reader of another
-    // format (readers/) leaves when it refuses a file.
+    // Empties the record and marks it invalid: what a reader (readers/)
+    // leaves when it refuses a file.
     void Clear();
 
     int32_t GetWidth() const { return m_nWidth; }
@@ -118,8 +119,7 @@ public:
         int32_t height = 0;
         int32_t orientation = 1;  // the file's EXIF Orientation (image/Orientation.h)
     };
-    // Takes a decode's outcome; the result code is kept as the decoder's
-    // latest. On success the record becomes the decoded 24-bit picture,
+    // Takes a decode's outcome. On success the record becomes the decoded 24-bit picture,
     // valid, as stored (with the orientation the file gives), without
     // colour table, its earlier block released, with the headers a decoded picture has: the BMP file and info headers of its
     // size with bfSize counting the rows without their padding, and the
@@ -128,32 +128,22 @@ public:
     // had.
     void TakeDecodedPicture(DecodedPicture decoded);
 
-    // Reads a BMP file (image/BmpReader.cpp); the outcome says why a file
-    // was refused.
-    ReadOutcome ReadBmpFile(const char* path);
+    // For the BMP reader (readers/BmpReader.cpp), which fills the record
+    // step by step as the file gives it, so that a refused file leaves what
+    // was read: the file header; the info header, which the width, height,
+    // depth and colour count (GetColorCount) follow, a biClrUsed of 0
+    // becoming that count; a zeroed colour table of `count` entries, to be
+    // filled; the pixel block of `bytes` bytes; and validity, last.
+    void TakeFileHeader(const BitmapFileHeader& header) { m_fileHeader = header; }
+    void TakeInfoHeader(const BitmapInfoHeader& header);
+    RgbQuad* MakeColorTable(uint32_t count);
+    void TakePixelBlock(PixelBlock block, int64_t bytes) { SetPixelBlock(std::move(block), bytes); }
+    void MarkValid() { m_bValid = true; }
 
     // Depth normalisation (image/DepthConversion.cpp).
     void ConvertTo24Bit();
     uint8_t* ExpandPixelsTo24Bit(uint32_t byteCount, int32_t width, int32_t height);
 
-    // JPEG bridge (jpeg/). The readers' outcomes say why a file was refused.
-    ReadOutcome ReadJpegFile(const char* path);
-    // The same, decoding only the memory rows that rowsWanted(width,
-    // height, orientation) marks (one flag per row of the picture as stored,
-    // row 0 first in memory; the orientation is the file's, for a choice
-    // made on the upright picture); the other rows stay 0. The picture is
-    // then fit only for work that reads no other row, such as the one
-    // resample whose rows resample/SourceRowsRead.h gives.
-    using JpegRowChoice =
-        std::function<std::vector<bool>(int32_t width, int32_t height, int32_t orientation)>;
-    ReadOutcome ReadJpegFileRows(const char* path, const JpegRowChoice& rowsWanted);
-    // The same, decoded at 1 / scale(width, height, orientation) of the
-    // file's size (2, 4 or 8, by libjpeg's DCT scaling; any other value
-    // decodes at full size), for a reduction that needs no more: the
-    // record holds the scaled picture. The cap on the pixel block is
-    // judged on the scaled picture, the block that is allocated.
-    using JpegScaleChoice = std::function<int32_t(int32_t width, int32_t height, int32_t orientation)>;
-    ReadOutcome ReadJpegFileScaled(const char* path, const JpegScaleChoice& scale);
 
     // Exact geometry (image/DibGeometry.cpp): pixels moved, never resampled.
     // The depth, colour table and other header fields stay; the width and
@@ -199,15 +189,11 @@ private:
     // Puts a block of width x height rows of the record's depth in place of
     // the pixels and sets the sizes to match.
     void TakeReshapedBlock(PixelBlock block, int64_t bytes, int32_t width, int32_t height);
-    // Replaces the colour table by one of `count` zeroed entries.
-    void MakeColorTable(uint32_t count);
     // The pixel-block size its header fields call for; -1 when negative.
     int64_t PixelBlockBytes() const;
 
-    // Fields, in declared order. The JPEG codec's properties record is held
-    // by the JPEG bridge for the length of one read or write (jpeg/); the
-    // record keeps only the reader's last result.
-    int32_t m_nJpegResult = 0;
+    // Fields, in declared order. The codecs' state lives in their readers
+    // and writer (readers/, jpeg/) for the length of one read or write.
     bool m_bValid = false;
     int32_t m_nOrientation = 1;                 // image/Orientation.h
     int32_t m_nWidth = 0;

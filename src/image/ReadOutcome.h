@@ -17,6 +17,16 @@ enum class ReadStatus {
     kTooLarge,        // the picture block would exceed kMaxPixelBlockBytes, or
                       // the picture is far larger than its file could hold
     kOutOfMemory,     // a block within the cap could not be had
+    kNotInThisBuild,  // of a kind whose codec this build goes without
+};
+
+// The step at which a reader refused a file, where the window has a fixed
+// text of its own for it; the readers tell no one themselves.
+enum class RefusedAt {
+    kOther,
+    kSignature,     // a whole BMP file header that does not begin with "BM"
+    kDecoderSetup,  // the JPEG decoder could not be set up
+    kHeader,        // the JPEG header could not be read: no JPEG, or one cut short there
 };
 
 // Which variant of a kind a kUnsupported file is, where the reader knows.
@@ -40,10 +50,7 @@ struct ReadOutcome {
     // it was refused for its memory.
     int64_t fileBytes = 0;
     UnsupportedVariant variant = UnsupportedVariant::kUnknown;  // for kUnsupported
-    // The reader has shown its own message about the refusal (the window's
-    // fixed texts, "This is not a bitmap file!" and the JPEG reader's), so a
-    // front end that shows the readers' messages need not say it again.
-    bool toldUser = false;
+    RefusedAt refusedAt = RefusedAt::kOther;
 
     bool ok() const { return status == ReadStatus::kDone; }
 
@@ -54,10 +61,9 @@ struct ReadOutcome {
         outcome.variant = variant;
         return outcome;
     }
-    // A refusal the reader has already shown a message about.
-    static ReadOutcome told(ReadStatus status) {
+    static ReadOutcome refused(ReadStatus status, RefusedAt at) {
         ReadOutcome outcome = failed(status);
-        outcome.toldUser = true;
+        outcome.refusedAt = at;
         return outcome;
     }
     static ReadOutcome tooLarge(int64_t width, int64_t height, int64_t blockBytes) {

@@ -11,7 +11,6 @@ void JpegCodecStateDeleter::operator()(JpegCodecState* state) const {
     if (state == nullptr) return;
     if (state->decoderCreated) jpeg_destroy_decompress(&state->decoder);
     if (state->encoderCreated) jpeg_destroy_compress(&state->encoder);
-    if (state->input != nullptr) std::fclose(state->input);
     std::free(state->encoded);
     delete state;
 }

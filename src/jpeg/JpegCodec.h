@@ -15,7 +15,8 @@
 // encodes straight from it, row by row, with no copy of the picture.
 //
 // Reading:
-// - Params opens jpegFile and fills jpegWidth, jpegHeight, jpegChannels and
+// - Params reads the header from jpegSource (a chunk at a time: a file is
+//   never read whole) and fills jpegWidth, jpegHeight, jpegChannels and
 //   jpegOrientation, the EXIF Orientation from the first APP1 segment that
 //   holds EXIF data (jpeg/ExifOrientation.h); the pixels are decoded as
 //   stored, whatever it says.
@@ -93,7 +94,6 @@ enum JpegResult : int32_t {
     kJpegOk = 0,
     kJpegBadArgument = -1,   // a field is missing or does not fit the others
     kJpegNotInitialised = -2,
-    kJpegOpenFailed = -3,    // the file cannot be opened
     kJpegNotJpeg = -4,       // the header cannot be read
     kJpegUnsupported = -5,   // a channel count or colour model we do not decode
     kJpegCorrupt = -6,       // the image data is damaged or cut short

@@ -9,7 +9,8 @@
 #include <csetjmp>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
+
+#include <cstdio>  // jpeglib.h needs FILE
 
 #include <jpeglib.h>
 
@@ -27,6 +28,20 @@ struct JpegErrorTrap {
 // Installs the trap as the error manager of a libjpeg object.
 jpeg_error_mgr* installErrorTrap(JpegErrorTrap& trap);
 
+// libjpeg's source of the file's bytes, read from a byte source a chunk at
+// a time (jpeg/JpegSource.cpp). At the end of the bytes it warns
+// (JWRN_JPEG_EOF) and gives an end-of-image marker, as libjpeg's own file
+// source does, so that the decoder judges an early end the same way.
+constexpr size_t kJpegSourceChunk = 16384;
+struct JpegSourceReader {
+    jpeg_source_mgr manager;  // first, so that cinfo->src leads back here
+    const ByteSource* source;
+    int64_t position;
+    bool startOfFile;
+    JOCTET chunk[kJpegSourceChunk];
+};
+void useByteSource(jpeg_decompress_struct& decoder, JpegSourceReader& reader, const ByteSource& source);
+
 struct JpegCodecState {
     JpegErrorTrap trap{};
     jpeg_decompress_struct decoder{};
@@ -35,7 +50,7 @@ struct JpegCodecState {
     bool imageRead = false;
     bool multiScan = false;  // the file's image comes in more than one scan
     jpeg_progress_mgr scanLimit{};  // refuses files of more than kJpegMaxScans scans
-    std::FILE* input = nullptr;
+    JpegSourceReader input{};
     jpeg_compress_struct encoder{};
     bool encoderCreated = false;
     // The encoder's output, grown with realloc by our destination (jpegEncode);

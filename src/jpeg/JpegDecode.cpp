@@ -7,7 +7,6 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "image/RegularFile.h"
 #include "jpeg/ExifOrientation.h"
 #include "jpeg/JpegCodec.h"
 #include "jpeg/JpegCodecState.h"
@@ -28,9 +27,7 @@ void refuseEndlessScans(j_common_ptr cinfo) {
         (*cinfo->err->error_exit)(cinfo);
 }
 
-int32_t readHeader(JpegCodecState& s, const char* path) {
-    // Regular files only: a FIFO would keep the read waiting for ever.
-    if (!openRegularFile(path, s.input).ok()) return kJpegOpenFailed;
+int32_t readHeader(JpegCodecState& s, const ByteSource& source) {
     s.decoder.err = installErrorTrap(s.trap);
     if (setjmp(s.trap.jump)) return failureOf(s.trap, kJpegNotJpeg);
     // Created is set first: destroying a half-created object is harmless.
@@ -39,7 +36,7 @@ int32_t readHeader(JpegCodecState& s, const char* path) {
     s.decoder.mem->max_memory_to_use = kJpegCodecMemoryLimit;
     s.scanLimit.progress_monitor = refuseEndlessScans;
     s.decoder.progress = &s.scanLimit;
-    jpeg_stdio_src(&s.decoder, s.input);
+    useByteSource(s.decoder, s.input, source);
     // APP1 segments are kept for their EXIF orientation; libjpeg skips
     // every other marker it does not need.
     jpeg_save_markers(&s.decoder, JPEG_APP0 + 1, 0xFFFF);
@@ -57,8 +54,8 @@ int32_t orientationOf(const jpeg_decompress_struct& d) {
 
 int32_t readParams(JpegProperties& props) {
     JpegCodecState& s = *props.codec;
-    if (s.decoderCreated || s.encoderCreated || props.jpegFile == nullptr) return kJpegBadArgument;
-    const int32_t result = readHeader(s, props.jpegFile);
+    if (s.decoderCreated || s.encoderCreated || props.jpegSource == nullptr) return kJpegBadArgument;
+    const int32_t result = readHeader(s, *props.jpegSource);
     if (result != kJpegOk) return result;
     props.jpegWidth = static_cast<int32_t>(s.decoder.image_width);
     props.jpegHeight = static_cast<int32_t>(s.decoder.image_height);

@@ -9,6 +9,8 @@
 
 namespace ombrel {
 
+class ByteSource;
+
 // Colour-model codes of the dib* and jpeg* fields.
 constexpr int32_t kDibColorBgr = 2;       // buffer: three bytes per pixel, blue, green, red
 constexpr int32_t kJpegColorYcbcr = 3;    // file: three channels
@@ -43,9 +45,9 @@ struct JpegProperties {
     // (1, 2, 4 or 8) by libjpeg's DCT scaling, and the buffer is of the
     // scaled size (jpegScaledSide); jpegWidth and jpegHeight stay the file's.
     int32_t jpegScaleDenom = 1;
-    // The file side: a zero-terminated path (bytes, as the file system takes
-    // them) and the picture as the file holds it.
-    const char* jpegFile = nullptr;
+    // The file side: the bytes of the file (image/ByteSource.h), which
+    // must outlive the read, and the picture as the file holds it.
+    const ByteSource* jpegSource = nullptr;
     int32_t jpegWidth = 0;
     int32_t jpegHeight = 0;
     int32_t jpegChannels = 0;

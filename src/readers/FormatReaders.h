@@ -1,9 +1,17 @@
 #pragma once
-// Readers of the picture formats beyond BMP and JPEG: PNG, WebP, HEIF and
-// TIFF, each on its format's own library (libpng, libwebp, libheif, libtiff).
-// sniffPictureKind (readers/PictureKind.h) tells which one a file needs.
+// The readers of every kind of picture file: BMP, JPEG (libjpeg-turbo,
+// through jpeg/), PNG, WebP, HEIF and TIFF, each on its format's own library
+// (libpng, libwebp, libheif, libtiff). Each reads from a byte source
+// (image/ByteSource.h): a file opened by the path rules above them
+// (workflow/ReadFile.h), or bytes in memory. sniffPictureKind
+// (readers/PictureKind.h) tells which one a file needs.
 //
-// What a reader gives on success (ReadStatus::kDone), with the record valid:
+// BMP and JPEG give the record as the window has always had it: a BMP at
+// its own depth with its headers and colour table (readers/BmpReader.cpp), a
+// JPEG as a 24-bit picture with the headers of CDib::TakeDecodedPicture. A
+// refusal the window has a fixed text for says so in ReadOutcome::refusedAt.
+//
+// What a reader of the other kinds gives on success (ReadStatus::kDone), with the record valid:
 // - a palette picture of at most 8 bits (a PNG palette picture without
 //   transparency, a TIFF palette picture) as a palette record: 1 or 4 bits
 //   as in the file, 2 bits widened to 8, and the file's colour table;
@@ -17,7 +25,6 @@
 //
 // On any failure the record is left empty and invalid, and the outcome says
 // why. The limits every reader keeps:
-// - regular files only (kNotRegularFile; a FIFO is never waited on);
 // - the picture's claimed size is checked against kMaxPixelBlockBytes and
 //   kMaxPictureSide before anything is allocated for it (kTooLarge, with the
 //   claimed width, height and block size where the file gave them);
@@ -27,29 +34,60 @@
 //   invented pixels is ever given.
 // Each reader is safe to run in several threads at once on different records.
 
-#include <string>
+#include <cstdint>
+#include <functional>
+#include <vector>
 
+#include "image/ByteSource.h"
 #include "image/Dib.h"
 #include "image/ReadOutcome.h"
 
 namespace ombrel {
 
+// A reader of one kind: its bytes into the record.
+using PictureRead = ReadOutcome (*)(CDib& picture, const ByteSource& bytes);
+
+// BMP (readers/BmpReader.cpp).
+ReadOutcome readBmp(CDib& picture, const ByteSource& bytes);
+
+// How much of a JPEG is decoded.
+struct JpegDecodeChoice {
+    // When given: only the memory rows that rowsWanted(width, height,
+    // orientation) marks are decoded (one flag per row of the picture as
+    // stored, row 0 first in memory; the orientation is the file's, for a
+    // choice made on the upright picture); the other rows stay 0. The
+    // picture is then fit only for work that reads no other row, such as
+    // the one resample whose rows resample/SourceRowsRead.h gives.
+    std::function<std::vector<bool>(int32_t width, int32_t height, int32_t orientation)> rowsWanted;
+    // When given: decoded at 1 / scale(width, height, orientation) of the
+    // file's size (2, 4 or 8, by libjpeg's DCT scaling; any other value
+    // decodes at full size), for a reduction that needs no more: the record
+    // holds the scaled picture. The cap on the pixel block is judged on the
+    // scaled picture, the block that is allocated.
+    std::function<int32_t(int32_t width, int32_t height, int32_t orientation)> scale;
+};
+
+// JPEG: every row at the file's size, or as the choice says. A refused file
+// leaves the record not valid, with the buffers it had.
+ReadOutcome readJpeg(CDib& picture, const ByteSource& bytes);
+ReadOutcome readJpeg(CDib& picture, const ByteSource& bytes, const JpegDecodeChoice& choice);
+
 // PNG: every colour type and depth (1, 2, 4, 8, 16 bits), palette, grey,
 // alpha and tRNS transparency, interlaced or not.
-ReadOutcome readPngFile(CDib& picture, const std::string& path);
+ReadOutcome readPng(CDib& picture, const ByteSource& bytes);
 
 // WebP: lossy or lossless, with or without alpha; not animations (kUnsupported).
-ReadOutcome readWebpFile(CDib& picture, const std::string& path);
+ReadOutcome readWebp(CDib& picture, const ByteSource& bytes);
 
 // HEIF with HEVC (HEIC) or AV1 (AVIF) pictures: the primary picture with the
 // transformations the file asks for (rotation, mirroring, crop) applied.
-ReadOutcome readHeifFile(CDib& picture, const std::string& path);
+ReadOutcome readHeif(CDib& picture, const ByteSource& bytes);
 
 // TIFF: the first page, 1 to 8 bits a channel (grey, RGB, palette, and what
 // else libtiff's RGBA reading knows: YCbCr, CMYK, ...), in strips or tiles.
 // Deeper channels are kUnsupported. The rows are as the file stores them and
 // the page's Orientation is the record's (CDib::GetOrientation), as a JPEG's
 // EXIF orientation is.
-ReadOutcome readTiffFile(CDib& picture, const std::string& path);
+ReadOutcome readTiff(CDib& picture, const ByteSource& bytes);
 
 }  // namespace ombrel

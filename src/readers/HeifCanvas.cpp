@@ -216,7 +216,7 @@ bool readIprp(const Box& box, Items& items) {
 }
 
 // The first bytes of an item's data (a grid's header).
-bool itemHead(const ReaderFile& file, const Items& items, uint32_t id, std::vector<uint8_t>& head) {
+bool itemHead(const ByteSource& file, const Items& items, uint32_t id, std::vector<uint8_t>& head) {
     const auto found = items.locations.find(id);
     if (found == items.locations.end()) return false;
     constexpr size_t kWanted = 32;
@@ -244,7 +244,7 @@ bool itemHead(const ReaderFile& file, const Items& items, uint32_t id, std::vect
 // idat. An extent of length 0 runs to the end of what holds it.
 class ItemData {
 public:
-    ItemData(const ReaderFile& file, const Items& items, uint32_t id) : file_(file), idat_(items.idat) {
+    ItemData(const ByteSource& file, const Items& items, uint32_t id) : file_(file), idat_(items.idat) {
         const auto found = items.locations.find(id);
         if (found == items.locations.end()) return;
         method_ = found->second.method;
@@ -279,7 +279,7 @@ public:
     }
 
 private:
-    const ReaderFile& file_;
+    const ByteSource& file_;
     const Box* idat_;
     int method_ = 0;
     std::vector<Extent> pieces_;
@@ -300,7 +300,7 @@ void growTo(CodedSize& size, const CodedSize& more) {
 
 // The largest size the coded picture's own headers give, in its decoder
 // configuration and in its data.
-CodedSize codedSizeOf(const ReaderFile& file, const Items& items, uint32_t id) {
+CodedSize codedSizeOf(const ByteSource& file, const Items& items, uint32_t id) {
     CodedSize size;
     const auto configuration = items.configurations.find(id);
     if (configuration == items.configurations.end()) return size;
@@ -416,10 +416,10 @@ struct Walk {
     bool overlay = false;
 };
 
-bool costOfItem(const ReaderFile& file, const Items& items, uint32_t id, int depth, Walk& walk, ItemCost& cost);
+bool costOfItem(const ByteSource& file, const Items& items, uint32_t id, int depth, Walk& walk, ItemCost& cost);
 
 // costOfItem, once for each item however often it is named.
-bool costOf(const ReaderFile& file, const Items& items, uint32_t id, int depth, Walk& walk,
+bool costOf(const ByteSource& file, const Items& items, uint32_t id, int depth, Walk& walk,
             ItemCost& cost) {
     if (depth > kMaxDerivationDepth) return false;
     const auto seen = walk.known.find(id);
@@ -432,7 +432,7 @@ bool costOf(const ReaderFile& file, const Items& items, uint32_t id, int depth, 
     return true;
 }
 
-bool costOfItem(const ReaderFile& file, const Items& items, uint32_t id, int depth,
+bool costOfItem(const ByteSource& file, const Items& items, uint32_t id, int depth,
                 Walk& walk, ItemCost& cost) {
     const auto type = items.types.find(id);
     const uint32_t kind = type == items.types.end() ? 0 : type->second;
@@ -491,7 +491,7 @@ bool costOfItem(const ReaderFile& file, const Items& items, uint32_t id, int dep
 
 }  // namespace
 
-ReadOutcome readHeifCanvas(const ReaderFile& file, HeifCanvas& canvas) {
+ReadOutcome readHeifCanvas(const ByteSource& file, HeifCanvas& canvas) {
     canvas = HeifCanvas();
     // The file's meta box. The format allows one; of several, libheif 1.15
     // decodes from another than the first, so a second one refuses the

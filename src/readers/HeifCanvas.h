@@ -19,7 +19,7 @@
 #include <cstdint>
 
 #include "image/ReadOutcome.h"
-#include "readers/ReaderFile.h"
+#include "image/ByteSource.h"
 
 namespace ombrel {
 
@@ -42,6 +42,6 @@ struct HeifCanvas {
 // kUnsupported for an overlay, which libheif 1.15 does not place safely;
 // kDamaged when the primary item is derived but its data, references or
 // pictures' sizes are not there or not sound.
-ReadOutcome readHeifCanvas(const ReaderFile& file, HeifCanvas& canvas);
+ReadOutcome readHeifCanvas(const ByteSource& file, HeifCanvas& canvas);
 
 }  // namespace ombrel

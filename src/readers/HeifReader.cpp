@@ -1,4 +1,4 @@
-// readHeifFile: the primary picture of a HEIF file (HEIC, AVIF) into the
+// readHeif: the primary picture of a HEIF file (HEIC, AVIF) into the
 // record, through libheif (HEVC by libde265, AV1 by libaom).
 //
 // libheif is loaded on the first HEIF file (readers/HeifLibrary.h); where
@@ -18,7 +18,7 @@
 #include "readers/HeifCanvas.h"
 #include "readers/HeifLibrary.h"
 #include "readers/PictureRecord.h"
-#include "readers/ReaderFile.h"
+#include "readers/SourceBytes.h"
 #include "readers/RowConversion.h"
 
 namespace ombrel {
@@ -38,9 +38,9 @@ struct OptionsFree {
     void operator()(heif_decoding_options* o) const { heifFunctions()->decodingOptionsFree(o); }
 };
 
-// libheif's view of the opened file.
+// libheif's view of the bytes.
 struct FileCursor {
-    const ReaderFile* file;
+    const ByteSource* file;
     int64_t position;
 };
 
@@ -105,10 +105,8 @@ void storeRows(const uint8_t* plane, int stride, bool deep, int bits, bool alpha
     }
 }
 
-ReadOutcome readHeif(CDib& picture, const std::string& path) {
-    ReaderFile file;
-    ReadOutcome outcome = file.open(path);
-    if (outcome.ok()) outcome = file.checkKind(PictureKind::kHeif);
+ReadOutcome readHeifBytes(CDib& picture, const ByteSource& file) {
+    ReadOutcome outcome = checkKind(file, PictureKind::kHeif);
     if (!outcome.ok()) return outcome;
     const HeifFunctions* const heif = heifFunctions();
     if (!heif) return ReadOutcome::unsupported(UnsupportedVariant::kHeifLibraryMissing);
@@ -197,6 +195,6 @@ ReadOutcome readHeif(CDib& picture, const std::string& path) {
 
 }  // namespace
 
-ReadOutcome readHeifFile(CDib& picture, const std::string& path) { return runRead(readHeif, picture, path); }
+ReadOutcome readHeif(CDib& picture, const ByteSource& bytes) { return runRead(readHeifBytes, picture, bytes); }
 
 }  // namespace ombrel

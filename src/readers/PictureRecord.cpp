@@ -60,11 +60,11 @@ uint8_t* rowFromTop(CDib& picture, int32_t y) {
     return picture.GetPixels() + (int64_t{picture.GetHeight()} - 1 - y) * stride;
 }
 
-ReadOutcome runRead(ReadWork work, CDib& picture, const std::string& path) {
+ReadOutcome runRead(ReadWork work, CDib& picture, const ByteSource& bytes) {
     picture.Clear();
     ReadOutcome outcome;
     try {
-        outcome = work(picture, path);
+        outcome = work(picture, bytes);
     } catch (const std::bad_alloc&) {
         outcome = ReadOutcome::failed(ReadStatus::kOutOfMemory);
     }

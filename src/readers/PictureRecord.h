@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
-#include <string>
 
+#include "image/ByteSource.h"
 #include "image/Dib.h"
 #include "image/ReadOutcome.h"
 
@@ -94,7 +94,7 @@ uint8_t* rowFromTop(CDib& picture, int32_t y);
 // Runs one reader's work: the record is emptied first, a block the heap
 // cannot give becomes kOutOfMemory, and on any failure the record is left
 // empty and invalid.
-using ReadWork = ReadOutcome (*)(CDib& picture, const std::string& path);
-ReadOutcome runRead(ReadWork work, CDib& picture, const std::string& path);
+using ReadWork = ReadOutcome (*)(CDib& picture, const ByteSource& bytes);
+ReadOutcome runRead(ReadWork work, CDib& picture, const ByteSource& bytes);
 
 }  // namespace ombrel

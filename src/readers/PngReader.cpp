@@ -1,4 +1,4 @@
-// readPngFile: a PNG file into the record, through libpng.
+// readPng: a PNG file into the record, through libpng.
 //
 // libpng reports a fatal error by calling our error function, which must not
 // return: it jumps back to the setjmp in `guarded`. The steps run under it
@@ -13,14 +13,14 @@
 
 #include <png.h>
 
+#include <cerrno>
 #include <csetjmp>
-#include <cstdio>
 #include <cstring>
 #include <vector>
 
 #include "readers/FormatReaders.h"
 #include "readers/PictureRecord.h"
-#include "readers/ReaderFile.h"
+#include "readers/SourceBytes.h"
 #include "readers/RowConversion.h"
 
 namespace ombrel {
@@ -34,7 +34,9 @@ constexpr png_uint_32 kMaxKeptChunks = 256;
 struct PngSession {
     png_structp png = nullptr;
     png_infop info = nullptr;
-    std::FILE* file = nullptr;
+    const ByteSource* source = nullptr;
+    int64_t position = 0;  // of the next byte libpng reads
+    bool deviceFailed = false;
     std::jmp_buf jump;
     bool decodingPixels = false;
     bool warnedWhileDecoding = false;
@@ -65,7 +67,6 @@ struct PngSession {
 
     ~PngSession() {
         if (png) png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
-        if (file) std::fclose(file);
     }
 };
 
@@ -79,6 +80,16 @@ void notePngWarning(png_structp png, png_const_charp) {
     if (session->decodingPixels) session->warnedWhileDecoding = true;
 }
 
+// libpng's reads, in order from the signature on.
+void deliverPngBytes(png_structp png, png_bytep data, size_t length) {
+    auto* session = static_cast<PngSession*>(png_get_io_ptr(png));
+    if (!session->source->readAt(session->position, data, length)) {
+        if (errno != 0) session->deviceFailed = true;
+        png_error(png, "read");
+    }
+    session->position += static_cast<int64_t>(length);
+}
+
 // Runs a step of libpng work; false when libpng reported an error in it.
 template <typename Step>
 bool guarded(PngSession& s, Step step) {
@@ -88,7 +99,7 @@ bool guarded(PngSession& s, Step step) {
 }
 
 void readHeader(PngSession& s) {
-    png_init_io(s.png, s.file);
+    png_set_read_fn(s.png, &s, deliverPngBytes);
     png_set_sig_bytes(s.png, 8);
     png_set_user_limits(s.png, static_cast<png_uint_32>(kMaxPictureSide),
                         static_cast<png_uint_32>(kMaxPictureSide));
@@ -207,18 +218,14 @@ void decodeRows(PngSession& s, CDib& picture) {
     png_read_end(s.png, nullptr);
 }
 
-ReadOutcome readPng(CDib& picture, const std::string& path) {
-    ReaderFile opened;
-    ReadOutcome outcome = opened.open(path);
-    if (outcome.ok()) outcome = opened.checkKind(PictureKind::kPng);
+ReadOutcome readPngBytes(CDib& picture, const ByteSource& source) {
+    const ReadOutcome outcome = checkKind(source, PictureKind::kPng);
     if (!outcome.ok()) return outcome;
 
-    const int64_t fileBytes = opened.size();
+    const int64_t fileBytes = source.size();
     PngSession s;
-    s.file = fdopen(opened.fd(), "rb");
-    if (!s.file) return ReadOutcome::failed(ReadStatus::kCannotOpen, errno);
-    opened.release();
-    if (std::fseek(s.file, 8, SEEK_SET) != 0) return ReadOutcome::failed(ReadStatus::kCannotOpen, errno);
+    s.source = &source;
+    s.position = 8;  // past the signature, which checkKind has seen
     s.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &s, failPng, notePngWarning);
     if (!s.png) return ReadOutcome::failed(ReadStatus::kOutOfMemory);
     s.info = png_create_info_struct(s.png);
@@ -229,8 +236,8 @@ ReadOutcome readPng(CDib& picture, const std::string& path) {
         // our side limit is a claim too large, not damage.
         const int64_t w = png_get_image_width(s.png, s.info), h = png_get_image_height(s.png, s.info);
         if (w > kMaxPictureSide || h > kMaxPictureSide) return checkClaimedSize(w, h, 24);
-        return ReadOutcome::failed(std::ferror(s.file) ? ReadStatus::kCannotOpen : ReadStatus::kDamaged,
-                                   std::ferror(s.file) ? EIO : 0);
+        return ReadOutcome::failed(s.deviceFailed ? ReadStatus::kCannotOpen : ReadStatus::kDamaged,
+                                   s.deviceFailed ? EIO : 0);
     }
     if (!guarded(s, [&] { chooseOutput(s); })) return ReadOutcome::failed(ReadStatus::kDamaged);
     const ReadOutcome size = checkClaimedSize(s.width, s.height, s.recordBits);
@@ -274,7 +281,7 @@ ReadOutcome readPng(CDib& picture, const std::string& path) {
     s.decodingPixels = true;
     const bool decoded = guarded(s, [&] { decodeRows(s, picture); });
     if (!decoded || s.warnedWhileDecoding || s.indexBeyondPalette) {
-        if (std::ferror(s.file)) return ReadOutcome::failed(ReadStatus::kCannotOpen, EIO);
+        if (s.deviceFailed) return ReadOutcome::failed(ReadStatus::kCannotOpen, EIO);
         return ReadOutcome::failed(ReadStatus::kDamaged);
     }
     return ReadOutcome::done();
@@ -282,6 +289,6 @@ ReadOutcome readPng(CDib& picture, const std::string& path) {
 
 }  // namespace
 
-ReadOutcome readPngFile(CDib& picture, const std::string& path) { return runRead(readPng, picture, path); }
+ReadOutcome readPng(CDib& picture, const ByteSource& bytes) { return runRead(readPngBytes, picture, bytes); }
 
 }  // namespace ombrel

@@ -11,14 +11,14 @@ TiffBytes& bytesOf(thandle_t handle) { return *static_cast<TiffBytes*>(handle); 
 
 tmsize_t readBytes(thandle_t handle, void* buffer, tmsize_t size) {
     TiffBytes& file = bytesOf(handle);
-    const uint64_t length = file.bytes.size();
+    const uint64_t length = file.size;
     const uint64_t available = file.position < length ? length - file.position : 0;
     uint64_t count = size < 0 ? 0 : static_cast<uint64_t>(size);
     if (count > available) {
         file.readPastEnd = true;
         count = available;
     }
-    if (count > 0) std::memcpy(buffer, file.bytes.data() + file.position, static_cast<size_t>(count));
+    if (count > 0) std::memcpy(buffer, file.data + file.position, static_cast<size_t>(count));
     file.position += count;
     return static_cast<tmsize_t>(count);
 }
@@ -29,7 +29,7 @@ toff_t seekBytes(thandle_t handle, toff_t offset, int whence) {
     TiffBytes& file = bytesOf(handle);
     uint64_t from = 0;
     if (whence == SEEK_CUR) from = file.position;
-    if (whence == SEEK_END) from = file.bytes.size();
+    if (whence == SEEK_END) from = file.size;
     // Past the end is allowed, as for a file; a read there gets nothing.
     if (offset > UINT64_MAX / 2 || from + offset > UINT64_MAX / 2) return static_cast<toff_t>(-1);
     file.position = from + offset;
@@ -38,12 +38,12 @@ toff_t seekBytes(thandle_t handle, toff_t offset, int whence) {
 
 int closeNothing(thandle_t) { return 0; }
 
-toff_t sizeOfBytes(thandle_t handle) { return bytesOf(handle).bytes.size(); }
+toff_t sizeOfBytes(thandle_t handle) { return bytesOf(handle).size; }
 
 int mapBytes(thandle_t handle, void** base, toff_t* size) {
     TiffBytes& file = bytesOf(handle);
-    *base = file.bytes.data();
-    *size = file.bytes.size();
+    *base = const_cast<uint8_t*>(file.data);
+    *size = file.size;
     return 1;
 }
 

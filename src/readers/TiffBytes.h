@@ -1,5 +1,5 @@
 #pragma once
-// A TIFF file's bytes, copied into memory, opened by libtiff through its
+// A TIFF file's bytes in memory (a copy of a file's), opened by libtiff through its
 // client procedures. Internal to readers/.
 //
 // libtiff reads a file it opens by name or descriptor through a mapping of
@@ -17,7 +17,8 @@
 namespace ombrel {
 
 struct TiffBytes {
-    std::vector<uint8_t> bytes;
+    const uint8_t* data = nullptr;
+    uint64_t size = 0;
     uint64_t position = 0;
     // A read that asked for bytes past the end of the file.
     bool readPastEnd = false;

@@ -1,4 +1,4 @@
-// readTiffFile: the first page of a TIFF file into the record, through
+// readTiff: the first page of a TIFF file into the record, through
 // libtiff, from a copy of the file in memory (readers/TiffBytes.h).
 //
 // A palette page keeps its indices (read by strip rows or by tiles); every
@@ -25,12 +25,15 @@
 
 #include "readers/FormatReaders.h"
 #include "readers/PictureRecord.h"
-#include "readers/ReaderFile.h"
+#include "readers/SourceBytes.h"
 #include "readers/RowConversion.h"
 #include "readers/TiffBytes.h"
 
 namespace ombrel {
 namespace {
+
+// The name libtiff gives the bytes in its messages, which are not shown.
+constexpr const char* kTiffName = "picture";
 
 struct TiffMessages {
     bool decodingPixels = false;
@@ -307,18 +310,20 @@ ReadOutcome readPage(TIFF* tiff, const TiffBytes& file, TiffMessages& messages, 
         return ReadOutcome::failed(ReadStatus::kDamaged);
     if (bits > 8) return ReadOutcome::failed(ReadStatus::kUnsupported);
     if (photometric == PHOTOMETRIC_PALETTE && samples == 1 && (bits == 1 || bits == 2 || bits == 4 || bits == 8))
-        return readPalettePage(tiff, messages, width, height, bits, int64_t(file.bytes.size()), picture);
-    return readRgbaPage(tiff, messages, width, height, int64_t(file.bytes.size()), picture);
+        return readPalettePage(tiff, messages, width, height, bits, int64_t(file.size), picture);
+    return readRgbaPage(tiff, messages, width, height, int64_t(file.size), picture);
 }
 
-ReadOutcome readTiff(CDib& picture, const std::string& path) {
+ReadOutcome readTiffBytes(CDib& picture, const ByteSource& source) {
     TiffBytes file;
+    std::vector<uint8_t> copy;
     {
-        ReaderFile opened;
-        ReadOutcome outcome = opened.open(path);
-        if (outcome.ok()) outcome = opened.checkKind(PictureKind::kTiff);
-        if (outcome.ok()) outcome = opened.readAll(file.bytes);
+        ReadOutcome outcome = checkKind(source, PictureKind::kTiff);
+        WholeBytes bytes;
+        if (outcome.ok()) outcome = wholeBytes(source, copy, bytes);
         if (!outcome.ok()) return outcome;
+        file.data = bytes.data;
+        file.size = bytes.size;
     }
 
     TiffMessages messages;
@@ -328,11 +333,11 @@ ReadOutcome readTiff(CDib& picture, const std::string& path) {
     TIFFOpenOptionsSetMaxSingleMemAlloc(options.get(), kMaxPixelBlockBytes);
     TIFFOpenOptionsSetErrorHandlerExtR(options.get(), noteTiffError, &messages);
     TIFFOpenOptionsSetWarningHandlerExtR(options.get(), noteTiffWarning, &messages);
-    if (directoryCutShort(file, path.c_str(), options.get())) return ReadOutcome::failed(ReadStatus::kDamaged);
-    std::unique_ptr<TIFF, TiffClose> tiff(openTiffBytes(file, path.c_str(), /*mapped=*/true, options.get()));
+    if (directoryCutShort(file, kTiffName, options.get())) return ReadOutcome::failed(ReadStatus::kDamaged);
+    std::unique_ptr<TIFF, TiffClose> tiff(openTiffBytes(file, kTiffName, /*mapped=*/true, options.get()));
     if (!tiff) return ReadOutcome::failed(ReadStatus::kDamaged);
 
-    if (!oldStyleJpegInside(tiff.get(), file.bytes.size())) return ReadOutcome::failed(ReadStatus::kDamaged);
+    if (!oldStyleJpegInside(tiff.get(), file.size)) return ReadOutcome::failed(ReadStatus::kDamaged);
     ReadOutcome outcome = readPage(tiff.get(), file, messages, picture);
     if (!outcome.ok()) return outcome;
     uint16_t orientation = ORIENTATION_TOPLEFT;
@@ -343,6 +348,6 @@ ReadOutcome readTiff(CDib& picture, const std::string& path) {
 
 }  // namespace
 
-ReadOutcome readTiffFile(CDib& picture, const std::string& path) { return runRead(readTiff, picture, path); }
+ReadOutcome readTiff(CDib& picture, const ByteSource& bytes) { return runRead(readTiffBytes, picture, bytes); }
 
 }  // namespace ombrel

@@ -1,4 +1,4 @@
-// readWebpFile: a WebP file into the record, through libwebp.
+// readWebp: a WebP file into the record, through libwebp.
 //
 // libwebp decodes from memory, so the file is read whole first (WebP limits
 // a picture to 16383 pixels a side, so its file is a few hundred MB at the
@@ -12,7 +12,7 @@
 
 #include "readers/FormatReaders.h"
 #include "readers/PictureRecord.h"
-#include "readers/ReaderFile.h"
+#include "readers/SourceBytes.h"
 #include "readers/RowConversion.h"
 
 namespace ombrel {
@@ -34,17 +34,16 @@ struct OutputBuffer {
     ~OutputBuffer() { WebPFreeDecBuffer(buffer); }
 };
 
-ReadOutcome readWebp(CDib& picture, const std::string& path) {
-    ReaderFile file;
-    ReadOutcome outcome = file.open(path);
-    if (outcome.ok()) outcome = file.checkKind(PictureKind::kWebp);
-    std::vector<uint8_t> bytes;
-    if (outcome.ok()) outcome = file.readAll(bytes);
+ReadOutcome readWebpBytes(CDib& picture, const ByteSource& source) {
+    ReadOutcome outcome = checkKind(source, PictureKind::kWebp);
+    std::vector<uint8_t> copy;
+    WholeBytes bytes;
+    if (outcome.ok()) outcome = wholeBytes(source, copy, bytes);
     if (!outcome.ok()) return outcome;
 
     WebPDecoderConfig config;
     if (!WebPInitDecoderConfig(&config)) return ReadOutcome::failed(ReadStatus::kUnsupported);
-    const ReadOutcome features = outcomeOf(WebPGetFeatures(bytes.data(), bytes.size(), &config.input));
+    const ReadOutcome features = outcomeOf(WebPGetFeatures(bytes.data, bytes.size, &config.input));
     if (!features.ok()) return features;
     // An animation needs the demuxer and a choice of frame: not read.
     if (config.input.has_animation) return ReadOutcome::failed(ReadStatus::kUnsupported);
@@ -52,15 +51,15 @@ ReadOutcome readWebp(CDib& picture, const std::string& path) {
     const int height = config.input.height;
     const bool alpha = config.input.has_alpha != 0;
 
-    // Beside the record and the file read whole: a lossless picture is
+    // Beside the record and the file in memory: a lossless picture is
     // decoded whole into libwebp's own ARGB pixels, a lossy one's alpha
     // into its plane, and a picture with alpha into RGBA rows of ours.
     DecodeCost cost{width, height, 24};
     const int64_t pixels = int64_t{width} * height;
     const bool lossless = config.input.format == 2;
-    cost.workingBytes = static_cast<int64_t>(bytes.size()) + (lossless ? 4 * pixels : alpha ? pixels : 0) +
+    cost.workingBytes = static_cast<int64_t>(bytes.size) + (lossless ? 4 * pixels : alpha ? pixels : 0) +
                         (alpha ? 4 * pixels : 0);
-    const ReadOutcome admitted = admitDecoding(cost, static_cast<int64_t>(bytes.size()));
+    const ReadOutcome admitted = admitDecoding(cost, static_cast<int64_t>(bytes.size));
     if (!admitted.ok()) return admitted;
     const ReadOutcome made = makeRecord(picture, width, height, 24);
     if (!made.ok()) return made;
@@ -85,7 +84,7 @@ ReadOutcome readWebp(CDib& picture, const std::string& path) {
         config.output.u.RGBA.stride = static_cast<int>(CDib::RowBytes(width, 24));
         config.output.u.RGBA.size = static_cast<size_t>(picture.GetPixelBytes());
     }
-    const ReadOutcome decoded = outcomeOf(WebPDecode(bytes.data(), bytes.size(), &config));
+    const ReadOutcome decoded = outcomeOf(WebPDecode(bytes.data, bytes.size, &config));
     if (!decoded.ok()) return decoded;
     if (alpha) {
         for (int y = 0; y < height; ++y)
@@ -96,6 +95,6 @@ ReadOutcome readWebp(CDib& picture, const std::string& path) {
 
 }  // namespace
 
-ReadOutcome readWebpFile(CDib& picture, const std::string& path) { return runRead(readWebp, picture, path); }
+ReadOutcome readWebp(CDib& picture, const ByteSource& bytes) { return runRead(readWebpBytes, picture, bytes); }
 
 }  // namespace ombrel

@@ -13,7 +13,8 @@ namespace ombrel {
 enum class Language { kChinese, kEnglish };
 
 // Placeholders a text may hold: {path}, {text}, {detail}, {number},
-// {number2}, {number3}, {reason}.
+// {number2}, {number3}, {reason}; {count}, {count2} and {count3} are
+// {number}... with their thousands grouped ("49,065").
 enum class MessageId {
     // The picture record and its readers and writer.
     kMemoryFailure,     // a pixel block could not be had
@@ -56,7 +57,9 @@ enum class MessageId {
     kPresetCustom,      // the window's preset list: the size as typed
     kPresetChoice,      // {text} name, {number} x {number2} pixels: an item of the list
     kPresetSize,        // {text}: the printed size in mm, {number} dpi: the item's tip
-    kKbRangeEmpty,      // {number}: a KB minimum above {number2}, the maximum
+    kFormNumbersInvalid,// a KB or DPI box that holds no whole number above 0 (the web page's)
+    kKbRangeEmpty,      // a KB minimum above the maximum (the web page's)
+    kKbRangeReversed,   // {number}: the window's KB minimum above {number2}, its maximum
     kKbMinInvalid,      // {text}: the KB minimum box's text, no whole number above 0
     kKbMaxInvalid,      // {text}: the KB maximum box's
     kDpiInvalid,        // {text}: the DPI box's
@@ -82,7 +85,10 @@ enum class MessageId {
     // Why a file was refused or not written, said after its name.
     kErrnoReason,           // {reason}
     kNotRegularFile,        // a folder, FIFO, device, ... given as a picture
+    kEmptyFile,             // a file of 0 bytes, standard input with nothing in it
+    kStandardInputName,     // what messages call standard input ('-' on the command line)
     kNotThisKind,           // {text}: the kind its extension names
+    kKindNotInThisBuild,    // {text}: a kind whose codec the build goes without
     kPictureNotRead,        // damaged, truncated or of a variant not read
     kPictureTooLarge,       // {text}: the width x height it claims
     kNotReadKind,           // {text}: the kinds that are read
@@ -136,8 +142,11 @@ enum class MessageId {
     kCliCropOutside,        // {text}: the box; {number} x {number2}: the upright picture
     kCliUsagePresets,       // the heading of the presets in --help
     kCliPresetLine,         // {text} name, {number} x {number2} pixels, {number3} dpi, {detail} in mm
-    kKbRangeOneReading,     // {text}: the range as given ("--kb 50-50", "50-50 KB"); {number} to {number2}: the bytes used
+    kKbRangeOneReading,     // {text}: the range as given ("--kb 50-50", "50-50 KB"); {number} to {number2}: the bytes
+                            // used; {number3}: MIN x 1024, above the MAX x 1000 of {number2}
     kFitSizeText,           // {number}: the size in kb (as kSizeText); {number2}: the quality
+    kFormSizeText,          // {count}: a form's file in bytes, {detail} in KiB; {number2}: the quality
+    kFormSizePaddedText,    // the same, padded: {count3}: the bytes before the padding
     kPixelSize,             // {number} x {number2} pixels, as a size is written
     kCannotFit,             // {text}: width x height; {number}: KB at quality 1; {number2}: the limit in KB
     kCliKbTooLarge,         // {text}: the --kb value given; {number}: the largest KB taken
@@ -147,6 +156,13 @@ enum class MessageId {
     kCliSummaryNotWritten,  // {reason}: why a batch's summary line could not be written
     kCliSystemRefused,      // {reason}: a thread or another resource the system did not give
     kBatchFewerWorkers,     // {number} of {number2} workers started; {reason}: why no more
+    kBatchFolderNotWritable,  // {reason}: why no file can be made in a batch's output folder
+    kBatchProgressNoRate,   // kBatchProgress without the rate: under a second's work
+    kBatchSummaryNoRate,    // kBatchSummary without the rate
+    kBatchInterrupted,      // {text} of {number} files done when an interrupt ended the batch
+    kCliNeedsBatch,         // {text}: an option of a batch (-r, -j) given without -d
+    kCliFolderNeedsBatch,   // a folder given as the one input, without -d
+    kCliStandardOutputTerminal,  // -o - while standard output is a terminal
 
     // The web page.
     kWebTitle,              // the page's title and heading

@@ -49,6 +49,17 @@ std::string byteSizeText(int64_t bytes) {
     return text + " " + kUnits[unit];
 }
 
+std::string groupedNumber(int64_t number) {
+    const std::string digits = std::to_string(number);
+    const size_t first = digits[0] == '-' ? 1 : 0;
+    std::string out = digits.substr(0, first);
+    for (size_t i = first; i < digits.size(); ++i) {
+        if (i > first && (digits.size() - i) % 3 == 0) out += ',';
+        out += digits[i];
+    }
+    return out;
+}
+
 std::string renderMessage(const Message& message, Language language) {
     const std::string pattern = messageTemplate(message.id, language);
     std::string out;
@@ -61,6 +72,12 @@ std::string renderMessage(const Message& message, Language language) {
                 bool known = true;
                 if (name == "bytes" || name == "bytes2")
                     out += byteSizeText(name == "bytes" ? message.number : message.number2);
+                else if (name == "count")
+                    out += groupedNumber(message.number);
+                else if (name == "count2")
+                    out += groupedNumber(message.number2);
+                else if (name == "count3")
+                    out += groupedNumber(message.number3);
                 else if (name == "path")
                     out += message.path;
                 else if (name == "text")

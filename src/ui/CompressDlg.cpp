@@ -74,9 +74,14 @@ bool CCompressDlg::LoadByExtension() {
     // Both new pictures start not valid, so that when the reader refuses
     // the file with its own messages the slots below follow them and nothing
     // of the previous picture can be converted or saved under the new name.
-    const std::optional<Message> refusal = !IsReadExtension(m_strExt) ? ReadByContent()
-                                           : IsJpegName() && !m_bReloadingSaved ? ReadJpegName()
-                                                                    : ReadByName(*readerForExtension(m_strExt));
+    // The wait cursor while the file is read, for Save's reload too.
+    std::optional<Message> refusal;
+    {
+        BusyCursor wait(m_platform);
+        refusal = !IsReadExtension(m_strExt)                ? ReadByContent()
+                  : IsJpegName() && !m_bReloadingSaved ? ReadJpegName()
+                                                       : ReadByName(*readerForExtension(m_strExt));
+    }
     if (refusal) {
         // Told once, naming the file and why; the window keeps the picture
         // it had, so that it never shows a path the preview does not match.
@@ -97,8 +102,25 @@ bool CCompressDlg::LoadByExtension() {
     return true;
 }
 
-std::optional<Message> CCompressDlg::RefusalToTell(const ReadOutcome& read, const PictureReader& reader) const {
-    if (read.ok() || read.toldUser) return std::nullopt;
+std::optional<MessageId> CCompressDlg::ReaderText(const ReadOutcome& read, const PictureReader& reader) {
+    switch (read.refusedAt) {
+        case RefusedAt::kSignature: return MessageId::kNotBitmap;
+        case RefusedAt::kDecoderSetup: return MessageId::kJpegInitFailed;
+        case RefusedAt::kHeader: return MessageId::kJpegHeaderFailed;
+        case RefusedAt::kOther: break;
+    }
+    // The JPEG reader's header could never be read from a file that does
+    // not open.
+    if (isUnopenable(read) && reader.tellsOpenFailure) return MessageId::kJpegHeaderFailed;
+    return std::nullopt;
+}
+
+std::optional<Message> CCompressDlg::RefusalToTell(const ReadOutcome& read, const PictureReader& reader) {
+    if (read.ok()) return std::nullopt;
+    if (const std::optional<MessageId> fixed = ReaderText(read, reader)) {
+        m_platform.showMessage({*fixed});
+        return std::nullopt;
+    }
     if (isUnopenable(read)) return Message{MessageId::kCannotOpenFile, m_strPath};
     Message refused{MessageId::kCannotReadFile, m_strPath};
     refused.text = renderMessage(describeRead(read, reader), m_platform.language());
@@ -118,9 +140,9 @@ void CCompressDlg::TurnUpright() {
 std::optional<Message> CCompressDlg::ReadByName(const PictureReader& reader) {
     // Two separate readings: the working picture is resampled in place
     // later while the output picture is replaced, so they must not share
-    // anything. A reader that tells of a file it refuses does so once per
-    // reading, as it always has; a refusal it does not tell is told once,
-    // and the file is not tried again.
+    // anything. A refusal with a reader's fixed text is told once per
+    // reading, as it always has been; any other is told once, and the file
+    // is not tried again.
     const ReadOutcome first = readPicture(*m_pDibOut, m_strPath, reader);
     if (std::optional<Message> refusal = RefusalToTell(first, reader)) return refusal;
     return RefusalToTell(readPicture(*m_pDibWork, m_strPath, reader), reader);
@@ -131,48 +153,25 @@ bool CCompressDlg::IsJpegName() const {
     return reader && reader->kind == PictureKind::kJpeg;
 }
 
-namespace {
-
-// Keeps what the readers tell while it lives, for the window to say once;
-// the wait cursor still goes to the window.
-class KeptMessages final : public MessageSink {
-public:
-    explicit KeptMessages(MessageSink& window) : window_(window) {}
-    void showMessage(const Message& message) override { kept.push_back(message); }
-    void beginBusy() override { window_.beginBusy(); }
-    void endBusy() override { window_.endBusy(); }
-    std::vector<Message> kept;
-
-private:
-    MessageSink& window_;
-};
-
-}  // namespace
-
 std::optional<Message> CCompressDlg::ReadJpegName() {
     // A file of another kind read under a .jpg name (a PNG renamed, or
     // saved so by a program that names everything .jpg) is read by its
-    // content, as the command line reads it; a file of no kind read is
+    // content, as the command line reads it; one the JPEG reader refuses is
     // told once, naming it, not once per reading.
     const ContentKind kind = readerForContent(m_strPath);
-    if (kind.opened.ok() && kind.reader && kind.reader->kind != PictureKind::kJpeg) return ReadByContent();
+    if (!kind.opened.ok()) return Message{MessageId::kCannotOpenFile, m_strPath};
+    if (kind.reader && kind.reader->kind != PictureKind::kJpeg) return ReadByContent();
     const PictureReader& jpeg = *readerForExtension(m_strExt);
-    KeptMessages told(m_platform);
-    std::optional<Message> refusal;
-    {
-        ThreadMessageSink keep(told);
-        const ReadOutcome first = readPicture(*m_pDibOut, m_strPath, jpeg);
-        refusal = RefusalToTell(first, jpeg);
-        if (first.ok()) refusal = RefusalToTell(readPicture(*m_pDibWork, m_strPath, jpeg), jpeg);
+    const ReadOutcome first = readPicture(*m_pDibOut, m_strPath, jpeg);
+    if (!first.ok()) {
+        if (const std::optional<MessageId> fixed = ReaderText(first, jpeg)) {
+            Message named{MessageId::kCannotReadFile, m_strPath};
+            named.text = renderMessage({*fixed}, m_platform.language());
+            return named;
+        }
+        return RefusalToTell(first, jpeg);
     }
-    if (refusal || told.kept.empty()) return refusal;
-    if (told.kept.front().id == MessageId::kMemoryFailure) {
-        m_platform.showMessage(told.kept.front());
-        return std::nullopt;
-    }
-    Message named{MessageId::kCannotReadFile, m_strPath};
-    named.text = renderMessage(told.kept.front(), m_platform.language());
-    return named;
+    return RefusalToTell(readPicture(*m_pDibWork, m_strPath, jpeg), jpeg);
 }
 
 std::optional<Message> CCompressDlg::ReadByContent() {

@@ -154,8 +154,14 @@ private:
     bool IsJpegName() const;
     std::optional<Message> ReadJpegName();
     // What the window says of a read that gave no picture, naming the file;
-    // nothing when the read succeeded or the reader has told it itself.
-    std::optional<Message> RefusalToTell(const ReadOutcome& read, const PictureReader& reader) const;
+    // nothing when the read succeeded. A refusal the window has a reader's
+    // fixed text for (ReaderText) is told at once, for each reading, and
+    // then nothing more is said of it.
+    std::optional<Message> RefusalToTell(const ReadOutcome& read, const PictureReader& reader);
+    // The fixed text the window has always shown for a reader's refusal:
+    // "This is not a bitmap file!" and the JPEG reader's two; none for the
+    // others.
+    static std::optional<MessageId> ReaderText(const ReadOutcome& read, const PictureReader& reader);
     // After a file was chosen (or cancelled): opened, the path box, the
     // size text and the preview's geometry.
     void AfterChoice(const std::optional<std::string>& chosen);

@@ -31,10 +31,14 @@ struct BoxReading {
     std::optional<Message> problem;
 };
 
-BoxReading readBox(const std::string& typed, MessageId whenInvalid) {
+BoxReading readBox(const std::string& typed, MessageId whenInvalid, bool kb) {
     const std::string text = trimmedBoxText(typed);
     if (text.empty()) return {};
     if (const std::optional<int32_t> value = wholeNumberAboveZero(text)) return {value, std::nullopt};
+    // A KB box takes a size as forms write it ("50 KB", "50k"), as --kb does.
+    if (kb)
+        if (const std::optional<int64_t> written = parseKbNumber(text); written && *written > 0 && *written <= INT32_MAX)
+            return {static_cast<int32_t>(*written), std::nullopt};
     Message problem{whenInvalid};
     problem.text = text;
     return {std::nullopt, problem};
@@ -51,9 +55,9 @@ std::string trimmedBoxText(const std::string& text) {
 
 PanelReading readPanelFields(const PanelFields& fields) {
     PanelReading reading;
-    const BoxReading least = readBox(fields.kbMin, MessageId::kKbMinInvalid);
-    const BoxReading most = readBox(fields.kbMax, MessageId::kKbMaxInvalid);
-    const BoxReading dpi = readBox(fields.dpi, MessageId::kDpiInvalid);
+    const BoxReading least = readBox(fields.kbMin, MessageId::kKbMinInvalid, true);
+    const BoxReading most = readBox(fields.kbMax, MessageId::kKbMaxInvalid, true);
+    const BoxReading dpi = readBox(fields.dpi, MessageId::kDpiInvalid, false);
     for (const BoxReading* box : {&least, &most, &dpi})
         if (box->problem) {
             reading.problem = box->problem;
@@ -62,7 +66,7 @@ PanelReading readPanelFields(const PanelFields& fields) {
     const std::optional<int64_t> leastKb = least.value, mostKb = most.value;
     const KbBounds bounds = rangeOfKbBounds(leastKb, mostKb);
     if (bounds.refused) {
-        Message problem{MessageId::kKbRangeEmpty};
+        Message problem{MessageId::kKbRangeReversed};
         problem.number = leastKb.value_or(0);
         problem.number2 = mostKb.value_or(0);
         reading.problem = problem;

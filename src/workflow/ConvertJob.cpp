@@ -33,6 +33,9 @@ ConvertResult readSource(const ConvertRequest& request, PictureShape& shape, std
     // By content, whatever the name: a PNG saved as photo.jpg is read.
     const ContentKind kind = readerForContent(request.file);
     if (!kind.opened.ok()) return failed(JobStatus::kNotRead, describeUnopenable(kind.opened));
+    // Said as it is: "not a JPEG file" would send the user looking for
+    // what is wrong with the picture, when nothing is in the file at all.
+    if (kind.empty) return failed(JobStatus::kNotRead, {MessageId::kEmptyFile});
     if (!kind.reader) return failed(JobStatus::kNotRead, describeUnreadKind(request.shownName));
     ConvertResult result;
     result.picture = std::make_unique<CDib>();

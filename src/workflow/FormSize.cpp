@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace ombrel {
@@ -17,6 +18,38 @@ std::optional<int64_t> wholeNumber(const std::string& text, int64_t most) {
     return parsed;
 }
 
+// Each number no larger than its bytes can count, whatever rangeOfKb then
+// says of it.
+constexpr int64_t kMostParsed = INT64_MAX / 2048;
+
+// What joins the two bounds of a range: the hyphen a keyboard types, the
+// tilde of East Asian forms (also full width), and the dashes word
+// processors turn a hyphen into.
+constexpr const char* kRangeSigns[] = {"-", "~", "\xEF\xBD\x9E", "\xE2\x80\x93", "\xE2\x80\x94"};
+
+// The text without its spaces, in lower case (ASCII only: the rest is
+// taken as it is, and refused where it is no sign of a range).
+std::string compacted(const std::string& text) {
+    std::string out;
+    for (const char c : text) {
+        if (c == ' ' || c == '\t') continue;
+        out += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+    return out;
+}
+
+// A whole number of KB, digits then "kb", "k" or nothing, of compacted text.
+std::optional<int64_t> kbNumber(std::string text) {
+    for (const char* unit : {"kb", "k"}) {
+        const size_t length = std::char_traits<char>::length(unit);
+        if (text.size() > length && text.compare(text.size() - length, length, unit) == 0) {
+            text.resize(text.size() - length);
+            break;
+        }
+    }
+    return wholeNumber(text, kMostParsed);
+}
+
 }  // namespace
 
 std::optional<KbRange> rangeOfKb(int64_t minKb, int64_t maxKb) {
@@ -30,17 +63,42 @@ std::optional<KbRange> rangeOfKb(int64_t minKb, int64_t maxKb) {
     return range;
 }
 
+std::optional<KbBoundsText> parseKbBounds(const std::string& text) {
+    const std::string compact = compacted(text);
+    size_t at = std::string::npos, length = 0;
+    for (const char* sign : kRangeSigns) {
+        const size_t found = compact.find(sign);
+        if (found == std::string::npos) continue;
+        if (at != std::string::npos) return std::nullopt;  // two signs: no range
+        at = found;
+        length = std::char_traits<char>::length(sign);
+        if (compact.find(sign, found + length) != std::string::npos) return std::nullopt;
+    }
+    KbBoundsText bounds;
+    if (at == std::string::npos) {
+        bounds.maxKb = kbNumber(compact);
+        if (!bounds.maxKb) return std::nullopt;
+        return bounds;
+    }
+    bounds.minKb = kbNumber(compact.substr(0, at));
+    const std::string most = compact.substr(at + length);
+    if (!bounds.minKb || *bounds.minKb > kMostKb) return std::nullopt;
+    if (most.empty()) {
+        // A minimum alone of 0 would bound nothing.
+        if (*bounds.minKb == 0) return std::nullopt;
+        return bounds;
+    }
+    bounds.maxKb = kbNumber(most);
+    if (!bounds.maxKb) return std::nullopt;
+    return bounds;
+}
+
+std::optional<int64_t> parseKbNumber(const std::string& text) { return kbNumber(compacted(text)); }
+
 std::optional<KbRange> parseKbText(const std::string& text) {
-    // Each part no larger than its bytes can count, whatever rangeOfKb then says of it.
-    constexpr int64_t kMostParsed = INT64_MAX / 2048;
-    const size_t dash = text.find('-');
-    if (dash != std::string::npos && text.find('-', dash + 1) != std::string::npos) return std::nullopt;
-    const std::optional<int64_t> most =
-        wholeNumber(dash == std::string::npos ? text : text.substr(dash + 1), kMostParsed);
-    const std::optional<int64_t> least =
-        dash == std::string::npos ? std::optional<int64_t>(0) : wholeNumber(text.substr(0, dash), kMostParsed);
-    if (!most || !least) return std::nullopt;
-    return rangeOfKb(*least, *most);
+    const std::optional<KbBoundsText> bounds = parseKbBounds(text);
+    if (!bounds) return std::nullopt;
+    return rangeOfKbBounds(bounds->minKb, bounds->maxKb).range;
 }
 
 KbBounds rangeOfKbBounds(std::optional<int64_t> minKb, std::optional<int64_t> maxKb) {
@@ -52,7 +110,7 @@ KbBounds rangeOfKbBounds(std::optional<int64_t> minKb, std::optional<int64_t> ma
 }
 
 std::string kbText(std::optional<int64_t> minKb, std::optional<int64_t> maxKb) {
-    const std::string most = std::to_string(maxKb.value_or(kMostKb));
+    const std::string most = maxKb ? std::to_string(*maxKb) : std::string();
     return minKb ? std::to_string(*minKb) + "-" + most : most;
 }
 
@@ -62,6 +120,7 @@ std::optional<Message> oneReadingNotice(const KbRange& range, const std::string&
     notice.text = asWritten;
     notice.number = range.bytes.least;
     notice.number2 = range.bytes.most;
+    notice.number3 = range.bytes.least / 1000 * 1024;  // MIN x 1000 is the least used
     return notice;
 }
 

@@ -34,8 +34,27 @@ inline constexpr int64_t kMostKb = INT32_MAX;
 // MAX < 1, MIN < 0 or MIN > MAX, or a bound beyond kMostKb.
 std::optional<KbRange> rangeOfKb(int64_t minKb, int64_t maxKb);
 
-// "MAX" or "MIN-MAX" in whole KB, digits only (the command line's --kb);
-// nothing when it is not one of those or rangeOfKb refuses it.
+// The bounds a range's text names, as the user wrote them; a missing one
+// is no limit.
+struct KbBoundsText {
+    std::optional<int64_t> minKb;
+    std::optional<int64_t> maxKb;
+};
+
+// A range as forms and people write it (the command line's --kb): "MAX",
+// "MIN-MAX", or "MIN-" for a minimum only, in whole KB. Either number may
+// carry the unit "KB" or "K", in any case; the two are joined by "-", "~",
+// "～", "–" or "—"; spaces anywhere are ignored: "20-50", "20KB-50KB",
+// "20 ~ 50 kb", "20–50", "50k", "60-". Nothing for any other text, or when
+// a bound is beyond kMostKb or a minimum alone is 0; the range itself may
+// still be refused by rangeOfKbBounds (MIN above MAX, MAX 0).
+std::optional<KbBoundsText> parseKbBounds(const std::string& text);
+
+// One bound as the window's boxes take it: a whole number of KB, with or
+// without the unit, spaces ignored ("50", "50 KB", "50k").
+std::optional<int64_t> parseKbNumber(const std::string& text);
+
+// The range of parseKbBounds's text; nothing when it names none.
 std::optional<KbRange> parseKbText(const std::string& text);
 
 // A form's two bounds, either missing (the window's two boxes, either left
@@ -47,7 +66,8 @@ struct KbBounds {
 };
 KbBounds rangeOfKbBounds(std::optional<int64_t> minKb, std::optional<int64_t> maxKb);
 
-// The range as a user would write it, "MIN-MAX" or "MAX".
+// The range as a user would write it, "MIN-MAX", "MAX" or "MIN-"; it reads
+// back as the same range.
 std::string kbText(std::optional<int64_t> minKb, std::optional<int64_t> maxKb);
 
 // What the user is told of a range only one reading of a KB can hold, the

@@ -15,6 +15,7 @@ JpegBytes makeJpegBytes(CDib& picture, const JpegChoice& choice) {
                 made.status = JpegBytesStatus::kDone;
                 made.bytes = std::move(fitted.bytes);
                 made.quality = fitted.quality;
+                made.paddingBytes = fitted.paddingBytes;
                 break;
             case FitStatus::kCannotFit:
                 made.status = JpegBytesStatus::kCannotFit;

@@ -35,6 +35,7 @@ struct JpegBytes {
     EncodeStatus encodeStatus = EncodeStatus::kDone;
     std::vector<uint8_t> bytes;
     int quality = 0;            // the quality encoded, for a fit or a fixed quality
+    int64_t paddingBytes = 0;   // for a fit: the bytes added to reach the minimum
     int encodes = 0;            // how many encodes it took
     int64_t smallestBytes = 0;  // for kCannotFit: the size at quality 1
 };

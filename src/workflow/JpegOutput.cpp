@@ -1,5 +1,6 @@
 #include "workflow/JpegOutput.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <utility>
@@ -9,6 +10,20 @@ namespace ombrel {
 Message sizeText(int64_t bytes) {
     Message text{MessageId::kSizeText};
     text.number = bytes / 1000 + 1;
+    return text;
+}
+
+std::string kibText(int64_t bytes) {
+    const int64_t tenths = (std::max<int64_t>(bytes, 0) * 10 + 512) / 1024;
+    return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10);
+}
+
+Message formSizeText(int64_t bytes, int64_t paddingBytes, int quality) {
+    Message text{paddingBytes > 0 ? MessageId::kFormSizePaddedText : MessageId::kFormSizeText};
+    text.number = bytes;
+    text.number2 = quality;
+    text.number3 = bytes - paddingBytes;
+    text.detail = kibText(bytes);
     return text;
 }
 

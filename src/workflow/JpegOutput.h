@@ -23,6 +23,17 @@ inline constexpr const char* kSaveDefaultExtension = "jpg";
 // the division truncating (1000 bytes make 2 kb).
 Message sizeText(int64_t bytes);
 
+// The size text of a form's file (a KB range or a quality chosen): "%d kb"
+// would mislead there, a file of exactly 30 000 bytes shown as "31 kb", so
+// it gives the exact bytes, with the KiB a form counting 1024 bytes to a KB
+// reads, and the quality; for a file padded up to a range's minimum the
+// bytes it had before instead: "49,065 bytes (47.9 KiB), quality 98",
+// "40,960 bytes, padded from 2,048, quality 100".
+Message formSizeText(int64_t bytes, int64_t paddingBytes, int quality);
+
+// A count of KiB with one decimal, rounded to the nearest tenth: "47.9".
+std::string kibText(int64_t bytes);
+
 // Writes the bytes to `path` by the safe replace: an existing file is
 // replaced only once the new one is complete.
 ReplaceOutcome saveBytes(const std::string& path, const std::vector<uint8_t>& bytes);

@@ -95,6 +95,8 @@ Message describeRead(const ReadOutcome& outcome, const PictureReader& reader) {
             return withText(unsupportedMessage(outcome.variant), reader.kindName);
         case ReadStatus::kDamaged:
             return {MessageId::kDamagedData};
+        case ReadStatus::kNotInThisBuild:
+            return withText(MessageId::kKindNotInThisBuild, reader.kindName);
         case ReadStatus::kDone:  // not a refusal; said as the most general one
             break;
     }

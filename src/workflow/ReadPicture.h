@@ -13,15 +13,19 @@ namespace ombrel {
 
 class CDib;
 
-// Reads the file with `reader`. A file that cannot be opened, or is no
-// regular file, comes to kCannotOpen with its errno, or kNotRegularFile; it
-// is handed to the reader only when the reader tells the user so itself
-// (PictureReader::tellsOpenFailure), and the record stays as it was or not
-// valid. A file the reader refuses leaves the record not valid, and the
-// outcome says whether its first bytes were of another kind (kNotThisKind)
-// or its data could not be read. The record's readers show their own
-// messages as they always have.
+// Reads the file with `reader` (workflow/ReadFile.h). A file that cannot be
+// opened, or is no regular file, comes to kCannotOpen with its errno, or
+// kNotRegularFile, and the record stays as it was. A file the reader refuses
+// leaves the record not valid, and the outcome says whether its first bytes
+// were of another kind (kNotThisKind) or its data could not be read, and
+// where the reader stopped (ReadOutcome::refusedAt). Nothing is told to
+// anyone: what the outcome means to a user is the front end's to say.
 ReadOutcome readPicture(CDib& picture, const std::string& path, const PictureReader& reader);
+
+// The same, with a reader that can (PictureReader::readPart) decoding only
+// what `choice` asks for; null: the whole picture.
+ReadOutcome readPictureWith(CDib& picture, const std::string& path, const PictureReader& reader,
+                            const JpegDecodeChoice* choice);
 
 // Reads the file as readPicture does, for a picture that is then only
 // converted by convertToTargetSize (workflow/ConvertPicture.h) with the same
@@ -50,6 +54,7 @@ bool isUnopenable(const ReadOutcome& outcome);
 struct ContentKind {
     ReadOutcome opened;
     const PictureReader* reader = nullptr;
+    bool empty = false;  // opened, and not one byte in it
 };
 ContentKind readerForContent(const std::string& path);
 

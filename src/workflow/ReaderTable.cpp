@@ -6,19 +6,9 @@
 namespace ombrel {
 namespace {
 
-// The record's readers tell the user about a few refused files themselves
-// (the window's message boxes, ReadOutcome::toldUser) and say why in their
-// outcome.
-ReadOutcome readBmp(CDib& picture, const std::string& path) { return picture.ReadBmpFile(path.c_str()); }
-
-ReadOutcome readJpeg(CDib& picture, const std::string& path) { return picture.ReadJpegFile(path.c_str()); }
-
-ReadOutcome readJpegRows(CDib& picture, const std::string& path, const CDib::JpegRowChoice& rowsWanted) {
-    return picture.ReadJpegFileRows(path.c_str(), rowsWanted);
-}
-
-ReadOutcome readJpegScaled(CDib& picture, const std::string& path, const CDib::JpegScaleChoice& scale) {
-    return picture.ReadJpegFileScaled(path.c_str(), scale);
+// The one reader that can decode part of its picture, as a plain function.
+ReadOutcome readJpegPart(CDib& picture, const ByteSource& bytes, const JpegDecodeChoice& choice) {
+    return readJpeg(picture, bytes, choice);
 }
 
 std::string filterChoice(const std::string& label, const std::string& patterns) {
@@ -38,19 +28,16 @@ const std::vector<PictureReader>& pictureReaders() {
     // files are read all the same.
     static const std::vector<PictureReader> readers = {
         {"BMP", PictureKind::kBmp, {"BMP"}, MessageId::kBmpFilesLabel, "*.bmp", readBmp, nullptr, false, true},
-        {"JPEG", PictureKind::kJpeg, {"JPG", "JPEG"}, MessageId::kJpegFilesLabel, "*.jpg", readJpeg, readJpegRows,
-         true, true, readJpegScaled},
-        {"PNG", PictureKind::kPng, {"PNG"}, MessageId::kPngFilesLabel, "*.png", readPngFile, nullptr, false, false},
-        {"WebP", PictureKind::kWebp, {"WEBP"}, MessageId::kWebpFilesLabel, "*.webp", readWebpFile, nullptr, false,
-         false},
-#ifdef OMBREL_WITH_HEIF
+        {"JPEG", PictureKind::kJpeg, {"JPG", "JPEG"}, MessageId::kJpegFilesLabel, "*.jpg", readJpeg, readJpegPart,
+         true, true},
+        {"PNG", PictureKind::kPng, {"PNG"}, MessageId::kPngFilesLabel, "*.png", readPng, nullptr, false, false,
+         OMBREL_WITH_PNG != 0},
+        {"WebP", PictureKind::kWebp, {"WEBP"}, MessageId::kWebpFilesLabel, "*.webp", readWebp, nullptr, false,
+         false, OMBREL_WITH_WEBP != 0},
         {"HEIF", PictureKind::kHeif, {"HEIC", "HEIF", "AVIF"}, MessageId::kHeifFilesLabel, "*.heic;*.heif;*.avif",
-         readHeifFile, nullptr, false, false},
-#endif
-#ifdef OMBREL_WITH_TIFF
-        {"TIFF", PictureKind::kTiff, {"TIF", "TIFF"}, MessageId::kTiffFilesLabel, "*.tif;*.tiff", readTiffFile,
-         nullptr, false, false},
-#endif
+         readHeif, nullptr, false, false, OMBREL_WITH_HEIF != 0},
+        {"TIFF", PictureKind::kTiff, {"TIF", "TIFF"}, MessageId::kTiffFilesLabel, "*.tif;*.tiff", readTiff,
+         nullptr, false, false, OMBREL_WITH_TIFF != 0},
     };
     return readers;
 }
@@ -71,17 +58,18 @@ const PictureReader* readerForSignature(const uint8_t* head, size_t size) {
 
 std::string readKindsList() {
     std::string list;
-    for (const PictureReader& reader : pictureReaders()) list += (list.empty() ? "" : ", ") + std::string(reader.kindName);
+    for (const PictureReader& reader : pictureReaders())
+        if (reader.builtIn) list += (list.empty() ? "" : ", ") + std::string(reader.kindName);
     return list;
 }
 
 std::string openDialogFilter(Language language) {
     std::string every;
     for (const PictureReader& reader : pictureReaders())
-        every += (every.empty() ? "" : ";") + std::string(reader.filterPatterns);
+        if (reader.builtIn) every += (every.empty() ? "" : ";") + std::string(reader.filterPatterns);
     std::string filter = filterChoice(label(MessageId::kSupportedFilesLabel, language), every);
     for (const PictureReader& reader : pictureReaders())
-        filter += filterChoice(label(reader.filterLabel, language), reader.filterPatterns);
+        if (reader.builtIn) filter += filterChoice(label(reader.filterLabel, language), reader.filterPatterns);
     return filter + "|";
 }
 

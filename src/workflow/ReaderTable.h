@@ -11,6 +11,7 @@
 
 #include "image/Dib.h"
 #include "image/ReadOutcome.h"
+#include "readers/FormatReaders.h"
 #include "readers/PictureKind.h"
 #include "text/Message.h"
 
@@ -27,23 +28,25 @@ struct PictureReader {
     // ("*.bmp"; several separated by ';').
     MessageId filterLabel;
     const char* filterPatterns;
-    // Reads a whole file into the record.
-    ReadOutcome (*read)(CDib& picture, const std::string& path);
-    // Reads only the rows that rowsWanted marks, the others left 0; null
-    // when the reader reads whole pictures only.
-    ReadOutcome (*readRows)(CDib& picture, const std::string& path, const CDib::JpegRowChoice& rowsWanted);
-    // Whether the reader tells the user itself, in its own words, that the
-    // file cannot be opened (the JPEG reader: its header cannot be read).
-    // Otherwise the window says so, naming the file (the BMP reader).
+    // Reads a whole picture into the record.
+    PictureRead read;
+    // Reads only the rows a choice marks, or scaled down (a JPEG:
+    // readers/FormatReaders.h); null when the reader reads whole pictures
+    // at their size only.
+    ReadOutcome (*readPart)(CDib& picture, const ByteSource& bytes, const JpegDecodeChoice& choice);
+    // Whether the window tells a file that cannot be opened in this
+    // reader's fixed words (the JPEG reader's: its header cannot be read),
+    // as the window always has; otherwise it says so naming the file.
     bool tellsOpenFailure;
     // Whether the window reads a file named with one of the extensions by
     // this reader whatever its content, as it always has (.bmp, .jpg,
     // .jpeg); a file of any other name it reads by its content.
     bool windowReadsByName;
-    // Reads the file decoded at 1 / scale(width, height, orientation) of its
-    // size (2, 4 or 8; CDib::ReadJpegFileScaled); null when the reader
-    // decodes at full size only.
-    ReadOutcome (*readScaled)(CDib& picture, const std::string& path, const CDib::JpegScaleChoice& scale) = nullptr;
+    // Whether this build has the kind's codec (the options OMBREL_WITH_*):
+    // without it, a file of the kind is still known by its first bytes and
+    // told as not supported in this build, and is neither offered by the
+    // open dialog nor listed as read.
+    bool builtIn = true;
 };
 
 // Every row, in the order the open dialog offers them.

@@ -80,10 +80,11 @@ ReadOutcome readPictureToShrink(CDib& picture, const std::string& path, const Pi
                                 PictureShape& shapeToApply, std::optional<SmoothArea>& area) {
     shapeToApply = shape;
     area.reset();
-    if (!reader.readScaled) return readPicture(picture, path, reader);
+    if (!reader.readPart) return readPicture(picture, path, reader);
     int32_t chosen = 1;
     int32_t fullWidth = 0, fullHeight = 0, fileOrientation = kOrientationUpright;
-    const CDib::JpegScaleChoice scale = [&](int32_t storedWidth, int32_t storedHeight, int32_t orientation) {
+    JpegDecodeChoice scale;
+    scale.scale = [&](int32_t storedWidth, int32_t storedHeight, int32_t orientation) {
         fullWidth = storedWidth;
         fullHeight = storedHeight;
         fileOrientation = orientation;
@@ -92,7 +93,7 @@ ReadOutcome readPictureToShrink(CDib& picture, const std::string& path, const Pi
         const CropBox box = boxToResample(shape, upright, width, height);
         return chosen = shrinkOnLoadDenominator(box.width, box.height, width, height);
     };
-    const ReadOutcome read = reader.readScaled(picture, path, scale);
+    const ReadOutcome read = readPictureWith(picture, path, reader, &scale);
     if (read.ok() && chosen > 1) {
         const ScaledShape scaled = scaledShape(shape, fullWidth, fullHeight, fileOrientation, chosen, width, height);
         shapeToApply = scaled.shape;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "CliFixture.h"
+#include "support/BuiltKinds.h"
 #include "support/JpegFixtures.h"
 #include "support/KindFiles.h"
 #include "support/WindowsSpellings.h"
@@ -18,11 +19,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
+constexpr PictureKind kLosslessKind = OMBREL_WITH_PNG ? PictureKind::kPng : PictureKind::kBmp;
+
 class CliBatchTest : public CliTest {
 protected:
     CliBatchTest() {
         fs::create_directories(dir.path() / "in" / "sub");
-        png = test::losslessFile(test::gradientImage(50, 40, false), PictureKind::kPng);
+        // A build without PNG reads the same picture as a BMP by its content.
+        png = test::losslessFile(test::gradientImage(50, 40, false), kLosslessKind);
     }
 
     // The JPEG that a run on the one file writes, with the same options.
@@ -68,7 +72,7 @@ TEST_F(CliBatchTest, EachInputsJpegGoesIntoTheFolder) {
     ASSERT_EQ(o.status, 0) << o.err;
     EXPECT_EQ(o.err, "");
     EXPECT_EQ(summaryCounts(o.out), "3 of 3 files converted into new/out, 0 failed");
-    EXPECT_TRUE(std::regex_match(o.out, std::regex(".*, in [0-9]+\\.[0-9] s \\([0-9]+\\.[0-9] files/s\\)\n"))) << o.out;
+    EXPECT_TRUE(std::regex_match(o.out, std::regex(".*, in [0-9]+\\.[0-9] s( \\([0-9]+\\.[0-9] files/s\\))?\n"))) << o.out;
     EXPECT_EQ(test::filesIn(dir.path() / "new" / "out"), (std::vector<std::string>{"a.jpg", "b.jpg", "c.jpg"}));
     for (const char* name : {"a.jpg", "b.png", "c.bmp"}) {
         const std::string jpegName = fs::path(name).stem().string() + ".jpg";
@@ -122,7 +126,7 @@ TEST_F(CliBatchTest, ParallelWorkersGiveTheBytesOfOne) {
     for (int i = 0; i < 16; ++i) {
         const std::string name = "in/p" + std::to_string(i);
         if (i % 2) jpeg(name + ".jpg", 60 + i, 50);
-        else dir.write(name + ".png", test::losslessFile(test::gradientImage(40 + i, 30, false), PictureKind::kPng));
+        else dir.write(name + ".png", test::losslessFile(test::gradientImage(40 + i, 30, false), kLosslessKind));
     }
     ASSERT_EQ(run({"-j", "1", "--size", "20x30", "-d", "one", "in"}).status, 0);
     ASSERT_EQ(run({"-j", "8", "--size", "20x30", "-d", "eight", "in"}).status, 0);
@@ -235,6 +239,70 @@ TEST_F(CliBatchTest, OptionsThatNameOneFileAreUsageErrors) {
     }
 }
 
+#ifndef _WIN32  // permissions and a user who is not root are POSIX matters
+// A folder that takes no new file is told once, before any picture is
+// read, and not as a file "replaced"; nothing is converted.
+TEST_F(CliBatchTest, AFolderThatTakesNoFileIsToldOnceBeforeAnything) {
+    for (int i = 0; i < 5; ++i) dir.write("in/p" + std::to_string(i) + ".png", png);
+    fs::create_directory(dir.path() / "locked");
+    std::string as;
+    if (::geteuid() == 0) as = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+    fs::permissions(dir.path(), fs::perms(0755));
+    fs::permissions(dir.path() / "locked", fs::perms(0555));
+    Outcome o = run({"-d", "locked", "in"}, as);
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.err, "ombrel-cli: locked: new files cannot be made in this folder (Permission denied), so nothing "
+                     "was converted\n");
+    EXPECT_EQ(o.out, "");
+    locale = "LANG=zh_CN.UTF-8";
+    o = run({"-d", "locked", "in"}, as);
+    EXPECT_EQ(o.err, "ombrel-cli: locked: 无法在此文件夹中新建文件（权限不够），因此没有转换任何文件\n");
+    EXPECT_TRUE(test::filesIn(dir.path() / "locked").empty());
+    fs::permissions(dir.path() / "locked", fs::perms(0755));
+}
+#endif
+
+// Every clash of names is told before anything is converted: the failure
+// of a file earlier in the order comes after it.
+TEST_F(CliBatchTest, ClashesAreAllToldBeforeAnythingIsConverted) {
+    dir.write("in/0damaged.png", std::vector<uint8_t>(png.begin(), png.begin() + 40));
+    for (const char* name : {"in/a.png", "in/a.bmp", "in/b.png", "in/b.bmp"}) dir.write(name, png);
+    const Outcome o = run({"-j", "1", "-d", "out", "in"});
+    EXPECT_EQ(o.status, 1);
+    const std::vector<std::string> lines = linesOf(o.err);
+    ASSERT_EQ(lines.size(), 3u) << o.err;
+    const std::string out = (fs::path("out") / "a.jpg").string();
+    EXPECT_EQ(lines[0], "ombrel-cli: " + (fs::path("in") / "a.png").string() + ": not converted: its JPEG " +
+                            (fs::path("out") / "a.jpg").string() + " is the JPEG of " +
+                            (fs::path("in") / "a.bmp").string() + " already");
+    EXPECT_EQ(lines[1], "ombrel-cli: " + (fs::path("in") / "b.png").string() + ": not converted: its JPEG " +
+                            (fs::path("out") / "b.jpg").string() + " is the JPEG of " +
+                            (fs::path("in") / "b.bmp").string() + " already");
+    EXPECT_EQ(lines[2].rfind("ombrel-cli: " + (fs::path("in") / "0damaged.png").string() + ": ", 0), 0u) << lines[2];
+    EXPECT_EQ(summaryCounts(o.out), "2 of 5 files converted into out, 3 failed");
+}
+
+// A rate is shown only for a second's work or more: for a file or two it
+// would say more of the clock than of the program.
+TEST_F(CliBatchTest, NoRateUnderASecond) {
+    dir.write("in/a.png", png);
+    for (const std::string& setting : {std::string("LANG=en_US.UTF-8"), std::string("LANG=zh_CN.UTF-8")}) {
+        locale = setting;
+        const Outcome o = run({"-d", "out", "in"});
+        ASSERT_EQ(o.status, 0) << o.err;
+        std::smatch found;
+        const bool english = setting == "LANG=en_US.UTF-8";
+        ASSERT_TRUE(std::regex_match(o.out, found,
+                                     std::regex(english ? "1 of 1 files converted into out, 0 failed, in ([0-9]+\\.[0-9]) s(.*)\n"
+                                                        : "1 个文件中 1 个已转换到 out，0 个失败，用时 ([0-9]+\\.[0-9]) 秒(.*)\n")))
+            << o.out;
+        if (std::stod(found[1]) < 1.0)
+            EXPECT_EQ(found[2], "") << o.out;
+        else
+            EXPECT_NE(found[2], "") << o.out;
+    }
+}
+
 #ifndef _WIN32  // script(1) and a POSIX shell
 // On a terminal a progress line, overwritten in place and cleared at the
 // end; off one (the tests above), none.
@@ -247,7 +315,7 @@ TEST_F(CliBatchTest, ProgressLineOnlyOnATerminal) {
     ASSERT_EQ(std::system(command.c_str()), 0);
     const std::string shown = readText(dir.file("terminal.txt"));
     EXPECT_NE(shown.find("0/4 files, "), std::string::npos) << shown;  // drawn at once
-    EXPECT_NE(shown.find(" files/s"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("4/4 files, "), std::string::npos) << shown;
     // Cleared at the end: the last thing written erases the line.
     EXPECT_EQ(shown.substr(shown.size() - 4), "\r\x1b[K") << shown;
 }
@@ -271,7 +339,8 @@ TEST_F(CliBatchTest, StandardInputIsReadByItsContent) {
     o = run({"-o", "never.jpg", "-"});
     EXPECT_EQ(o.status, 1);
     EXPECT_EQ(o.err,
-              "ombrel-cli: -: not a picture of a kind read; the kinds read are BMP, JPEG, PNG, WebP, HEIF, TIFF\n");
+              "ombrel-cli: standard input: not a picture of a kind read; the kinds read are " + test::kindsReadList() +
+                  "\n");
     EXPECT_FALSE(fs::exists(dir.path() / "never.jpg"));
 
 #ifdef _WIN32

@@ -11,10 +11,13 @@
 #include "CliFixture.h"
 #include "image/Dib.h"
 #include "support/ExifBlock.h"
+#include "support/FileReads.h"
 #include "support/JpegFixtures.h"
 #include "support/ReaderFixtures.h"
+#include "text/MessageText.h"
 #include "workflow/ConvertPicture.h"
 #include "workflow/JpegBytes.h"
+#include "workflow/JpegOutput.h"
 #include "workflow/ShapePicture.h"
 
 namespace ombrel {
@@ -33,7 +36,7 @@ protected:
     static std::vector<uint8_t> expectedBytes(const std::string& input, const PictureShape& shape, int32_t width,
                                               int32_t height, const JpegChoice& choice = {}) {
         CDib picture;
-        picture.ReadJpegFile(input.c_str());
+        test::readJpegFile(picture, input);
         EXPECT_EQ(shapePicture(picture, shape, width, height), ShapeOutcome::kDone);
         EXPECT_EQ(convertToTargetSize(picture, width, height, 2), ConvertOutcome::kDone);
         return makeJpegBytes(picture, choice).bytes;
@@ -62,6 +65,7 @@ TEST_F(CliFitTest, TurnsASidewaysPhotoUprightUnlessToldNot) {
     }
 }
 
+#if OMBREL_WITH_TIFF
 // A TIFF stands upright by its Orientation tag exactly as a JPEG by its
 // EXIF: the JPEG's decoded pixels stored in a TIFF with the same orientation
 // are saved as the same bytes, turned or, with --no-auto-orient, as stored.
@@ -69,7 +73,7 @@ TEST_F(CliFitTest, TurnsATiffByItsOrientationTagAsAJpegByItsExif) {
     for (int32_t orientation = 1; orientation <= 8; ++orientation) {
         const std::string fromJpeg = oriented("sideways.jpg", 120, 80, orientation);
         CDib decoded;
-        ASSERT_TRUE(decoded.ReadJpegFile(fromJpeg.c_str()).ok());
+        ASSERT_TRUE(test::readJpegFile(decoded, fromJpeg).ok());
         ASSERT_EQ(decoded.GetOrientation(), orientation);
         test::TiffPage page;
         page.width = decoded.GetWidth();
@@ -90,6 +94,7 @@ TEST_F(CliFitTest, TurnsATiffByItsOrientationTagAsAJpegByItsExif) {
         }
     }
 }
+#endif
 
 TEST_F(CliFitTest, CropsAndDecodesOnlyWhatItNeedsWithTheBytesOfAFullDecode) {
     struct Case {
@@ -135,11 +140,13 @@ TEST_F(CliFitTest, FitsTheFileIntoTheKbRangeAndTheNextQualityDoesNot) {
         const int64_t size = int64_t(saved().size());
         EXPECT_GE(size, minKb * 1024);
         EXPECT_LE(size, maxKb * 1000);
-        // "34 kb, quality 87"
-        int shownKb = 0, quality = 0;
-        ASSERT_EQ(std::sscanf(o.out.c_str(), "%d kb, quality %d", &shownKb, &quality), 2) << o.out;
-        EXPECT_EQ(shownKb, size / 1000 + 1);
-        EXPECT_EQ(o.out, std::to_string(shownKb) + " kb, quality " + std::to_string(quality) + "\n");
+        // "34,100 bytes (33.3 KiB), quality 87": the bytes written, exactly.
+        int quality = 0;
+        char line[200];
+        ASSERT_EQ(std::sscanf(o.out.c_str(), "%*s bytes (%*s KiB), quality %d", &quality), 1) << o.out;
+        std::snprintf(line, sizeof line, "%s bytes (%s KiB), quality %d\n", groupedNumber(size).c_str(),
+                      kibText(size).c_str(), quality);
+        EXPECT_EQ(o.out, line);
         if (quality < 100) {
             const Outcome next = run({"--preset", "1inch", "--quality", std::to_string(quality + 1), "-o",
                                       "next.jpg", input});
@@ -156,17 +163,29 @@ TEST_F(CliFitTest, PadsUpToTheMinimumAndSaysSoWhenKbReadingsCannotBothHold) {
     flat.height = 200;
     flat.samples.assign(200 * 200 * 3, 128);
     const std::string input = dir.write("flat.jpg", flat.encode());
+    // What quality 100 gives it, before any padding.
+    ASSERT_EQ(run({"--size", "295x413", "--quality", "100", "-o", "unpadded.jpg", input}).status, 0);
     Outcome o = run({"--size", "295x413", "--kb", "20-50", "-o", "out.jpg", input});
     ASSERT_EQ(o.status, 0) << o.err;
     EXPECT_EQ(saved().size(), 20u * 1024);
-    EXPECT_EQ(o.out, "21 kb, quality 100\n");
+    const int64_t unpadded = int64_t(test::readFileBytes(dir.file("unpadded.jpg")).size());
+    ASSERT_GT(unpadded, 0);
+    EXPECT_EQ(o.out, "20,480 bytes, padded from " + groupedNumber(unpadded) + ", quality 100\n");
     EXPECT_EQ(o.err, "");
 
     o = run({"--size", "295x413", "--kb", "49-50", "-o", "out.jpg", input});
     ASSERT_EQ(o.status, 0) << o.err;
     EXPECT_EQ(saved().size(), 49000u);
-    EXPECT_EQ(o.err, "ombrel-cli: --kb 49-50: no size is both at least MIN x 1024 and at most MAX x 1000 bytes; "
-                     "using 49000 to 50000 bytes (1000 bytes a KB)\n");
+    EXPECT_EQ(o.out, "49,000 bytes, padded from " + groupedNumber(unpadded) + ", quality 100\n");
+    EXPECT_EQ(o.err, "ombrel-cli: --kb 49-50: no file is both at least 50,176 bytes and at most 50,000 bytes, so a "
+                     "KB is taken as 1000 bytes: 49,000 to 50,000 bytes\n");
+
+    locale = "LANG=zh_CN.UTF-8";
+    o = run({"--size", "295x413", "--kb", "20-50", "-o", "out.jpg", input});
+    EXPECT_EQ(o.out, "20,480 字节，由 " + groupedNumber(unpadded) + " 字节填充而成，质量 100\n");
+    o = run({"--size", "295x413", "--kb", "49-50", "-o", "out.jpg", input});
+    EXPECT_EQ(o.err, "ombrel-cli: --kb 49-50：没有文件能同时不小于 50,176 字节且不大于 50,000 字节，因此 1 KB 按 "
+                     "1000 字节计：49,000 到 50,000 字节\n");
 }
 
 TEST_F(CliFitTest, WritesNothingWhenEvenQuality1IsTooLarge) {
@@ -176,7 +195,7 @@ TEST_F(CliFitTest, WritesNothingWhenEvenQuality1IsTooLarge) {
     EXPECT_FALSE(std::filesystem::exists(dir.file("out.jpg")));
     EXPECT_EQ(o.out, "");
     CDib picture;
-    picture.ReadJpegFile(input.c_str());
+    test::readJpegFile(picture, input);
     const int64_t smallest = int64_t(encodeJpeg(picture, fittingSettings(1, 0)).bytes.size());
     EXPECT_EQ(o.err, "ombrel-cli: " + input + ": smallest at 600×800 is " + std::to_string(smallest / 1000 + 1) +
                          " KB at quality 1; the limit is 1 KB\n");
@@ -215,30 +234,51 @@ TEST_F(CliFitTest, DpiAndPresetsReachTheFileAndExplicitOptionsOverrideThem) {
         EXPECT_EQ(facts.xDensity, c.density) << args[0];
         EXPECT_EQ(facts.yDensity, c.density) << args[0];
         CDib back;
-        back.ReadJpegFile(dir.file("out.jpg").c_str());
+        test::readJpegFile(back, dir.file("out.jpg"));
         EXPECT_EQ(back.GetWidth(), c.width) << args[0];
         EXPECT_EQ(back.GetHeight(), c.height) << args[0];
     }
     // Without any new option the file is the one it has always been.
     ASSERT_EQ(run({"-o", "out.jpg", input}).status, 0);
     CDib picture;
-    picture.ReadJpegFile(input.c_str());
+    test::readJpegFile(picture, input);
     ASSERT_EQ(convertToTargetSize(picture, 300, 400, 2), ConvertOutcome::kDone);
     EXPECT_EQ(saved(), encodeJpeg(picture).bytes);
 }
 
 TEST_F(CliFitTest, RefusesBadValuesAsUsageErrors) {
     const std::string input = jpeg("photo.jpg", 40, 30);
+    const std::string badKb = "--kb needs MAX, MIN-MAX or MIN- in whole KB (50, 20-50, 20KB~50KB, 60-), MAX at least 1 "
+                              "and MIN at most MAX: '";
+    const std::string badSize = "--size needs WIDTHxHEIGHT in pixels, each at least 1, joined by x, X, * or ×: '";
     struct Case {
         std::vector<std::string> options;
         std::string problem;
     };
     const Case cases[] = {
-        {{"--kb", "abc"}, "--kb needs MAX or MIN-MAX in whole KB, MAX at least 1 and MIN at most MAX: 'abc'"},
-        {{"--kb", "0"}, "--kb needs MAX or MIN-MAX in whole KB, MAX at least 1 and MIN at most MAX: '0'"},
-        {{"--kb", "50-20"}, "--kb needs MAX or MIN-MAX in whole KB, MAX at least 1 and MIN at most MAX: '50-20'"},
-        {{"--kb", "1-2-3"}, "--kb needs MAX or MIN-MAX in whole KB, MAX at least 1 and MIN at most MAX: '1-2-3'"},
-        {{"--kb", "-5"}, "--kb needs MAX or MIN-MAX in whole KB, MAX at least 1 and MIN at most MAX: '-5'"},
+        // Spellings no form uses, or that say two things at once.
+        {{"--kb", "20-50MB"}, badKb + "20-50MB'"},
+        {{"--kb", "5 KiB"}, badKb + "5 KiB'"},
+        {{"--kb", "0-"}, badKb + "0-'"},
+        {{"--kb", "20--50"}, badKb + "20--50'"},
+        {{"--kb", "20-~50"}, badKb + "20-~50'"},
+        {{"--kb", "k"}, badKb + "k'"},
+        {{"--kb", "100001-"}, "--kb 100001-: a size in range is at most 100000 KB"},
+        {{"--size", "30x40x50"}, badSize + "30x40x50'"},
+        {{"--size", "30/40"}, badSize + "30/40'"},
+        {{"--size", "30 40"}, badSize + "30 40'"},
+        {{"--size", "×40"}, badSize + "×40'"},
+        {{"--size", "30.5x40"}, badSize + "30.5x40'"},
+        // The options of a batch, without the folder it writes into.
+        {{"-r"}, "-r is for a batch: give the output folder with -d DIR"},
+        {{"--recursive"}, "-r is for a batch: give the output folder with -d DIR"},
+        {{"-j", "4"}, "-j is for a batch: give the output folder with -d DIR"},
+        {{"--jobs=2", "-r"}, "-j is for a batch: give the output folder with -d DIR"},
+        {{"--kb", "abc"}, "--kb needs MAX, MIN-MAX or MIN- in whole KB (50, 20-50, 20KB~50KB, 60-), MAX at least 1 and MIN at most MAX: 'abc'"},
+        {{"--kb", "0"}, "--kb needs MAX, MIN-MAX or MIN- in whole KB (50, 20-50, 20KB~50KB, 60-), MAX at least 1 and MIN at most MAX: '0'"},
+        {{"--kb", "50-20"}, "--kb needs MAX, MIN-MAX or MIN- in whole KB (50, 20-50, 20KB~50KB, 60-), MAX at least 1 and MIN at most MAX: '50-20'"},
+        {{"--kb", "1-2-3"}, "--kb needs MAX, MIN-MAX or MIN- in whole KB (50, 20-50, 20KB~50KB, 60-), MAX at least 1 and MIN at most MAX: '1-2-3'"},
+        {{"--kb", "-5"}, "--kb needs MAX, MIN-MAX or MIN- in whole KB (50, 20-50, 20KB~50KB, 60-), MAX at least 1 and MIN at most MAX: '-5'"},
         {{"--quality", "0"}, "--quality needs a whole number from 1 to 100: '0'"},
         {{"--quality", "101"}, "--quality needs a whole number from 1 to 100: '101'"},
         {{"--dpi", "0"}, "--dpi needs a whole number from 1 to 65535: '0'"},
@@ -276,6 +316,8 @@ TEST_F(CliFitTest, RefusesBadValuesAsUsageErrors) {
         EXPECT_EQ(o.err, "ombrel-cli: " + c.problem + "\nTry 'ombrel-cli --help' for more information.\n");
         EXPECT_FALSE(std::filesystem::exists(dir.file("out.jpg"))) << c.problem;
     }
+    // The same batch options with their folder are a batch.
+    EXPECT_EQ(run({"-r", "-j", "2", "-d", "out", input}).status, 0);
     // The largest range and side taken are taken.
     EXPECT_EQ(run({"--kb", "1-100000", input}).status, 0);
     EXPECT_EQ(run({"--size", "65500x1", input}).status, 0);

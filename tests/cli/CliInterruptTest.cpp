@@ -14,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <random>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -144,6 +145,41 @@ TEST_F(CliInterruptTest, AReaderGoneEarlyLeavesNoCopyOfStandardInput) {
         ::close(ends[0]);
         EXPECT_EQ(endingSignal(child), SIGPIPE) << readFirst;
         EXPECT_EQ(test::filesIn(dir.path() / "tmp"), std::vector<std::string>{}) << readFirst;
+    }
+}
+
+// Interrupted, a batch says how far it came before it dies of the signal:
+// at least the files whose JPEGs are there, at most all of them.
+TEST_F(CliInterruptTest, AnInterruptedBatchSaysHowFarItCame) {
+    for (int i = 0; i < 60; ++i) bmp("in/p" + std::to_string(i) + ".bmp", 400, 300);
+    for (const std::string& locale : {std::string("LANG=en_US.UTF-8"), std::string("LANG=zh_CN.UTF-8")}) {
+        fs::remove_all(dir.path() / "out");
+        const int err = ::open(dir.file("err.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        ASSERT_GE(err, 0);
+        StartedStreams streams;
+        streams.err = err;
+        const pid_t child = startCli(dir.path().string(), {"-j", "2", "-d", "out", "in"}, streams,
+                                     {"LC_ALL=", "LC_MESSAGES=", locale});
+        ::close(err);
+        ASSERT_GT(child, 0);
+        // Once some are done, and well before all are.
+        for (int wait = 0; wait < 2000; ++wait) {
+            if (fs::exists(dir.path() / "out" / "p3.jpg")) break;
+            ::usleep(1000);
+        }
+        ::kill(child, SIGINT);
+        ASSERT_EQ(endingSignal(child), SIGINT) << "the batch ended before the signal";
+        size_t written = 0;
+        for (const auto& e : fs::directory_iterator(dir.path() / "out")) written += e.path().extension() == ".jpg";
+        const std::string shown = readText(dir.file("err.txt"));
+        const std::regex line(locale == "LANG=en_US.UTF-8" ? "ombrel-cli: interrupted after ([0-9]+) of 60 files\n"
+                                                            : "ombrel-cli: 已中断：60 个文件中已处理 ([0-9]+) 个\n");
+        std::smatch found;
+        ASSERT_TRUE(std::regex_match(shown, found, line)) << shown;
+        const size_t done = std::stoul(found[1]);
+        // A worker's JPEG takes its name just before the file is counted.
+        EXPECT_GE(done + 2, written) << shown;
+        EXPECT_LE(done, 60u) << shown;
     }
 }
 

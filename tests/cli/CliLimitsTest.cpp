@@ -92,7 +92,7 @@ TEST_F(CliLimitsTest, UnderAnyMemoryLimitAFileFailsWithOneLine) {
             const std::string shown = args[3] + " at " + std::to_string(limit / kMiB) + " MiB";
             if (limited.status == 0) {
                 ++converted;
-                EXPECT_TRUE(std::regex_match(limited.out, std::regex("[0-9]+ kb(, quality [0-9]+)?\n"))) << shown << limited.out;
+                EXPECT_TRUE(std::regex_match(limited.out, std::regex("[0-9]+ kb\n|[0-9,]+ bytes( \\([0-9.]+ KiB\\)|, padded from [0-9,]+), quality [0-9]+\n"))) << shown << limited.out;
             } else {
                 ++refused;
                 EXPECT_EQ(limited.status, 1) << shown << ": " << limited.err;
@@ -152,7 +152,7 @@ TEST_F(CliLimitsTest, StandardInputBeyondTheMemoryLimitIsToldInOneLine) {
     int status = 0;
     ::waitpid(child, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
-    EXPECT_EQ(readText(errPath), "ombrel-cli: -: Memory allocation failed\n");
+    EXPECT_EQ(readText(errPath), "ombrel-cli: standard input: Memory allocation failed\n");
 }
 
 }  // namespace

@@ -206,7 +206,9 @@ TEST_F(CliOutputTest, EachErrorIsOneLineNamingTheFileAndItsReason) {
     } cases[] = {
         {{"missing.jpg"}, "ombrel-cli: missing.jpg: No such file or directory",
          "ombrel-cli: missing.jpg: 没有那个文件或目录"},
-        {{"folder.jpg"}, "ombrel-cli: folder.jpg: not a regular file", "ombrel-cli: folder.jpg: 不是普通文件"},
+        // A folder is a batch's input, and the line says how to ask for one.
+        {{"folder.jpg"}, "ombrel-cli: folder.jpg: not a regular file; use -d to convert a folder",
+         "ombrel-cli: folder.jpg: 不是普通文件；转换文件夹请用 -d"},
         {{"text.bmp"}, "ombrel-cli: text.bmp: not a BMP file", "ombrel-cli: text.bmp: 不是 BMP 文件"},
         {{"rle.bmp"}, "ombrel-cli: rle.bmp: compressed BMP files are not supported",
          "ombrel-cli: rle.bmp: 不支持压缩的 BMP 文件"},

@@ -11,6 +11,7 @@
 #include "CliFixture.h"
 #include "image/Dib.h"
 #include "resample/SmoothResize.h"
+#include "support/FileReads.h"
 #include "support/Sha256.h"
 #include "workflow/ConvertPicture.h"
 #include "workflow/JpegBytes.h"
@@ -61,7 +62,7 @@ TEST_F(CliSmoothTest, AnUnknownMethodIsAUsageErrorThatListsTheNames) {
 // target's shape and reduced smooth.
 std::vector<uint8_t> smoothCropped(const std::string& input, int32_t width, int32_t height, const JpegChoice& choice) {
     CDib picture;
-    picture.ReadJpegFile(input.c_str());
+    test::readJpegFile(picture, input);
     PictureShape crop;
     crop.fit = FitMode::kCrop;
     EXPECT_EQ(shapePicture(picture, crop, width, height), ShapeOutcome::kDone);

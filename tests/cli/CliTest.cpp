@@ -20,7 +20,9 @@
 #include "image/Dib.h"
 #include "platform/ScriptedPlatform.h"
 #include "resample/ImageResizer.h"
+#include "support/BuiltKinds.h"
 #include "support/Fifo.h"
+#include "support/FileReads.h"
 #include "support/JpegFixtures.h"
 #include "support/KindFiles.h"
 #include "support/PictureFiles.h"
@@ -40,7 +42,7 @@ TEST_F(CliTest, PrintsTheSizeTextOfTheDefaultConversion) {
     EXPECT_EQ(o.err, "");
 
     CDib expected;
-    expected.ReadBmpFile(input.c_str());
+    test::readBmpFile(expected, input);
     convertLikeTheWindow(expected, 300, 400);
     EXPECT_EQ(o.out, sizeTextOfJpeg(expected) + "\n");
     // Nothing is left behind: the scratch file is gone.
@@ -56,7 +58,7 @@ TEST_F(CliTest, SavesTheJpegThatWasMeasured) {
     ASSERT_TRUE(std::filesystem::exists(saved));
     EXPECT_EQ(o.out, sizeTextOfFile(saved) + "\n");
     CDib back;
-    back.ReadJpegFile(saved.c_str());
+    test::readJpegFile(back, saved);
     ASSERT_TRUE(back.IsValid());
     EXPECT_EQ(back.GetWidth(), 45);
     EXPECT_EQ(back.GetHeight(), 60);
@@ -109,7 +111,7 @@ TEST_F(CliTest, JpegDecodedInSampledRowsOnlySavesTheBytesOfAFullDecode) {
             ASSERT_EQ(o.status, 0) << o.err;
 
             CDib expected;
-            expected.ReadJpegFile(input.c_str());
+            test::readJpegFile(expected, input);
             ASSERT_EQ(convertToTargetSize(expected, job.width, job.height, job.method), ConvertOutcome::kDone);
             const std::string full = dir.file("full.jpg");
             ASSERT_TRUE(saveJpeg(expected, full).ok());
@@ -120,6 +122,7 @@ TEST_F(CliTest, JpegDecodedInSampledRowsOnlySavesTheBytesOfAFullDecode) {
     }
 }
 
+#if OMBREL_WITH_PNG
 // The first bytes choose the reader, whatever the name: each picture gives
 // the bytes that the same picture under its own name gives.
 TEST_F(CliTest, ContentNotNameChoosesTheReader) {
@@ -143,6 +146,7 @@ TEST_F(CliTest, ContentNotNameChoosesTheReader) {
             << c.input;
     }
 }
+#endif
 
 // Each new kind converts; a damaged file of it is refused with its reason.
 TEST_F(CliTest, EveryNewKindConverts) {
@@ -153,7 +157,7 @@ TEST_F(CliTest, EveryNewKindConverts) {
         ASSERT_EQ(o.status, 0) << file.kindName << ": " << o.err;
         EXPECT_EQ(o.out, sizeTextOfFile(dir.file("out.jpg")) + "\n");
         CDib back;
-        back.ReadJpegFile(dir.file("out.jpg").c_str());
+        test::readJpegFile(back, dir.file("out.jpg"));
         EXPECT_EQ(back.GetWidth(), 20) << file.kindName;
         EXPECT_EQ(back.GetHeight(), 15) << file.kindName;
         std::filesystem::remove(dir.file("out.jpg"));
@@ -205,10 +209,14 @@ TEST_F(CliTest, HeifWithoutLibheifSaysWhatToInstall) {
 TEST_F(CliTest, LosslessCopyOfAJpegConvertsToTheJpegsBytes) {
     const std::string source = jpeg("photo.jpg", 90, 70);
     CDib decoded;
-    decoded.ReadJpegFile(source.c_str());
+    test::readJpegFile(decoded, source);
     ASSERT_TRUE(decoded.IsValid());
     const test::RgbaImage pixels = test::rgbaOf(decoded);
-    for (const PictureKind kind : {PictureKind::kPng, PictureKind::kWebp, PictureKind::kTiff, PictureKind::kBmp}) {
+    std::vector<PictureKind> kinds = {PictureKind::kBmp};
+    if (OMBREL_WITH_PNG) kinds.push_back(PictureKind::kPng);
+    if (OMBREL_WITH_WEBP) kinds.push_back(PictureKind::kWebp);
+    if (OMBREL_WITH_TIFF) kinds.push_back(PictureKind::kTiff);
+    for (const PictureKind kind : kinds) {
         const std::string copy = dir.write("copy", test::losslessFile(pixels, kind));
         for (const char* method : {"1", "2", "3"}) {
             Outcome o = run({"--size", "31x41", "--method", method, "-o", "from-jpeg.jpg", source});
@@ -228,10 +236,10 @@ TEST_F(CliTest, WidthHeightAndMethodOptionsReachTheConversion) {
     EXPECT_EQ(o.out, "");  // quiet
 
     CDib expected;
-    expected.ReadBmpFile(input.c_str());
+    test::readBmpFile(expected, input);
     convertLikeTheWindow(expected, 7, 5, 1);
     CDib written;
-    written.ReadBmpFile(dir.file("w.bmp").c_str());
+    test::readBmpFile(written, dir.file("w.bmp"));
     ASSERT_TRUE(written.IsValid());
     EXPECT_EQ(written.GetWidth(), 7);
     EXPECT_EQ(written.GetHeight(), 5);
@@ -248,13 +256,13 @@ TEST_F(CliTest, BmpOutputKeepsThePaletteDepthAndItsTable) {
     ASSERT_GE(bytes.size(), 54u);
     EXPECT_EQ(bytes[14], 40);  // a 40-byte info header
     CDib written;
-    written.ReadBmpFile(dir.file("p.bmp").c_str());
+    test::readBmpFile(written, dir.file("p.bmp"));
     ASSERT_TRUE(written.IsValid());
     EXPECT_EQ(written.GetBitCount(), 8);
     EXPECT_EQ(written.GetColors(), 256u);
     EXPECT_EQ(written.GetWidth(), 9);
     CDib source;
-    source.ReadBmpFile(input.c_str());
+    test::readBmpFile(source, input);
     EXPECT_EQ(std::memcmp(written.GetColorTable(), source.GetColorTable(), 256 * sizeof(RgbQuad)), 0);
 }
 
@@ -328,9 +336,10 @@ TEST_F(CliTest, RefusedInputsExitWithOneAndWriteNothing) {
     dir.write("notes.txt", std::vector<uint8_t>(200, 'Z'));
     dir.write("noextension", std::vector<uint8_t>(200, 'Z'));
     dir.write("empty.tiff", {});
+    dir.write("empty.jpg", {});
     const struct {
         const char* input;
-        const char* message;
+        std::string message;
         int times;
     } cases[] = {
         // Read once, so said once (the window reads twice and says it twice).
@@ -340,12 +349,14 @@ TEST_F(CliTest, RefusedInputsExitWithOneAndWriteNothing) {
         // By the content, whatever the name; a name that says a kind read
         // is taken at its word.
         {"picture.png", "ombrel-cli: picture.png: not a PNG file\n", 1},
-        {"empty.tiff", "ombrel-cli: empty.tiff: not a TIFF file\n", 1},
+        // Nothing in it to be of a kind, whatever the name says.
+        {"empty.tiff", "ombrel-cli: empty.tiff: empty file\n", 1},
+        {"empty.jpg", "ombrel-cli: empty.jpg: empty file\n", 1},
         {"notes.txt",
-         "ombrel-cli: notes.txt: not a picture of a kind read; the kinds read are BMP, JPEG, PNG, WebP, HEIF, TIFF\n", 1},
+         "ombrel-cli: notes.txt: not a picture of a kind read; the kinds read are " + test::kindsReadList() + "\n", 1},
         {"noextension",
-         "ombrel-cli: noextension: not a picture of a kind read; the kinds read are BMP, JPEG, PNG, WebP, HEIF, "
-         "TIFF\n", 1},
+         "ombrel-cli: noextension: not a picture of a kind read; the kinds read are " + test::kindsReadList() + "\n",
+         1},
         {"missing.png", "ombrel-cli: missing.png: No such file or directory\n", 1},
     };
     for (const auto& c : cases) {
@@ -358,6 +369,31 @@ TEST_F(CliTest, RefusedInputsExitWithOneAndWriteNothing) {
             ++found;
         EXPECT_EQ(found, c.times) << c.input << ": " << o.err;
         EXPECT_FALSE(std::filesystem::exists(dir.file("out.jpg"))) << c.input;
+    }
+}
+
+// Standard input is called by what it is in the lines, not by the '-' that
+// asks for it; with nothing in it, it is an empty file.
+TEST_F(CliTest, StandardInputIsNamedInBothLanguages) {
+    const struct {
+        std::vector<uint8_t> bytes;
+        std::string english;
+        const char* chinese;
+    } cases[] = {
+        {{}, "ombrel-cli: standard input: empty file\n", "ombrel-cli: 标准输入: 空文件\n"},
+        {std::vector<uint8_t>(200, 'Z'),
+         "ombrel-cli: standard input: not a picture of a kind read; the kinds read are " + test::kindsReadList() + "\n",
+         "ombrel-cli: 标准输入: 不是可以读取的图片；可以读取的种类："},
+    };
+    for (const auto& c : cases) {
+        standardInput = dir.write("in.bin", c.bytes);
+        locale = "LANG=en_US.UTF-8";
+        Outcome o = run({"-"});
+        EXPECT_EQ(o.status, 1);
+        EXPECT_EQ(o.err, c.english);
+        locale = "LANG=zh_CN.UTF-8";
+        o = run({"-"});
+        EXPECT_EQ(o.err.rfind(c.chinese, 0), 0u) << o.err;
     }
 }
 
@@ -398,7 +434,7 @@ TEST_F(CliTest, UsageAndHelpFollowTheLocale) {
     o = run({"--help"});
     EXPECT_EQ(o.status, 0);
     EXPECT_EQ(o.out.rfind("用法：ombrel-cli [选项]... 输入文件\n", 0), 0u) << o.out;
-    EXPECT_NE(o.out.find("BMP, JPEG, PNG, WebP, HEIF, TIFF"), std::string::npos);
+    EXPECT_NE(o.out.find(test::kindsReadList()), std::string::npos);
 
     locale = "LANG=en_US.UTF-8";
     o = run({"--width", "0", "photo.bmp"});
@@ -414,7 +450,12 @@ TEST_F(CliTest, AFifoIsRefusedWithoutWaiting) {
         Outcome o;
         EXPECT_TRUE(test::returnsWithoutAWriter(fifo, [&] { o = run({"-o", "out.jpg", name}); })) << name;
         EXPECT_EQ(o.status, 1) << name;
+#ifdef _WIN32  // there the stand-in for a FIFO is a folder, and the line says how to convert one
+        EXPECT_EQ(o.err, "ombrel-cli: " + std::string(name) + ": not a regular file; use -d to convert a folder\n")
+            << name;
+#else
         EXPECT_EQ(o.err, "ombrel-cli: " + std::string(name) + ": not a regular file\n") << name;
+#endif
         EXPECT_FALSE(std::filesystem::exists(dir.file("out.jpg"))) << name;
     }
 }
@@ -457,7 +498,7 @@ TEST_F(CliTest, BmpOutputReplacesAnExistingFileOnlyWhenComplete) {
     const Outcome o = run({"--size", "3x2", "--bmp-out", "old.bmp", input});
     ASSERT_EQ(o.status, 0) << o.err;
     CDib written;
-    written.ReadBmpFile(dir.file("old.bmp").c_str());
+    test::readBmpFile(written, dir.file("old.bmp"));
     EXPECT_TRUE(written.IsValid());
     EXPECT_EQ(written.GetWidth(), 3);
     int entries = 0;

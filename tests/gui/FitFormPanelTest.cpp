@@ -92,6 +92,17 @@ private slots:
         QCOMPARE(QImage(saved.filePath()).size(), QSize(300, 400));
     }
 
+    // The boxes take a bound as --kb does, with its unit.
+    void aBoundWrittenWithItsUnitIsTaken() {
+        w.browse(writeNoiseBmp(*w.dir, "noise.bmp", 300, 400));
+        typeIn(panel().kbMinBox(), QStringLiteral("20 KB"));
+        typeIn(panel().kbMaxBox(), QStringLiteral("50k"));
+        convert();
+        QCOMPARE(QApplication::activeModalWidget(), nullptr);
+        const int64_t bytes = *w.shell->logic().GetDisplayBytes();
+        QVERIFY2(bytes >= 20 * 1024 && bytes <= 50 * 1000, qPrintable(QString::number(bytes)));
+    }
+
     void aRangeThatCannotBeMetIsToldWithItsNumbers() {
         w.browse(writeNoiseBmp(*w.dir, "noise.bmp", 300, 400));
         const QString sizeBefore = w.sizeText();
@@ -115,7 +126,7 @@ private slots:
         test::acknowledgeNextMessage(w.answers.get(), &told);
         convert();
         QVERIFY2(told.startsWith(QStringLiteral("50-50 KB：")), qPrintable(told));
-        QVERIFY2(told.contains(QStringLiteral("改用 50000 到 50000 字节")), qPrintable(told));
+        QVERIFY2(told.contains(QStringLiteral("1 KB 按 1000 字节计：50,000 到 50,000 字节")), qPrintable(told));
         QCOMPARE(*w.shell->logic().GetDisplayBytes(), int64_t{50000});
         // The same range again: converted without a word.
         convert();

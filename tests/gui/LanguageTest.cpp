@@ -143,9 +143,9 @@ private slots:
         QTest::addColumn<QString>("filter");  // how the first choice starts
         QTest::addColumn<QString>("qtCancel");
         QTest::newRow("Chinese") << int(Language::kChinese) << QStringLiteral("请输入一个整数。") << QStringLiteral("确定")
-                                 << QStringLiteral("所支持的文件(*.bmp,*.jpg,") << QStringLiteral("取消");
+                                 << QStringLiteral("所支持的文件(*.bmp,*.jpg") << QStringLiteral("取消");
         QTest::newRow("English") << int(Language::kEnglish) << QStringLiteral("Please enter an integer.")
-                                 << QStringLiteral("OK") << QStringLiteral("Supported files(*.bmp,*.jpg,")
+                                 << QStringLiteral("OK") << QStringLiteral("Supported files(*.bmp,*.jpg")
                                  << QStringLiteral("Cancel");
     }
     void messagesAndDialogsSpeakTheLanguage() {

@@ -13,7 +13,9 @@
 #include <gtest/gtest.h>
 
 #include "resample/ImageResizer.h"
+#if OMBREL_WITH_PNG
 #include <png.h>
+#endif
 
 #include <cstdlib>
 #include <filesystem>
@@ -163,12 +165,19 @@ const std::vector<Input>& fixtureInputs() {
         for (int orientation = 1; orientation <= 8; ++orientation)
             made.push_back({"o" + std::to_string(orientation) + ".jpg", orientedJpeg(orientation)});
         const test::RgbaImage image = test::gradientImage(53, 41, false);
+        // The kinds of a codec the build goes without are left out.
+#if OMBREL_WITH_PNG
         made.push_back({"p.png", test::losslessFile(image, PictureKind::kPng)});
         made.push_back({"pa.png", test::encodePng(test::samplePng(33, 29, PNG_COLOR_TYPE_RGBA, 8))});
         made.push_back({"pal.png", test::encodePng(test::samplePng(31, 27, PNG_COLOR_TYPE_PALETTE, 8, 40))});
+#endif
+#if OMBREL_WITH_WEBP
         made.push_back({"w.webp", test::losslessFile(image, PictureKind::kWebp)});
         made.push_back({"wa.webp", test::encodeWebp(test::gradientImage(30, 26, true), true, true)});
+#endif
+#if OMBREL_WITH_TIFF
         made.push_back({"t.tif", test::losslessFile(image, PictureKind::kTiff)});
+#endif
         if (test::canEncodeHeic()) made.push_back({"h.heic", test::encodeHeic(test::gradientImage(48, 36, false), false)});
         return made;
     }();
@@ -300,9 +309,12 @@ const std::vector<NamedArgs>& formJobs() {
 }
 
 TEST_F(OutputIdentityTest, SingleFileForm) {
-    for (const char* name : {"j.jpg", "b24.bmp", "b8.bmp", "b1.bmp", "p.png", "o6.jpg"})
+    for (const char* name : {"j.jpg", "b24.bmp", "b8.bmp", "b1.bmp", "p.png", "o6.jpg"}) {
+        const Input* input = inputNamed(fixtureInputs(), name);
+        if (!input) continue;  // of a kind this build does not read
         for (const NamedArgs& job : formJobs())
-            checkSingle("cli/" + std::string(name) + "/" + job.name, *inputNamed(fixtureInputs(), name), job.args);
+            checkSingle("cli/" + std::string(name) + "/" + job.name, *input, job.args);
+    }
 }
 
 // The orientations, followed and not, with and without a box.
@@ -357,6 +369,9 @@ TEST_F(OutputIdentityTest, Batch) {
     fs::create_directories(dir.path() / "in" / "sub");
     std::vector<Input> found;
     for (const char* name : {"b8.bmp", "o3.jpg", "p.png", "t.tif"}) {
+        // The batch's rows were kept of all four: a build that does not read
+        // one of their kinds has none to compare.
+        if (!inputNamed(fixtureInputs(), name)) return;
         const Input& input = *inputNamed(fixtureInputs(), name);
         const std::string where = (std::string(name) < "p" ? "in/" : "in/sub/") + input.name;
         dir.write(where, input.bytes);
@@ -543,6 +558,7 @@ void runForm(WindowRun& window, const std::string& name, const NamedForm& form) 
 
 TEST_F(WindowIdentityTest, ConvertForForm) {
     for (const char* name : {"j.jpg", "b24.bmp", "b8.bmp", "b1.bmp", "p.png", "o6.jpg", "o3.jpg", "t.tif"}) {
+        if (!inputNamed(fixtureInputs(), name)) continue;  // of a kind this build does not read
         const Input& input = *inputNamed(fixtureInputs(), name);
         if (!asKept(input)) continue;
         for (const NamedForm& form : windowForms()) {

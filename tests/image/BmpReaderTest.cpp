@@ -9,6 +9,7 @@
 #include "image/Dib.h"
 #include "support/BmpBuilder.h"
 #include "support/Fifo.h"
+#include "support/FileReads.h"
 #include "support/MessageRecorder.h"
 #include "support/TempDir.h"
 
@@ -23,7 +24,7 @@ using test::TempDir;
 class BmpReaderTest : public ::testing::Test {
 protected:
     // Writes the bytes to a file and reads it into `dib`.
-    void load(const std::vector<uint8_t>& bytes) { dib.ReadBmpFile(dir.write("in.bmp", bytes).c_str()); }
+    void load(const std::vector<uint8_t>& bytes) { test::readBmpFile(dib, dir.write("in.bmp", bytes)); }
 
     const uint8_t* row(int r) const {
         return dib.GetPixels() + r * CDib::RowBytes(dib.GetWidth(), dib.GetBitCount());
@@ -58,22 +59,20 @@ TEST_F(BmpReaderTest, BadFilesAreRefused) {
     };
     for (const auto& c : cases) {
         recorder.messages.clear();
-        const ReadOutcome outcome = dib.ReadBmpFile(dir.write("in.bmp", c.bytes).c_str());
+        const ReadOutcome outcome = test::readBmpFile(dib, dir.write("in.bmp", c.bytes));
         EXPECT_EQ(outcome.status, c.status) << c.what;
-        // Told by the reader exactly when it showed its message.
-        EXPECT_EQ(outcome.toldUser, c.notBitmapMessage) << c.what;
+        // Said exactly for a whole file header without "BM", which the
+        // window tells in its own words; the reader tells no one.
+        EXPECT_EQ(outcome.refusedAt == RefusedAt::kSignature, c.notBitmapMessage) << c.what;
         EXPECT_FALSE(dib.IsValid()) << c.what;
         EXPECT_EQ(dib.GetPixels(), nullptr) << c.what;
-        if (c.notBitmapMessage)
-            EXPECT_EQ(recorder.messages, std::vector<std::string>{"This is not a bitmap file!"}) << c.what;
-        else
-            EXPECT_TRUE(recorder.messages.empty()) << c.what;
+        EXPECT_TRUE(recorder.messages.empty()) << c.what;
         EXPECT_EQ(recorder.busyDepth, 0) << c.what;
     }
 }
 
 TEST_F(BmpReaderTest, MissingFileLeavesAnEmptyInvalidRecord) {
-    dib.ReadBmpFile(dir.file("nothing-here.bmp").c_str());
+    test::readBmpFile(dib, dir.file("nothing-here.bmp"));
     EXPECT_FALSE(dib.IsValid());
     EXPECT_EQ(dib.GetWidth(), 0);
     EXPECT_TRUE(recorder.messages.empty());
@@ -96,7 +95,6 @@ TEST_F(BmpReaderTest, TwentyFourBitRowsAreTakenAsTheyStand) {
     EXPECT_EQ(row(1)[8], 18);
     EXPECT_EQ(dib.GetFileHeader().bfType, 0x4D42);
     EXPECT_EQ(dib.GetInfoHeader().biXPelsPerMeter, 2835);
-    EXPECT_EQ(recorder.busyShown, 1);
     EXPECT_EQ(recorder.busyDepth, 0);
 }
 
@@ -324,13 +322,13 @@ TEST_F(BmpReaderTest, CompressedAndImpossibleFilesAreRefused) {
         cases.push_back({"negative width", b, ReadOutcome::failed(ReadStatus::kDamaged)});
     }
     for (const auto& c : cases) {
-        const ReadOutcome outcome = dib.ReadBmpFile(dir.write("in.bmp", c.builder.build()).c_str());
+        const ReadOutcome outcome = test::readBmpFile(dib, dir.write("in.bmp", c.builder.build()));
         EXPECT_EQ(outcome.status, c.expected.status) << c.what;
         EXPECT_EQ(outcome.variant, c.expected.variant) << c.what;
         EXPECT_EQ(outcome.width, c.expected.width) << c.what;
         EXPECT_EQ(outcome.height, c.expected.height) << c.what;
         EXPECT_EQ(outcome.blockBytes, c.expected.blockBytes) << c.what;
-        EXPECT_FALSE(outcome.toldUser) << c.what;
+        EXPECT_EQ(outcome.refusedAt, RefusedAt::kOther) << c.what;
         EXPECT_FALSE(dib.IsValid()) << c.what;
         EXPECT_EQ(dib.GetPixels(), nullptr) << c.what;
         EXPECT_TRUE(recorder.messages.empty()) << c.what;
@@ -436,7 +434,7 @@ TEST_F(BmpReaderTest, InfoHeadersShorterThanFortyBytesAreRefused) {
 TEST_F(BmpReaderTest, AFifoIsNeverOpened) {
     const std::string path = dir.file("pipe.bmp");
     test::makeFifo(path);
-    EXPECT_TRUE(test::returnsWithoutAWriter(path, [&] { dib.ReadBmpFile(path.c_str()); }));
+    EXPECT_TRUE(test::returnsWithoutAWriter(path, [&] { test::readBmpFile(dib, path); }));
     EXPECT_FALSE(dib.IsValid());
     EXPECT_TRUE(recorder.messages.empty());
     EXPECT_EQ(recorder.busyDepth, 0);
@@ -447,7 +445,7 @@ TEST_F(BmpReaderTest, AFifoIsNeverOpened) {
 TEST_F(BmpReaderTest, ANameInAnyScriptIsRead) {
     BmpBuilder b;
     b.pixels = {1, 2, 3, 0};
-    dib.ReadBmpFile(dir.write("证件照 Ünïcode.bmp", b.build()).c_str());
+    test::readBmpFile(dib, dir.write("证件照 Ünïcode.bmp", b.build()));
     ASSERT_TRUE(dib.IsValid());
     EXPECT_EQ(dib.GetPixels()[2], 3);
 }
@@ -461,7 +459,7 @@ TEST_F(BmpReaderTest, ADeviceOrAFolderIsNeverRead) {
 #endif
     std::filesystem::create_directory(dir.path() / "folder.bmp");
     for (const std::string& path : {device, dir.file("folder.bmp")}) {
-        dib.ReadBmpFile(path.c_str());
+        test::readBmpFile(dib, path);
         EXPECT_FALSE(dib.IsValid()) << path;
         EXPECT_TRUE(recorder.messages.empty()) << path;
     }
@@ -479,7 +477,7 @@ TEST_F(BmpReaderTest, ALongTailIsCutToItsBound) {
         b.pixels = {1, 2, 3, 0};
         const std::string path = dir.write("tail.bmp", b.build());
         std::filesystem::resize_file(path, b.build().size() + static_cast<uint64_t>(c.tail));
-        dib.ReadBmpFile(path.c_str());
+        test::readBmpFile(dib, path);
         ASSERT_TRUE(dib.IsValid()) << c.tail;
         EXPECT_EQ(dib.GetPixelBytes(), 4 + c.kept) << c.tail;
         EXPECT_EQ(dib.GetPixels()[2], 3) << c.tail;

@@ -6,6 +6,7 @@
 #include "image/BmpWriter.h"
 #include "image/Dib.h"
 #include "support/BmpBuilder.h"
+#include "support/FileReads.h"
 #include "support/TempDir.h"
 
 namespace ombrel {
@@ -31,7 +32,7 @@ TEST(BmpRoundTrip, EveryDepthAndOddWidthReadsBackUnchanged) {
             const std::string path = dir.file("round.bmp");
             ASSERT_TRUE(writeBmpFile(picture, path.c_str()));
             CDib back;
-            back.ReadBmpFile(path.c_str());
+            test::readBmpFile(back, path);
             ASSERT_TRUE(back.IsValid()) << int(bits) << " bits, width " << width;
             EXPECT_EQ(back.GetWidth(), width);
             EXPECT_EQ(back.GetHeight(), 3);
@@ -65,7 +66,7 @@ TEST(BmpRoundTrip, PalettePictureWithoutTableGetsABlackOne) {
     const std::string path = dir.file("out.bmp");
     ASSERT_TRUE(writeBmpFile(odd, path.c_str()));
     CDib back;
-    back.ReadBmpFile(path.c_str());
+    test::readBmpFile(back, path);
     ASSERT_TRUE(back.IsValid());
     EXPECT_EQ(back.GetColors(), 256u);
     EXPECT_EQ(back.GetColorTable()[8].rgbRed, 0);

@@ -7,6 +7,7 @@
 
 #include "image/Dib.h"
 #include "support/Fifo.h"
+#include "support/FileReads.h"
 #include "support/JpegFixtures.h"
 #include "support/MessageRecorder.h"
 #include "support/TempDir.h"
@@ -23,7 +24,7 @@ TEST(DibReadJpeg, ColourFileGivesBottomUpBgrRecordWithFixedHeaders) {
     test::MessageRecorder recorder;
     const std::string path = dir.write("q.jpg", test::quadrants(32, 16).encode());
     CDib dib;
-    dib.ReadJpegFile(path.c_str());
+    test::readJpegFile(dib, path);
 
     ASSERT_TRUE(dib.IsValid());
     EXPECT_TRUE(recorder.messages.empty());
@@ -65,7 +66,7 @@ TEST(DibReadJpeg, FileSizeCountsRowsWithoutPadding) {
     test::TempDir dir;
     const std::string path = dir.write("small.jpg", test::quadrants(3, 2).encode());
     CDib dib;
-    dib.ReadJpegFile(path.c_str());
+    test::readJpegFile(dib, path);
     ASSERT_TRUE(dib.IsValid());
     EXPECT_EQ(dib.GetFileHeader().bfSize, 72u);  // not the 78 of padded rows
 }
@@ -83,7 +84,7 @@ TEST(DibReadJpeg, NarrowWidthsKeepRowsAtTheirStrideWithZeroPadding) {
             }
         const std::string path = dir.write("narrow.jpg", f.encode());
         CDib dib;
-        dib.ReadJpegFile(path.c_str());
+        test::readJpegFile(dib, path);
         ASSERT_TRUE(dib.IsValid()) << "width " << width;
         const uint32_t stride = CDib::RowBytes(width, 24);
         ASSERT_EQ(stride - 3 * width, static_cast<uint32_t>(width % 4));
@@ -105,7 +106,7 @@ TEST(DibReadJpeg, GreyFileGivesEqualBlueGreenRed) {
     test::TempDir dir;
     const std::string path = dir.write("grey.jpg", test::greyRamp(64, 8).encode());
     CDib dib;
-    dib.ReadJpegFile(path.c_str());
+    test::readJpegFile(dib, path);
     ASSERT_TRUE(dib.IsValid());
     EXPECT_EQ(dib.GetBitCount(), 24);
     for (int y = 0; y < 8; ++y)
@@ -118,8 +119,9 @@ TEST(DibReadJpeg, GreyFileGivesEqualBlueGreenRed) {
     EXPECT_GT(test::pixelAt(dib, 63, 0).r, 239);
 }
 
-// Files whose header cannot be read show the header message once; the
-// record is left invalid.
+// Files whose header cannot be read say so, for the window's header
+// message, and tell no one themselves; the record is left invalid. A file
+// that is not there is never handed to the reader.
 TEST(DibReadJpeg, UnreadableHeaderShowsHeaderMessage) {
     test::TempDir dir;
     const std::vector<uint8_t> jpeg = test::quadrants(8, 8).encode();
@@ -138,23 +140,23 @@ TEST(DibReadJpeg, UnreadableHeaderShowsHeaderMessage) {
         const std::string path = c.create ? dir.write(c.name, c.bytes) : dir.file(c.name);
         test::MessageRecorder recorder;
         CDib dib;
-        const ReadOutcome outcome = dib.ReadJpegFile(path.c_str());
+        const ReadOutcome outcome = test::readJpegFile(dib, path);
         EXPECT_FALSE(dib.IsValid()) << c.name;
-        EXPECT_EQ(recorder.messages, std::vector<std::string>{"读取文件头失败!"}) << c.name;
-        EXPECT_TRUE(outcome.toldUser) << c.name;
+        EXPECT_TRUE(recorder.messages.empty()) << c.name;
+        EXPECT_EQ(outcome.refusedAt, c.create ? RefusedAt::kHeader : RefusedAt::kOther) << c.name;
         // The codec does not tell a header cut short from no JPEG at all.
         EXPECT_EQ(outcome.status, c.create ? ReadStatus::kDamaged : ReadStatus::kCannotOpen) << c.name;
         EXPECT_EQ(outcome.error, c.create ? 0 : ENOENT) << c.name;
     }
 }
 
-TEST(DibReadJpeg, DirectoryShowsHeaderMessage) {
+TEST(DibReadJpeg, ADirectoryIsNoRegularFile) {
     test::TempDir dir;
     test::MessageRecorder recorder;
     CDib dib;
-    dib.ReadJpegFile(dir.path().u8string().c_str());
+    EXPECT_EQ(test::readJpegFile(dib, dir.path().u8string()).status, ReadStatus::kNotRegularFile);
     EXPECT_FALSE(dib.IsValid());
-    EXPECT_EQ(recorder.messages, std::vector<std::string>{"读取文件头失败!"});
+    EXPECT_TRUE(recorder.messages.empty());
 }
 
 // A readable header over damaged image data: the record is invalid and no
@@ -191,15 +193,15 @@ TEST(DibReadJpeg, DamagedImageDataFailsSilentlyButCompleteDataPasses) {
         {"whole progressive", progressive, kValid},
     };
     CDib whole;
-    whole.ReadJpegFile(dir.write("whole.jpg", baseline).c_str());
+    test::readJpegFile(whole, dir.write("whole.jpg", baseline));
     ASSERT_TRUE(whole.IsValid());
     for (const auto& c : cases) {
         test::MessageRecorder recorder;
         CDib dib;
-        const ReadOutcome outcome = dib.ReadJpegFile(dir.write("case.jpg", c.bytes).c_str());
+        const ReadOutcome outcome = test::readJpegFile(dib, dir.write("case.jpg", c.bytes));
         EXPECT_EQ(dib.IsValid(), c.outcome != kInvalid) << c.name;
         EXPECT_EQ(outcome.status, c.outcome == kInvalid ? ReadStatus::kDamaged : ReadStatus::kDone) << c.name;
-        EXPECT_FALSE(outcome.toldUser) << c.name;
+        EXPECT_EQ(outcome.refusedAt, RefusedAt::kOther) << c.name;
         EXPECT_TRUE(recorder.messages.empty()) << c.name;
         if (c.outcome == kSameAsWholeBaseline && dib.IsValid()) {
             ASSERT_EQ(dib.GetPixelBytes(), whole.GetPixelBytes());
@@ -219,7 +221,7 @@ TEST(DibReadJpeg, ArithmeticCodedFileCutAnywhereIsRefused) {
         const std::vector<uint8_t> whole = fixture.encode();
         ASSERT_FALSE(whole.empty());
         CDib complete;
-        complete.ReadJpegFile(dir.write("whole.jpg", whole).c_str());
+        test::readJpegFile(complete, dir.write("whole.jpg", whole));
         ASSERT_TRUE(complete.IsValid()) << "progressive " << progressive;
         ASSERT_TRUE(test::factsOf(dir.file("whole.jpg")).arithmetic);
 
@@ -230,7 +232,7 @@ TEST(DibReadJpeg, ArithmeticCodedFileCutAnywhereIsRefused) {
         test::MessageRecorder recorder;
         for (size_t length = scan; length < whole.size(); ++length) {
             CDib dib;
-            dib.ReadJpegFile(dir.write("cut.jpg", std::vector<uint8_t>(whole.begin(), whole.begin() + length)).c_str());
+            test::readJpegFile(dib, dir.write("cut.jpg", std::vector<uint8_t>(whole.begin(), whole.begin() + length)));
             EXPECT_FALSE(dib.IsValid()) << "progressive " << progressive << ", " << length << " of " << whole.size();
         }
         EXPECT_TRUE(recorder.messages.empty());
@@ -249,7 +251,7 @@ TEST(DibReadJpeg, FilesOfMoreThanFiveHundredScansAreRefused) {
         ASSERT_FALSE(bytes.empty()) << scans;
         test::MessageRecorder recorder;
         CDib dib;
-        dib.ReadJpegFile(dir.write("scans.jpg", bytes).c_str());
+        test::readJpegFile(dib, dir.write("scans.jpg", bytes));
         EXPECT_EQ(dib.IsValid(), scans <= 500) << scans << " scans";
         EXPECT_TRUE(recorder.messages.empty()) << scans << " scans";
     }
@@ -261,9 +263,11 @@ TEST(DibReadJpeg, AFifoIsNeverOpened) {
     test::makeFifo(path);
     test::MessageRecorder recorder;
     CDib dib;
-    EXPECT_TRUE(test::returnsWithoutAWriter(path, [&] { dib.ReadJpegFile(path.c_str()); }));
+    EXPECT_TRUE(test::returnsWithoutAWriter(path, [&] {
+        EXPECT_EQ(test::readJpegFile(dib, path).status, ReadStatus::kNotRegularFile);
+    }));
     EXPECT_FALSE(dib.IsValid());
-    EXPECT_EQ(recorder.messages, std::vector<std::string>{"读取文件头失败!"});
+    EXPECT_TRUE(recorder.messages.empty());
 }
 
 // Sizes a small file can claim: the block (3W + 4) x H is reckoned in 64
@@ -282,7 +286,7 @@ TEST(DibReadJpeg, ClaimedSizeBeyondTheCapIsAnAllocationFailure) {
         test::setFrameSize(file, size.width, size.height);
         test::MessageRecorder recorder;
         CDib dib;
-        const ReadOutcome outcome = dib.ReadJpegFile(dir.write("claim.jpg", file).c_str());
+        const ReadOutcome outcome = test::readJpegFile(dib, dir.write("claim.jpg", file));
         EXPECT_FALSE(dib.IsValid()) << size.width << " x " << size.height;
         EXPECT_EQ(outcome.status, ReadStatus::kTooLarge) << size.width << " x " << size.height;
         EXPECT_EQ(outcome.width, size.width);
@@ -299,12 +303,12 @@ TEST(DibReadJpeg, FourChannelFileFailsSilently) {
     const std::string path = dir.write("cmyk.jpg", cmyk.encode());
     test::MessageRecorder recorder;
     CDib dib;
-    const ReadOutcome outcome = dib.ReadJpegFile(path.c_str());
+    const ReadOutcome outcome = test::readJpegFile(dib, path);
     EXPECT_FALSE(dib.IsValid());
     EXPECT_TRUE(recorder.messages.empty());
     EXPECT_EQ(outcome.status, ReadStatus::kUnsupported);
     EXPECT_EQ(outcome.variant, UnsupportedVariant::kCmyk);
-    EXPECT_FALSE(outcome.toldUser);
+    EXPECT_EQ(outcome.refusedAt, RefusedAt::kOther);
 }
 
 // A record that already holds a picture takes the new one whole, or, when
@@ -318,7 +322,7 @@ TEST(DibReadJpeg, ReadingIntoAFilledRecordReplacesItWhole) {
 
     CDib dib;
     ASSERT_TRUE(dib.CreateBlank(5, 3, 8));
-    dib.ReadJpegFile(good.c_str());
+    test::readJpegFile(dib, good);
     ASSERT_TRUE(dib.IsValid());
     EXPECT_EQ(dib.GetWidth(), 32);
     EXPECT_EQ(dib.GetBitCount(), 24);
@@ -327,9 +331,9 @@ TEST(DibReadJpeg, ReadingIntoAFilledRecordReplacesItWhole) {
     EXPECT_TRUE(near(test::pixelAt(dib, 27, 11), test::kBottomRight, kTolerance));
 
     test::MessageRecorder recorder;
-    dib.ReadJpegFile(bad.c_str());
+    test::readJpegFile(dib, bad);
     EXPECT_FALSE(dib.IsValid());
-    dib.ReadJpegFile(good.c_str());
+    test::readJpegFile(dib, good);
     EXPECT_TRUE(dib.IsValid());
 }
 

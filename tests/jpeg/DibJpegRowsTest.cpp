@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "image/Dib.h"
+#include "support/FileReads.h"
 #include "support/JpegFixtures.h"
 #include "support/MessageRecorder.h"
 #include "support/TempDir.h"
@@ -59,7 +60,7 @@ TEST(DibReadJpegRows, WantedRowsAreThoseOfAFullReadAndTheOthersStayZero) {
         ASSERT_FALSE(bytes.empty()) << file.name;
         const std::string path = dir.write("file.jpg", bytes);
         CDib whole;
-        whole.ReadJpegFile(path.c_str());
+        test::readJpegFile(whole, path);
         ASSERT_TRUE(whole.IsValid()) << file.name;
         const size_t stride = CDib::RowBytes(whole.GetWidth(), 24);
         const std::vector<uint8_t> zeroRow(stride, 0);
@@ -68,11 +69,13 @@ TEST(DibReadJpegRows, WantedRowsAreThoseOfAFullReadAndTheOthersStayZero) {
             SCOPED_TRACE(file.name + ", " + setName);
             int32_t askedWidth = 0, askedHeight = 0;
             CDib part;
-            part.ReadJpegFileRows(path.c_str(), [&](int32_t width, int32_t height, int32_t) {
+            JpegDecodeChoice rows;
+            rows.rowsWanted = [&](int32_t width, int32_t height, int32_t) {
                 askedWidth = width;
                 askedHeight = height;
                 return wanted;
-            });
+            };
+            test::readJpegFile(part, path, rows);
             ASSERT_TRUE(part.IsValid());
             EXPECT_EQ(askedWidth, whole.GetWidth());
             EXPECT_EQ(askedHeight, whole.GetHeight());
@@ -122,10 +125,12 @@ TEST(DibReadJpegRows, DamagedFileFailsAsAFullReadDoes) {
         const std::string path = dir.write("case.jpg", c.bytes);
         test::MessageRecorder recorder;
         CDib whole;
-        whole.ReadJpegFile(path.c_str());
+        test::readJpegFile(whole, path);
         ASSERT_EQ(whole.IsValid(), c.valid) << c.name;
         CDib part;
-        part.ReadJpegFileRows(path.c_str(), [&](int32_t, int32_t, int32_t) { return topRows; });
+        JpegDecodeChoice rows;
+        rows.rowsWanted = [&](int32_t, int32_t, int32_t) { return topRows; };
+        test::readJpegFile(part, path, rows);
         EXPECT_EQ(part.IsValid(), c.valid) << c.name;
         EXPECT_TRUE(recorder.messages.empty()) << c.name;
     }

@@ -13,6 +13,7 @@
 #include "image/Dib.h"
 #include "jpeg/ExifOrientation.h"
 #include "support/ExifBlock.h"
+#include "support/FileReads.h"
 #include "support/JpegFixtures.h"
 #include "support/TempDir.h"
 
@@ -108,13 +109,13 @@ TEST(DibReadJpegOrientation, TheFilesTagIsKeptAndThePixelsAreAsStored) {
     test::TempDir dir;
     test::JpegFixture plain = test::quadrants(32, 16);
     CDib stored;
-    stored.ReadJpegFile(dir.write("plain.jpg", plain.encode()).c_str());
+    test::readJpegFile(stored, dir.write("plain.jpg", plain.encode()));
     ASSERT_TRUE(stored.IsValid());
     for (const FileCase& c : cases) {
         test::JpegFixture fixture = plain;
         fixture.app1 = c.app1;
         CDib dib;
-        dib.ReadJpegFile(dir.write("tagged.jpg", fixture.encode()).c_str());
+        test::readJpegFile(dib, dir.write("tagged.jpg", fixture.encode()));
         ASSERT_TRUE(dib.IsValid()) << c.name;
         EXPECT_EQ(dib.GetOrientation(), c.orientation) << c.name;
         EXPECT_EQ(dib.GetWidth(), 32) << c.name;
@@ -147,7 +148,7 @@ TEST(DibReadJpegOrientation, EachValueTurnedUprightPutsTheCornersInPlace) {
         test::JpegFixture fixture = test::quadrants(32, 16);
         fixture.app1 = {exifOrientation(uint16_t(orientation))};
         CDib dib;
-        dib.ReadJpegFile(dir.write("tagged.jpg", fixture.encode()).c_str());
+        test::readJpegFile(dib, dir.write("tagged.jpg", fixture.encode()));
         ASSERT_EQ(dib.TurnUpright(dib.GetOrientation()), GeometryOutcome::kDone);
         EXPECT_EQ(dib.GetOrientation(), 1);
         const bool sideways = orientation >= 5;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "image/ByteSource.h"
 #include "jpeg/JpegCodec.h"
 #include "support/JpegFixtures.h"
 #include "support/TempDir.h"
@@ -13,13 +14,16 @@
 namespace ombrel {
 namespace {
 
-// A session that has read the parameters of `path`.
+// A session that has read the parameters of the file `path`.
 struct OpenRead {
-    explicit OpenRead(const std::string& path) : session(props) {
+    explicit OpenRead(const std::string& path)
+        : bytes(test::readFileBytes(path)), source(bytes.data(), bytes.size()), session(props) {
         EXPECT_EQ(jpegInitialise(props), kJpegOk);
-        props.jpegFile = path.c_str();
+        props.jpegSource = &source;
         result = jpegRead(props, JpegRead::Params);
     }
+    std::vector<uint8_t> bytes;
+    MemoryBytes source;
     JpegProperties props;
     JpegSession session;
     int32_t result;
@@ -39,11 +43,11 @@ void describe(JpegProperties& p, std::vector<uint8_t>& buffer, int padding, bool
 }
 
 TEST(JpegCodec, CallsOutOfOrderAreRefused) {
-    test::TempDir dir;
-    const std::string path = dir.write("q.jpg", test::quadrants(8, 8).encode());
+    const std::vector<uint8_t> file = test::quadrants(8, 8).encode();
+    const MemoryBytes source(file.data(), file.size());
     JpegProperties props;
     EXPECT_EQ(jpegFree(props), kJpegOk);  // harmless before initialise
-    props.jpegFile = path.c_str();
+    props.jpegSource = &source;
     EXPECT_EQ(jpegRead(props, JpegRead::Params), kJpegNotInitialised);
     std::vector<uint8_t> bytes;
     EXPECT_EQ(jpegEncode(props, bytes), kJpegNotInitialised);
@@ -74,8 +78,8 @@ TEST(JpegCodec, ParametersComeFromTheHeader) {
         EXPECT_EQ(read.props.jpegHeight, c.fixture.height);
         EXPECT_EQ(read.props.jpegChannels, c.channels);
     }
-    OpenRead missing(dir.file("none.jpg"));
-    EXPECT_EQ(missing.result, kJpegOpenFailed);
+    OpenRead empty(dir.write("e.jpg", {}));
+    EXPECT_EQ(empty.result, kJpegNotJpeg);
     OpenRead text(dir.write("t.jpg", {'n', 'o'}));
     EXPECT_EQ(text.result, kJpegNotJpeg);
 }

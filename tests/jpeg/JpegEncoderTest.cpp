@@ -10,6 +10,7 @@
 
 #include "image/Dib.h"
 #include "jpeg/JpegEncoder.h"
+#include "support/FileReads.h"
 #include "support/JpegFixtures.h"
 #include "support/MessageRecorder.h"
 #include "support/TempDir.h"
@@ -116,7 +117,7 @@ TEST(JpegEncoder, SettingsReachTheFile) {
         if (size) *size = encoded.bytes.size();
         const std::string path = dir.write("s.jpg", encoded.bytes);
         CDib back;
-        back.ReadJpegFile(path.c_str());
+        test::readJpegFile(back, path);
         EXPECT_TRUE(back.IsValid());
         EXPECT_EQ(back.GetWidth(), 64);
         return test::factsOf(path);
@@ -201,7 +202,7 @@ TEST(JpegEncoder, PicturesThatCannotBeEncodedSayWhy) {
     test::MessageRecorder recorder;
     CDib empty;
     CDib refused;
-    refused.ReadJpegFile("/no/such/file.jpg");
+    test::readJpegFile(refused, "/no/such/file.jpg");
     CDib noWidth;
     ASSERT_TRUE(noWidth.CreateBlank(0, 4, 24));
     CDib noHeight;

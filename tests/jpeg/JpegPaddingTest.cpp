@@ -9,6 +9,7 @@
 
 #include "image/Dib.h"
 #include "jpeg/JpegPadding.h"
+#include "support/FileReads.h"
 #include "support/JpegFixtures.h"
 #include "support/TempDir.h"
 
@@ -52,7 +53,7 @@ TEST(PadJpegTo, ReachesTheExactSizeForEveryDeficit) {
     test::TempDir dir;
     const std::vector<uint8_t> plain = smallFile();
     CDib unpadded;
-    unpadded.ReadJpegFile(dir.write("plain.jpg", plain).c_str());
+    test::readJpegFile(unpadded, dir.write("plain.jpg", plain));
     ASSERT_TRUE(unpadded.IsValid());
     const std::vector<Segment> plainSegments = segmentsOf(plain);
     struct Case {
@@ -94,7 +95,7 @@ TEST(PadJpegTo, ReachesTheExactSizeForEveryDeficit) {
 
         // libjpeg reads it as the same picture.
         CDib padded;
-        padded.ReadJpegFile(dir.write("padded.jpg", file).c_str());
+        test::readJpegFile(padded, dir.write("padded.jpg", file));
         ASSERT_TRUE(padded.IsValid());
         ASSERT_EQ(padded.GetPixelBytes(), unpadded.GetPixelBytes());
         EXPECT_EQ(0, std::memcmp(padded.GetPixels(), unpadded.GetPixels(), size_t(unpadded.GetPixelBytes())));

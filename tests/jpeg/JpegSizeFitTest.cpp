@@ -14,6 +14,7 @@
 
 #include "image/Dib.h"
 #include "jpeg/JpegSizeFit.h"
+#include "support/FileReads.h"
 #include "support/JpegFixtures.h"
 #include "support/TempDir.h"
 #include "workflow/FormSize.h"
@@ -203,8 +204,8 @@ TEST(FitJpegToRange, PadsUpToTheMinimumWhenEvenQuality100IsSmaller) {
         EXPECT_EQ(fitted.paddingBytes, range.least - int64_t(best.bytes.size()));
         // The pixels are those of quality 100.
         CDib padded, unpadded;
-        padded.ReadJpegFile(dir.write("padded.jpg", fitted.bytes).c_str());
-        unpadded.ReadJpegFile(dir.write("best.jpg", best.bytes).c_str());
+        test::readJpegFile(padded, dir.write("padded.jpg", fitted.bytes));
+        test::readJpegFile(unpadded, dir.write("best.jpg", best.bytes));
         ASSERT_TRUE(padded.IsValid());
         ASSERT_TRUE(unpadded.IsValid());
         EXPECT_EQ(0, std::memcmp(padded.GetPixels(), unpadded.GetPixels(), size_t(unpadded.GetPixelBytes())));

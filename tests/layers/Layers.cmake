@@ -11,7 +11,7 @@ set(OMBREL_LAYERS
   "web: workflow res"
   "ui: workflow platform res"
   "workflow: readers resample jpeg files"
-  "readers: image"
+  "readers: jpeg image"
   "resample: image"
   "jpeg: image"
   "platform/qt: platform"

@@ -9,11 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "ReaderTestSupport.h"
 #include "image/DecodeBudget.h"
 #include "image/Dib.h"
 #include "readers/FormatReaders.h"
 #include "readers/PictureRecord.h"
+#include "ReaderTestSupport.h"
+#include "support/FileReads.h"
 #include "support/TempDir.h"
 
 namespace ombrel {
@@ -150,10 +151,10 @@ TEST(DecodeCost, PicturesFarLargerThanTheirFilesAreRefusedBeforeDecoding) {
     // 8000 x 8000 is 64 million pixels, within the memory cap at every
     // depth here, from files of a few kilobytes.
     const std::vector<Bomb> bombs = {
-        {"PNG, 1-bit palette", readPngFile, flatPng(8000, 8000, 1, 3, 0), 8000, 8000},
-        {"PNG, grey", readPngFile, flatPng(8000, 6000, 8, 0, 255), 8000, 6000},
-        {"WebP lossless, prefix codes of one symbol", readWebpFile, emptyCodesWebp(8000, 8000), 8000, 8000},
-        {"TIFF, deflate strips sharing one block", readTiffFile, sharedStripTiff(8000, 8000, 64), 8000, 8000},
+        {"PNG, 1-bit palette", test::readPngFile, flatPng(8000, 8000, 1, 3, 0), 8000, 8000},
+        {"PNG, grey", test::readPngFile, flatPng(8000, 6000, 8, 0, 255), 8000, 6000},
+        {"WebP lossless, prefix codes of one symbol", test::readWebpFile, emptyCodesWebp(8000, 8000), 8000, 8000},
+        {"TIFF, deflate strips sharing one block", test::readTiffFile, sharedStripTiff(8000, 8000, 64), 8000, 8000},
     };
     TempDir dir;
     for (const Bomb& bomb : bombs) {
@@ -171,10 +172,10 @@ TEST(DecodeCost, FlatPicturesOfUsualSizesAreRead) {
     // A flat white 4K screenshot (a few kilobytes), and the same sizes as
     // the bombs in files that hold them plausibly are read as they are.
     const std::vector<Bomb> sound = {
-        {"PNG, flat white 3840 x 2160", readPngFile, flatPng(3840, 2160, 8, 2, 255), 3840, 2160},
-        {"PNG, 1-bit palette 5000 x 5000", readPngFile, flatPng(5000, 5000, 1, 3, 0x5A), 5000, 5000},
-        {"WebP lossless 4000 x 3000", readWebpFile, emptyCodesWebp(4000, 3000), 4000, 3000},
-        {"TIFF 4000 x 3000", readTiffFile, sharedStripTiff(4000, 3000, 64), 4000, 3000},
+        {"PNG, flat white 3840 x 2160", test::readPngFile, flatPng(3840, 2160, 8, 2, 255), 3840, 2160},
+        {"PNG, 1-bit palette 5000 x 5000", test::readPngFile, flatPng(5000, 5000, 1, 3, 0x5A), 5000, 5000},
+        {"WebP lossless 4000 x 3000", test::readWebpFile, emptyCodesWebp(4000, 3000), 4000, 3000},
+        {"TIFF 4000 x 3000", test::readTiffFile, sharedStripTiff(4000, 3000, 64), 4000, 3000},
     };
     TempDir dir;
     for (const Bomb& file : sound) {
@@ -217,7 +218,7 @@ TEST(DecodeCost, AClaimBeyondTheRecordsSidesIsMeasuredExactly) {
     bytes[8 + 2 + 8] = 0, bytes[8 + 2 + 9] = 0, bytes[8 + 2 + 10] = 0, bytes[8 + 2 + 11] = 0x80;  // width 2^31
     TempDir dir;
     CDib picture;
-    const ReadOutcome outcome = readBytes(readTiffFile, picture, dir, bytes);
+    const ReadOutcome outcome = readBytes(test::readTiffFile, picture, dir, bytes);
     EXPECT_EQ(outcome.status, ReadStatus::kTooLarge);
     EXPECT_EQ(outcome.width, int64_t{1} << 31);
     EXPECT_EQ(outcome.height, 48);
@@ -232,14 +233,14 @@ TEST(DecodeCost, AReadInABudgetedJobReservesItsCostUntilTheJobEnds) {
     {
         DecodeBudgetJob job(budget);
         CDib picture;
-        ASSERT_TRUE(readPngFile(picture, path).ok());
+        ASSERT_TRUE(test::readPngFile(picture, path).ok());
         // The record (3000 bytes a row) and libpng's one row (3000 bytes).
         EXPECT_EQ(budget.reserved(), 3000 * 500 + 3000);
         EXPECT_EQ(job.reserved(), budget.reserved());
     }
     EXPECT_EQ(budget.reserved(), 0);
     CDib outside;
-    ASSERT_TRUE(readPngFile(outside, path).ok());
+    ASSERT_TRUE(test::readPngFile(outside, path).ok());
     EXPECT_EQ(budget.peak(), 3000 * 500 + 3000);
 }
 

@@ -4,15 +4,19 @@
 #include <string>
 #include <vector>
 
-#include "ReaderTestSupport.h"
 #include "image/Dib.h"
 #include "readers/FormatReaders.h"
 #include "readers/HeifCanvas.h"
-#include "readers/ReaderFile.h"
+#include "ReaderTestSupport.h"
+#include "support/FileReads.h"
 #include "support/ReaderFixtures.h"
 #include "support/TempDir.h"
 
 namespace ombrel {
+namespace test {
+// The bytes of a file of tests/readers/pictures/ (StoredPictures.cpp).
+const std::vector<uint8_t>& storedPicture(const std::string& name);
+}  // namespace test
 namespace {
 
 using namespace test;
@@ -31,7 +35,7 @@ TEST_F(HeifReader, ReadsThePrimaryPictureAsLibheifDecodesIt) {
         const std::vector<uint8_t> file = encodeHeic(gradientImage(40, 24, alpha), alpha);
         TempDir dir;
         CDib picture;
-        const ReadOutcome outcome = readHeifFile(picture, dir.write("in.heic", file));
+        const ReadOutcome outcome = test::readHeifFile(picture, dir.write("in.heic", file));
         ASSERT_TRUE(outcome.ok()) << alpha << ": " << statusName(outcome.status);
         ASSERT_EQ(picture.GetBitCount(), 24);
         EXPECT_EQ(picture.GetWidth(), 40);
@@ -45,7 +49,7 @@ TEST_F(HeifReader, TheFilesRotationIsApplied) {
     const std::vector<uint8_t> file = encodeHeic(gradientImage(40, 24, false), false, /*rotateQuarter=*/true);
     TempDir dir;
     CDib picture;
-    ASSERT_TRUE(readHeifFile(picture, dir.write("in.heic", file)).ok());
+    ASSERT_TRUE(test::readHeifFile(picture, dir.write("in.heic", file)).ok());
     EXPECT_EQ(picture.GetWidth(), 24);
     EXPECT_EQ(picture.GetHeight(), 40);
     EXPECT_EQ(layoutProblems(picture), "");
@@ -57,13 +61,30 @@ TEST_F(HeifReader, AnAvifFileIsReadAsLibheifDecodesIt) {
     const std::vector<uint8_t> file = encodeHeic(gradientImage(24, 16, true), true, false, /*av1=*/true);
     TempDir dir;
     CDib picture;
-    ASSERT_TRUE(readHeifFile(picture, dir.write("in.avif", file)).ok());
+    ASSERT_TRUE(test::readHeifFile(picture, dir.write("in.avif", file)).ok());
     EXPECT_EQ(layoutProblems(picture), "");
     EXPECT_EQ(recordBgr(picture), expectedBgr(decodeHeifWithLibheif(file)));
 }
 
+// Stored files, HEVC and AV1, read wherever the decoders are (on Windows
+// too, where nothing can encode them): the picture libheif decodes, upright,
+// at the size the file gives.
+TEST(StoredHeifFile, IsReadAsLibheifDecodesIt) {
+    for (const char* name : {"portrait.heic", "portrait.avif"}) {
+        const std::vector<uint8_t>& file = storedPicture(name);
+        TempDir dir;
+        CDib picture;
+        const ReadOutcome outcome = test::readHeifFile(picture, dir.write(name, file));
+        ASSERT_TRUE(outcome.ok()) << name << ": " << statusName(outcome.status);
+        EXPECT_EQ(picture.GetWidth(), 48) << name;
+        EXPECT_EQ(picture.GetHeight(), 64) << name;
+        EXPECT_EQ(layoutProblems(picture), "") << name;
+        EXPECT_EQ(recordBgr(picture), expectedBgr(decodeHeifWithLibheif(file))) << name;
+    }
+}
+
 TEST_F(HeifReader, EveryCutOfAFileIsRefused) {
-    expectEveryCutRefused(readHeifFile, encodeHeic(gradientImage(16, 8, true), true), ReadStatus::kUnsupported);
+    expectEveryCutRefused(test::readHeifFile, encodeHeic(gradientImage(16, 8, true), true), ReadStatus::kUnsupported);
 }
 
 size_t find(const std::vector<uint8_t>& bytes, const char* text) {
@@ -95,7 +116,7 @@ TEST_F(HeifReader, DamagedFilesAreRefused) {
         for (size_t i = mdat + 4; i < c.bytes.size(); ++i) c.bytes[i] = static_cast<uint8_t>(0xA5 ^ i);
         cases.push_back(c);
     }
-    expectRefused(readHeifFile, cases);
+    expectRefused(test::readHeifFile, cases);
 }
 
 TEST_F(HeifReader, AClaimTooLargeIsRefusedBeforeDecoding) {
@@ -106,7 +127,7 @@ TEST_F(HeifReader, AClaimTooLargeIsRefusedBeforeDecoding) {
         putBe32(bytes, ispe + 8, 100000);
         putBe32(bytes, ispe + 12, 90000);
     }
-    expectTooLarge(readHeifFile, bytes, 100000, 90000);
+    expectTooLarge(test::readHeifFile, bytes, 100000, 90000);
 }
 
 // ---- Grids, written here from a coded tile of libheif's: the tile's
@@ -216,7 +237,7 @@ TEST_F(HeifReader, AGridIsReadAtItsCanvasSize) {
         const std::vector<uint8_t> file = gridFile(tile, grid);
         TempDir dir;
         CDib picture;
-        const ReadOutcome outcome = readHeifFile(picture, dir.write("grid.heic", file));
+        const ReadOutcome outcome = test::readHeifFile(picture, dir.write("grid.heic", file));
         ASSERT_TRUE(outcome.ok()) << statusName(outcome.status);
         EXPECT_EQ(picture.GetWidth(), int32_t(grid.canvasWidth));
         EXPECT_EQ(picture.GetHeight(), int32_t(grid.canvasHeight));
@@ -247,7 +268,7 @@ TEST_F(HeifReader, AGridThatCostsFarMoreThanItsFileIsRefusedBeforeDecoding) {
     for (const Case& c : cases) {
         const std::vector<uint8_t> file = gridFile(tile, c.grid);
         CDib picture;
-        const ReadOutcome outcome = readHeifFile(picture, dir.write("grid.heic", file));
+        const ReadOutcome outcome = test::readHeifFile(picture, dir.write("grid.heic", file));
         EXPECT_EQ(outcome.status, ReadStatus::kTooLarge) << c.what << ": " << statusName(outcome.status);
         EXPECT_EQ(outcome.width, c.width) << c.what;
         EXPECT_EQ(outcome.height, c.height) << c.what;
@@ -259,7 +280,7 @@ TEST_F(HeifReader, AGridThatCostsFarMoreThanItsFileIsRefusedBeforeDecoding) {
 // A canvas its tiles do not cover would have black where no tile is.
 TEST_F(HeifReader, AGridWhoseTilesDoNotCoverItsCanvasIsRefused) {
     const std::vector<uint8_t> tile = encodeHeic(gradientImage(64, 64, false), false);
-    expectRefused(readHeifFile, {
+    expectRefused(test::readHeifFile, {
                                     {"a column short", gridFile(tile, {2, 2, 129, 128, 129, 128, 64, 64})},
                                     {"a row short", gridFile(tile, {2, 2, 128, 129, 128, 129, 64, 64})},
                                     {"one row of a two-row canvas", gridFile(tile, {1, 2, 128, 128, 128, 128, 64, 64})},
@@ -271,7 +292,7 @@ TEST_F(HeifReader, AGridNamingFewerTilesThanItHoldsIsRefused) {
     const std::vector<uint8_t> tile = encodeHeic(gradientImage(64, 64, false), false);
     Grid grid{2, 2, 128, 128, 128, 128, 64, 64};
     grid.references = 3;
-    expectRefused(readHeifFile, {{"three tiles for a grid of four", gridFile(tile, grid)}});
+    expectRefused(test::readHeifFile, {{"three tiles for a grid of four", gridFile(tile, grid)}});
 }
 
 // ---- A coded picture larger than its spatial extent: the HEVC parameter
@@ -418,12 +439,12 @@ TEST_F(HeifReader, ACodedPictureLargerThanItsExtentIsJudgedByItsCodedSize) {
     TempDir dir;
     {
         CDib picture;
-        ASSERT_TRUE(readHeifFile(picture, dir.write("same.heic", withCodedSize(sound, 64, 64))).ok());
+        ASSERT_TRUE(test::readHeifFile(picture, dir.write("same.heic", withCodedSize(sound, 64, 64))).ok());
         EXPECT_EQ(recordBgr(picture), expectedBgr(decodeHeifWithLibheif(sound)));
     }
     const std::vector<uint8_t> file = withCodedSize(sound, 8192, 8192);
     CDib picture;
-    const ReadOutcome outcome = readHeifFile(picture, dir.write("coded.heic", file));
+    const ReadOutcome outcome = test::readHeifFile(picture, dir.write("coded.heic", file));
     EXPECT_EQ(outcome.status, ReadStatus::kTooLarge) << statusName(outcome.status);
     EXPECT_EQ(outcome.width, 8192);
     EXPECT_EQ(outcome.height, 8192);
@@ -449,8 +470,7 @@ TEST_F(HeifReader, TheCodedSizeIsReadFromTheStreamsOwnHeaders) {
             putBe32(bytes, ispe + 8, 8);
             putBe32(bytes, ispe + 12, 8);
         }
-        ReaderFile file;
-        ASSERT_TRUE(file.open(dir.write("lie.heic", bytes)).ok());
+        const MemoryBytes file(bytes.data(), bytes.size());
         HeifCanvas canvas;
         ASSERT_TRUE(readHeifCanvas(file, canvas).ok()) << c.what;
         // libheif's encoder may store a picture as a grid of one tile.

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
+#if OMBREL_WITH_PNG
 #include <png.h>
+#endif
+#if OMBREL_WITH_TIFF
 #include <tiffio.h>
+#endif
 
 #include <algorithm>
 #include <string>
@@ -30,15 +34,22 @@ std::vector<uint8_t> ftyp(const std::string& major, const std::vector<std::strin
 }
 
 TEST(PictureKind, FilesMadeByEachLibraryAreKnownByTheirContent) {
+    // Those of the libraries this build has (the options OMBREL_WITH_*).
     const RgbaImage image = gradientImage(4, 3, false);
+#if OMBREL_WITH_PNG
+    EXPECT_EQ(kindOf(encodePng(samplePng(3, 2, PNG_COLOR_TYPE_RGB, 8))), PictureKind::kPng);
+#endif
+#if OMBREL_WITH_WEBP
+    EXPECT_EQ(kindOf(encodeWebp(image, true, false)), PictureKind::kWebp);
+    EXPECT_EQ(kindOf(encodeWebp(image, false, false)), PictureKind::kWebp);
+#endif
+#if OMBREL_WITH_TIFF
     TiffPage tiff;
     tiff.width = 2;
     tiff.height = 1;
     tiff.packedRows = {1, 2, 3, 4, 5, 6};
-    EXPECT_EQ(kindOf(encodePng(samplePng(3, 2, PNG_COLOR_TYPE_RGB, 8))), PictureKind::kPng);
-    EXPECT_EQ(kindOf(encodeWebp(image, true, false)), PictureKind::kWebp);
-    EXPECT_EQ(kindOf(encodeWebp(image, false, false)), PictureKind::kWebp);
     EXPECT_EQ(kindOf(encodeTiff(tiff)), PictureKind::kTiff);
+#endif
     if (canEncodeHeic()) {
         EXPECT_EQ(kindOf(encodeHeic(gradientImage(8, 8, false), false)), PictureKind::kHeif);
     }

@@ -6,9 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "ReaderTestSupport.h"
 #include "image/Dib.h"
 #include "readers/FormatReaders.h"
+#include "ReaderTestSupport.h"
+#include "support/FileReads.h"
 #include "support/ReaderFixtures.h"
 #include "support/TempDir.h"
 #include "workflow/JpegOutput.h"
@@ -76,7 +77,7 @@ TEST_P(PngColourTypes, ReadAsTheFileShowsThem) {
     const PngPicture png = pictureFor(c);
     TempDir dir;
     CDib picture;
-    const ReadOutcome outcome = readPngFile(picture, dir.write("in.png", encodePng(png)));
+    const ReadOutcome outcome = test::readPngFile(picture, dir.write("in.png", encodePng(png)));
     ASSERT_TRUE(outcome.ok()) << statusName(outcome.status);
     ASSERT_TRUE(picture.IsValid());
     EXPECT_EQ(picture.GetWidth(), 13);
@@ -136,10 +137,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<PngCase>& info) { return std::string(info.param.name); });
 
 TEST(PngReader, EveryCutOfAFileIsRefused) {
-    expectEveryCutRefused(readPngFile, encodePng(samplePng(9, 4, PNG_COLOR_TYPE_RGB, 8)));
+    expectEveryCutRefused(test::readPngFile, encodePng(samplePng(9, 4, PNG_COLOR_TYPE_RGB, 8)));
     PngPicture interlaced = samplePng(9, 4, PNG_COLOR_TYPE_PALETTE, 4, 11);
     interlaced.interlaced = true;
-    expectEveryCutRefused(readPngFile, encodePng(interlaced));
+    expectEveryCutRefused(test::readPngFile, encodePng(interlaced));
 }
 
 TEST(PngReader, DamagedFilesAreRefused) {
@@ -170,7 +171,7 @@ TEST(PngReader, DamagedFilesAreRefused) {
         p.palette.resize(9);
         cases.push_back({"palette indices beyond the palette", encodePng(p)});
     }
-    expectRefused(readPngFile, cases);
+    expectRefused(test::readPngFile, cases);
 }
 
 // An index with no palette entry has no colour, with or without tRNS (which
@@ -200,7 +201,7 @@ TEST(PngReader, PaletteIndicesBeyondThePaletteAreRefused) {
         if (c.transparency) p.paletteAlpha.assign(size_t(c.kept), 128);
         cases.push_back({c.what, encodePng(p)});
     }
-    expectRefused(readPngFile, cases);
+    expectRefused(test::readPngFile, cases);
 }
 
 TEST(PngReader, AClaimTooLargeIsRefusedWithItsSize) {
@@ -215,7 +216,7 @@ TEST(PngReader, AClaimTooLargeIsRefusedWithItsSize) {
         putBe32(bytes, 16, c.width);
         putBe32(bytes, 20, c.height);
         fixChunkCrc(bytes, 8);
-        expectTooLarge(readPngFile, bytes, c.width, c.height);
+        expectTooLarge(test::readPngFile, bytes, c.width, c.height);
     }
 }
 
@@ -234,7 +235,7 @@ TEST(PngReader, APngMadeFromAJpegGivesTheJpegsPixels) {
     const std::string jpegPath = dir.file("photo.jpg");
     ASSERT_TRUE(saveJpeg(source, jpegPath).ok());
     CDib jpeg;
-    jpeg.ReadJpegFile(jpegPath.c_str());
+    test::readJpegFile(jpeg, jpegPath);
     ASSERT_TRUE(jpeg.IsValid());
 
     PngPicture png;
@@ -245,7 +246,7 @@ TEST(PngReader, APngMadeFromAJpegGivesTheJpegsPixels) {
     const std::vector<uint8_t> bgr = recordBgr(jpeg);
     for (size_t i = 0; i < bgr.size(); i += 3) png.samples.insert(png.samples.end(), {bgr[i + 2], bgr[i + 1], bgr[i]});
     CDib fromPng;
-    ASSERT_TRUE(readPngFile(fromPng, dir.write("photo.png", encodePng(png))).ok());
+    ASSERT_TRUE(test::readPngFile(fromPng, dir.write("photo.png", encodePng(png))).ok());
     EXPECT_EQ(layoutProblems(fromPng), "");
     EXPECT_EQ(recordBgr(fromPng), bgr);
 }

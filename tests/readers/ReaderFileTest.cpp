@@ -8,13 +8,22 @@
 #endif
 
 #include <cerrno>
+#include <cstring>
 #include <string>
+#include <vector>
 
-#include "ReaderTestSupport.h"
+#include "image/ByteSource.h"
 #include "image/Dib.h"
 #include "readers/FormatReaders.h"
+#include "ReaderTestSupport.h"
 #include "support/BmpBuilder.h"
+#include "support/FileReads.h"
+#include "support/JpegFixtures.h"
+#include "support/KindFiles.h"
+#include "support/PictureFiles.h"
 #include "support/TempDir.h"
+#include "workflow/ReaderTable.h"
+#include "workflow/ReadFile.h"
 
 namespace ombrel {
 namespace {
@@ -91,10 +100,52 @@ TEST_P(EveryReader, ARefusedReadEmptiesARecordThatHeldAPicture) {
     EXPECT_EQ(picture.GetWidth(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Readers, EveryReader,
-                         ::testing::Values(NamedReader{"png", readPngFile}, NamedReader{"webp", readWebpFile},
-                                           NamedReader{"heif", readHeifFile}, NamedReader{"tiff", readTiffFile}),
+// The readers of the codecs this build has (the options OMBREL_WITH_*).
+std::vector<NamedReader> builtReaders() {
+    std::vector<NamedReader> readers;
+    if (OMBREL_WITH_PNG) readers.push_back({"png", test::readPngFile});
+    if (OMBREL_WITH_WEBP) readers.push_back({"webp", test::readWebpFile});
+    if (OMBREL_WITH_HEIF) readers.push_back({"heif", test::readHeifFile});
+    if (OMBREL_WITH_TIFF) readers.push_back({"tiff", test::readTiffFile});
+    return readers;
+}
+
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(EveryReader);
+INSTANTIATE_TEST_SUITE_P(Readers, EveryReader, ::testing::ValuesIn(builtReaders()),
                          [](const ::testing::TestParamInfo<NamedReader>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace ombrel
+
+namespace ombrel {
+namespace {
+
+// Every reader gives the same picture and outcome from bytes in memory as
+// from the file they were written to, and a cut copy is refused the same
+// way from both.
+TEST(ReaderBytes, MemoryReadsAsTheFileDoes) {
+    TempDir dir;
+    std::vector<test::KindFile> files = test::newKindFiles(9, 7);
+    files.push_back({"BMP", "bmp", test::readFileBytes(test::writeBmpPicture(dir, "in.bmp", 9, 7)), true});
+    files.push_back({"JPEG", "jpg", test::busy(9, 7, 3, 1).encode(), false});
+    for (const test::KindFile& file : files) {
+        const PictureReader* reader = readerForSignature(file.bytes.data(), file.bytes.size());
+        ASSERT_NE(reader, nullptr) << file.kindName;
+        for (const size_t length : {file.bytes.size(), file.bytes.size() / 2}) {
+            const std::vector<uint8_t> bytes(file.bytes.begin(), file.bytes.begin() + std::ptrdiff_t(length));
+            CDib fromFile, fromMemory;
+            const ReadOutcome read = readPictureFile(fromFile, dir.write("picture", bytes), reader->read);
+            const ReadOutcome inMemory = reader->read(fromMemory, MemoryBytes(bytes.data(), bytes.size()));
+            EXPECT_EQ(read.status, inMemory.status) << file.kindName << ", " << length << " bytes";
+            EXPECT_EQ(read.ok(), length == file.bytes.size()) << file.kindName << ", " << length << " bytes";
+            ASSERT_EQ(fromFile.IsValid(), fromMemory.IsValid()) << file.kindName;
+            if (!fromFile.IsValid()) continue;
+            ASSERT_EQ(fromFile.GetPixelBytes(), fromMemory.GetPixelBytes()) << file.kindName;
+            EXPECT_EQ(std::memcmp(fromFile.GetPixels(), fromMemory.GetPixels(), size_t(fromFile.GetPixelBytes())), 0)
+                << file.kindName;
+        }
+    }
+}
 
 }  // namespace
 }  // namespace ombrel

@@ -25,6 +25,7 @@ inline const char* statusName(ReadStatus s) {
         case ReadStatus::kDamaged: return "damaged";
         case ReadStatus::kTooLarge: return "too large";
         case ReadStatus::kOutOfMemory: return "out of memory";
+        case ReadStatus::kNotInThisBuild: return "not in this build";
     }
     return "?";
 }

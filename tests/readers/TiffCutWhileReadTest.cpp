@@ -12,9 +12,10 @@
 #include <thread>
 #include <vector>
 
-#include "ReaderTestSupport.h"
 #include "image/Dib.h"
 #include "readers/FormatReaders.h"
+#include "ReaderTestSupport.h"
+#include "support/FileReads.h"
 #include "support/ReaderFixtures.h"
 #include "support/TempDir.h"
 
@@ -52,7 +53,7 @@ TEST(TiffCutWhileRead, IsReadWholeOrRefusedAsDamaged) {
     const auto start = std::chrono::steady_clock::now();
     {
         CDib picture;
-        ASSERT_TRUE(readTiffFile(picture, path).ok());
+        ASSERT_TRUE(test::readTiffFile(picture, path).ok());
     }
     const auto readTime = std::chrono::steady_clock::now() - start;
 
@@ -65,7 +66,7 @@ TEST(TiffCutWhileRead, IsReadWholeOrRefusedAsDamaged) {
             std::filesystem::resize_file(path, bytes.size() / 3);
         });
         CDib picture;
-        const ReadOutcome outcome = readTiffFile(picture, path);
+        const ReadOutcome outcome = test::readTiffFile(picture, path);
         cutter.join();
         if (outcome.ok()) {
             EXPECT_EQ(recordBgr(picture), expected) << "round " << round;

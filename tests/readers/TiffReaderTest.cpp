@@ -5,9 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "ReaderTestSupport.h"
 #include "image/Dib.h"
 #include "readers/FormatReaders.h"
+#include "ReaderTestSupport.h"
+#include "support/FileReads.h"
 #include "support/JpegFixtures.h"
 #include "support/ReaderFixtures.h"
 #include "support/TempDir.h"
@@ -93,7 +94,7 @@ TEST_P(TiffColourPages, ReadAsTheFileShowsThem) {
     page.compression = c.compression;
     TempDir dir;
     CDib picture;
-    const ReadOutcome outcome = readTiffFile(picture, dir.write("in.tif", encodeTiff(page)));
+    const ReadOutcome outcome = test::readTiffFile(picture, dir.write("in.tif", encodeTiff(page)));
     ASSERT_TRUE(outcome.ok()) << statusName(outcome.status);
     ASSERT_EQ(picture.GetBitCount(), 24);
     EXPECT_EQ(layoutProblems(picture), "");
@@ -121,7 +122,7 @@ TEST(TiffReader, OneBitGreyIsBlackAndWhite) {
     page.packedRows = {0xF0, 0x40, 0x0F, 0x80};  // row 0: 1111 0000 01, row 1: 0000 1111 10
     TempDir dir;
     CDib picture;
-    ASSERT_TRUE(readTiffFile(picture, dir.write("in.tif", encodeTiff(page))).ok());
+    ASSERT_TRUE(test::readTiffFile(picture, dir.write("in.tif", encodeTiff(page))).ok());
     ASSERT_EQ(picture.GetBitCount(), 24);
     const std::vector<uint8_t> bgr = recordBgr(picture);
     const char* const rows[] = {"1111000001", "0000111110"};
@@ -142,7 +143,7 @@ TEST_P(TiffPalettePages, KeepTheirIndicesAndColourMap) {
     const TiffPage page = palettePage(c.bits, c.tileSize);
     TempDir dir;
     CDib picture;
-    const ReadOutcome outcome = readTiffFile(picture, dir.write("in.tif", encodeTiff(page)));
+    const ReadOutcome outcome = test::readTiffFile(picture, dir.write("in.tif", encodeTiff(page)));
     ASSERT_TRUE(outcome.ok()) << statusName(outcome.status);
     const int recordBits = c.bits == 2 ? 8 : c.bits;
     ASSERT_EQ(picture.GetBitCount(), recordBits);
@@ -183,12 +184,12 @@ TEST(TiffReader, PagesComeAsStoredWithTheirOrientation) {
                      " bits");
         page.orientation = ORIENTATION_TOPLEFT;
         CDib asStored;
-        ASSERT_TRUE(readTiffFile(asStored, dir.write("a.tif", encodeTiff(page))).ok());
+        ASSERT_TRUE(test::readTiffFile(asStored, dir.write("a.tif", encodeTiff(page))).ok());
         for (int orientation = 1; orientation <= 8; ++orientation) {
             SCOPED_TRACE("orientation " + std::to_string(orientation));
             page.orientation = orientation;
             CDib picture;
-            ASSERT_TRUE(readTiffFile(picture, dir.write("b.tif", encodeTiff(page))).ok());
+            ASSERT_TRUE(test::readTiffFile(picture, dir.write("b.tif", encodeTiff(page))).ok());
             EXPECT_EQ(picture.GetOrientation(), orientation);
             ASSERT_EQ(picture.GetWidth(), asStored.GetWidth());
             ASSERT_EQ(picture.GetPixelBytes(), asStored.GetPixelBytes());
@@ -204,8 +205,8 @@ TEST(TiffReader, RowsStoredBottomFirstAreTurnedBack) {
     TiffPage colour = colourPage(image, 3), palette = palettePage(4, 0);
     CDib topFirst[2];
     TempDir dir;
-    ASSERT_TRUE(readTiffFile(topFirst[0], dir.write("a.tif", encodeTiff(colour))).ok());
-    ASSERT_TRUE(readTiffFile(topFirst[1], dir.write("b.tif", encodeTiff(palette))).ok());
+    ASSERT_TRUE(test::readTiffFile(topFirst[0], dir.write("a.tif", encodeTiff(colour))).ok());
+    ASSERT_TRUE(test::readTiffFile(topFirst[1], dir.write("b.tif", encodeTiff(palette))).ok());
     TiffPage* pages[] = {&colour, &palette};
     for (int i = 0; i < 2; ++i) {
         TiffPage& page = *pages[i];
@@ -217,7 +218,7 @@ TEST(TiffReader, RowsStoredBottomFirstAreTurnedBack) {
         page.packedRows = flipped;
         page.orientation = ORIENTATION_BOTLEFT;
         CDib bottomFirst;
-        ASSERT_TRUE(readTiffFile(bottomFirst, dir.write("c.tif", encodeTiff(page))).ok()) << i;
+        ASSERT_TRUE(test::readTiffFile(bottomFirst, dir.write("c.tif", encodeTiff(page))).ok()) << i;
         ASSERT_EQ(bottomFirst.TurnUpright(bottomFirst.GetOrientation()), GeometryOutcome::kDone) << i;
         ASSERT_EQ(bottomFirst.GetPixelBytes(), topFirst[i].GetPixelBytes()) << i;
         EXPECT_EQ(std::memcmp(bottomFirst.GetPixels(), topFirst[i].GetPixels(), size_t(bottomFirst.GetPixelBytes())), 0)
@@ -243,10 +244,10 @@ TiffPage labPage() {
 TEST(TiffReader, EveryCutOfAFileIsRefused) {
     TiffPage rgb = colourPage(gradientImage(11, 6, false), 3);
     rgb.compression = COMPRESSION_LZW;
-    expectEveryCutRefused(readTiffFile, encodeTiff(rgb));
-    expectEveryCutRefused(readTiffFile, encodeTiff(palettePage(4, 16)));
-    expectEveryCutRefused(readTiffFile, encodeTiff(palettePage(8, 0)));
-    expectEveryCutRefused(readTiffFile, encodeTiff(labPage()));
+    expectEveryCutRefused(test::readTiffFile, encodeTiff(rgb));
+    expectEveryCutRefused(test::readTiffFile, encodeTiff(palettePage(4, 16)));
+    expectEveryCutRefused(test::readTiffFile, encodeTiff(palettePage(8, 0)));
+    expectEveryCutRefused(test::readTiffFile, encodeTiff(labPage()));
 }
 
 TEST(TiffReader, APalettePageWithoutItsColourMapIsRefused) {
@@ -256,7 +257,7 @@ TEST(TiffReader, APalettePageWithoutItsColourMapIsRefused) {
         page.colorMap.clear();
         cases.push_back({bits == 8 ? "8 bits" : bits == 4 ? "4 bits, tiles" : "1 bit", encodeTiff(page)});
     }
-    expectRefused(readTiffFile, cases);
+    expectRefused(test::readTiffFile, cases);
 }
 
 // No white point at all is D50, as image editors write Lab pages.
@@ -265,7 +266,7 @@ TEST(TiffReader, ALabPageWithoutWhitePointIsRead) {
     page.whitePoint.clear();
     TempDir dir;
     CDib picture;
-    EXPECT_TRUE(readTiffFile(picture, dir.write("lab.tif", encodeTiff(page))).ok());
+    EXPECT_TRUE(test::readTiffFile(picture, dir.write("lab.tif", encodeTiff(page))).ok());
 }
 
 // The little-endian TIFF's first directory, entry by entry.
@@ -341,7 +342,7 @@ TEST(TiffReader, PaletteTilesNotStartingOnAByteAreRead) {
         setLong(bytes, TIFFTAG_TILEWIDTH, 12);
         TempDir dir;
         CDib picture;
-        const ReadOutcome outcome = readTiffFile(picture, dir.write("in.tif", bytes));
+        const ReadOutcome outcome = test::readTiffFile(picture, dir.write("in.tif", bytes));
         ASSERT_TRUE(outcome.ok()) << statusName(outcome.status);
         ASSERT_EQ(picture.GetBitCount(), 1);
         ASSERT_EQ(picture.GetWidth(), width);
@@ -383,7 +384,7 @@ TEST(TiffReader, DamagedFilesAreRefused) {
         putLe32(c.bytes, 4, uint32_t(sound.size() + 8));
         cases.push_back(c);
     }
-    expectRefused(readTiffFile, cases);
+    expectRefused(test::readTiffFile, cases);
 }
 
 TEST(TiffReader, AClaimTooLargeIsRefusedWithItsSize) {
@@ -393,7 +394,7 @@ TEST(TiffReader, AClaimTooLargeIsRefusedWithItsSize) {
     setLong(bytes, TIFFTAG_IMAGEWIDTH, 100000);
     setLong(bytes, TIFFTAG_IMAGELENGTH, 100000);
     setLong(bytes, TIFFTAG_ROWSPERSTRIP, 100000);
-    expectTooLarge(readTiffFile, bytes, 100000, 100000);
+    expectTooLarge(test::readTiffFile, bytes, 100000, 100000);
 }
 
 // An old-style JPEG page (compression 6), as scanners and cameras of the
@@ -426,7 +427,7 @@ TEST(TiffReader, OldStyleJpegPagesAreRead) {
     const std::vector<uint8_t> jpeg = quadrants(48, 32).encode();
     TempDir dir;
     CDib picture;
-    const ReadOutcome outcome = readTiffFile(picture, dir.write("old.tif", oldStyleJpegTiff(jpeg, 48, 32)));
+    const ReadOutcome outcome = test::readTiffFile(picture, dir.write("old.tif", oldStyleJpegTiff(jpeg, 48, 32)));
     ASSERT_TRUE(outcome.ok()) << statusName(outcome.status);
     ASSERT_EQ(picture.GetWidth(), 48);
     ASSERT_EQ(picture.GetHeight(), 32);
@@ -435,7 +436,7 @@ TEST(TiffReader, OldStyleJpegPagesAreRead) {
     EXPECT_TRUE(near(pixelAt(picture, 36, 8), kTopRight, 12));
     EXPECT_TRUE(near(pixelAt(picture, 12, 24), kBottomLeft, 12));
     EXPECT_TRUE(near(pixelAt(picture, 36, 24), kBottomRight, 12));
-    expectEveryCutRefused(readTiffFile, oldStyleJpegTiff(jpeg, 48, 32));
+    expectEveryCutRefused(test::readTiffFile, oldStyleJpegTiff(jpeg, 48, 32));
 }
 
 TEST(TiffReader, SixteenBitChannelsAreNotRead) {
@@ -448,7 +449,7 @@ TEST(TiffReader, SixteenBitChannelsAreNotRead) {
     page.packedRows.assign(16, 0x80);
     TempDir dir;
     CDib picture;
-    EXPECT_EQ(readTiffFile(picture, dir.write("in.tif", encodeTiff(page))).status, ReadStatus::kUnsupported);
+    EXPECT_EQ(test::readTiffFile(picture, dir.write("in.tif", encodeTiff(page))).status, ReadStatus::kUnsupported);
     EXPECT_FALSE(picture.IsValid());
 }
 

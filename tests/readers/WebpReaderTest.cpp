@@ -5,9 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "ReaderTestSupport.h"
 #include "image/Dib.h"
 #include "readers/FormatReaders.h"
+#include "ReaderTestSupport.h"
+#include "support/FileReads.h"
 #include "support/ReaderFixtures.h"
 #include "support/TempDir.h"
 
@@ -40,7 +41,7 @@ TEST_P(WebpKinds, ReadAsLibwebpDecodesThemOverWhite) {
     const std::vector<uint8_t> file = encodeWebp(source, c.lossless, c.alpha);
     TempDir dir;
     CDib picture;
-    const ReadOutcome outcome = readWebpFile(picture, dir.write("in.webp", file));
+    const ReadOutcome outcome = test::readWebpFile(picture, dir.write("in.webp", file));
     ASSERT_TRUE(outcome.ok()) << statusName(outcome.status);
     ASSERT_EQ(picture.GetBitCount(), 24);
     EXPECT_EQ(picture.GetWidth(), 21);
@@ -57,8 +58,8 @@ INSTANTIATE_TEST_SUITE_P(LossyAndLossless, WebpKinds,
                          [](const ::testing::TestParamInfo<WebpCase>& info) { return std::string(info.param.name); });
 
 TEST(WebpReader, EveryCutOfAFileIsRefused) {
-    expectEveryCutRefused(readWebpFile, encodeWebp(gradientImage(9, 5, false), false, false));
-    expectEveryCutRefused(readWebpFile, encodeWebp(gradientImage(9, 5, true), true, true));
+    expectEveryCutRefused(test::readWebpFile, encodeWebp(gradientImage(9, 5, false), false, false));
+    expectEveryCutRefused(test::readWebpFile, encodeWebp(gradientImage(9, 5, true), true, true));
 }
 
 TEST(WebpReader, DamagedFilesAreRefused) {
@@ -86,7 +87,7 @@ TEST(WebpReader, DamagedFilesAreRefused) {
         std::memcpy(&c.bytes[8], "WAVE", 4);
         cases.push_back(c);
     }
-    expectRefused(readWebpFile, cases);
+    expectRefused(test::readWebpFile, cases);
 }
 
 }  // namespace

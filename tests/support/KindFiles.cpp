@@ -1,6 +1,8 @@
 #include "support/KindFiles.h"
 
+#if OMBREL_WITH_PNG
 #include <png.h>
+#endif
 
 #include "image/BmpWriter.h"
 #include "image/Dib.h"
@@ -18,7 +20,7 @@ RgbaImage rgbaOf(const CDib& picture) {
 
 namespace {
 
-std::vector<uint8_t> rgbBytes(const RgbaImage& image) {
+[[maybe_unused]] std::vector<uint8_t> rgbBytes(const RgbaImage& image) {
     std::vector<uint8_t> rgb;
     for (size_t i = 0; i < image.rgba.size(); i += 4) rgb.insert(rgb.end(), &image.rgba[i], &image.rgba[i + 3]);
     return rgb;
@@ -42,6 +44,7 @@ std::vector<uint8_t> bmpFile(const RgbaImage& image) {
 
 std::vector<uint8_t> losslessFile(const RgbaImage& image, PictureKind kind) {
     switch (kind) {
+#if OMBREL_WITH_PNG
         case PictureKind::kPng: {
             PngPicture png;
             png.width = image.width;
@@ -50,8 +53,12 @@ std::vector<uint8_t> losslessFile(const RgbaImage& image, PictureKind kind) {
             for (uint8_t v : rgbBytes(image)) png.samples.push_back(v);
             return encodePng(png);
         }
+#endif
+#if OMBREL_WITH_WEBP
         case PictureKind::kWebp:
             return encodeWebp(image, /*lossless=*/true, /*keepAlpha=*/false);
+#endif
+#if OMBREL_WITH_TIFF
         case PictureKind::kTiff: {
             TiffPage page;
             page.width = image.width;
@@ -59,6 +66,7 @@ std::vector<uint8_t> losslessFile(const RgbaImage& image, PictureKind kind) {
             page.packedRows = rgbBytes(image);
             return encodeTiff(page);
         }
+#endif
         case PictureKind::kBmp:
             return bmpFile(image);
         default:
@@ -68,11 +76,10 @@ std::vector<uint8_t> losslessFile(const RgbaImage& image, PictureKind kind) {
 
 std::vector<KindFile> newKindFiles(int width, int height) {
     const RgbaImage image = gradientImage(width, height, /*alpha=*/false);
-    std::vector<KindFile> files = {
-        {"PNG", "png", losslessFile(image, PictureKind::kPng), true},
-        {"WebP", "webp", losslessFile(image, PictureKind::kWebp), true},
-        {"TIFF", "tif", losslessFile(image, PictureKind::kTiff), true},
-    };
+    std::vector<KindFile> files;
+    if (OMBREL_WITH_PNG) files.push_back({"PNG", "png", losslessFile(image, PictureKind::kPng), true});
+    if (OMBREL_WITH_WEBP) files.push_back({"WebP", "webp", losslessFile(image, PictureKind::kWebp), true});
+    if (OMBREL_WITH_TIFF) files.push_back({"TIFF", "tif", losslessFile(image, PictureKind::kTiff), true});
     if (canEncodeHeic()) files.push_back({"HEIF", "heic", encodeHeic(image, /*alpha=*/false), false});
     return files;
 }

@@ -23,7 +23,8 @@ RgbaImage rgbaOf(const CDib& picture);
 // its pixels. HEIF and JPEG have no lossless form here: empty.
 std::vector<uint8_t> losslessFile(const RgbaImage& image, PictureKind kind);
 
-// A small picture file of each kind that a reader takes; HEIF only where
+// A small picture file of each kind that a reader of this build takes
+// (the options OMBREL_WITH_*); HEIF only where
 // libheif can encode HEVC (canEncodeHeic).
 struct KindFile {
     const char* kindName;  // as the reader table names it

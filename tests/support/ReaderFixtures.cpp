@@ -1,11 +1,19 @@
 #include "support/ReaderFixtures.h"
 
+#if OMBREL_WITH_HEIF
 #include <libheif/heif.h>
+#endif
+#if OMBREL_WITH_PNG
 #include <png.h>
+#endif
+#if OMBREL_WITH_TIFF
 #include <tiffio.h>
+#endif
 #include <unistd.h>
+#if OMBREL_WITH_WEBP
 #include <webp/decode.h>
 #include <webp/encode.h>
+#endif
 
 #include <csetjmp>
 #include <cstring>
@@ -81,6 +89,7 @@ std::string layoutProblems(const CDib& picture) {
 
 // ---- PNG
 
+#if OMBREL_WITH_PNG
 int pngChannels(int colorType) {
     switch (colorType) {
         case PNG_COLOR_TYPE_GRAY_ALPHA: return 2;
@@ -225,6 +234,9 @@ RgbaImage pngAsRgba(const PngPicture& p) {
 
 // ---- WebP
 
+#endif
+
+#if OMBREL_WITH_WEBP
 std::vector<uint8_t> encodeWebp(const RgbaImage& image, bool lossless, bool keepAlpha) {
     uint8_t* encoded = nullptr;
     size_t size = 0;
@@ -246,6 +258,9 @@ std::vector<uint8_t> encodeWebp(const RgbaImage& image, bool lossless, bool keep
 
 // ---- HEIF
 
+#endif
+
+#if OMBREL_WITH_HEIF
 namespace {
 
 void check(const heif_error& e, const char* what) {
@@ -343,6 +358,14 @@ RgbaImage decodeHeifWithLibheif(const std::vector<uint8_t>& bytes) {
 
 // ---- TIFF
 
+#else
+// Without libheif nothing is encoded: callers ask canEncodeHeic first.
+bool canEncodeHeic() { return false; }
+bool canEncodeAvif() { return false; }
+std::vector<uint8_t> encodeHeic(const RgbaImage&, bool, bool, bool) { return {}; }
+#endif
+
+#if OMBREL_WITH_TIFF
 std::vector<uint8_t> encodeTiff(const TiffPage& page) {
     TempDir dir;
     const std::string path = dir.file("page.tif");
@@ -394,5 +417,7 @@ std::vector<uint8_t> encodeTiff(const TiffPage& page) {
     if (!ok) throw std::runtime_error("libtiff could not write the test picture");
     return readFileBytes(path);
 }
+
+#endif
 
 }  // namespace ombrel::test

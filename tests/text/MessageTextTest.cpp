@@ -57,6 +57,14 @@ TEST(MessageText, ArgumentsFillTheirPlaceholders) {
     }
 }
 
+TEST(GroupedNumber, PutsACommaBetweenGroupsOfThree) {
+    const std::pair<int64_t, const char*> cases[] = {
+        {0, "0"}, {999, "999"}, {1000, "1,000"}, {49065, "49,065"}, {123456, "123,456"}, {1234567, "1,234,567"},
+        {-1000, "-1,000"}, {-999, "-999"}, {INT64_MAX, "9,223,372,036,854,775,807"},
+        {INT64_MIN, "-9,223,372,036,854,775,808"}};
+    for (const auto& [number, text] : cases) EXPECT_EQ(groupedNumber(number), text) << number;
+}
+
 // Sizes in the largest binary unit they reach, never shown smaller than
 // they are.
 TEST(ByteSizeText, LargestUnitOneDecimalRoundedUp) {

@@ -6,6 +6,7 @@
 
 #include "DialogFixture.h"
 #include "resample/ImageResizer.h"
+#include "support/FileReads.h"
 #include "support/TempDir.h"
 #include "ui/DialogSettings.h"
 #include "workflow/JpegOutput.h"
@@ -86,7 +87,7 @@ TEST_F(ConvertTest, SecondConvertStartsFromTheFirstResult) {
     dlg.OnConvert();
 
     CDib expected;
-    expected.ReadBmpFile(path.c_str());
+    test::readBmpFile(expected, path);
     CImageResizer resizer;
     resizer.Resample(expected, 37, 53, 2);
     resizer.Resample(expected, 15, 20, 2);
@@ -95,7 +96,7 @@ TEST_F(ConvertTest, SecondConvertStartsFromTheFirstResult) {
     EXPECT_EQ(dlg.GetSourceDib().GetWidth(), 60);
 
     CDib direct;
-    direct.ReadBmpFile(path.c_str());
+    test::readBmpFile(direct, path);
     resizer.Resample(direct, 15, 20, 2);
     EXPECT_FALSE(samePixels(*dlg.GetWorkDib(), direct));
 }

@@ -30,8 +30,8 @@ TEST_P(PanelProblem, NamesTheBoxAndWhatItHolds) {
 INSTANTIATE_TEST_SUITE_P(
     Boxes, PanelProblem,
     ::testing::Values(
-        ProblemCase{"unit_in_maximum", {"", "20KB", "", false, false, ""},
-                    "KB maximum: '20KB' is not a whole number above 0 (or leave it empty)!"},
+        ProblemCase{"another_unit_in_maximum", {"", "20MB", "", false, false, ""},
+                    "KB maximum: '20MB' is not a whole number above 0 (or leave it empty)!"},
         ProblemCase{"letters_in_minimum", {" abc ", "50", "", false, false, ""},
                     "KB minimum: 'abc' is not a whole number above 0 (or leave it empty)!"},
         ProblemCase{"zero_maximum", {"", "0", "", false, false, ""},
@@ -43,6 +43,13 @@ INSTANTIATE_TEST_SUITE_P(
         ProblemCase{"minimum_above_maximum", {"50", "20", "", false, false, ""},
                     "The smallest file size, 50 KB, is above the largest, 20 KB!"}),
     [](const ::testing::TestParamInfo<ProblemCase>& info) { return std::string(info.param.name); });
+
+TEST(PanelReading, AKbBoxTakesASizeAsFormsWriteIt) {
+    const PanelReading reading = readPanelFields({"20 KB", "50k", "", false, false, ""});
+    ASSERT_FALSE(reading.problem);
+    EXPECT_EQ(reading.fit.range->least, 20 * 1024);
+    EXPECT_EQ(reading.fit.range->most, 50 * 1000);
+}
 
 TEST(PanelReading, EmptyBoxesSetNothing) {
     const PanelReading reading = readPanelFields({" ", "", "", false, false, ""});

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "DialogFixture.h"
+#include "support/FileReads.h"
 #include "ui/DialogSettings.h"
 
 namespace ombrel {
@@ -63,7 +64,7 @@ TEST_F(SaveTest, ConvertAfterSaveStartsFromTheDecodedSavedFile) {
     save(saved);
 
     CDib decoded;
-    decoded.ReadJpegFile(saved.c_str());
+    test::readJpegFile(decoded, saved);
     ASSERT_TRUE(decoded.IsValid());
     ASSERT_EQ(dlg.GetWorkDib()->GetPixelBytes(), decoded.GetPixelBytes());
     EXPECT_EQ(std::memcmp(dlg.GetWorkDib()->GetPixels(), decoded.GetPixels(), size_t(decoded.GetPixelBytes())), 0);
@@ -79,7 +80,7 @@ TEST_F(SaveTest, BeforeConvertWritesTheOpenedPictureAtItsSize) {
     browse(test::writeJpegPicture(dir, "in.jpg", 33, 17));
     save(dir.file("out.jpeg"));
     CDib back;
-    back.ReadJpegFile(dir.file("out.jpeg").c_str());
+    test::readJpegFile(back, dir.file("out.jpeg"));
     EXPECT_TRUE(back.IsValid());
     EXPECT_EQ(back.GetWidth(), 33);
     EXPECT_EQ(back.GetHeight(), 17);

@@ -9,6 +9,7 @@
 
 #include "DialogFixture.h"
 #include "support/ExifBlock.h"
+#include "support/FileReads.h"
 #include "support/JpegFixtures.h"
 #include "workflow/ConvertPicture.h"
 #include "workflow/JpegOutput.h"
@@ -42,7 +43,7 @@ TEST_F(UprightTest, EveryPathStartsFromTheUprightPicture) {
     ASSERT_TRUE(platform.messages.empty());
     // The measure is of the upright picture converted.
     CDib expected;
-    expected.ReadJpegFile(opened.c_str());
+    test::readJpegFile(expected, opened);
     ASSERT_EQ(turnUpright(expected), ShapeOutcome::kDone);
     ASSERT_EQ(convertToTargetSize(expected, 8, 16, 2), ConvertOutcome::kDone);
     const std::vector<uint8_t> bytes = encodeJpeg(expected).bytes;

@@ -46,10 +46,10 @@ TEST_F(WindowLogicTest, TheSizeLineIsWrittenAgainInTheLanguageSwitchedTo) {
 
 TEST_F(WindowLogicTest, AProblemInThePanelIsToldAndNothingConverted) {
     open(test::writeBmpPicture(dir, "photo.bmp", 60, 80));
-    platform.panel.kbMax = "20KB";
+    platform.panel.kbMax = "20MB";
     window.OnConvert();
     ASSERT_EQ(platform.messages.size(), 1u);
-    EXPECT_EQ(platform.messages[0], "文件大小最大值：“20KB”不是大于 0 的整数（或者留空）！");
+    EXPECT_EQ(platform.messages[0], "文件大小最大值：“20MB”不是大于 0 的整数（或者留空）！");
     EXPECT_FALSE(dialog.HasUnsavedResult());
 }
 

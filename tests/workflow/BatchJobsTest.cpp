@@ -23,7 +23,9 @@ protected:
     BatchJobsTest() {
         for (const char* folder : {"in/sub/deeper", "in/.cache", "in/locked", "in/small", "other"})
             fs::create_directories(dir.path() / folder);
-        png = test::losslessFile(test::gradientImage(4, 3, false), PictureKind::kPng);
+        // A build without PNG plans the same files, of a picture in BMP.
+        png = test::losslessFile(test::gradientImage(4, 3, false),
+                                 OMBREL_WITH_PNG ? PictureKind::kPng : PictureKind::kBmp);
     }
 
     // As the planner joins them: with the system's separator.

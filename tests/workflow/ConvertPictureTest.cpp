@@ -11,6 +11,7 @@
 
 #include "image/Dib.h"
 #include "resample/ImageResizer.h"
+#include "support/FileReads.h"
 #include "support/JpegFixtures.h"
 #include "support/MessageRecorder.h"
 #include "support/TempDir.h"
@@ -57,17 +58,19 @@ TEST(PictureConversion, ReadingToConvertTakesEveryExtensionTheWindowTakes) {
     test::MessageRecorder recorder;
     const std::vector<uint8_t> jpeg = test::busy(20, 30, 3, 1).encode();
     CDib whole;
-    whole.ReadJpegFile(dir.write("a.jpeg", jpeg).c_str());
+    test::readJpegFile(whole, dir.write("a.jpeg", jpeg));
     ASSERT_TRUE(whole.IsValid());
     CDib sampled;
     EXPECT_TRUE(readPictureToConvert(sampled, dir.file("a.jpeg"), reader("JPEG"), 5, 3, kResampleBilinear).ok());
     EXPECT_TRUE(sampled.IsValid());
     EXPECT_FALSE(readerForExtension("PNG")->windowReadsByName);  // the window reads it by content
     CDib notBmp;
-    EXPECT_EQ(readPictureToConvert(notBmp, dir.write("a.bmp", jpeg), reader("BMP"), 5, 3, kResampleBilinear).status,
-              ReadStatus::kNotThisKind);
+    const ReadOutcome refused =
+        readPictureToConvert(notBmp, dir.write("a.bmp", jpeg), reader("BMP"), 5, 3, kResampleBilinear);
+    EXPECT_EQ(refused.status, ReadStatus::kNotThisKind);
+    EXPECT_EQ(refused.refusedAt, RefusedAt::kSignature);  // for the window's text
     EXPECT_FALSE(notBmp.IsValid());
-    ASSERT_EQ(recorder.messages.size(), 1u);  // as the BMP reader tells
+    EXPECT_TRUE(recorder.messages.empty());
 }
 
 }  // namespace

@@ -44,17 +44,38 @@ TEST(RangeOfKb, RefusesAnEmptyOrImpossibleRange) {
     for (const auto& [minKb, maxKb] : cases) EXPECT_FALSE(rangeOfKb(minKb, maxKb)) << minKb << "-" << maxKb;
 }
 
-TEST(ParseKbText, ReadsAMaximumOrAMinimumAndAMaximum) {
+TEST(ParseKbText, ReadsARangeAsFormsAndPeopleWriteIt) {
     struct Case {
         const char* text;
         int64_t least, most;
     };
+    constexpr int64_t kNoMost = kMostKb * 1000;
     const Case cases[] = {
         {"50", 0, 50000},
         {"20-50", 20480, 50000},
         {"0-1", 0, 1000},
         {"007-9", 7168, 9000},
         {"9-9", 9000, 9000},  // 9 x 1024 > 9 x 1000: one reading
+        // Units, in any case, on either number or both.
+        {"50k", 0, 50000},
+        {"50KB", 0, 50000},
+        {"50Kb", 0, 50000},
+        {"20KB-50KB", 20480, 50000},
+        {"20k-50", 20480, 50000},
+        {"20-50kb", 20480, 50000},
+        // The other signs that join a range.
+        {"20~50", 20480, 50000},
+        {"20\xEF\xBD\x9E" "50", 20480, 50000},  // full-width tilde
+        {"20\xE2\x80\x93" "50", 20480, 50000},  // en dash
+        {"20\xE2\x80\x94" "50", 20480, 50000},  // em dash
+        // Spaces anywhere.
+        {" 20 - 50 ", 20480, 50000},
+        {"20 KB ~ 50 KB", 20480, 50000},
+        {"\t50 k", 0, 50000},
+        // A minimum only, as the window's empty maximum box.
+        {"60-", 61440, kNoMost},
+        {"60KB-", 61440, kNoMost},
+        {"60 ~", 61440, kNoMost},
     };
     for (const Case& c : cases) {
         const std::optional<KbRange> range = parseKbText(c.text);
@@ -65,9 +86,32 @@ TEST(ParseKbText, ReadsAMaximumOrAMinimumAndAMaximum) {
 }
 
 TEST(ParseKbText, RefusesWhatIsNotARange) {
-    for (const char* text : {"", "-", "5-", "-5", "1-2-3", "a", "5k", " 5", "+5", "0", "9-3", "2147483648",
-                             "99999999999999999999", "1.5"})
+    for (const char* text : {"", "-", "-5", "1-2-3", "20~50-60", "20-~50", "a", "+5", "0", "0-", "9-3", "2147483648",
+                             "2147483648-", "99999999999999999999", "1.5", "5kk", "5 kib", "5mb", "k", "kb-5",
+                             "5k5", "20--50", "20\xE2\x80\x92" "50", "-5kb", "5bk"})
         EXPECT_FALSE(parseKbText(text)) << text;
+}
+
+TEST(ParseKbBounds, KeepsTheBoundsAsWritten) {
+    const std::optional<KbBoundsText> both = parseKbBounds("20KB-50KB");
+    ASSERT_TRUE(both);
+    EXPECT_EQ(both->minKb, 20);
+    EXPECT_EQ(both->maxKb, 50);
+    const std::optional<KbBoundsText> least = parseKbBounds("60-");
+    ASSERT_TRUE(least);
+    EXPECT_EQ(least->minKb, 60);
+    EXPECT_FALSE(least->maxKb);
+    const std::optional<KbBoundsText> most = parseKbBounds("50k");
+    ASSERT_TRUE(most);
+    EXPECT_FALSE(most->minKb);
+    EXPECT_EQ(most->maxKb, 50);
+}
+
+TEST(ParseKbNumber, TakesOneBoundWithOrWithoutItsUnit) {
+    EXPECT_EQ(parseKbNumber("50"), 50);
+    EXPECT_EQ(parseKbNumber(" 50 KB "), 50);
+    EXPECT_EQ(parseKbNumber("50k"), 50);
+    for (const char* text : {"", "kb", "20-50", "5.5", "-5", "5 mb"}) EXPECT_FALSE(parseKbNumber(text)) << text;
 }
 
 TEST(RangeOfKbBounds, AMissingBoundIsNoLimitAndNoBoundsNoRange) {
@@ -92,9 +136,10 @@ TEST(RangeOfKbBounds, AMissingBoundIsNoLimitAndNoBoundsNoRange) {
 TEST(KbText, WritesTheBoundsAsTheCommandLineTakesThem) {
     EXPECT_EQ(kbText(20, 50), "20-50");
     EXPECT_EQ(kbText(std::nullopt, 50), "50");
-    EXPECT_EQ(kbText(300, std::nullopt), "300-2147483647");
+    EXPECT_EQ(kbText(300, std::nullopt), "300-");
     // What it writes reads back as the same range.
     EXPECT_EQ(parseKbText(kbText(49, 50))->bytes.least, rangeOfKbBounds(49, 50).range->bytes.least);
+    EXPECT_EQ(parseKbText(kbText(300, std::nullopt))->bytes.most, rangeOfKbBounds(300, std::nullopt).range->bytes.most);
 }
 
 TEST(OneReadingNotice, IsToldOnlyWhenOneReadingAloneHolds) {
@@ -102,8 +147,11 @@ TEST(OneReadingNotice, IsToldOnlyWhenOneReadingAloneHolds) {
     const std::optional<Message> notice = oneReadingNotice(*rangeOfKb(50, 50), "--kb 50-50");
     ASSERT_TRUE(notice);
     EXPECT_EQ(renderMessage(*notice, Language::kEnglish),
-              "--kb 50-50: no size is both at least MIN x 1024 and at most MAX x 1000 bytes; "
-              "using 50000 to 50000 bytes (1000 bytes a KB)");
+              "--kb 50-50: no file is both at least 51,200 bytes and at most 50,000 bytes, so a KB is taken as 1000 "
+              "bytes: 50,000 to 50,000 bytes");
+    EXPECT_EQ(renderMessage(*oneReadingNotice(*rangeOfKb(49, 50), "49-50 KB"), Language::kChinese),
+              "49-50 KB：没有文件能同时不小于 50,176 字节且不大于 50,000 字节，因此 1 KB 按 1000 字节计：49,000 到 "
+              "50,000 字节");
 }
 
 TEST(ApplyPreset, GivesThePresetsPartsThatWereNotGiven) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "image/Dib.h"
+#include "support/FileReads.h"
 #include "support/MessageRecorder.h"
 #include "support/PictureFiles.h"
 #include "support/TempDir.h"
@@ -33,11 +34,35 @@ TEST(SizeText, CountsThousandsPlusOne) {
     }
 }
 
+// A form's file in exact bytes, with the KiB of the other reading, or the
+// bytes before its padding.
+TEST(FormSizeText, GivesTheExactBytesBothReadingsAndThePadding) {
+    const struct {
+        int64_t bytes, padding;
+        int quality;
+        const char* english;
+        const char* chinese;
+    } cases[] = {
+        {49065, 0, 98, "49,065 bytes (47.9 KiB), quality 98", "49,065 字节（47.9 KiB），质量 98"},
+        {30000, 0, 87, "30,000 bytes (29.3 KiB), quality 87", "30,000 字节（29.3 KiB），质量 87"},
+        {51148, 0, 90, "51,148 bytes (49.9 KiB), quality 90", "51,148 字节（49.9 KiB），质量 90"},
+        {999, 0, 1, "999 bytes (1.0 KiB), quality 1", "999 字节（1.0 KiB），质量 1"},
+        {40960, 38912, 100, "40,960 bytes, padded from 2,048, quality 100", "40,960 字节，由 2,048 字节填充而成，质量 100"},
+        {int64_t{1234567890}, 0, 5, "1,234,567,890 bytes (1205632.7 KiB), quality 5",
+         "1,234,567,890 字节（1205632.7 KiB），质量 5"},
+    };
+    for (const auto& c : cases) {
+        const Message text = formSizeText(c.bytes, c.padding, c.quality);
+        EXPECT_EQ(renderMessage(text, Language::kEnglish), c.english);
+        EXPECT_EQ(renderMessage(text, Language::kChinese), c.chinese);
+    }
+}
+
 TEST(SaveJpeg, WritesTheEncodedBytesAndSaysHowMany) {
     test::TempDir dir;
     for (const uint8_t bits : {24, 16, 8}) {
         CDib picture;
-        picture.ReadBmpFile(test::writeBmpPicture(dir, "in.bmp", 13, 7, bits).c_str());
+        test::readBmpFile(picture, test::writeBmpPicture(dir, "in.bmp", 13, 7, bits));
         ASSERT_TRUE(picture.IsValid());
         const std::vector<uint8_t> expected = encodedBytesOf(picture);
         const std::string path = dir.write("out.jpg", {'o', 'l', 'd'});
@@ -53,26 +78,26 @@ TEST(SaveJpeg, FailureLeavesWhatWasThere) {
     test::MessageRecorder recorder;
     const std::string existing = dir.write("out.jpg", {'o', 'l', 'd'});
     CDib refused;
-    refused.ReadBmpFile(dir.write("bad.bmp", std::vector<uint8_t>(100, 'Q')).c_str());
+    test::readBmpFile(refused, dir.write("bad.bmp", std::vector<uint8_t>(100, 'Q')));
     const JpegFileOutcome notEncoded = saveJpeg(refused, existing);
     EXPECT_FALSE(notEncoded.ok());
     EXPECT_EQ(notEncoded.encoded, EncodeStatus::kNotEncodable);
     EXPECT_EQ(test::readFileBytes(existing), (std::vector<uint8_t>{'o', 'l', 'd'}));
 
     CDib picture;
-    picture.ReadBmpFile(test::writeBmpPicture(dir, "in.bmp", 4, 4).c_str());
+    test::readBmpFile(picture, test::writeBmpPicture(dir, "in.bmp", 4, 4));
     const JpegFileOutcome notWritten = saveJpeg(picture, dir.file("no/such/folder/out.jpg"));
     EXPECT_FALSE(notWritten.ok());
     EXPECT_EQ(notWritten.encoded, EncodeStatus::kDone);
     EXPECT_EQ(notWritten.written.error, ENOENT);
-    // Telling the user is the front end's part: only the BMP reader spoke.
-    EXPECT_EQ(recorder.messages, std::vector<std::string>{"This is not a bitmap file!"});
+    // Telling the user is the front end's part: nothing here spoke.
+    EXPECT_TRUE(recorder.messages.empty());
 }
 
 TEST(MeasureInScratchFile, MeasuresTheBytesASaveWritesAndRemovesTheFile) {
     test::TempDir dir;
     CDib picture;
-    picture.ReadBmpFile(test::writeBmpPicture(dir, "in.bmp", 33, 21).c_str());
+    test::readBmpFile(picture, test::writeBmpPicture(dir, "in.bmp", 33, 21));
     const std::vector<uint8_t> expected = encodedBytesOf(picture);
     std::vector<std::string> removed;
     const FileRemover remove = [&removed](const std::string& path) {
@@ -102,7 +127,7 @@ TEST(MeasureInScratchFile, PictureThatCannotBeEncodedIsNoMeasureAndLeavesNoFile)
     test::TempDir dir;
     test::MessageRecorder recorder;
     CDib refused;
-    refused.ReadBmpFile(dir.write("bad.bmp", std::vector<uint8_t>(100, 'Q')).c_str());
+    test::readBmpFile(refused, dir.write("bad.bmp", std::vector<uint8_t>(100, 'Q')));
     int removals = 0;
     const ScratchMeasure measured = measureInScratchFile(
         refused, [&removals](const std::string& path) { ++removals; return std::filesystem::remove(path); },

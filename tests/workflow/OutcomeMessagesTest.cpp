@@ -4,6 +4,7 @@
 #include <string>
 
 #include "image/Dib.h"
+#include "support/BuiltKinds.h"
 #include "text/MessageText.h"
 #include "workflow/OutcomeMessages.h"
 
@@ -52,6 +53,8 @@ TEST(OutcomeMessages, ReadOutcomesSayWhy) {
          "文件太大：3 GiB，上限为 1 GiB"},
         {ReadOutcome::failed(ReadStatus::kTooLarge), &bmp, "the picture is too large", "图片太大"},
         {ReadOutcome::failed(ReadStatus::kOutOfMemory), &jpeg, "Memory allocation failed", "内存分配失败"},
+        {ReadOutcome::failed(ReadStatus::kNotInThisBuild), readerForExtension("PNG"),
+         "PNG files are not supported in this build", "此版本不支持 PNG 文件"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(english(describeRead(c.outcome, *c.reader)), c.english);
@@ -59,13 +62,13 @@ TEST(OutcomeMessages, ReadOutcomesSayWhy) {
     }
     const struct {
         const char* path;
-        const char* english;
-        const char* chinese;
+        std::string english;
+        std::string chinese;
     } unread[] = {
-        {"notes.txt", "not a picture of a kind read; the kinds read are BMP, JPEG, PNG, WebP, HEIF, TIFF",
-         "不是可以读取的图片；可以读取的种类：BMP, JPEG, PNG, WebP, HEIF, TIFF"},
-        {"noextension", "not a picture of a kind read; the kinds read are BMP, JPEG, PNG, WebP, HEIF, TIFF",
-         "不是可以读取的图片；可以读取的种类：BMP, JPEG, PNG, WebP, HEIF, TIFF"},
+        {"notes.txt", "not a picture of a kind read; the kinds read are " + test::kindsReadList(),
+         "不是可以读取的图片；可以读取的种类：" + test::kindsReadList()},
+        {"noextension", "not a picture of a kind read; the kinds read are " + test::kindsReadList(),
+         "不是可以读取的图片；可以读取的种类：" + test::kindsReadList()},
         // A name that says a kind read is taken at its word.
         {"dir.png/photo.PNG", "not a PNG file", "不是 PNG 文件"},
         {"scan.tif", "not a TIFF file", "不是 TIFF 文件"},

@@ -72,14 +72,14 @@ TEST_F(ReadPictureTest, OutcomeSaysWhyAFileGaveNoPicture) {
     }
 }
 
-// A file that cannot be opened reaches only a reader that says so in its
-// own words; for the other the caller names the file. Neither waits on a
-// FIFO.
-TEST_F(ReadPictureTest, UnopenableFileReachesOnlyAReaderThatTellsItself) {
+// A file that cannot be opened reaches no reader, and no one is told: the
+// front end says it in its words (the window's for a JPEG are the reader's
+// header text). Neither waits on a FIFO.
+TEST_F(ReadPictureTest, UnopenableFileReachesNoReader) {
     const struct {
         const char* extension;
         std::vector<std::string> messages;
-    } cases[] = {{"BMP", {}}, {"JPG", {"读取文件头失败!", "读取文件头失败!"}}};
+    } cases[] = {{"BMP", {}}, {"JPG", {}}};
     for (const auto& c : cases) {
         recorder.messages.clear();
         CDib picture;
@@ -94,6 +94,7 @@ TEST_F(ReadPictureTest, UnopenableFileReachesOnlyAReaderThatTellsItself) {
     }
 }
 
+#if OMBREL_WITH_PNG
 // The first bytes choose the reader, whatever the name says.
 TEST_F(ReadPictureTest, ContentChoosesTheReaderWhateverTheName) {
     const std::vector<uint8_t> png = test::losslessFile(test::gradientImage(6, 4, false), PictureKind::kPng);
@@ -119,6 +120,7 @@ TEST_F(ReadPictureTest, ContentChoosesTheReaderWhateverTheName) {
         EXPECT_STREQ(kind.reader ? kind.reader->kindName : nullptr, c.kind) << c.path;
     }
 }
+#endif
 
 TEST_F(ReadPictureTest, NewKindsAreReadThroughTheirRows) {
     for (const test::KindFile& file : test::newKindFiles(9, 7)) {
@@ -140,13 +142,35 @@ TEST_F(ReadPictureTest, NewKindsAreReadThroughTheirRows) {
     EXPECT_TRUE(recorder.messages.empty());
 }
 
-// The readers keep telling the window why, as they always have.
-TEST_F(ReadPictureTest, ReadersStillShowTheirOwnMessages) {
+// The readers say where they stopped, for the window's fixed texts, and
+// tell no one themselves.
+TEST_F(ReadPictureTest, ReadersSayWhereTheyStopped) {
     CDib picture;
-    readPicture(picture, dir.write("text.bmp", std::vector<uint8_t>(300, 'Z')), reader("BMP"));
-    readPicture(picture, dir.write("text.jpg", std::vector<uint8_t>(300, 'Z')), reader("JPG"));
-    EXPECT_EQ(recorder.messages, (std::vector<std::string>{"This is not a bitmap file!", "读取文件头失败!"}));
+    const ReadOutcome bmp = readPicture(picture, dir.write("text.bmp", std::vector<uint8_t>(300, 'Z')), reader("BMP"));
+    const ReadOutcome jpeg = readPicture(picture, dir.write("text.jpg", std::vector<uint8_t>(300, 'Z')), reader("JPG"));
+    EXPECT_EQ(bmp.refusedAt, RefusedAt::kSignature);
+    EXPECT_EQ(jpeg.refusedAt, RefusedAt::kHeader);
+    const ReadOutcome cut =
+        readPicture(picture, dir.write("cut.bmp", std::vector<uint8_t>{'B', 'M', 0, 0, 0}), reader("BMP"));
+    EXPECT_EQ(cut.refusedAt, RefusedAt::kOther);
+    EXPECT_TRUE(recorder.messages.empty());
 }
+
+#if !OMBREL_WITH_PNG
+// A build without PNG knows a PNG by its first bytes, and says it does not
+// read it.
+TEST_F(ReadPictureTest, AKindNotInThisBuildIsToldSo) {
+    const std::string path =
+        dir.write("p.png", {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'});
+    const ContentKind kind = readerForContent(path);
+    ASSERT_NE(kind.reader, nullptr);
+    EXPECT_STREQ(kind.reader->kindName, "PNG");
+    CDib picture;
+    EXPECT_EQ(readPicture(picture, path, *kind.reader).status, ReadStatus::kNotInThisBuild);
+    EXPECT_FALSE(picture.IsValid());
+    EXPECT_TRUE(recorder.messages.empty());
+}
+#endif
 
 }  // namespace
 }  // namespace ombrel

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "support/BuiltKinds.h"
 #include "workflow/ReaderTable.h"
 
 namespace ombrel {
@@ -59,6 +60,7 @@ TEST(ReaderTable, SignatureChoosesTheReader) {
 // The window's dialogs keep the texts of their BMP and JPEG choices byte for
 // byte; the first choice takes every kind read.
 TEST(ReaderTable, DialogFiltersAreBuiltFromTheTable) {
+#if OMBREL_WITH_PNG && OMBREL_WITH_WEBP && OMBREL_WITH_HEIF && OMBREL_WITH_TIFF
     EXPECT_EQ(openDialogFilter(Language::kChinese),
               "所支持的文件(*.bmp,*.jpg,*.png,*.webp,*.heic,*.heif,*.avif,*.tif,*.tiff)|"
               "*.bmp;*.jpg;*.png;*.webp;*.heic;*.heif;*.avif;*.tif;*.tiff|"
@@ -70,11 +72,18 @@ TEST(ReaderTable, DialogFiltersAreBuiltFromTheTable) {
               "*.bmp;*.jpg;*.png;*.webp;*.heic;*.heif;*.avif;*.tif;*.tiff|"
               "Bitmap files(*.bmp)|*.bmp|JPEG files(*.jpg)|*.jpg|PNG files(*.png)|*.png|WebP files(*.webp)|*.webp|"
               "HEIF files(*.heic,*.heif,*.avif)|*.heic;*.heif;*.avif|TIFF files(*.tif,*.tiff)|*.tif;*.tiff||");
+#elif !OMBREL_WITH_PNG && !OMBREL_WITH_WEBP && !OMBREL_WITH_HEIF && !OMBREL_WITH_TIFF
+    // Without the optional codecs, the window's own filter of BMP and JPEG.
+    EXPECT_EQ(openDialogFilter(Language::kChinese),
+              "所支持的文件(*.bmp,*.jpg)|*.bmp;*.jpg|位图文件(*.bmp)|*.bmp|JPEG文件(*.jpg)|*.jpg||");
+    EXPECT_EQ(openDialogFilter(Language::kEnglish),
+              "Supported files(*.bmp,*.jpg)|*.bmp;*.jpg|Bitmap files(*.bmp)|*.bmp|JPEG files(*.jpg)|*.jpg||");
+#endif
     EXPECT_EQ(saveDialogFilter(Language::kEnglish), "JPEG files(*.jpg)|*.jpg||");
 }
 
 TEST(ReaderTable, KindsListNamesEveryKindRead) {
-    EXPECT_EQ(readKindsList(), "BMP, JPEG, PNG, WebP, HEIF, TIFF");
+    EXPECT_EQ(readKindsList(), test::kindsReadList());
 }
 
 // The window reads only these by their names, as it always has; every other

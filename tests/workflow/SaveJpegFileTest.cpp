@@ -10,11 +10,12 @@
 #include <jpeglib.h>
 
 #include "image/Dib.h"
-#include "workflow/JpegOutput.h"
 #include "support/BmpBuilder.h"
+#include "support/FileReads.h"
 #include "support/JpegFixtures.h"
 #include "support/MessageRecorder.h"
 #include "support/TempDir.h"
+#include "workflow/JpegOutput.h"
 
 namespace ombrel {
 namespace {
@@ -56,7 +57,7 @@ TEST(SaveJpegFile, RoundTripKeepsSizeOrientationAndColourOrder) {
     EXPECT_TRUE(recorder.messages.empty());
 
     CDib back;
-    back.ReadJpegFile(path.c_str());
+    test::readJpegFile(back, path);
     ASSERT_TRUE(back.IsValid());
     EXPECT_EQ(back.GetWidth(), 32);
     EXPECT_EQ(back.GetHeight(), 16);
@@ -81,7 +82,7 @@ TEST(SaveJpegFile, NarrowWidthsRoundTrip) {
         const std::string path = dir.file("narrow.jpg");
         ASSERT_TRUE(saveJpeg(picture, path).ok()) << "width " << width;
         CDib back;
-        back.ReadJpegFile(path.c_str());
+        test::readJpegFile(back, path);
         ASSERT_TRUE(back.IsValid()) << "width " << width;
         EXPECT_EQ(back.GetWidth(), width);
         EXPECT_EQ(back.GetHeight(), 8);
@@ -173,7 +174,7 @@ TEST(SaveJpegFile, NormalisesEveryDepthTo24BitsFirst) {
         EXPECT_TRUE(picture.IsValid());
 
         CDib back;
-        back.ReadJpegFile(path.c_str());
+        test::readJpegFile(back, path);
         ASSERT_TRUE(back.IsValid()) << int(c.bits);
         EXPECT_TRUE(near(test::pixelAt(back, 8, 8), c.expected, kTolerance)) << int(c.bits) << " bits";
     }
@@ -188,7 +189,7 @@ TEST(SaveJpegFile, FailuresAreReportedAndLeaveNoFile) {
     CDib refused;
     {
         test::MessageRecorder quiet;
-        refused.ReadJpegFile(dir.file("absent.jpg").c_str());
+        test::readJpegFile(refused, dir.file("absent.jpg"));
     }
     CDib noWidth;
     ASSERT_TRUE(noWidth.CreateBlank(0, 4, 24));
@@ -237,7 +238,7 @@ TEST(SaveJpegFile, RefusedRecordIsNotNormalisedBeforeTheFailure) {
     claim.pixels.assign(12, 0);
     CDib refused;
     test::MessageRecorder recorder;
-    refused.ReadBmpFile(dir.write("claim.bmp", claim.build()).c_str());
+    test::readBmpFile(refused, dir.write("claim.bmp", claim.build()));
     ASSERT_FALSE(refused.IsValid());
 
     EXPECT_EQ(saveJpeg(refused, dir.file("out.jpg")).encoded, EncodeStatus::kNotEncodable);
@@ -262,7 +263,7 @@ TEST(SaveJpegFile, ExistingFileSurvivesAFailedWriteAndIsReplacedByAGoodOne) {
     EXPECT_TRUE(saveJpeg(good, path).ok());
     EXPECT_TRUE(saveJpeg(good, path).ok());  // each write starts afresh
     CDib back;
-    back.ReadJpegFile(path.c_str());
+    test::readJpegFile(back, path);
     EXPECT_TRUE(back.IsValid());
     EXPECT_EQ(test::filesIn(dir.path()), std::vector<std::string>{"photo.jpg"});
 }

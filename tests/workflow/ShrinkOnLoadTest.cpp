@@ -16,6 +16,7 @@
 #include "image/Orientation.h"
 #include "resample/SmoothResize.h"
 #include "support/ExifBlock.h"
+#include "support/FileReads.h"
 #include "support/JpegFixtures.h"
 #include "support/MessageRecorder.h"
 #include "support/TempDir.h"
@@ -204,7 +205,7 @@ TEST(ShrinkOnLoad, TheScaledRouteGivesTheFullSizeResultOnPhotos) {
     for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
         if (entry.path().extension() != ".jpg") continue;
         CDib picture;
-        ASSERT_TRUE(picture.ReadJpegFile(entry.path().string().c_str()).ok());
+        ASSERT_TRUE(test::readJpegFile(picture, entry.path().string()).ok());
         const std::vector<uint8_t> jpeg = test::readFileBytes(entry.path().string());
         expectScaledRouteMatches(entry.path().filename().string(), jpeg, picture.GetWidth(), picture.GetHeight(), 295,
                                  413);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "image/Dib.h"
@@ -33,6 +34,9 @@ void fillWithFace(HDC dc, const RECT& rect) { FillRect(dc, &rect, GetSysColorBru
 Win32Platform::Win32Platform(HWND dialog) : dialog_(dialog) {}
 
 std::optional<std::string> Win32Platform::askForFile(const FileDialogSettings& settings, FileDialogKind kind) {
+    if (kind == FileDialogKind::kOpen)
+        if (std::optional<std::string> given = std::exchange(nextOpen_, std::nullopt)) return given;
+
     const bool save = kind == FileDialogKind::kSave;
     const std::wstring filter = dialogFilter(settings.filter);
     const std::wstring title = utf16FromUtf8(settings.title);

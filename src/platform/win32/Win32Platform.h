@@ -7,6 +7,7 @@
 
 #include <windows.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,9 @@ public:
     bool busy() const { return busyDepth_ > 0; }
     // Fills the preview frame with the dialog's colour: no picture to show.
     void clearPreview();
+    // The next chooseFileToOpen answers PATH without showing the dialog: the
+    // file the program was started with ("Open with").
+    void answerNextOpenWith(const std::string& path) { nextOpen_ = path; }
 
 protected:
     void followChoice(const std::string& path) override;
@@ -55,6 +59,7 @@ private:
     Language language_ = kWindowLanguage;
     PanelFields panel_;
     std::string folder_;
+    std::optional<std::string> nextOpen_;
 };
 
 }  // namespace ombrel

@@ -1,5 +1,6 @@
 #include "ui/win32/CompressDialogWin32.h"
 
+#include <utility>
 #include <vector>
 
 #include "platform/win32/Win32Platform.h"
@@ -12,6 +13,8 @@ namespace ombrel {
 namespace {
 
 constexpr COLORREF kHintColour = RGB(255, 0, 0);
+// Posted to itself at the start: open the file the program was started with.
+constexpr UINT kOpenStartMessage = WM_APP + 1;
 
 // Runs template `id` modally with `proc`, handing it `parameter`.
 INT_PTR runTemplate(HINSTANCE instance, HWND owner, int id, DLGPROC proc, LPARAM parameter) {
@@ -32,7 +35,8 @@ INT_PTR CALLBACK aboutProc(HWND window, UINT message, WPARAM wParam, LPARAM) {
 
 }  // namespace
 
-CompressDialogWin32::CompressDialogWin32(HINSTANCE instance) : instance_(instance) {}
+CompressDialogWin32::CompressDialogWin32(HINSTANCE instance, std::optional<std::string> start)
+    : instance_(instance), start_(std::move(start)) {}
 
 CompressDialogWin32::~CompressDialogWin32() {
     if (bigIcon_) DestroyIcon(bigIcon_);
@@ -75,6 +79,7 @@ INT_PTR CompressDialogWin32::handle(UINT message, WPARAM wParam, LPARAM lParam) 
     switch (message) {
         case WM_INITDIALOG: OnInitDialog(); return FALSE;  // the focus is set
         case WM_COMMAND: OnCommand(LOWORD(wParam), HIWORD(wParam)); return TRUE;
+        case kOpenStartMessage: OnOpenStart(); return TRUE;
         case WM_CTLCOLORSTATIC: {
             // The base colours and brush for every control; the hint's text red.
             if (GetDlgCtrlID(reinterpret_cast<HWND>(lParam)) != res::kHintLabel) return FALSE;
@@ -116,6 +121,15 @@ void CompressDialogWin32::OnInitDialog() {
     SendMessageW(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(bigIcon_));
     SendMessageW(window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_));
     SetFocus(GetDlgItem(window_, res::kConvertButton));
+    // Once the window shows, so that what the opening says has it as owner.
+    if (start_) PostMessageW(window_, kOpenStartMessage, 0, 0);
+}
+
+void CompressDialogWin32::OnOpenStart() {
+    if (!start_) return;
+    platform_->answerNextOpenWith(*std::exchange(start_, std::nullopt));
+    dlg_->OnBrowse();
+    InvalidateRect(frame_, nullptr, FALSE);
 }
 
 void CompressDialogWin32::OnCommand(int id, int code) {

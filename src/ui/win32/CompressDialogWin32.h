@@ -12,6 +12,8 @@
 #include <windows.h>
 
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace ombrel {
 
@@ -20,7 +22,9 @@ class Win32Platform;
 
 class CompressDialogWin32 {
 public:
-    explicit CompressDialogWin32(HINSTANCE instance);
+    // START, when given, is opened as the window appears, as if chosen with
+    // Browse.
+    explicit CompressDialogWin32(HINSTANCE instance, std::optional<std::string> start = std::nullopt);
     ~CompressDialogWin32();
     CompressDialogWin32(const CompressDialogWin32&) = delete;
     CompressDialogWin32& operator=(const CompressDialogWin32&) = delete;
@@ -42,8 +46,10 @@ private:
     // The preview frame's painting: the picture, or the dialog's colour.
     void OnPaintFrame();
     void OnAbout();
+    void OnOpenStart();
 
     HINSTANCE instance_;
+    std::optional<std::string> start_;
     HWND window_ = nullptr;
     HWND frame_ = nullptr;
     WNDPROC frameDefault_ = nullptr;

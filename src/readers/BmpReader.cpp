@@ -1,4 +1,4 @@
-// Reading a Windows BMP file into the record.
+// readBmp: a Windows BMP file into the record.
 //
 // The file is read forward once: file header, info header, colour table,
 // pixel rows. What the reader accepts beyond a plain 40-byte-header file:
@@ -11,27 +11,23 @@
 //   the record's 16-bit layout (5-6-5); 32-bit files with bit-field masks;
 // - bytes after the last row, up to kMaxTrailingBytes of them: they stay at
 //   the end of the pixel block, and any beyond are not read.
-// Refused, leaving the record invalid: anything but a regular file; info
-// headers shorter than 40 bytes (the OS/2 core header among them); depths
-// other than 1, 4, 8, 16, 24 and 32 bits; compressed pixel data (RLE and the
-// like); a bfOffBits past the end of the file; and files that hold fewer
+// Refused, leaving the record invalid: info headers shorter than 40 bytes
+// (the OS/2 core header among them); depths other than 1, 4, 8, 16, 24 and
+// 32 bits; compressed pixel data (RLE and the like); a bfOffBits past the end of the file; and files that hold fewer
 // pixel bytes than their rows need. The outcome says which of these it was
-// (image/ReadOutcome.h); only a file that does not start with "BM" is also
-// told to the user here, in the reader's own words.
-
-#include <sys/stat.h>
+// (image/ReadOutcome.h); a file that does not start with "BM" says so
+// (RefusedAt::kSignature), for the window's own text about it.
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 
 #include "image/DecodeBudget.h"
 #include "image/Dib.h"
 #include "image/LittleEndian.h"
-#include "image/MessageSink.h"
-#include "image/RegularFile.h"
+#include "readers/FormatReaders.h"
+#include "readers/SourceBytes.h"
 
 namespace ombrel {
 namespace {
@@ -46,32 +42,6 @@ bool isReadDepth(uint16_t bitCount) {
         case 1: case 4: case 8: case 16: case 24: case 32: return true;
         default: return false;
     }
-}
-
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
-
-// Reads exactly `count` bytes; a short read or a device error is a failure.
-bool readExactly(std::FILE* f, void* buffer, size_t count) {
-    return count == 0 || std::fread(buffer, 1, count, f) == count;
-}
-
-// Why a read came up short: the device's error, or the end of the file.
-ReadOutcome shortRead(std::FILE* f) {
-    if (!std::ferror(f)) return ReadOutcome::failed(ReadStatus::kDamaged);
-    return ReadOutcome::failed(ReadStatus::kCannotOpen, errno != 0 ? errno : EIO);
-}
-
-bool skipBytes(std::FILE* f, int64_t count) {
-    uint8_t sink[512];
-    while (count > 0) {
-        const size_t n = static_cast<size_t>(std::min<int64_t>(count, sizeof sink));
-        if (!readExactly(f, sink, n)) return false;
-        count -= static_cast<int64_t>(n);
-    }
-    return true;
 }
 
 BitmapFileHeader parseFileHeader(const uint8_t* b) {
@@ -200,61 +170,78 @@ void flipRows(uint8_t* rows, int64_t stride, int32_t height) {
     }
 }
 
-}  // namespace
-
-ReadOutcome CDib::ReadBmpFile(const char* path) {
-    if (m_pInfoHeader) ReleaseBuffers();
-    ResetFields();
-    m_bValid = false;
-
-    // A file that cannot be opened, or is not a regular file, leaves the
-    // record empty and invalid; the caller knows the path and tells the user.
-    std::FILE* opened = nullptr;
-    const ReadOutcome open = openRegularFile(path, opened);
-    if (!open.ok()) return open;
-    File file(opened);
-    struct stat st {};
-    if (fstat(fileno(file.get()), &st) != 0) return ReadOutcome::failed(ReadStatus::kCannotOpen, errno);
-    const int64_t length = st.st_size;
-
-    uint8_t fileBytes[kFileHeaderBytes] = {};
-    const size_t gotFileHeader = std::fread(fileBytes, 1, sizeof fileBytes, file.get());
-    m_fileHeader = parseFileHeader(fileBytes);
-    const bool startsWithBm = gotFileHeader >= 2 && m_fileHeader.bfType == kBmpSignature;
-    if (gotFileHeader < sizeof fileBytes)
-        return startsWithBm ? shortRead(file.get()) : ReadOutcome::failed(ReadStatus::kNotThisKind);
-    if (!startsWithBm) {
-        showMessage({MessageId::kNotBitmap});
-        return ReadOutcome::told(ReadStatus::kNotThisKind);
+// The file is read forward, as a stream would be, from the byte source.
+class ForwardReader {
+public:
+    explicit ForwardReader(const ByteSource& source) : source_(source) {}
+    // Reads exactly `count` bytes; false when the bytes end first or the
+    // device fails (outcomeOfShortRead says which).
+    bool read(void* buffer, size_t count) {
+        if (count == 0) return true;
+        if (!source_.readAt(position_, buffer, count)) return false;
+        position_ += static_cast<int64_t>(count);
+        return true;
+    }
+    // What a read of `count` bytes gets: fewer at the end of the bytes.
+    size_t readSome(void* buffer, size_t count) {
+        const int64_t left = std::max<int64_t>(source_.size() - position_, 0);
+        const size_t n = static_cast<size_t>(std::min<int64_t>(left, static_cast<int64_t>(count)));
+        return read(buffer, n) ? n : 0;
+    }
+    bool skip(int64_t count) {
+        if (count > source_.size() - position_) {
+            errno = 0;
+            return false;
+        }
+        position_ += count;
+        return true;
     }
 
-    BusyCursor busy;
+private:
+    const ByteSource& source_;
+    int64_t position_ = 0;
+};
+
+ReadOutcome readBmpInto(CDib& picture, const ByteSource& source) {
+    picture.Clear();
+    const int64_t length = source.size();
+    ForwardReader file(source);
+
+    uint8_t fileBytes[kFileHeaderBytes] = {};
+    const size_t gotFileHeader = file.readSome(fileBytes, sizeof fileBytes);
+    const BitmapFileHeader fileHeader = parseFileHeader(fileBytes);
+    picture.TakeFileHeader(fileHeader);
+    const bool startsWithBm = gotFileHeader >= 2 && fileHeader.bfType == kBmpSignature;
+    if (gotFileHeader < sizeof fileBytes)
+        return ReadOutcome::failed(startsWithBm ? ReadStatus::kDamaged : ReadStatus::kNotThisKind);
+    if (!startsWithBm) {
+        return ReadOutcome::refused(ReadStatus::kNotThisKind, RefusedAt::kSignature);
+    }
 
     uint8_t infoBytes[kInfoHeaderBytes] = {};
-    const size_t gotInfoHeader = std::fread(infoBytes, 1, sizeof infoBytes, file.get());
-    m_infoHeader = parseInfoHeader(infoBytes);
-    if (gotInfoHeader < sizeof infoBytes) return shortRead(file.get());
-    if (m_infoHeader.biSize < kInfoHeaderBytes)
-        return isOldHeader(m_infoHeader.biSize) ? ReadOutcome::unsupported(UnsupportedVariant::kOldHeader)
-                                                : ReadOutcome::failed(ReadStatus::kDamaged);
+    if (!file.read(infoBytes, sizeof infoBytes)) return outcomeOfShortRead();
+    BitmapInfoHeader info = parseInfoHeader(infoBytes);
+    if (info.biSize < kInfoHeaderBytes)
+        return isOldHeader(info.biSize) ? ReadOutcome::unsupported(UnsupportedVariant::kOldHeader)
+                                        : ReadOutcome::failed(ReadStatus::kDamaged);
     // The whole 16-bit depth is judged, before it is narrowed to the record's
     // 8 bits (264 must not pass for 8). Compressed rows may give a depth of
     // 0 (JPEG, PNG); the compression is then the reason.
-    const uint32_t compression = m_infoHeader.biCompression;
-    if (!isReadDepth(m_infoHeader.biBitCount))
+    const uint32_t compression = info.biCompression;
+    if (!isReadDepth(info.biBitCount))
         return ReadOutcome::unsupported(isCompression(compression) ? UnsupportedVariant::kCompressed
                                                                    : UnsupportedVariant::kDepth);
 
     // Where the colour table begins: after the header the file declares, and
     // for a 40-byte header after the bit-field masks that may follow it.
     const bool bitfields = compression == kBiBitfields || compression == kBiAlphaBitfields;
-    int64_t headerExtra = m_infoHeader.biSize > kInfoHeaderBytes ? m_infoHeader.biSize - kInfoHeaderBytes : 0;
+    int64_t headerExtra = info.biSize > kInfoHeaderBytes ? info.biSize - kInfoHeaderBytes : 0;
     if (headerExtra == 0 && bitfields) headerExtra = compression == kBiAlphaBitfields ? 16 : 12;
     if (kFileHeaderBytes + kInfoHeaderBytes + headerExtra > length) return ReadOutcome::failed(ReadStatus::kDamaged);
     uint8_t maskBytes[12] = {};
     const int64_t maskPart = std::min<int64_t>(headerExtra, sizeof maskBytes);
-    if (!readExactly(file.get(), maskBytes, static_cast<size_t>(maskPart))) return shortRead(file.get());
-    if (!skipBytes(file.get(), headerExtra - maskPart)) return shortRead(file.get());
+    if (!file.read(maskBytes, static_cast<size_t>(maskPart))) return outcomeOfShortRead();
+    if (!file.skip(headerExtra - maskPart)) return outcomeOfShortRead();
     BitMasks masks;
     if (bitfields) {
         masks.red = le32(maskBytes);
@@ -263,76 +250,77 @@ ReadOutcome CDib::ReadBmpFile(const char* path) {
     }
 
     // A top-down file is stored as the bottom-up picture it shows.
-    const bool topDown = m_infoHeader.biHeight < 0;
+    const bool topDown = info.biHeight < 0;
     if (topDown) {
-        if (m_infoHeader.biHeight == INT32_MIN) return ReadOutcome::failed(ReadStatus::kDamaged);
-        m_infoHeader.biHeight = -m_infoHeader.biHeight;
+        if (info.biHeight == INT32_MIN) return ReadOutcome::failed(ReadStatus::kDamaged);
+        info.biHeight = -info.biHeight;
     }
-    m_nHeight = m_infoHeader.biHeight;
-    m_pInfoHeader = &m_infoHeader;
-    m_nWidth = m_infoHeader.biWidth;
-    m_nBitCount = static_cast<uint8_t>(m_infoHeader.biBitCount);
-
-    m_nColors = GetColorCount();
-    if (m_infoHeader.biClrUsed == 0) m_infoHeader.biClrUsed = m_nColors;
+    picture.TakeInfoHeader(info);
+    const int32_t width = picture.GetWidth();
+    const int32_t height = picture.GetHeight();
+    const uint8_t bitCount = picture.GetBitCount();
+    const uint32_t colors = picture.GetColors();
 
     int64_t position = kFileHeaderBytes + kInfoHeaderBytes + headerExtra;
-    const int64_t tableBytes = int64_t{4} * m_nColors;
+    const int64_t tableBytes = int64_t{4} * colors;
     if (position + tableBytes > length) return ReadOutcome::failed(ReadStatus::kDamaged);  // the table is not all there
-    if (m_nColors > 0) {
-        MakeColorTable(m_nColors);
-        if (!readExactly(file.get(), m_pColorTable.get(), static_cast<size_t>(tableBytes))) return shortRead(file.get());
+    if (colors > 0) {
+        RgbQuad* table = picture.MakeColorTable(colors);
+        if (!file.read(table, static_cast<size_t>(tableBytes))) return outcomeOfShortRead();
     }
     position += tableBytes;
 
     // Rows said to start past the end of the file are not there at all.
-    if (m_fileHeader.bfOffBits > length) return ReadOutcome::failed(ReadStatus::kDamaged);
-    if (m_fileHeader.bfOffBits > position) {
-        if (!skipBytes(file.get(), m_fileHeader.bfOffBits - position)) return shortRead(file.get());
-        position = m_fileHeader.bfOffBits;
+    if (fileHeader.bfOffBits > length) return ReadOutcome::failed(ReadStatus::kDamaged);
+    if (fileHeader.bfOffBits > position) {
+        if (!file.skip(fileHeader.bfOffBits - position)) return outcomeOfShortRead();
+        position = fileHeader.bfOffBits;
     }
 
     // Only uncompressed rows are read, and the file must hold all of them.
-    const bool supported = compression == kBiRgb || (bitfields && (m_nBitCount == 16 || m_nBitCount == 32));
+    const bool supported = compression == kBiRgb || (bitfields && (bitCount == 16 || bitCount == 32));
     if (!supported)
         return ReadOutcome::unsupported(isCompression(compression) ? UnsupportedVariant::kCompressed
                                                                    : UnsupportedVariant::kUnknown);
-    if (m_nWidth < 0) return ReadOutcome::failed(ReadStatus::kDamaged);
-    const int64_t stride = RowBytes64(m_nWidth, m_nBitCount);
-    const int64_t rowBytes = BlockBytes64(m_nWidth, m_nBitCount, m_nHeight);
+    if (width < 0) return ReadOutcome::failed(ReadStatus::kDamaged);
+    const int64_t stride = CDib::RowBytes64(width, bitCount);
+    const int64_t rowBytes = CDib::BlockBytes64(width, bitCount, height);
     const int64_t bytesLeft = length - position;
     // Said before whether the rows are all there: a picture of that size is
     // never read, whole or not.
-    if (rowBytes > kMaxPixelBlockBytes) return ReadOutcome::tooLarge(m_nWidth, m_nHeight, rowBytes);
+    if (rowBytes > kMaxPixelBlockBytes) return ReadOutcome::tooLarge(width, height, rowBytes);
     if (bytesLeft < rowBytes) return ReadOutcome::failed(ReadStatus::kDamaged);
     const int64_t pixelBytes = rowBytes + std::min(bytesLeft - rowBytes, kMaxTrailingBytes);
-    if (pixelBytes > kMaxPixelBlockBytes) return ReadOutcome::tooLarge(m_nWidth, m_nHeight, pixelBytes);
+    if (pixelBytes > kMaxPixelBlockBytes) return ReadOutcome::tooLarge(width, height, pixelBytes);
     // 32-bit rows are then brought to 24 bits in a block of their own.
-    reserveForDecoding(m_nBitCount == 32 ? pixelBytes + pixelBytes * 3 / 4 : pixelBytes);
+    reserveForDecoding(bitCount == 32 ? pixelBytes + pixelBytes * 3 / 4 : pixelBytes);
 
-    PixelBlock block = AllocatePixels(pixelBytes, /*zeroFill=*/false);
+    CDib::PixelBlock block = CDib::AllocatePixels(pixelBytes, /*zeroFill=*/false);
     if (!block) return ReadOutcome::failed(ReadStatus::kOutOfMemory);
-    if (!readExactly(file.get(), block.get(), static_cast<size_t>(pixelBytes))) {
-        const ReadOutcome shortRows = shortRead(file.get());
+    if (!file.read(block.get(), static_cast<size_t>(pixelBytes))) {
+        const ReadOutcome shortRows = outcomeOfShortRead();
         block.reset();
-        ResetFields();
+        picture.ResetFields();
         return shortRows;
     }
-    file.reset();
-    SetPixelBlock(std::move(block), pixelBytes);
+    picture.TakePixelBlock(std::move(block), pixelBytes);
 
+    uint8_t* rows = picture.GetPixels();
     // Rows of no bytes (a width of 0) need no pass, however many are claimed.
-    if (topDown && stride > 0) flipRows(m_pPixels, stride, m_nHeight);
-    if (m_nBitCount == 16 && stride > 0)
-        normalise16(m_pPixels, stride, m_nWidth, m_nHeight,
-                    bitfields ? masks : BitMasks{0x7C00, 0x03E0, 0x001F});
-    if (m_nBitCount == 32) {
-        if (bitfields && stride > 0) normalise32(m_pPixels, stride, m_nWidth, m_nHeight, masks);
-        if (!ExpandPixelsTo24Bit(static_cast<uint32_t>(pixelBytes), m_nWidth, m_nHeight))
+    if (topDown && stride > 0) flipRows(rows, stride, height);
+    if (bitCount == 16 && stride > 0)
+        normalise16(rows, stride, width, height, bitfields ? masks : BitMasks{0x7C00, 0x03E0, 0x001F});
+    if (bitCount == 32) {
+        if (bitfields && stride > 0) normalise32(rows, stride, width, height, masks);
+        if (!picture.ExpandPixelsTo24Bit(static_cast<uint32_t>(pixelBytes), width, height))
             return ReadOutcome::failed(ReadStatus::kOutOfMemory);
     }
-    m_bValid = true;
+    picture.MarkValid();
     return ReadOutcome::done();
 }
+
+}  // namespace
+
+ReadOutcome readBmp(CDib& picture, const ByteSource& bytes) { return readBmpInto(picture, bytes); }
 
 }  // namespace ombrel
