@@ -52,7 +52,6 @@ const option kLongOptions[] = {
     {nullptr, 0, nullptr, 0},
 };
 
-// A whole decimal number from `least` to `most`, digits only.
 // The sampling methods by name and by number, as --method takes them.
 struct MethodName {
     const char* name;
@@ -71,6 +70,7 @@ std::optional<int32_t> methodNamed(const std::string& value) {
     return std::nullopt;
 }
 
+// A whole decimal number from `least` to `most`, digits only.
 bool parseWhole(const std::string& text, int64_t least, int64_t most, int64_t& value) {
     if (text.empty() || text[0] < '0' || text[0] > '9') return false;
     errno = 0;
