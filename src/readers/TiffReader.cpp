@@ -1,7 +1,8 @@
 // readTiff: the first page of a TIFF file into the record, through
 // libtiff, from a copy of the file in memory (readers/TiffBytes.h).
 //
-// A palette page keeps its indices (read by strip rows or by tiles); every
+// A palette page keeps its indices (read by strip rows or by tiles); a page
+// of 16-bit grey samples is read by readers/TiffSixteenBitGrey.h; every
 // other page is read by libtiff's RGBA reading, which knows every photometric
 // interpretation, layout and compression libtiff does, and gives rows bottom
 // row first as the record holds them, colours premultiplied by alpha. Rows
@@ -28,6 +29,7 @@
 #include "readers/SourceBytes.h"
 #include "readers/RowConversion.h"
 #include "readers/TiffBytes.h"
+#include "readers/TiffSixteenBitGrey.h"
 
 namespace ombrel {
 namespace {
@@ -226,11 +228,12 @@ ReadOutcome readRgbaPage(TIFF* tiff, TiffMessages& messages, uint32_t width, uin
     RgbaReading reading;
     reading.begun = TIFFRGBAImageBegin(&reading.image, tiff, /*stop_on_error=*/1, why) != 0;
     if (!reading.begun) return ReadOutcome::failed(ReadStatus::kDamaged);
-    // libtiff premultiplies unassociated alpha for colour pages but hands a
-    // grey page's alpha on as it stands.
+    // libtiff premultiplies unassociated alpha for colour pages, and for grey
+    // ones in planes (read as colour), but hands the alpha of a grey page of
+    // interleaved samples on as it stands.
     const bool grey = reading.image.photometric == PHOTOMETRIC_MINISBLACK ||
                       reading.image.photometric == PHOTOMETRIC_MINISWHITE;
-    const bool premultiplied = !(grey && reading.image.alpha == EXTRASAMPLE_UNASSALPHA);
+    const bool premultiplied = !(grey && reading.image.isContig && reading.image.alpha == EXTRASAMPLE_UNASSALPHA);
     ZeroedBuffer<uint32_t> raster = zeroedBuffer<uint32_t>(size_t(width) * height);
     if (!raster) return ReadOutcome::failed(ReadStatus::kOutOfMemory);
     outcome = makeRecord(picture, width, height, 24);
@@ -308,7 +311,24 @@ ReadOutcome readPage(TIFF* tiff, const TiffBytes& file, TiffMessages& messages, 
     // (and one of three samples as RGB, which its samples are).
     if (file.claimedPhotometric == PHOTOMETRIC_PALETTE && photometric == PHOTOMETRIC_MINISBLACK)
         return ReadOutcome::failed(ReadStatus::kDamaged);
-    if (bits > 8) return ReadOutcome::failed(ReadStatus::kUnsupported);
+    if (bits == 16) {
+        // libtiff's RGBA reading rounds 16-bit colour as every reader does
+        // ((v + 128) / 257 is (v * 255 + 32767) / 65535 for every v), but
+        // not grey; its other 16-bit kinds are not read.
+        uint16_t format = SAMPLEFORMAT_UINT;
+        TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLEFORMAT, &format);
+        char why[1024] = "";
+        if ((format != SAMPLEFORMAT_UINT && format != SAMPLEFORMAT_VOID) || !TIFFRGBAImageOK(tiff, why))
+            return ReadOutcome::failed(ReadStatus::kUnsupported);
+        if (photometric == PHOTOMETRIC_MINISBLACK || photometric == PHOTOMETRIC_MINISWHITE) {
+            const ReadOutcome outcome =
+                readSixteenBitGreyPage(tiff, width, height, int64_t(file.size), messages.decodingPixels, picture);
+            return outcome.ok() && messages.failed ? ReadOutcome::failed(ReadStatus::kDamaged) : outcome;
+        }
+        if (photometric != PHOTOMETRIC_RGB) return ReadOutcome::failed(ReadStatus::kUnsupported);
+    } else if (bits > 8) {
+        return ReadOutcome::failed(ReadStatus::kUnsupported);
+    }
     if (photometric == PHOTOMETRIC_PALETTE && samples == 1 && (bits == 1 || bits == 2 || bits == 4 || bits == 8))
         return readPalettePage(tiff, messages, width, height, bits, int64_t(file.size), picture);
     return readRgbaPage(tiff, messages, width, height, int64_t(file.size), picture);

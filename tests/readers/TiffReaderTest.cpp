@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
+#if OMBREL_WITH_PNG
+#include <png.h>
+#endif
 #include <tiffio.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -81,6 +85,7 @@ struct TiffCase {
     int samples;  // 1 grey, 2 grey + alpha, 3 RGB, 4 RGBA
     int tileSize;
     int compression;
+    bool planes = false;  // each sample in a plane of its own
 };
 
 class TiffColourPages : public ::testing::TestWithParam<TiffCase> {};
@@ -92,6 +97,7 @@ TEST_P(TiffColourPages, ReadAsTheFileShowsThem) {
     TiffPage page = colourPage(image, c.samples);
     page.tileSize = c.tileSize;
     page.compression = c.compression;
+    page.planes = c.planes;
     TempDir dir;
     CDib picture;
     const ReadOutcome outcome = test::readTiffFile(picture, dir.write("in.tif", encodeTiff(page)));
@@ -108,7 +114,10 @@ INSTANTIATE_TEST_SUITE_P(
                       TiffCase{"rgb_deflate_tiles", 3, 16, COMPRESSION_ADOBE_DEFLATE},
                       TiffCase{"rgba_strips", 4, 0, COMPRESSION_NONE}, TiffCase{"rgba_tiles", 4, 32, COMPRESSION_LZW},
                       TiffCase{"grey_strips", 1, 0, COMPRESSION_NONE}, TiffCase{"grey_tiles", 1, 16, COMPRESSION_NONE},
-                      TiffCase{"grey_alpha_strips", 2, 0, COMPRESSION_PACKBITS}),
+                      TiffCase{"grey_alpha_strips", 2, 0, COMPRESSION_PACKBITS},
+                      TiffCase{"grey_alpha_planes_strips", 2, 0, COMPRESSION_NONE, true},
+                      TiffCase{"grey_alpha_planes_tiles", 2, 16, COMPRESSION_LZW, true},
+                      TiffCase{"rgba_planes_strips", 4, 0, COMPRESSION_NONE, true}),
     [](const ::testing::TestParamInfo<TiffCase>& info) { return std::string(info.param.name); });
 
 TEST(TiffReader, OneBitGreyIsBlackAndWhite) {
@@ -439,18 +448,185 @@ TEST(TiffReader, OldStyleJpegPagesAreRead) {
     expectEveryCutRefused(test::readTiffFile, oldStyleJpegTiff(jpeg, 48, 32));
 }
 
-TEST(TiffReader, SixteenBitChannelsAreNotRead) {
+// ---- 16-bit pages: each sample brought to a byte as (v * 255 + 32767) / 65535,
+// the rule of 16-bit PNG, then composed over white as 8-bit pages are.
+
+// Varied 16-bit samples: a hash of the place, with the values where the
+// rule parts from libtiff's own rounding ((v + 128) / 257) and from the
+// high byte (257 k + 128, 257 k + 129) and both ends at the first pixels.
+uint16_t sixteenBitSample(int x, int y, int s) {
+    static const uint16_t kFirst[] = {0, 65535, 257 * 100 + 128, 257 * 200 + 129, 32767, 32768};
+    const int at = (y * kWidth + x) * 4 + s;
+    if (at < 6) return kFirst[at];
+    return static_cast<uint16_t>((uint32_t(at) * 2654435761u) >> 16);
+}
+
+// The page's samples as the machine stores 16-bit values, which libtiff
+// writes in the file's byte order.
+std::vector<uint8_t> sixteenBitRows(int width, int height, int samples) {
+    std::vector<uint16_t> values;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            for (int s = 0; s < samples; ++s) values.push_back(sixteenBitSample(x, y, s));
+    std::vector<uint8_t> bytes(values.size() * 2);
+    std::memcpy(bytes.data(), values.data(), bytes.size());
+    return bytes;
+}
+
+uint8_t byteOf(uint32_t v) { return static_cast<uint8_t>((v * 255 + 32767) / 65535); }
+
+struct SixteenBitCase {
+    const char* name;
+    int samples;
+    int photometric;
+    int extraSamples;  // EXTRASAMPLE_*, -1: none
+    int tileSize;
+    bool planes;
+    char byteOrder;
+    int compression;
+};
+
+// What the record must hold, computed from the rule.
+std::vector<uint8_t> expectedSixteenBitBgr(const SixteenBitCase& c) {
+    const bool grey = c.photometric != PHOTOMETRIC_RGB;
+    const int colours = grey ? 1 : 3;
+    const bool alpha = c.samples > colours && (c.extraSamples == EXTRASAMPLE_ASSOCALPHA ||
+                                               c.extraSamples == EXTRASAMPLE_UNASSALPHA ||
+                                               (c.extraSamples == EXTRASAMPLE_UNSPECIFIED && c.samples > 3));
+    const bool straight = c.extraSamples == EXTRASAMPLE_UNASSALPHA;
+    std::vector<uint8_t> bgr;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            const unsigned a = alpha ? byteOf(sixteenBitSample(x, y, colours)) : 255;
+            for (int channel : {2, 1, 0}) {
+                uint32_t v = sixteenBitSample(x, y, grey ? 0 : channel);
+                if (c.photometric == PHOTOMETRIC_MINISWHITE) v = 65535 - v;
+                const unsigned colour = byteOf(v);
+                bgr.push_back(static_cast<uint8_t>(straight ? (colour * a + 127) / 255 + 255 - a
+                                                            : std::min(colour + 255 - a, 255u)));
+            }
+        }
+    return bgr;
+}
+
+TiffPage sixteenBitPage(const SixteenBitCase& c) {
     TiffPage page;
-    page.width = 4;
-    page.height = 2;
-    page.samplesPerPixel = 1;
+    page.width = kWidth;
+    page.height = kHeight;
+    page.samplesPerPixel = c.samples;
     page.bitsPerSample = 16;
-    page.photometric = PHOTOMETRIC_MINISBLACK;
-    page.packedRows.assign(16, 0x80);
+    page.photometric = c.photometric;
+    page.extraSamples = c.extraSamples;
+    page.tileSize = c.tileSize;
+    page.planes = c.planes;
+    page.byteOrder = c.byteOrder;
+    page.compression = c.compression;
+    page.rowsPerStrip = 3;
+    page.packedRows = sixteenBitRows(kWidth, kHeight, c.samples);
+    return page;
+}
+
+class TiffSixteenBitPages : public ::testing::TestWithParam<SixteenBitCase> {};
+
+TEST_P(TiffSixteenBitPages, AreRoundedAsSixteenBitPngIs) {
+    const SixteenBitCase& c = GetParam();
     TempDir dir;
     CDib picture;
-    EXPECT_EQ(test::readTiffFile(picture, dir.write("in.tif", encodeTiff(page))).status, ReadStatus::kUnsupported);
-    EXPECT_FALSE(picture.IsValid());
+    const ReadOutcome outcome = test::readTiffFile(picture, dir.write("in.tif", encodeTiff(sixteenBitPage(c))));
+    ASSERT_TRUE(outcome.ok()) << statusName(outcome.status);
+    ASSERT_EQ(picture.GetBitCount(), 24);
+    EXPECT_EQ(layoutProblems(picture), "");
+    EXPECT_EQ(recordBgr(picture), expectedSixteenBitBgr(c));
+}
+
+constexpr int kGrey = PHOTOMETRIC_MINISBLACK, kWhiteIsZero = PHOTOMETRIC_MINISWHITE, kRgb = PHOTOMETRIC_RGB;
+constexpr int kStraight = EXTRASAMPLE_UNASSALPHA, kPremultiplied = EXTRASAMPLE_ASSOCALPHA;
+constexpr int kUnspecified = EXTRASAMPLE_UNSPECIFIED;
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, TiffSixteenBitPages,
+    ::testing::Values(
+        SixteenBitCase{"grey_strips", 1, kGrey, -1, 0, false, 0, COMPRESSION_NONE},
+        SixteenBitCase{"grey_tiles_big_endian", 1, kGrey, -1, 16, false, 'b', COMPRESSION_NONE},
+        SixteenBitCase{"white_is_zero_strips_little_endian", 1, kWhiteIsZero, -1, 0, false, 'l', COMPRESSION_LZW},
+        SixteenBitCase{"grey_alpha_strips_big_endian", 2, kGrey, kStraight, 0, false, 'b', COMPRESSION_NONE},
+        SixteenBitCase{"grey_premultiplied_alpha_tiles", 2, kGrey, kPremultiplied, 16, false, 'l', COMPRESSION_LZW},
+        SixteenBitCase{"grey_unspecified_extra_sample", 2, kGrey, kUnspecified, 0, false, 0, COMPRESSION_NONE},
+        SixteenBitCase{"rgb_strips_big_endian", 3, kRgb, -1, 0, false, 'b', COMPRESSION_ADOBE_DEFLATE},
+        SixteenBitCase{"rgb_tiles_little_endian", 3, kRgb, -1, 16, false, 'l', COMPRESSION_NONE},
+        SixteenBitCase{"rgb_planes_strips", 3, kRgb, -1, 0, true, 'b', COMPRESSION_NONE},
+        SixteenBitCase{"rgba_strips", 4, kRgb, kStraight, 0, false, 'l', COMPRESSION_NONE},
+        SixteenBitCase{"rgba_tiles_big_endian", 4, kRgb, kStraight, 32, false, 'b', COMPRESSION_PACKBITS},
+        SixteenBitCase{"rgba_premultiplied_planes_tiles", 4, kRgb, kPremultiplied, 16, true, 'b', COMPRESSION_NONE},
+        SixteenBitCase{"rgba_unspecified_extra_sample", 4, kRgb, kUnspecified, 0, false, 'l', COMPRESSION_NONE},
+        SixteenBitCase{"grey_alpha_planes_strips", 2, kGrey, kStraight, 0, true, 'l', COMPRESSION_NONE}),
+    [](const ::testing::TestParamInfo<SixteenBitCase>& info) { return std::string(info.param.name); });
+
+#if OMBREL_WITH_PNG
+// The same 16-bit samples as a PNG and as a TIFF give the same picture.
+TEST(TiffReader, SixteenBitPagesGiveTheBytesOfTheSamePng) {
+    const struct {
+        int pngType, photometric;
+    } kinds[] = {{PNG_COLOR_TYPE_GRAY, kGrey},
+                 {PNG_COLOR_TYPE_GRAY_ALPHA, kGrey},
+                 {PNG_COLOR_TYPE_RGB, kRgb},
+                 {PNG_COLOR_TYPE_RGB_ALPHA, kRgb}};
+    TempDir dir;
+    for (const auto& kind : kinds) {
+        const PngPicture png = samplePng(kWidth, kHeight, kind.pngType, 16);
+        const int channels = pngChannels(kind.pngType);
+        SCOPED_TRACE(std::to_string(channels) + " channels");
+        TiffPage page;
+        page.width = kWidth;
+        page.height = kHeight;
+        page.samplesPerPixel = channels;
+        page.bitsPerSample = 16;
+        page.photometric = kind.photometric;
+        if (channels == 2 || channels == 4) page.extraSamples = kStraight;
+        page.packedRows.resize(png.samples.size() * 2);
+        std::memcpy(page.packedRows.data(), png.samples.data(), page.packedRows.size());
+        CDib fromPng, fromTiff;
+        ASSERT_TRUE(test::readPngFile(fromPng, dir.write("in.png", encodePng(png))).ok());
+        ASSERT_TRUE(test::readTiffFile(fromTiff, dir.write("in.tif", encodeTiff(page))).ok());
+        EXPECT_EQ(recordBgr(fromTiff), recordBgr(fromPng));
+    }
+}
+#endif
+
+TEST(TiffReader, SixteenBitPagesCutShortOrTooLargeAreRefused) {
+    SixteenBitCase strips{"", 4, kRgb, kStraight, 0, false, 'l', COMPRESSION_ADOBE_DEFLATE};
+    SixteenBitCase tiles{"", 2, kGrey, kStraight, 16, true, 'l', COMPRESSION_NONE};
+    expectEveryCutRefused(test::readTiffFile, encodeTiff(sixteenBitPage(strips)));
+    expectEveryCutRefused(test::readTiffFile, encodeTiff(sixteenBitPage(tiles)));
+
+    TiffPage page = sixteenBitPage(SixteenBitCase{"", 3, kRgb, -1, 0, false, 'l', COMPRESSION_ADOBE_DEFLATE});
+    page.rowsPerStrip = kHeight;
+    std::vector<uint8_t> bytes = encodeTiff(page);
+    setLong(bytes, TIFFTAG_IMAGEWIDTH, 100000);
+    setLong(bytes, TIFFTAG_IMAGELENGTH, 100000);
+    setLong(bytes, TIFFTAG_ROWSPERSTRIP, 100000);
+    expectTooLarge(test::readTiffFile, bytes, 100000, 100000);
+}
+
+// 16-bit kinds other than grey and RGB of unsigned samples stay unsupported.
+TEST(TiffReader, OtherSixteenBitKindsAreNotRead) {
+    auto page = [](int samples, int photometric, int sampleFormat) {
+        TiffPage p;
+        p.width = 4;
+        p.height = 2;
+        p.samplesPerPixel = samples;
+        p.bitsPerSample = 16;
+        p.photometric = photometric;
+        p.sampleFormat = sampleFormat;
+        p.packedRows.assign(size_t(16) * samples, 0x80);
+        return encodeTiff(p);
+    };
+    expectRefused(test::readTiffFile,
+                  {
+                      {"floating-point grey", page(1, kGrey, SAMPLEFORMAT_IEEEFP), ReadStatus::kUnsupported},
+                      {"signed grey", page(1, kGrey, SAMPLEFORMAT_INT), ReadStatus::kUnsupported},
+                      {"CMYK", page(4, PHOTOMETRIC_SEPARATED, SAMPLEFORMAT_UINT), ReadStatus::kUnsupported},
+                  });
 }
 
 }  // namespace

@@ -369,15 +369,17 @@ std::vector<uint8_t> encodeHeic(const RgbaImage&, bool, bool, bool) { return {};
 std::vector<uint8_t> encodeTiff(const TiffPage& page) {
     TempDir dir;
     const std::string path = dir.file("page.tif");
-    TIFF* tiff = TIFFOpen(path.c_str(), "w");
+    const char mode[] = {'w', page.byteOrder, '\0'};
+    TIFF* tiff = TIFFOpen(path.c_str(), mode);
     if (!tiff) throw std::runtime_error("libtiff could not create the test file");
     TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, uint32_t(page.width));
     TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, uint32_t(page.height));
     TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, uint16_t(page.samplesPerPixel));
     TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, uint16_t(page.bitsPerSample));
     TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, uint16_t(page.photometric));
-    TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, uint16_t(PLANARCONFIG_CONTIG));
+    TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, uint16_t(page.planes ? PLANARCONFIG_SEPARATE : PLANARCONFIG_CONTIG));
     TIFFSetField(tiff, TIFFTAG_COMPRESSION, uint16_t(page.compression));
+    if (page.sampleFormat != SAMPLEFORMAT_UINT) TIFFSetField(tiff, TIFFTAG_SAMPLEFORMAT, uint16_t(page.sampleFormat));
     if (page.orientation != ORIENTATION_TOPLEFT) TIFFSetField(tiff, TIFFTAG_ORIENTATION, uint16_t(page.orientation));
     if (page.extraSamples >= 0) {
         const uint16_t extra = uint16_t(page.extraSamples);
@@ -389,29 +391,46 @@ std::vector<uint8_t> encodeTiff(const TiffPage& page) {
                      page.colorMap.data() + 2 * n);
     }
     if (!page.whitePoint.empty()) TIFFSetField(tiff, TIFFTAG_WHITEPOINT, page.whitePoint.data());
-    const size_t rowBytes = (size_t(page.width) * page.samplesPerPixel * page.bitsPerSample + 7) / 8;
+    // The rows of each plane: the packed rows themselves, or each sample's
+    // bytes taken out of them.
+    const int pieceSamples = page.planes ? 1 : page.samplesPerPixel;
+    const size_t rowBytes = (size_t(page.width) * pieceSamples * page.bitsPerSample + 7) / 8;
+    std::vector<std::vector<uint8_t>> planes;
+    if (page.planes) {
+        const size_t sampleBytes = size_t(page.bitsPerSample) / 8;
+        for (int s = 0; s < page.samplesPerPixel; ++s) {
+            std::vector<uint8_t> plane;
+            for (size_t at = s * sampleBytes; at < page.packedRows.size(); at += page.samplesPerPixel * sampleBytes)
+                plane.insert(plane.end(), &page.packedRows[at], &page.packedRows[at] + sampleBytes);
+            planes.push_back(plane);
+        }
+    } else {
+        planes.push_back(page.packedRows);
+    }
     bool ok = true;
     if (page.tileSize > 0) {
         TIFFSetField(tiff, TIFFTAG_TILEWIDTH, uint32_t(page.tileSize));
         TIFFSetField(tiff, TIFFTAG_TILELENGTH, uint32_t(page.tileSize));
-        const size_t tileRowBytes = size_t(page.tileSize) * page.samplesPerPixel * page.bitsPerSample / 8;
+        const size_t tileRowBytes = size_t(page.tileSize) * pieceSamples * page.bitsPerSample / 8;
         std::vector<uint8_t> tile(tileRowBytes * page.tileSize);
-        for (int ty = 0; ty < page.height; ty += page.tileSize)
-            for (int tx = 0; tx < page.width; tx += page.tileSize) {
-                std::fill(tile.begin(), tile.end(), 0);
-                const size_t from = size_t(tx) * page.samplesPerPixel * page.bitsPerSample / 8;
-                const size_t count = std::min(tileRowBytes, rowBytes - from);
-                for (int r = 0; r < page.tileSize && ty + r < page.height; ++r)
-                    std::memcpy(&tile[r * tileRowBytes], &page.packedRows[(ty + r) * rowBytes + from], count);
-                ok = ok && TIFFWriteTile(tiff, tile.data(), uint32_t(tx), uint32_t(ty), 0, 0) >= 0;
-            }
+        for (size_t p = 0; p < planes.size(); ++p)
+            for (int ty = 0; ty < page.height; ty += page.tileSize)
+                for (int tx = 0; tx < page.width; tx += page.tileSize) {
+                    std::fill(tile.begin(), tile.end(), 0);
+                    const size_t from = size_t(tx) * pieceSamples * page.bitsPerSample / 8;
+                    const size_t count = std::min(tileRowBytes, rowBytes - from);
+                    for (int r = 0; r < page.tileSize && ty + r < page.height; ++r)
+                        std::memcpy(&tile[r * tileRowBytes], &planes[p][(ty + r) * rowBytes + from], count);
+                    ok = ok && TIFFWriteTile(tiff, tile.data(), uint32_t(tx), uint32_t(ty), 0, uint16_t(p)) >= 0;
+                }
     } else {
         TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, uint32_t(page.rowsPerStrip));
         std::vector<uint8_t> row(rowBytes);
-        for (int y = 0; y < page.height; ++y) {
-            std::memcpy(row.data(), &page.packedRows[y * rowBytes], rowBytes);
-            ok = ok && TIFFWriteScanline(tiff, row.data(), uint32_t(y), 0) >= 0;
-        }
+        for (size_t p = 0; p < planes.size(); ++p)
+            for (int y = 0; y < page.height; ++y) {
+                std::memcpy(row.data(), &planes[p][y * rowBytes], rowBytes);
+                ok = ok && TIFFWriteScanline(tiff, row.data(), uint32_t(y), uint16_t(p)) >= 0;
+            }
     }
     TIFFClose(tiff);
     if (!ok) throw std::runtime_error("libtiff could not write the test picture");

@@ -81,7 +81,12 @@ struct TiffPage {
     int rowsPerStrip = 2;
     int compression = 1;           // COMPRESSION_NONE
     int orientation = 1;           // ORIENTATION_TOPLEFT: rows top first
-    std::vector<uint8_t> packedRows;  // each row packed to whole bytes, top first
+    int sampleFormat = 1;          // SAMPLEFORMAT_UINT
+    bool planes = false;           // each sample in a plane of its own (whole-byte samples only)
+    char byteOrder = 0;            // 'l' little-endian, 'b' big-endian, 0 the machine's
+    // Each row packed to whole bytes, top first; samples wider than a byte
+    // in the machine's order (libtiff stores them in the file's).
+    std::vector<uint8_t> packedRows;
     std::vector<uint16_t> colorMap;   // red entries, green entries, blue entries
     std::vector<float> whitePoint;    // x and y, for a Lab page
 };
