@@ -49,6 +49,35 @@ describe("the same bytes as ombrel-cli", () => {
     await context.close();
   });
 
+  // Each kind the page reads besides JPEG and PNG, by each of its readers' ways.
+  const kinds = [
+    {title: "a lossy WebP, as small2inch in 10-30 KB", make: () => photo("lossy.webp", 700, 900, ["-quality", "80"]),
+     preset: "small2inch", kb: [10, 30]},
+    {title: "a lossless WebP with alpha, as 1inch", preset: "1inch",
+     make: () => photo("alpha.webp", 500, 700, ["-alpha", "set", "-channel", "A", "-evaluate", "set", "60%", "+channel",
+                                               "-define", "webp:lossless=true"])},
+    {title: "a 24-bit BMP, as 2inch in 20-50 KB", make: () => photo("plain.bmp", 640, 800, ["-type", "TrueColor"], "BMP3"),
+     preset: "2inch", kb: [20, 50]},
+    {title: "an 8-bit BMP with a palette, as 1inch", preset: "1inch",
+     make: () => photo("palette.bmp", 400, 560, ["-colors", "200", "-type", "Palette", "-compress", "none"], "BMP3")},
+  ];
+  for (const {title, make, preset, kb} of kinds) {
+    test(title, async () => {
+      const input = make();
+      const {context, page} = await desktop();
+      await page.selectOption("#preset", preset);
+      await choose(page, input);
+      assert.equal(await page.isVisible("#resultView"), true, await page.textContent("#error"));
+      if (kb) {
+        await setField(page, "#kbMin", kb[0]);
+        await setField(page, "#kbMax", kb[1]);
+      }
+      const {bytes} = await downloaded(page);
+      assert.deepEqual(bytes, cliBytes(input, ["--preset", preset, ...(kb ? ["--kb", kb.join("-")] : [])]));
+      await context.close();
+    });
+  }
+
   test("a small flat picture padded up to the range's minimum", async () => {
     const input = photo("flat.png", 300, 420, ["-blur", "0x30"]);
     const {context, page} = await desktop();

@@ -90,17 +90,19 @@ export function cliBytes(input, args) {
   return readFileSync(out);
 }
 
-function magick(args, name) {
+// `coder` names ImageMagick's writer where the name's extension does not
+// say enough (BMP3: the plain Windows bitmap, without V4/V5 headers).
+function magick(args, name, coder = "") {
   const file = join(work, name);
-  const run = spawnSync("convert", [...args, file], {encoding: "utf8"});
+  const run = spawnSync("convert", [...args, coder ? `${coder}:${file}` : file], {encoding: "utf8"});
   if (run.status !== 0) throw new Error(`convert: ${run.stderr}`);
   return file;
 }
 
 // A photo-like picture: smooth colours with detail, so that sizes and
 // qualities vary as a photo's do.
-export function photo(name, width, height, extra = []) {
-  return magick(["-size", `${width}x${height}`, "plasma:fractal", "-seed", "7", "-blur", "0x1", ...extra], name);
+export function photo(name, width, height, extra = [], coder = "") {
+  return magick(["-size", `${width}x${height}`, "plasma:fractal", "-seed", "7", "-blur", "0x1", ...extra], name, coder);
 }
 
 export function pngWithAlpha(name) {
