@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/LineReason.h"
 #include "files/FilePaths.h"
 #include "files/SafeFileReplace.h"
 #include "image/BmpWriter.h"
@@ -85,7 +86,7 @@ Message errnoMessage(MessageId id, const std::error_code& error) {
 
 std::string failureLine(const FileOutcome& outcome, Language language) {
     Message line{MessageId::kCliFileProblem, outcome.file};
-    line.text = renderMessage(outcome.message, language);
+    line.text = renderMessage(lineReason(outcome.message), language);
     return oneLine(renderMessage(line, language));
 }
 
@@ -125,11 +126,13 @@ FileOutcome convertFile(const CliOptions& options, const std::string& source, co
     // Memory that cannot be had under a limit (ulimit -v), a thread the
     // system will not start (a decoder's tiles): this file fails with its
     // reason, and a batch goes on with the others. What the file's work
-    // held is freed by then, so the line can be made.
+    // held is freed by then, so the line can be made. The readers turn
+    // their own failures into outcomes: what runs out here is the work at
+    // the target size (the JPEG's bytes, their padding).
     try {
         return convertOneFile(options, source, input, output);
     } catch (const std::bad_alloc&) {
-        return refuse(input, Message{MessageId::kMemoryFailure});
+        return refuse(input, describeOutOfMemory(options.width, options.height));
     } catch (const std::system_error& error) {
         return refuse(input, errnoMessage(MessageId::kCliSystemRefused, error.code()));
     }

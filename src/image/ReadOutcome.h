@@ -42,7 +42,7 @@ enum class UnsupportedVariant {
 struct ReadOutcome {
     ReadStatus status = ReadStatus::kDone;
     int error = 0;           // errno, for kCannotOpen
-    int64_t width = 0;       // the picture's claimed size, for kTooLarge
+    int64_t width = 0;       // the picture's claimed size, for kTooLarge, and for kOutOfMemory where known
     int64_t height = 0;
     int64_t blockBytes = 0;  // the block it would need, for kTooLarge
     // For kTooLarge: the file's size, when the picture was refused as far
@@ -68,6 +68,9 @@ struct ReadOutcome {
     }
     static ReadOutcome tooLarge(int64_t width, int64_t height, int64_t blockBytes) {
         return {ReadStatus::kTooLarge, 0, width, height, blockBytes};
+    }
+    static ReadOutcome outOfMemory(int64_t width, int64_t height) {
+        return {ReadStatus::kOutOfMemory, 0, width, height, 0};
     }
     static ReadOutcome implausible(int64_t width, int64_t height, int64_t fileBytes) {
         ReadOutcome outcome = tooLarge(width, height, 0);

@@ -296,7 +296,7 @@ ReadOutcome readBmpInto(CDib& picture, const ByteSource& source) {
     reserveForDecoding(bitCount == 32 ? pixelBytes + pixelBytes * 3 / 4 : pixelBytes);
 
     CDib::PixelBlock block = CDib::AllocatePixels(pixelBytes, /*zeroFill=*/false);
-    if (!block) return ReadOutcome::failed(ReadStatus::kOutOfMemory);
+    if (!block) return ReadOutcome::outOfMemory(width, height);
     if (!file.read(block.get(), static_cast<size_t>(pixelBytes))) {
         const ReadOutcome shortRows = outcomeOfShortRead();
         block.reset();
@@ -313,7 +313,7 @@ ReadOutcome readBmpInto(CDib& picture, const ByteSource& source) {
     if (bitCount == 32) {
         if (bitfields && stride > 0) normalise32(rows, stride, width, height, masks);
         if (!picture.ExpandPixelsTo24Bit(static_cast<uint32_t>(pixelBytes), width, height))
-            return ReadOutcome::failed(ReadStatus::kOutOfMemory);
+            return ReadOutcome::outOfMemory(width, height);
     }
     picture.MarkValid();
     return ReadOutcome::done();

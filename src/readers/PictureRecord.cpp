@@ -51,7 +51,7 @@ ReadOutcome makeRecord(CDib& picture, int64_t width, int64_t height, uint8_t bit
     const ReadOutcome size = checkClaimedSize(width, height, bitCount);
     if (!size.ok()) return size;
     if (!picture.CreateBlank(static_cast<int32_t>(width), static_cast<int32_t>(height), bitCount, colors))
-        return ReadOutcome::failed(ReadStatus::kOutOfMemory);
+        return ReadOutcome::outOfMemory(width, height);
     return ReadOutcome::done();
 }
 

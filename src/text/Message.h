@@ -17,7 +17,7 @@ enum class Language { kChinese, kEnglish };
 // {number}... with their thousands grouped ("49,065").
 enum class MessageId {
     // The picture record and its readers and writer.
-    kMemoryFailure,     // a pixel block could not be had
+    kMemoryFailure,     // a pixel block could not be had; {text}: its W × H where known (not shown)
     kNotBitmap,         // a BMP file that does not start with "BM"
     kJpegInitFailed,    // the JPEG codec could not start
     kJpegHeaderFailed,  // a JPEG file whose header cannot be read
@@ -163,6 +163,11 @@ enum class MessageId {
     kCliNeedsBatch,         // {text}: an option of a batch (-r, -j) given without -d
     kCliFolderNeedsBatch,   // a folder given as the one input, without -d
     kCliStandardOutputTerminal,  // -o - while standard output is a terminal
+    // The window's texts for these, said as reasons after a file's name.
+    kCliOutOfMemory,        // {text}: W × H of the picture that memory could not be had for
+    kCliOutOfMemoryUnsized, // memory could not be had, for a picture of a size not known
+    kCliTargetTooLarge,     // {text}: W × H asked for; {bytes} its block, {bytes2} the cap
+    kCliJpegNotMade,        // the JPEG encoder failed
 
     // The web page.
     kWebTitle,              // the page's title and heading

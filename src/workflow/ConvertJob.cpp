@@ -72,7 +72,7 @@ ConvertResult shapeFailure(ShapeOutcome outcome, const CDib& picture, const Conv
             return failed(JobStatus::kBoxOutside, outside);
         }
         case ShapeOutcome::kOutOfMemory:
-            return failed(JobStatus::kOutOfMemory, {MessageId::kMemoryFailure});
+            return failed(JobStatus::kOutOfMemory, describeOutOfMemory(picture.GetWidth(), picture.GetHeight()));
         case ShapeOutcome::kNotPicture:
         case ShapeOutcome::kDone:
             break;
@@ -139,7 +139,7 @@ ConvertResult runConvertJob(const ConvertRequest& request) {
                                            request.jpeg.range->most, request.language);
     } else if (result.jpeg.status != JpegBytesStatus::kDone) {
         result.status = JobStatus::kNotEncoded;
-        result.message = describeEncode(result.jpeg.encodeStatus);
+        result.message = describeEncode(result.jpeg.encodeStatus, request.width, request.height);
     }
     return result;
 }

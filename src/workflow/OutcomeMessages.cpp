@@ -69,6 +69,12 @@ Message describeTooLarge(const ReadOutcome& outcome) {
 
 }  // namespace
 
+Message describeOutOfMemory(int64_t width, int64_t height) {
+    Message message{MessageId::kMemoryFailure};
+    if (width > 0 && height > 0) message.text = pixelSize(width, height);
+    return message;
+}
+
 Message describeUnreadKind(const std::string& path) {
     if (const PictureReader* named = readerForExtension(asciiUpperCased(extensionOf(path))))
         return withText(MessageId::kNotThisKind, named->kindName);
@@ -90,7 +96,7 @@ Message describeRead(const ReadOutcome& outcome, const PictureReader& reader) {
         case ReadStatus::kTooLarge:
             return describeTooLarge(outcome);
         case ReadStatus::kOutOfMemory:
-            return {MessageId::kMemoryFailure};
+            return describeOutOfMemory(outcome.width, outcome.height);
         case ReadStatus::kUnsupported:
             return withText(unsupportedMessage(outcome.variant), reader.kindName);
         case ReadStatus::kDamaged:
@@ -111,7 +117,7 @@ Message describeConvert(ConvertOutcome outcome, const CDib& picture, int32_t wid
             return needsMore(MessageId::kTargetTooLarge, pixelSize(width, height),
                              targetBlockBytes(picture, width, height));
         default:
-            return {MessageId::kMemoryFailure};
+            return describeOutOfMemory(width, height);
     }
 }
 
@@ -126,8 +132,8 @@ Message describeCannotFit(int32_t width, int32_t height, int64_t smallestBytes, 
     return why;
 }
 
-Message describeEncode(EncodeStatus status) {
-    return status == EncodeStatus::kOutOfMemory ? Message{MessageId::kMemoryFailure}
+Message describeEncode(EncodeStatus status, int32_t width, int32_t height) {
+    return status == EncodeStatus::kOutOfMemory ? describeOutOfMemory(width, height)
                                                 : Message{MessageId::kJpegStoreFailed};
 }
 

@@ -17,6 +17,10 @@
 
 namespace ombrel {
 
+// Memory that could not be had for a picture of width x height (0 when
+// not known): the window's fixed text, with the size for the front ends
+// that say it.
+Message describeOutOfMemory(int64_t width, int64_t height);
 // A file whose first bytes are of no kind read (workflow/ReadPicture.h,
 // readerForContent): not of the kind its name says ("not a PNG file"), or,
 // for a name that says none, of none of the kinds read.
@@ -33,8 +37,8 @@ Message describeConvert(ConvertOutcome outcome, const CDib& picture, int32_t wid
 // size text counts them, the size written in `language`.
 Message describeCannotFit(int32_t width, int32_t height, int64_t smallestBytes, int64_t mostBytes,
                           Language language);
-// An encoding that gave no bytes.
-Message describeEncode(EncodeStatus status);
+// An encoding of a picture of width x height that gave no bytes.
+Message describeEncode(EncodeStatus status, int32_t width, int32_t height);
 // A file that was not written.
 Message describeWrite(const ReplaceOutcome& outcome);
 

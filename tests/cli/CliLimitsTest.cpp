@@ -85,6 +85,11 @@ TEST_F(CliLimitsTest, UnderAnyMemoryLimitAFileFailsWithOneLine) {
         {"--size", "1500x1000", "--kb", "6000-8000", "-o", "out.jpg", "photo.bmp"},
         {"--size", "3000x2000", "-o", "out.jpg", "photo.bmp"},
     };
+    // Said with the size memory could not be had for: the picture read, or
+    // the size it is converted to.
+    const std::regex tooLargeForMemory(
+        "ombrel-cli: photo.bmp: too large for the memory available \\((1500 \u00d7 1000|3000 \u00d7 2000) "
+        "pixels\\)\n");
     for (const auto& args : cases) {
         int converted = 0, refused = 0;
         for (rlim_t limit = least; limit < least + 200 * kMiB; limit += 4 * kMiB) {
@@ -96,7 +101,7 @@ TEST_F(CliLimitsTest, UnderAnyMemoryLimitAFileFailsWithOneLine) {
             } else {
                 ++refused;
                 EXPECT_EQ(limited.status, 1) << shown << ": " << limited.err;
-                EXPECT_EQ(limited.err, "ombrel-cli: photo.bmp: Memory allocation failed\n") << shown;
+                EXPECT_TRUE(std::regex_match(limited.err, tooLargeForMemory)) << shown << ": " << limited.err;
             }
             EXPECT_FALSE(holdsATemporaryFile(dir.path())) << shown;
         }
@@ -152,7 +157,7 @@ TEST_F(CliLimitsTest, StandardInputBeyondTheMemoryLimitIsToldInOneLine) {
     int status = 0;
     ::waitpid(child, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
-    EXPECT_EQ(readText(errPath), "ombrel-cli: standard input: Memory allocation failed\n");
+    EXPECT_EQ(readText(errPath), "ombrel-cli: standard input: too large for the memory available\n");
 }
 
 }  // namespace

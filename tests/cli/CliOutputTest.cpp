@@ -219,6 +219,10 @@ TEST_F(CliOutputTest, EachErrorIsOneLineNamingTheFileAndItsReason) {
          "ombrel-cli: huge.bmp: 图片太大：30000 \u00d7 30000 需要 2.6 GiB，上限为 1 GiB"},
         {{"huge.jpg"}, "ombrel-cli: huge.jpg: too large: 30000 \u00d7 30000 needs 2.6 GiB; the limit is 1 GiB",
          "ombrel-cli: huge.jpg: 图片太大：30000 \u00d7 30000 需要 2.6 GiB，上限为 1 GiB"},
+        // The window's box says this as a sentence of its own.
+        {{"--size", "30000x30000", "whole.jpg"},
+         "ombrel-cli: whole.jpg: the size 30000 \u00d7 30000 is too large: it needs 2.6 GiB; the limit is 1 GiB",
+         "ombrel-cli: whole.jpg: 尺寸 30000 \u00d7 30000 太大：需要 2.6 GiB，上限为 1 GiB"},
         {{"-o", "no/such/out.jpg", "whole.jpg"}, "ombrel-cli: no/such/out.jpg: cannot be written: No such file or directory",
          "ombrel-cli: no/such/out.jpg: 无法写入：没有那个文件或目录"},
     };

@@ -477,7 +477,7 @@ TEST_F(CliTest, SizeBeyondTheBlockCapIsTooLargeAndExitsWithOne) {
     EXPECT_EQ(o.status, 1);
     EXPECT_EQ(o.out, "");
     EXPECT_EQ(o.err, "ombrel-cli: " + input +
-                         ": The size 60000 \u00d7 60000 is too large: it needs 10.1 GiB; the limit is 1 GiB.\n");
+                         ": the size 60000 \u00d7 60000 is too large: it needs 10.1 GiB; the limit is 1 GiB\n");
     EXPECT_FALSE(std::filesystem::exists(dir.file("out.jpg")));
 }
 

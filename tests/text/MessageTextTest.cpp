@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <iterator>
 #include <cstring>
 #include <string>
 
@@ -40,6 +43,42 @@ TEST(MessageText, ChineseTextsAreTheWindowsOwn) {
         {MessageId::kOkButton, "确定"},
     };
     for (const auto& c : cases) EXPECT_EQ(chinese(c.id), c.text) << static_cast<int>(c.id);
+}
+
+// Every line of the command line's, and every reason it gives after a
+// file's name, in one style: a clause that starts in lower case (a name
+// in capitals, like HEIF, may start it) and ends without a full stop. The
+// window's texts, sentences of a box, are said as reasons by ids of their
+// own there; its usage hint and --help are of another kind.
+TEST(MessageText, TheCommandLinesLinesKeepOneStyle) {
+    auto inRange = [](MessageId id, MessageId first, MessageId end) { return id >= first && id < end; };
+    // The system's own words for an errno value are said as it says them.
+    const MessageId notLines[] = {MessageId::kTargetTooLarge, MessageId::kErrnoReason,  MessageId::kCliUsageHint,
+                                  MessageId::kCliUsage,       MessageId::kCliUsagePresets, MessageId::kCliPresetLine};
+    int checked = 0;
+    for (int i = 0; i < static_cast<int>(MessageId::kCount); ++i) {
+        const auto id = static_cast<MessageId>(i);
+        if (!inRange(id, MessageId::kBatchWouldReplaceInput, MessageId::kOnlyJpegWritten) &&
+            !inRange(id, MessageId::kCliFileProblem, MessageId::kWebTitle))
+            continue;
+        if (std::find(std::begin(notLines), std::end(notLines), id) != std::end(notLines)) continue;
+        ++checked;
+        for (const Language language : {Language::kEnglish, Language::kChinese}) {
+            std::string text = renderMessage({id}, language);
+            const std::string program = "ombrel-cli: ";
+            if (text.rfind(program, 0) == 0) text.erase(0, program.size());
+            // A frame of placeholders only ("ombrel-cli: {path}: {text}").
+            const size_t first = text.find_first_not_of(" :/0123456789'-");
+            if (first == std::string::npos) continue;
+            const bool capitalised = std::isupper(static_cast<unsigned char>(text[first])) && first + 1 < text.size() &&
+                                     std::islower(static_cast<unsigned char>(text[first + 1]));
+            EXPECT_FALSE(capitalised) << i << ": " << text;
+            for (const std::string stop : {".", "!", "\u3002", "\uff01"})
+                EXPECT_FALSE(text.size() >= stop.size() && text.compare(text.size() - stop.size(), stop.size(), stop) == 0)
+                    << i << ": " << text;
+        }
+    }
+    EXPECT_GT(checked, 0);
 }
 
 TEST(MessageText, ArgumentsFillTheirPlaceholders) {

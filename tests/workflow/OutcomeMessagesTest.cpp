@@ -60,6 +60,11 @@ TEST(OutcomeMessages, ReadOutcomesSayWhy) {
         EXPECT_EQ(english(describeRead(c.outcome, *c.reader)), c.english);
         EXPECT_EQ(chinese(describeRead(c.outcome, *c.reader)), c.chinese);
     }
+    // The window's text, and the size for the command line to say.
+    const Message outOfMemory = describeRead(ReadOutcome::outOfMemory(4000, 3000), jpeg);
+    EXPECT_EQ(chinese(outOfMemory), "内存分配失败");
+    EXPECT_EQ(outOfMemory.text, "4000 \u00d7 3000");
+    EXPECT_EQ(describeRead(ReadOutcome::failed(ReadStatus::kOutOfMemory), jpeg).text, "");
     const struct {
         const char* path;
         std::string english;
@@ -93,9 +98,12 @@ TEST(OutcomeMessages, ConvertEncodeAndWriteOutcomesSayWhy) {
     EXPECT_EQ(chinese(describeConvert(ConvertOutcome::kTooLarge, palette, 40000, 40000)),
               "尺寸 40000 \u00d7 40000 太大：需要 1.5 GiB，上限为 1 GiB。");
 
-    EXPECT_EQ(english(describeEncode(EncodeStatus::kOutOfMemory)), "Memory allocation failed");
-    EXPECT_EQ(english(describeEncode(EncodeStatus::kNotEncodable)), "Error storing JPEG file");
-    EXPECT_EQ(english(describeEncode(EncodeStatus::kFailed)), "Error storing JPEG file");
+    EXPECT_EQ(english(describeEncode(EncodeStatus::kOutOfMemory, 300, 400)), "Memory allocation failed");
+    EXPECT_EQ(english(describeEncode(EncodeStatus::kNotEncodable, 300, 400)), "Error storing JPEG file");
+    EXPECT_EQ(english(describeEncode(EncodeStatus::kFailed, 300, 400)), "Error storing JPEG file");
+    // Memory failures carry the size that memory could not be had for.
+    EXPECT_EQ(describeEncode(EncodeStatus::kOutOfMemory, 300, 400).text, "300 \u00d7 400");
+    EXPECT_EQ(describeConvert(ConvertOutcome::kOutOfMemory, CDib(), 18000, 12000).text, "18000 \u00d7 12000");
 
     const struct {
         ReplaceStatus status;
