@@ -98,6 +98,8 @@ TEST_F(Win32Window, ShowsTheDialogAndThePanelInTemplateOrder) {
     EXPECT_EQ(w.text(res::kHeightBox), "400");
     EXPECT_EQ(w.text(res::kWidthBox), "300");
     EXPECT_FALSE(IsWindowEnabled(w.control(res::kViewButton)));
+    EXPECT_EQ(w.dialog().platform().tip(res::kPresetList), "");
+    EXPECT_EQ(w.dialog().platform().tip(res::kBilinearChoice), "双线性：与原来的转换相同，每个点只取最近的 2×2 个像素");
     // Files dropped on it are taken.
     EXPECT_TRUE(GetWindowLongPtrW(w.window(), GWL_EXSTYLE) & WS_EX_ACCEPTFILES);
 }
@@ -130,6 +132,8 @@ TEST_F(Win32Window, APresetSetsSizeDensityAndCropAndSavesTheCommandLinesBytes) {
     EXPECT_EQ(w.text(res::kHeightBox), "413");
     EXPECT_EQ(w.text(res::kDpiBox), "300");
     EXPECT_TRUE(w.checked(res::kCropChoice));
+    // The list's tip: the chosen preset's printed size.
+    EXPECT_EQ(w.dialog().platform().tip(res::kPresetList), "25×35 mm，300 dpi");
     const CCompressDlg& logic = w.dialog().logic().dialog();
     EXPECT_EQ(logic.GetTargetWidth(), 295);
     const CropBox box = *logic.GetCropBox();
@@ -266,6 +270,8 @@ TEST_F(Win32Window, TheLanguageMenuSwitchesEveryText) {
         }
     EXPECT_EQ(w.listItems(res::kPresetList),
               (std::vector<std::string>{"Custom", "1 inch 295×413", "2 inch 413×579", "small 2 inch 390×567"}));
+    EXPECT_EQ(w.dialog().platform().tip(res::kBilinearChoice),
+              "Bilinear: as the original conversion, each pixel taken from the nearest 2×2");
     // What was typed stays.
     EXPECT_EQ(w.text(res::kKbMaxBox), "50");
     // The next message speaks it too.

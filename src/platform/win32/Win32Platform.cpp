@@ -157,6 +157,45 @@ void Win32Platform::refreshPanel(const PanelFields& fields, const std::vector<Pr
     CheckRadioButton(dialog_, res::kSmoothChoice, res::kBilinearChoice,
                      fields.bilinear ? res::kBilinearChoice : res::kSmoothChoice);
     refreshing_ = before;
+    setTip(res::kPresetList, presets_.empty() ? std::string() : presets_[chosen].tip);
+    setTip(res::kSmoothChoice, renderMessage({MessageId::kSmoothChoiceTip}, language_));
+    setTip(res::kBilinearChoice, renderMessage({MessageId::kBilinearChoiceTip}, language_));
+}
+
+void Win32Platform::setTip(int id, const std::string& text) {
+    if (!tips_) {
+        INITCOMMONCONTROLSEX classes{sizeof classes, ICC_WIN95_CLASSES};
+        InitCommonControlsEx(&classes);
+        // Owned by the dialog, it goes with it.
+        tips_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP, CW_USEDEFAULT,
+                                CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, dialog_, nullptr, nullptr, nullptr);
+        if (!tips_) return;
+        // The tips of the panel's reductions are whole sentences.
+        SendMessageW(tips_, TTM_SETMAXTIPWIDTH, 0, 400);
+    }
+    std::wstring wide = utf16FromUtf8(text);
+    TOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    tool.hwnd = dialog_;
+    tool.uId = reinterpret_cast<UINT_PTR>(GetDlgItem(dialog_, id));
+    tool.lpszText = wide.data();
+    // Added the first time, its text replaced after; an empty text shows no tip.
+    const bool added = std::find(tipped_.begin(), tipped_.end(), id) != tipped_.end();
+    SendMessageW(tips_, added ? TTM_UPDATETIPTEXTW : TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    if (!added) tipped_.push_back(id);
+}
+
+std::string Win32Platform::tip(int id) const {
+    if (!tips_) return {};
+    std::vector<wchar_t> text(1024, L'\0');
+    TOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.hwnd = dialog_;
+    tool.uId = reinterpret_cast<UINT_PTR>(GetDlgItem(dialog_, id));
+    tool.lpszText = text.data();
+    SendMessageW(tips_, TTM_GETTEXTW, text.size(), reinterpret_cast<LPARAM>(&tool));
+    return utf8FromUtf16(text.data());
 }
 
 void Win32Platform::followChoice(const std::string& path) {

@@ -45,11 +45,14 @@ public:
     bool busy() const { return busyDepth_ > 0; }
     // Fills the preview frame with the dialog's colour: no picture to show.
     void clearPreview();
+    // The tip the control `id` shows under the mouse; empty for none.
+    std::string tip(int id) const;
 
 protected:
     void followChoice(const std::string& path) override;
 
 private:
+    void setTip(int id, const std::string& text);
     std::optional<std::string> askForFile(const FileDialogSettings& settings, FileDialogKind kind) override;
 
     HWND dialog_;
@@ -61,6 +64,9 @@ private:
     // The preset list's items as last written, in the list's order.
     std::vector<PresetItem> presets_;
     std::string folder_;
+    // The tips of the preset list and the reductions, and which have one.
+    HWND tips_ = nullptr;
+    std::vector<int> tipped_;
 };
 
 }  // namespace ombrel
