@@ -14,8 +14,6 @@
 
 #include "../cli/WindowsCommand.h"
 #include "WindowDriver.h"
-#include "image/BmpWriter.h"
-#include "image/Dib.h"
 #include "platform/win32/Win32Platform.h"
 #include "res/DialogTemplate.h"
 #include "res/ResourceIds.h"
@@ -36,21 +34,6 @@ using test::FileDialogSeen;
 using test::ModalWindow;
 using test::TempDir;
 using test::WindowDriver;
-
-// A BMP of noise, which a JPEG cannot make small: its sizes span a range.
-std::string writeNoiseBmp(const TempDir& dir, const char* name, int width, int height) {
-    CDib dib;
-    if (!dib.CreateBlank(width, height, 24)) return {};
-    uint32_t state = 12345;
-    const uint32_t stride = CDib::RowBytes(width, 24);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < 3 * width; ++x) {
-            state = state * 1103515245u + 12345u;
-            dib.GetPixels()[y * stride + x] = uint8_t((state >> 16) & 0xFF);
-        }
-    const std::string path = dir.file(name);
-    return writeBmpFile(dib, path.c_str()) ? path : std::string();
-}
 
 // What ombrel-cli.exe writes for `photo` with these options.
 std::vector<uint8_t> cliBytes(const TempDir& dir, std::vector<std::string> options, const std::string& photo) {
@@ -124,7 +107,7 @@ TEST_F(Win32Window, OpensConvertsAndSavesTheDescribedWay) {
 
 TEST_F(Win32Window, APresetSetsSizeDensityAndCropAndSavesTheCommandLinesBytes) {
     WindowDriver w;
-    const std::string photo = writeNoiseBmp(dir, "photo.bmp", 200, 160);
+    const std::string photo = test::writeNoiseBmp(dir, "photo.bmp", 200, 160);
     w.browse(photo);
     w.key(res::kPresetList, VK_DOWN);
     EXPECT_EQ(w.listChoice(res::kPresetList), 1);
@@ -158,7 +141,7 @@ TEST_F(Win32Window, APresetSetsSizeDensityAndCropAndSavesTheCommandLinesBytes) {
 
 TEST_F(Win32Window, AKbRangeGivesTheCommandLinesFileAndTheSizeLineSaysSo) {
     WindowDriver w;
-    const std::string photo = writeNoiseBmp(dir, "noise.bmp", 300, 400);
+    const std::string photo = test::writeNoiseBmp(dir, "noise.bmp", 300, 400);
     w.browse(photo);
     w.typeInto(res::kKbMinBox, "40");
     w.typeInto(res::kKbMaxBox, "60");
