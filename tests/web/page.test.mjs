@@ -18,6 +18,11 @@ after(async () => {
   site?.server.close();
 });
 
+// A phone's 48 MP photo (8000 × 6000, turned by its EXIF), made once for
+// the tests that need one.
+let photo48 = null;
+const phonePhoto48 = () => (photo48 ??= jpegTurned("48mp.jpg", largePhoto("48mp-plain.jpg", 8000, 6000)));
+
 async function desktop(options = {}) {
   return openPage(browser, site.origin, {viewport: {width: 1280, height: 900}, locale: "en-US", ...options});
 }
@@ -150,7 +155,7 @@ describe("flows", () => {
   });
 
   test("a phone's 48 MP photo, turned by its EXIF, converts to ombrel-cli's bytes", async () => {
-    const input = jpegTurned("48mp.jpg", largePhoto("48mp-plain.jpg", 8000, 6000));
+    const input = phonePhoto48();
     const {context, page} = await desktop();
     await choose(page, input);
     assert.equal(await page.isVisible("#error"), false, await page.textContent("#error"));
@@ -158,6 +163,25 @@ describe("flows", () => {
     await setField(page, "#kbMax", 50);
     const {bytes} = await downloaded(page);
     assert.deepEqual(bytes, cliBytes(input, ["--preset", "1inch", "--kb", "20-50"]));
+    await context.close();
+  });
+
+  test("the page answers while a large photo converts, and the newest settings win", async () => {
+    const input = phonePhoto48();
+    const {context, page} = await desktop();
+    await page.setInputFiles("#file", input);
+    // The photo is read and shown, and its conversion to 1inch has begun.
+    await page.waitForSelector("#photoView:not([hidden])");
+    await page.selectOption("#preset", "2inch");
+    // The page took the choice while the conversion ran: no result yet.
+    assert.deepEqual(await page.evaluate(() => [document.body.dataset.converted, document.getElementById("width").value]),
+                     [undefined, "413"]);
+    await page.waitForFunction(() => document.body.dataset.converted);
+    // The 1inch result, overtaken by the choice, was never shown.
+    assert.deepEqual(await page.evaluate(() => [document.body.dataset.converted, window.ombrelLastRequest.width]),
+                     ["1", 413]);
+    const {bytes} = await downloaded(page);
+    assert.deepEqual(bytes, cliBytes(input, ["--preset", "2inch"]));
     await context.close();
   });
 
