@@ -5,7 +5,7 @@ import {mkdirSync} from "node:fs";
 import {join} from "node:path";
 import {after, before, describe, test} from "node:test";
 
-import {blackJpeg, choose, cliBytes, downloaded, jpegTurned, largePhoto, launch, openPage, photo, pngWithAlpha,
+import {blackJpeg, choose, cliBytes, cutShort, downloaded, jpegTurned, largePhoto, launch, openPage, photo, pngWithAlpha,
         serve, setField, siteDir, textFile} from "./site.mjs";
 
 let site, browser;
@@ -115,15 +115,23 @@ describe("the same bytes as ombrel-cli", () => {
 });
 
 describe("flows", () => {
-  test("a file of no kind read: one line, nothing to download", async () => {
-    const {context, page} = await desktop();
-    await choose(page, textFile("notes.jpg"));
-    const line = await page.textContent("#error");
-    assert.match(line, /not a picture of a kind read; the kinds read are BMP, JPEG, PNG, WebP$/);
-    assert.equal(await page.isVisible("#resultView"), false);
-    assert.equal(await page.getAttribute("#download", "href"), null);
-    await context.close();
-  });
+  const refused = [
+    {title: "a file of no kind read", make: () => textFile("notes.jpg"),
+     line: /not a picture of a kind read; the kinds read are BMP, JPEG, PNG, WebP$/},
+    {title: "a JPEG cut short in its data", make: () => cutShort("cut.jpg", photo("whole.jpg", 600, 800)),
+     line: /^damaged or incomplete data$/},
+  ];
+  for (const {title, make, line} of refused) {
+    test(`${title}: one line, nothing to download`, async () => {
+      const {context, page} = await desktop();
+      await choose(page, make());
+      assert.match(await page.textContent("#error"), line);
+      assert.equal(await page.isVisible("#photoView"), false);
+      assert.equal(await page.isVisible("#resultView"), false);
+      assert.equal(await page.getAttribute("#download", "href"), null);
+      await context.close();
+    });
+  }
 
   test("a range that cannot be met says so and offers nothing", async () => {
     const {context, page} = await desktop();

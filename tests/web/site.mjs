@@ -142,6 +142,14 @@ export function blackJpeg(name, width, height) {
   return file;
 }
 
+// The first two thirds of a file.
+export function cutShort(name, whole) {
+  const bytes = readFileSync(whole);
+  const file = join(work, name);
+  writeFileSync(file, bytes.subarray(0, Math.floor(bytes.length * 2 / 3)));
+  return file;
+}
+
 export function textFile(name) {
   const file = join(work, name);
   writeFileSync(file, "this is not a picture\n");
