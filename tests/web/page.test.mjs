@@ -175,7 +175,9 @@ describe("flows", () => {
   });
 
   test("the page answers while a large photo converts, and the newest settings win", async () => {
-    const input = phonePhoto48();
+    // Progressive: each of its scans is a pass over the whole picture, so
+    // that its conversion takes long enough to act during it.
+    const input = largePhoto("48mp-progressive.jpg", 8000, 6000, ["-interlace", "JPEG"]);
     const {context, page} = await desktop();
     await page.setInputFiles("#file", input);
     // The photo is read and shown, and its conversion to 1inch has begun.
