@@ -193,6 +193,19 @@ const MessageEntry kEntries[] = {
     {MessageId::kCliOutOfMemoryUnsized, "超出可用内存"},
     {MessageId::kCliTargetTooLarge, "尺寸 {text} 太大：需要 {bytes}，上限为 {bytes2}"},
     {MessageId::kCliJpegNotMade, "无法生成 JPEG 文件"},
+    {MessageId::kCliStartedFromExplorer,
+     "ombrel-cli 是命令行程序：请在命令提示符中运行它，选项见 \"ombrel-cli --help\"；"
+     "由资源管理器打开的窗口会在您读到内容之前关闭。\n\n"
+     "要用鼠标转换照片，请用同一文件夹中的 ombrel.exe 打开它：把照片拖到 ombrel.exe 上，"
+     "或者启动 Ombrel 后点击“浏览”。没有转换任何文件。"},
+    {MessageId::kCliBoxTitle, "ombrel-cli"},
+    {MessageId::kCliUsageWindows,
+     "\n"
+     "在 Windows 上，INPUT 名称最后一部分中的 * 和 ? 代表与之匹配的文件，\n"
+     "因为 cmd.exe 把它们留给程序处理，加不加引号都一样（不含隐藏文件和\n"
+     "系统文件；没有匹配的名称按输入原样处理）。\n"
+     "在资源管理器中拖到 ombrel-cli.exe 上的照片不会被转换：程序会提示\n"
+     "用窗口程序 ombrel.exe 打开它。\n"},
     {MessageId::kBatchFolderNotWritable, "无法在此文件夹中新建文件（{reason}），因此没有转换任何文件"},
     {MessageId::kBatchProgressNoRate, "{number}/{number2} 个文件，{text} 秒"},
     {MessageId::kBatchSummaryNoRate, "{number2} 个文件中 {number} 个已转换到 {path}，{number3} 个失败，用时 {text} 秒"},

@@ -206,6 +206,19 @@ const MessageEntry kEntries[] = {
     {MessageId::kCliOutOfMemoryUnsized, "too large for the memory available"},
     {MessageId::kCliTargetTooLarge, "the size {text} is too large: it needs {bytes}; the limit is {bytes2}"},
     {MessageId::kCliJpegNotMade, "the JPEG file could not be made"},
+    {MessageId::kCliStartedFromExplorer,
+     "ombrel-cli is the command-line program: it is run from a command prompt, with the options "
+     "\"ombrel-cli --help\" lists, and a window opened by Explorer would close before you could read it.\n\n"
+     "To convert a photo with the mouse, open it with ombrel.exe, in the same folder: drop the photo on "
+     "ombrel.exe, or start Ombrel and click 浏览 (Browse). Nothing was converted."},
+    {MessageId::kCliBoxTitle, "ombrel-cli"},
+    {MessageId::kCliUsageWindows,
+     "\n"
+     "On Windows, * and ? in the last part of an INPUT name stand for the files\n"
+     "they match, as cmd.exe leaves them to the program, quoted or not (hidden\n"
+     "and system files left out; a name that matches nothing is taken as typed).\n"
+     "A photo dropped on ombrel-cli.exe in Explorer is not converted: a message\n"
+     "says to open it with ombrel.exe, the window.\n"},
     {MessageId::kBatchFolderNotWritable, "new files cannot be made in this folder ({reason}), so nothing was converted"},
     {MessageId::kBatchProgressNoRate, "{number}/{number2} files, {text} s"},
     {MessageId::kBatchSummaryNoRate, "{number} of {number2} files converted into {path}, {number3} failed, in {text} s"},

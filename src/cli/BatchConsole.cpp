@@ -2,17 +2,10 @@
 
 #include <cmath>
 
+#include "cli/ConsoleOutput.h"
 #include "text/MessageText.h"
 
 namespace ombrel::cli {
-namespace {
-
-void writeAtOnce(const std::string& text) {
-    std::fwrite(text.data(), 1, text.size(), stderr);
-    std::fflush(stderr);
-}
-
-}  // namespace
 
 std::string oneDecimal(double value) {
     const long long tenths = std::llround(value * 10);
@@ -20,7 +13,11 @@ std::string oneDecimal(double value) {
 }
 
 BatchConsole::BatchConsole(Language language, bool showProgress, int64_t total)
-    : language_(language), showProgress_(showProgress), total_(total), start_(std::chrono::steady_clock::now()) {}
+    : language_(language),
+      showProgress_(showProgress),
+      total_(total),
+      eraser_(showProgress ? lineEraser(stderr) : std::string()),
+      start_(std::chrono::steady_clock::now()) {}
 
 double BatchConsole::elapsedSeconds() const {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
@@ -28,10 +25,10 @@ double BatchConsole::elapsedSeconds() const {
 
 void BatchConsole::failure(const std::string& line) {
     const std::lock_guard<std::mutex> lock(mutex_);
-    std::string text = drawn_ ? kClearLine : "";
+    std::string text = drawn_ ? eraser_ : "";
     text += line + "\n";
     drawn_ = false;
-    writeAtOnce(text);
+    writeText(stderr, text);
     if (showProgress_) drawLocked(lastDone_);
 }
 
@@ -43,7 +40,7 @@ void BatchConsole::progress(int64_t done) {
 
 void BatchConsole::close() {
     const std::lock_guard<std::mutex> lock(mutex_);
-    if (drawn_) writeAtOnce(kClearLine);
+    if (drawn_) writeText(stderr, eraser_);
     drawn_ = false;
     showProgress_ = false;
 }
@@ -56,7 +53,7 @@ void BatchConsole::drawLocked(int64_t done) {
     line.text = oneDecimal(seconds);
     line.detail = oneDecimal(seconds > 0 ? done / seconds : 0);
     if (seconds < kLeastSecondsForARate) line.id = MessageId::kBatchProgressNoRate;
-    writeAtOnce(kClearLine + renderMessage(line, language_));
+    writeText(stderr, eraser_ + renderMessage(line, language_));
     drawn_ = true;
 }
 

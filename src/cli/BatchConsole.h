@@ -31,6 +31,10 @@ public:
     // Seconds since the batch started.
     double elapsedSeconds() const;
 
+    // What erases the progress line on this terminal (cli/ConsoleOutput.h);
+    // empty without one.
+    const std::string& eraser() const { return eraser_; }
+
 private:
     void drawLocked(int64_t done);
 
@@ -39,12 +43,10 @@ private:
     int64_t total_;
     int64_t lastDone_ = 0;
     bool drawn_ = false;
+    std::string eraser_;
     std::chrono::steady_clock::time_point start_;
     std::mutex mutex_;
 };
-
-// Back to the start of the line, and the rest of it erased.
-inline constexpr const char* kClearLine = "\r\x1b[K";
 
 // A rate of files a second is shown from this much work on.
 inline constexpr double kLeastSecondsForARate = 1.0;

@@ -1,12 +1,9 @@
 #include "cli/BatchRun.h"
 
 #ifdef _WIN32
-#include <io.h>  // isatty
-#include <unistd.h>  // STDERR_FILENO
 #include <windows.h>
 #else
 #include <sched.h>
-#include <unistd.h>
 #endif
 
 #include <algorithm>
@@ -21,6 +18,7 @@
 #include <vector>
 
 #include "cli/BatchConsole.h"
+#include "cli/ConsoleOutput.h"
 #include "files/InterruptCleanup.h"
 #include "files/SafeFileReplace.h"
 #include "image/DecodeBudget.h"
@@ -189,7 +187,7 @@ ExitStatus runBatch(const CliOptions& options) {
     }
     if (!folderExisted && !folderTakesNewFiles(options.outputFolder, language)) return kFileFailure;
 
-    const bool showProgress = !options.quiet && ::isatty(STDERR_FILENO);
+    const bool showProgress = !options.quiet && isTerminal(stderr);
     BatchConsole console(language, showProgress, static_cast<int64_t>(jobs.size()));
     BatchWork work(options, jobs, console);
     work.tellRefusals();
@@ -204,7 +202,7 @@ ExitStatus runBatch(const CliOptions& options) {
     const size_t at = line.find(mark);
     std::optional<InterruptNotice> notice;
     if (!options.quiet && at != std::string::npos)
-        notice.emplace((showProgress ? std::string(kClearLine) : std::string()) + line.substr(0, at), work.doneCount(),
+        notice.emplace(console.eraser() + line.substr(0, at), work.doneCount(),
                        line.substr(at + mark.size()) + "\n");
     std::vector<std::thread> workers;
     const int32_t wanted = workerCount(options.jobs, jobs.size());

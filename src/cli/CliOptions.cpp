@@ -172,7 +172,7 @@ std::optional<Message> outputNameProblem(const CliOptions& o) {
 
 }  // namespace
 
-ParseResult parseCommandLine(int argc, char** argv) {
+ParseResult parseCommandLine(int argc, char** argv, OperandExpansion expand) {
     ParseResult result;
     CliOptions& o = result.options;
     // The first problem found is the one told.
@@ -338,14 +338,20 @@ ParseResult parseCommandLine(int argc, char** argv) {
     if (formMode && !methodGiven) o.method = kResampleSmooth;
     if (formMode && !fitGiven) o.fit = FitMode::kCrop;
 
-    const int rest = argc - optind;
-    o.inputs.assign(argv + optind, argv + argc);
-    if (rest == 0)
+    for (int i = optind; i < argc; ++i) {
+        if (!expand) {
+            o.inputs.push_back(argv[i]);
+            continue;
+        }
+        const std::vector<std::string> names = expand(argv[i]);
+        o.inputs.insert(o.inputs.end(), names.begin(), names.end());
+    }
+    if (o.inputs.empty())
         fail(MessageId::kCliNoInput);
-    else if (rest > 1 && o.outputFolder.empty())
-        fail(MessageId::kCliOneInputOnly, argv[optind + 1]);
+    else if (o.inputs.size() > 1 && o.outputFolder.empty())
+        fail(MessageId::kCliOneInputOnly, o.inputs[1]);
     else
-        o.input = argv[optind];
+        o.input = o.inputs[0];
     if (!o.outputFolder.empty()) checkBatchOptions(o, fail);
     // Without a folder to write into, -r and -j would be dropped without a
     // word, and the user would think the subfolders or the jobs were seen to.
@@ -369,6 +375,9 @@ std::string usageText(Language language) {
         line.detail = preset.millimetres;
         text += renderMessage(line, language);
     }
+#ifdef _WIN32
+    text += renderMessage({MessageId::kCliUsageWindows}, language);
+#endif
     return text;
 }
 

@@ -55,7 +55,13 @@ struct ParseResult {
     std::optional<Message> error;
 };
 
-ParseResult parseCommandLine(int argc, char** argv);
+// The names an input operand stands for: on Windows its wildcards
+// expanded (cli/WildcardArguments.h), where no shell did it.
+using OperandExpansion = std::vector<std::string> (*)(const std::string& operand);
+
+// `expand`, when given, turns each input operand into the names it stands
+// for; options' values are taken as typed.
+ParseResult parseCommandLine(int argc, char** argv, OperandExpansion expand = nullptr);
 
 // The text --help prints.
 std::string usageText(Language language);

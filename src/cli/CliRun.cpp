@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/ConsoleOutput.h"
 #include "cli/LineReason.h"
 #include "files/FilePaths.h"
 #include "files/SafeFileReplace.h"
@@ -90,16 +91,7 @@ std::string failureLine(const FileOutcome& outcome, Language language) {
     return oneLine(renderMessage(line, language));
 }
 
-bool writeLine(std::FILE* stream, const std::string& text) {
-    const std::string line = text + "\n";
-    errno = 0;
-    const bool written = std::fwrite(line.data(), 1, line.size(), stream) == line.size();
-    if (std::fflush(stream) != 0 || !written) {
-        if (errno == 0) errno = EIO;
-        return false;
-    }
-    return true;
-}
+bool writeLine(std::FILE* stream, const std::string& text) { return writeText(stream, text + "\n"); }
 
 ExitStatus reportLineNotWritten(MessageId id, int error) {
     Message line{id};
@@ -112,8 +104,8 @@ ExitStatus reportUsageProblem(const Message& problem) {
     const Language language = languageOfEnvironment();
     Message line{MessageId::kCliUsageProblem};
     line.text = renderMessage(problem, language);
-    std::fprintf(stderr, "%s\n%s\n", oneLine(renderMessage(line, language)).c_str(),
-                 renderMessage({MessageId::kCliUsageHint}, language).c_str());
+    writeText(stderr, oneLine(renderMessage(line, language)) + "\n" +
+                          renderMessage({MessageId::kCliUsageHint}, language) + "\n");
     return kUsageError;
 }
 

@@ -1,15 +1,10 @@
 #include "cli/RunCommand.h"
 
-#ifdef _WIN32
-#include "cli/WindowsConsole.h"
-#else
-#include <unistd.h>
-#endif
-
 #include <cerrno>
 #include <cstdio>
 
 #include "cli/BatchRun.h"
+#include "cli/ConsoleOutput.h"
 #include "cli/StandardInput.h"
 #include "text/Locale.h"
 #include "text/MessageText.h"
@@ -33,22 +28,13 @@ ExitStatus finish(const CliOptions& options, const FileOutcome& outcome) {
     return kSuccess;
 }
 
-// Whether standard output is a terminal, where JPEG bytes would be noise
-// and could set the terminal's modes. On Windows a console, not any
-// character device: NUL is one too, and "-o - >NUL" is a fair request.
-bool standardOutputIsTerminal() {
-#ifdef _WIN32
-    return isConsole(stdout);
-#else
-    return ::isatty(STDOUT_FILENO) == 1;
-#endif
-}
-
 }  // namespace
 
 ExitStatus run(const CliOptions& options) {
-    // As gzip does: the bytes go to a file or a pipe, never to the screen.
-    if (options.output == "-" && standardOutputIsTerminal())
+    // As gzip does: the bytes go to a file or a pipe, never to the screen,
+    // where they would be noise and could set the terminal's modes ("-o -
+    // >NUL" is a fair request: NUL is no console).
+    if (options.output == "-" && isTerminal(stdout))
         return reportUsageProblem(Message{MessageId::kCliStandardOutputTerminal});
     // Said once, of a batch too.
     if (options.kb) {

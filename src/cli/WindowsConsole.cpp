@@ -41,10 +41,4 @@ void setUpStandardStreams() {
         std::atexit(restoreConsoleOutputPage);
 }
 
-bool isConsole(std::FILE* stream) {
-    const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
-    DWORD mode = 0;
-    return handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode) != 0;
-}
-
 }  // namespace ombrel::cli

@@ -1,12 +1,14 @@
 // ombrel-cli: the window's Open, Convert and Save, on files.
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "cli/CliOptions.h"
 #include "cli/CliRun.h"
+#include "cli/ConsoleOutput.h"
+#include "cli/ExplorerStart.h"
 #include "cli/RunCommand.h"
+#include "cli/WildcardArguments.h"
 #include "cli/WindowsConsole.h"
 #include "files/InterruptCleanup.h"
 #include "text/Locale.h"
@@ -24,16 +26,25 @@ int main(int argc, char** argv) {
     argc = static_cast<int>(arguments.size());
     argv = pointers.data();
     setUpStandardStreams();
+    if (startedWithAConsoleOfItsOwn() &&
+        argumentsAsExplorerGives({arguments.begin() + (arguments.empty() ? 0 : 1), arguments.end()})) {
+        tellToOpenWithTheWindow(languageOfEnvironment());
+        return kUsageError;
+    }
+    // cmd.exe leaves "*.jpg" to the program.
+    const OperandExpansion expand = expandWildcardsInFolders;
+#else
+    const OperandExpansion expand = nullptr;  // the shell has done it
 #endif
     const Language language = languageOfEnvironment();
-    const ParseResult parsed = parseCommandLine(argc, argv);
+    const ParseResult parsed = parseCommandLine(argc, argv, expand);
     if (parsed.error) return reportUsageProblem(*parsed.error);
     if (parsed.options.help) {
-        std::fputs(usageText(language).c_str(), stdout);
+        writeText(stdout, usageText(language));
         return kSuccess;
     }
     if (parsed.options.version) {
-        std::printf("ombrel-cli %s\n", OMBREL_VERSION);
+        writeText(stdout, std::string("ombrel-cli ") + OMBREL_VERSION + "\n");
         return kSuccess;
     }
     // An interrupted run leaves no temporary file behind.

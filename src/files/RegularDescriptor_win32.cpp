@@ -1,6 +1,8 @@
 // Windows: the path is UTF-8 and opened by its wide form (text/Utf16.h).
 // Folders, devices (NUL, CON, COM1) and pipes are refused like on POSIX.
 
+#include <windows.h>
+
 #include <fcntl.h>
 #include <io.h>
 #include <sys/stat.h>
@@ -8,6 +10,7 @@
 #include <cerrno>
 
 #include "files/ReadableFile.h"
+#include "files/WindowsErrno.h"
 #include "text/Utf16.h"
 
 namespace ombrel {
@@ -27,6 +30,10 @@ FileOpening openRegularDescriptor(const char* path, int& fd, int& error) {
     fd = _wopen(wide.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
     if (fd < 0) {
         error = errno;
+        // A name no file can have ("*.gif" that matched nothing, "a|b"): the
+        // C runtime says EINVAL, the rest of the program, as the system
+        // means it, that there is no such file (files/WindowsErrno.h).
+        if (error == EINVAL && _doserrno == ERROR_INVALID_NAME) error = errnoFromWindowsError(ERROR_INVALID_NAME);
         return FileOpening::kCannotOpen;
     }
     struct _stat64 st {};

@@ -168,6 +168,9 @@ enum class MessageId {
     kCliOutOfMemoryUnsized, // memory could not be had, for a picture of a size not known
     kCliTargetTooLarge,     // {text}: W × H asked for; {bytes} its block, {bytes2} the cap
     kCliJpegNotMade,        // the JPEG encoder failed
+    kCliStartedFromExplorer,  // the box shown when a photo is dropped on ombrel-cli.exe
+    kCliBoxTitle,           // its title
+    kCliUsageWindows,       // what --help says of Windows alone: wildcards, a photo dropped on the program
 
     // The web page.
     kWebTitle,              // the page's title and heading

@@ -52,9 +52,11 @@ TEST(MessageText, ChineseTextsAreTheWindowsOwn) {
 // own there; its usage hint and --help are of another kind.
 TEST(MessageText, TheCommandLinesLinesKeepOneStyle) {
     auto inRange = [](MessageId id, MessageId first, MessageId end) { return id >= first && id < end; };
-    // The system's own words for an errno value are said as it says them.
-    const MessageId notLines[] = {MessageId::kTargetTooLarge, MessageId::kErrnoReason,  MessageId::kCliUsageHint,
-                                  MessageId::kCliUsage,       MessageId::kCliUsagePresets, MessageId::kCliPresetLine};
+    // The system's own words for an errno value are said as it says them;
+    // the box shown when a photo is dropped on the program is a box's.
+    const MessageId notLines[] = {MessageId::kTargetTooLarge,  MessageId::kErrnoReason,   MessageId::kCliUsageHint,
+                                  MessageId::kCliUsage,        MessageId::kCliUsagePresets, MessageId::kCliPresetLine,
+                                  MessageId::kCliUsageWindows, MessageId::kCliStartedFromExplorer};
     int checked = 0;
     for (int i = 0; i < static_cast<int>(MessageId::kCount); ++i) {
         const auto id = static_cast<MessageId>(i);
