@@ -180,6 +180,16 @@ public:
     // table of `colors` zeroed entries (for 1, 4 and 8 bits, 0 meaning the
     // depth's full table). Returns IsValid(). For building pictures in code.
     bool CreateBlank(int32_t width, int32_t height, uint8_t bitCount, uint32_t colors = 0);
+    // The same headers and colour table without a pixel block, the record
+    // not valid: what a reader gives beside a picture it hands out a row at
+    // a time (image/RowSource.h).
+    void DescribeBlank(int32_t width, int32_t height, uint8_t bitCount, uint32_t colors = 0);
+    // For such a record, once its rows have been resampled as they came:
+    // it takes the `bytes` of `block`, a width x height picture of bitCount
+    // bits (its own depth, or 24), and becomes valid, with the headers that
+    // turning, cutting and resampling the whole picture (after
+    // ConvertTo24Bit, for 24 bits from another depth) would have left.
+    void TakeResampledPixels(PixelBlock block, int64_t bytes, int32_t width, int32_t height, uint8_t bitCount);
     // Writable colour table, for pictures built in code.
     RgbQuad* GetColorTable() { return m_pColorTable.get(); }
 

@@ -1,0 +1,186 @@
+// Converting a picture as its rows are read against reading it whole: the
+// convert job of the command line and a batch, run once streaming the rows
+// and once reading the whole picture first (ReadChoice::sampledRowsOnly
+// off), gives the same picture, byte for byte, and the same refusals, for
+// every depth and colour type, box, fit, orientation and method.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "image/Dib.h"
+#include "resample/ImageResizer.h"
+#include "resample/SmoothResize.h"
+#include "support/ReaderFixtures.h"
+#include "support/TempDir.h"
+#include "text/MessageText.h"
+#include "workflow/ConvertJob.h"
+#if OMBREL_WITH_PNG
+#include <png.h>
+#endif
+
+namespace ombrel {
+namespace {
+
+struct Shape {
+    const char* name;
+    PictureShape shape;
+};
+
+std::vector<Shape> shapes() {
+    std::vector<Shape> all;
+    all.push_back({"as stored", {}});
+    PictureShape crop;
+    crop.fit = FitMode::kCrop;
+    all.push_back({"--fit crop", crop});
+    PictureShape box;
+    box.box = CropBox{3, 2, 21, 17};  // an odd left edge: packed pixels off their byte
+    all.push_back({"box", box});
+    PictureShape boxCrop = box;
+    boxCrop.fit = FitMode::kCrop;
+    all.push_back({"box and crop", boxCrop});
+    PictureShape edge;
+    edge.box = CropBox{8, 0, 29, 29};  // to the right and bottom edges
+    all.push_back({"box at the edge", edge});
+    PictureShape notUpright;
+    notUpright.upright = false;
+    notUpright.box = CropBox{1, 1, 30, 20};
+    all.push_back({"not turned", notUpright});
+    return all;
+}
+
+struct Target {
+    int32_t width, height;
+};
+const Target kTargets[] = {{11, 9}, {50, 61}, {37, 29}, {1, 1}};
+
+ConvertResult convert(const std::string& path, const PictureShape& shape, Target target, int method,
+                      bool asRead) {
+    ConvertRequest request;
+    request.file = path;
+    request.shownName = "shown";
+    request.shape = shape;
+    request.width = target.width;
+    request.height = target.height;
+    request.method = method;
+    request.jpegStep = JpegStep::kNone;
+    request.read.sampledRowsOnly = asRead;
+    request.language = Language::kEnglish;
+    return runConvertJob(request);
+}
+
+void expectSameResult(const ConvertResult& asRead, const ConvertResult& whole) {
+    ASSERT_EQ(asRead.status, whole.status) << renderMessage(asRead.message, Language::kEnglish) << " / "
+                                           << renderMessage(whole.message, Language::kEnglish);
+    EXPECT_EQ(renderMessage(asRead.message, Language::kEnglish), renderMessage(whole.message, Language::kEnglish));
+    if (!whole.ok()) return;
+    const CDib& a = *asRead.picture;
+    const CDib& b = *whole.picture;
+    ASSERT_TRUE(a.IsValid());
+    EXPECT_EQ(a.GetWidth(), b.GetWidth());
+    EXPECT_EQ(a.GetHeight(), b.GetHeight());
+    ASSERT_EQ(a.GetBitCount(), b.GetBitCount());
+    EXPECT_EQ(a.GetColors(), b.GetColors());
+    EXPECT_EQ(a.GetOrientation(), b.GetOrientation());
+    EXPECT_EQ(a.GetInfoHeader().biXPelsPerMeter, b.GetInfoHeader().biXPelsPerMeter);
+    if (a.GetColors() > 0 && a.GetColorTable() && b.GetColorTable()) {
+        EXPECT_EQ(std::memcmp(a.GetColorTable(), b.GetColorTable(), a.GetColors() * sizeof(RgbQuad)), 0);
+    }
+    const int64_t bytes = CDib::BlockBytes64(b.GetWidth(), b.GetBitCount(), b.GetHeight());
+    ASSERT_GE(a.GetPixelBytes(), bytes);
+    EXPECT_EQ(std::memcmp(a.GetPixels(), b.GetPixels(), static_cast<size_t>(bytes)), 0) << "pixels differ";
+}
+
+void expectAsReadAsWhole(const std::string& path) {
+    for (const Shape& shape : shapes())
+        for (const Target& target : kTargets)
+            for (int method : {kResampleNearest, kResampleBilinear, kResampleBicubic, kResampleSmooth}) {
+                SCOPED_TRACE(testing::Message() << shape.name << ", " << target.width << " x " << target.height
+                                                << ", method " << method);
+                expectSameResult(convert(path, shape.shape, target, method, true),
+                                 convert(path, shape.shape, target, method, false));
+            }
+}
+
+struct NamedFile {
+    std::string name;
+    std::vector<uint8_t> bytes;
+};
+
+std::vector<NamedFile> pngFiles() {
+    std::vector<NamedFile> files;
+#if OMBREL_WITH_PNG
+    struct Kind {
+        int colorType;
+        int bitDepth;
+        int paletteSize;
+    } const kinds[] = {
+        {PNG_COLOR_TYPE_GRAY, 1, 0},       {PNG_COLOR_TYPE_GRAY, 2, 0},    {PNG_COLOR_TYPE_GRAY, 4, 0},
+        {PNG_COLOR_TYPE_GRAY, 8, 0},       {PNG_COLOR_TYPE_GRAY, 16, 0},   {PNG_COLOR_TYPE_RGB, 8, 0},
+        {PNG_COLOR_TYPE_RGB, 16, 0},       {PNG_COLOR_TYPE_PALETTE, 1, 2}, {PNG_COLOR_TYPE_PALETTE, 2, 3},
+        {PNG_COLOR_TYPE_PALETTE, 4, 13},   {PNG_COLOR_TYPE_PALETTE, 8, 200}, {PNG_COLOR_TYPE_GRAY_ALPHA, 8, 0},
+        {PNG_COLOR_TYPE_GRAY_ALPHA, 16, 0}, {PNG_COLOR_TYPE_RGBA, 8, 0},  {PNG_COLOR_TYPE_RGBA, 16, 0},
+    };
+    for (const Kind& kind : kinds) {
+        test::PngPicture picture = test::samplePng(37, 29, kind.colorType, kind.bitDepth, kind.paletteSize);
+        files.push_back({"type " + std::to_string(kind.colorType) + ", " + std::to_string(kind.bitDepth) + " bits",
+                         test::encodePng(picture)});
+    }
+    test::PngPicture transparent = test::samplePng(37, 29, PNG_COLOR_TYPE_PALETTE, 4, 13);
+    transparent.paletteAlpha = {0, 128, 255, 7};
+    files.push_back({"palette with transparency", test::encodePng(transparent)});
+    test::PngPicture interlaced = test::samplePng(37, 29, PNG_COLOR_TYPE_RGB, 8);
+    interlaced.interlaced = true;
+    files.push_back({"interlaced", test::encodePng(interlaced)});
+    test::PngPicture interlacedPalette = test::samplePng(37, 29, PNG_COLOR_TYPE_PALETTE, 1, 2);
+    interlacedPalette.interlaced = true;
+    files.push_back({"interlaced palette", test::encodePng(interlacedPalette)});
+#endif
+    return files;
+}
+
+class ConvertAsReadTest : public ::testing::Test {
+protected:
+    std::string write(const NamedFile& file) { return dir.write("picture", file.bytes); }
+    test::TempDir dir;
+};
+
+#if OMBREL_WITH_PNG
+TEST_F(ConvertAsReadTest, PngGivesThePictureOfAWholeRead) {
+    for (const NamedFile& file : pngFiles()) {
+        SCOPED_TRACE(file.name);
+        expectAsReadAsWhole(write(file));
+    }
+}
+
+// Damage anywhere is found, before or after the rows a conversion reads:
+// the picture is refused as a whole read refuses it, whatever the box.
+TEST_F(ConvertAsReadTest, ADamagedPngIsRefusedAsAWholeReadRefusesIt) {
+    for (const NamedFile& file : pngFiles()) {
+        SCOPED_TRACE(file.name);
+        const std::vector<uint8_t>& sound = file.bytes;
+        std::vector<NamedFile> damaged;
+        damaged.push_back({"cut in its data", {sound.begin(), sound.begin() + sound.size() * 2 / 3}});
+        damaged.push_back({"without its end", {sound.begin(), sound.end() - 12}});
+        NamedFile flipped{"a byte of data changed", sound};
+        flipped.bytes[sound.size() - 20] ^= 0x55;
+        damaged.push_back(flipped);
+        for (const NamedFile& bad : damaged) {
+            SCOPED_TRACE(bad.name);
+            const std::string path = write(bad);
+            for (const Shape& shape : shapes()) {
+                SCOPED_TRACE(shape.name);
+                const ConvertResult asRead = convert(path, shape.shape, {11, 9}, kResampleNearest, true);
+                EXPECT_FALSE(asRead.ok());
+                expectSameResult(asRead, convert(path, shape.shape, {11, 9}, kResampleNearest, false));
+            }
+        }
+    }
+}
+
+#endif
+
+}  // namespace
+}  // namespace ombrel
