@@ -61,6 +61,8 @@ using PictureRowsOpen = ReadOutcome (*)(CDib& picture, const ByteSource& bytes, 
 
 // BMP (readers/BmpReader.cpp).
 ReadOutcome readBmp(CDib& picture, const ByteSource& bytes);
+// Its rows, read where the file keeps each.
+ReadOutcome openBmpRows(CDib& picture, const ByteSource& bytes, std::unique_ptr<RowSource>& rows);
 
 // How much of a JPEG is decoded.
 struct JpegDecodeChoice {

@@ -27,7 +27,8 @@ const std::vector<PictureReader>& pictureReaders() {
     // The open dialog offers .jpg alone for JPEG, as it always has; .jpeg
     // files are read all the same.
     static const std::vector<PictureReader> readers = {
-        {"BMP", PictureKind::kBmp, {"BMP"}, MessageId::kBmpFilesLabel, "*.bmp", readBmp, nullptr, false, true},
+        {"BMP", PictureKind::kBmp, {"BMP"}, MessageId::kBmpFilesLabel, "*.bmp", readBmp, nullptr, false, true, true,
+         openBmpRows},
         {"JPEG", PictureKind::kJpeg, {"JPG", "JPEG"}, MessageId::kJpegFilesLabel, "*.jpg", readJpeg, readJpegPart,
          true, true},
         {"PNG", PictureKind::kPng, {"PNG"}, MessageId::kPngFilesLabel, "*.png", readPng, nullptr, false, false,

@@ -7,12 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "image/Dib.h"
 #include "resample/ImageResizer.h"
 #include "resample/SmoothResize.h"
+#include "support/BmpBuilder.h"
 #include "support/ReaderFixtures.h"
 #include "support/TempDir.h"
 #include "text/MessageText.h"
@@ -141,11 +143,65 @@ std::vector<NamedFile> pngFiles() {
     return files;
 }
 
+// BMP files of every depth read, bottom-up and top-down, with random rows.
+std::vector<NamedFile> bmpFiles() {
+    struct Kind {
+        uint16_t bits;
+        uint32_t compression;
+        std::vector<uint32_t> masks;
+    } const kinds[] = {
+        {1, kBiRgb, {}},  {4, kBiRgb, {}},  {8, kBiRgb, {}},
+        {16, kBiRgb, {}}, {16, kBiBitfields, {0xF800, 0x07E0, 0x001F}},
+        {24, kBiRgb, {}}, {32, kBiRgb, {}}, {32, kBiBitfields, {0x0000FF00, 0x00FF0000, 0xFF000000}},
+    };
+    std::mt19937 rng(24);
+    std::uniform_int_distribution<int> byte(0, 255);
+    std::vector<NamedFile> files;
+    for (const Kind& kind : kinds)
+        for (bool topDown : {false, true}) {
+            test::BmpBuilder bmp;
+            bmp.width = 37;
+            bmp.height = topDown ? -29 : 29;
+            bmp.bitCount = kind.bits;
+            bmp.compression = kind.compression;
+            bmp.masks = kind.masks;
+            if (kind.bits <= 8)
+                for (int i = 0; i < (1 << kind.bits) - 1; ++i)  // one index without a colour
+                    bmp.palette.push_back({uint8_t(byte(rng)), uint8_t(byte(rng)), uint8_t(byte(rng)), 0});
+            bmp.pixels.resize(size_t(CDib::RowBytes(37, uint8_t(kind.bits))) * 29);
+            for (uint8_t& b : bmp.pixels) b = uint8_t(byte(rng));
+            files.push_back({std::to_string(kind.bits) + " bits" + (kind.masks.empty() ? "" : ", bit fields") +
+                                 (topDown ? ", top-down" : ""),
+                             bmp.build()});
+        }
+    return files;
+}
+
 class ConvertAsReadTest : public ::testing::Test {
 protected:
     std::string write(const NamedFile& file) { return dir.write("picture", file.bytes); }
     test::TempDir dir;
 };
+
+TEST_F(ConvertAsReadTest, BmpGivesThePictureOfAWholeRead) {
+    for (const NamedFile& file : bmpFiles()) {
+        SCOPED_TRACE(file.name);
+        expectAsReadAsWhole(write(file));
+    }
+}
+
+TEST_F(ConvertAsReadTest, ABmpCutShortIsRefusedAsAWholeReadRefusesIt) {
+    for (const NamedFile& file : bmpFiles()) {
+        SCOPED_TRACE(file.name);
+        const std::string path = write({file.name, {file.bytes.begin(), file.bytes.end() - 5}});
+        for (const Shape& shape : shapes()) {
+            SCOPED_TRACE(shape.name);
+            const ConvertResult asRead = convert(path, shape.shape, {11, 9}, kResampleBilinear, true);
+            EXPECT_FALSE(asRead.ok());
+            expectSameResult(asRead, convert(path, shape.shape, {11, 9}, kResampleBilinear, false));
+        }
+    }
+}
 
 #if OMBREL_WITH_PNG
 TEST_F(ConvertAsReadTest, PngGivesThePictureOfAWholeRead) {
