@@ -55,7 +55,8 @@ using PictureRead = ReadOutcome (*)(CDib& picture, const ByteSource& bytes);
 // and `rows` gives the rows, top row first, in the record's layout. The
 // limits are those of the reader's whole read, judged alike; the rows'
 // decoding may still fail, and nothing made of them counts until the source
-// has finished without error. For the command line and a batch, which only
+// has finished without error. A reader may also leave `rows` null for a
+// picture it reads whole only. For the command line and a batch, which only
 // resample the picture: the window keeps its whole source.
 using PictureRowsOpen = ReadOutcome (*)(CDib& picture, const ByteSource& bytes, std::unique_ptr<RowSource>& rows);
 
@@ -106,5 +107,8 @@ ReadOutcome readHeif(CDib& picture, const ByteSource& bytes);
 // the page's Orientation is the record's (CDib::GetOrientation), as a JPEG's
 // EXIF orientation is.
 ReadOutcome readTiff(CDib& picture, const ByteSource& bytes);
+// Its rows, for a page in strips; a tiled page, or one of a kind read
+// otherwise, leaves `rows` null: it is read whole.
+ReadOutcome openTiffRows(CDib& picture, const ByteSource& bytes, std::unique_ptr<RowSource>& rows);
 
 }  // namespace ombrel

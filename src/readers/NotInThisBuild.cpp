@@ -28,6 +28,9 @@ ReadOutcome readHeif(CDib& picture, const ByteSource&) { return notInThisBuild(p
 #endif
 #if !OMBREL_WITH_TIFF
 ReadOutcome readTiff(CDib& picture, const ByteSource&) { return notInThisBuild(picture); }
+ReadOutcome openTiffRows(CDib& picture, const ByteSource&, std::unique_ptr<RowSource>&) {
+    return notInThisBuild(picture);
+}
 #endif
 
 }  // namespace ombrel

@@ -44,7 +44,7 @@ ReadOutcome admitDecoding(const DecodeCost& cost, int64_t fileBytes) {
     const int64_t bytes =
         saturatedSum(recordBlockBytes(cost.width, cost.height, cost.recordBits), std::max<int64_t>(cost.workingBytes, 0));
     if (bytes > kMaxPixelBlockBytes) return ReadOutcome::tooLarge(cost.width, cost.height, bytes);
-    reserveForDecoding(cost.recordKept ? bytes : std::max<int64_t>(cost.workingBytes, 0));
+    reserveForDecoding(cost.recordKept ? bytes : std::max<int64_t>(cost.rowsWorkingBytes, 0));
     return ReadOutcome::done();
 }
 

@@ -62,6 +62,8 @@ struct DecodeCost {
     // they come. Its size is judged all the same, so that every picture is
     // refused or taken alike however it is read.
     bool recordKept = true;
+    // What such a picture's decoding holds instead, which is reserved.
+    int64_t rowsWorkingBytes = 0;
 };
 
 // Judges the cost of decoding a picture from a compressed file of

@@ -252,6 +252,7 @@ ReadOutcome openPng(PngSession& s, CDib& picture, const ByteSource& source, bool
     cost.workingBytes = s.interlaced ? int64_t(s.rowBytes) * s.height : int64_t(s.rowBytes);
     if (s.expandedPalette) cost.workingBytes += int64_t{4} * s.width;
     cost.recordKept = !rowsOnly;
+    cost.rowsWorkingBytes = cost.workingBytes;
     const ReadOutcome admitted = admitDecoding(cost, fileBytes);
     if (!admitted.ok()) return admitted;
     if (s.interlaced) {

@@ -159,6 +159,10 @@ AsReadOutcome convertAsRead(CDib& picture, const std::string& path, const Pictur
     std::unique_ptr<RowSource> rows;
     const ReadOutcome read = reader.openRows(picture, file, rows);
     if (!read.ok()) return notRead(judgeRefusal(read, file, reader));
+    if (!rows) {  // a picture its reader gives whole only
+        picture.Clear();
+        return outcome;
+    }
     const auto rowsFailed = [&] {
         picture.Clear();
         return notRead(judgeRefusal(rows->failure(), file, reader));

@@ -38,7 +38,7 @@ const std::vector<PictureReader>& pictureReaders() {
         {"HEIF", PictureKind::kHeif, {"HEIC", "HEIF", "AVIF"}, MessageId::kHeifFilesLabel, "*.heic;*.heif;*.avif",
          readHeif, nullptr, false, false, OMBREL_WITH_HEIF != 0},
         {"TIFF", PictureKind::kTiff, {"TIF", "TIFF"}, MessageId::kTiffFilesLabel, "*.tif;*.tiff", readTiff,
-         nullptr, false, false, OMBREL_WITH_TIFF != 0},
+         nullptr, false, false, OMBREL_WITH_TIFF != 0, openTiffRows},
     };
     return readers;
 }

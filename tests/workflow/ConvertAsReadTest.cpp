@@ -22,6 +22,9 @@
 #if OMBREL_WITH_PNG
 #include <png.h>
 #endif
+#if OMBREL_WITH_TIFF
+#include <tiffio.h>
+#endif
 
 namespace ombrel {
 namespace {
@@ -177,6 +180,80 @@ std::vector<NamedFile> bmpFiles() {
     return files;
 }
 
+#if OMBREL_WITH_TIFF
+// TIFF pages in strips of every kind read by rows, in every orientation,
+// and a tiled one, which is read whole.
+std::vector<NamedFile> tiffFiles() {
+    std::mt19937 rng(25);
+    std::uniform_int_distribution<int> byte(0, 255);
+    const int width = 37, height = 29;
+    const auto randomRows = [&](size_t rowBytes) {
+        std::vector<uint8_t> rows(rowBytes * height);
+        for (uint8_t& b : rows) b = uint8_t(byte(rng));
+        return rows;
+    };
+    std::vector<NamedFile> files;
+    const auto add = [&](const std::string& name, test::TiffPage page) {
+        page.width = width;
+        page.height = height;
+        files.push_back({name, test::encodeTiff(page)});
+    };
+    for (int orientation = 1; orientation <= 8; ++orientation) {
+        test::TiffPage rgb;
+        rgb.rowsPerStrip = 4;
+        rgb.orientation = orientation;
+        rgb.packedRows = randomRows(3 * width);
+        add("rgb, orientation " + std::to_string(orientation), rgb);
+    }
+    test::TiffPage deflate;
+    deflate.compression = COMPRESSION_ADOBE_DEFLATE;
+    deflate.rowsPerStrip = 5;
+    deflate.packedRows = randomRows(3 * width);
+    add("rgb, deflate", deflate);
+    test::TiffPage oneStrip = deflate;
+    oneStrip.compression = COMPRESSION_LZW;
+    oneStrip.rowsPerStrip = height;
+    add("rgb, one LZW strip", oneStrip);
+    for (int extra : {EXTRASAMPLE_UNASSALPHA, EXTRASAMPLE_ASSOCALPHA}) {
+        test::TiffPage rgba;
+        rgba.samplesPerPixel = 4;
+        rgba.extraSamples = extra;
+        rgba.rowsPerStrip = 3;
+        rgba.orientation = 3;
+        rgba.packedRows = randomRows(4 * width);
+        add("rgba, extra samples " + std::to_string(extra), rgba);
+    }
+    test::TiffPage greyAlpha;
+    greyAlpha.samplesPerPixel = 2;
+    greyAlpha.photometric = PHOTOMETRIC_MINISBLACK;
+    greyAlpha.extraSamples = EXTRASAMPLE_UNASSALPHA;
+    greyAlpha.packedRows = randomRows(2 * width);
+    add("grey and alpha", greyAlpha);
+    for (int bits : {1, 2, 4, 8}) {
+        test::TiffPage palette;
+        palette.samplesPerPixel = 1;
+        palette.bitsPerSample = bits;
+        palette.photometric = PHOTOMETRIC_PALETTE;
+        palette.orientation = bits == 4 ? 2 : 1;
+        palette.packedRows = randomRows((size_t(width) * bits + 7) / 8);
+        for (int channel = 0; channel < 3; ++channel)
+            for (int i = 0; i < (1 << bits); ++i) palette.colorMap.push_back(uint16_t(byte(rng) * 257));
+        add("palette, " + std::to_string(bits) + " bits", palette);
+    }
+    test::TiffPage grey1;
+    grey1.samplesPerPixel = 1;
+    grey1.bitsPerSample = 1;
+    grey1.photometric = PHOTOMETRIC_MINISWHITE;
+    grey1.packedRows = randomRows((width + 7) / 8);
+    add("1 bit, white is zero", grey1);
+    test::TiffPage tiled;
+    tiled.tileSize = 16;
+    tiled.packedRows = randomRows(3 * width);
+    add("rgb, tiles", tiled);
+    return files;
+}
+#endif
+
 class ConvertAsReadTest : public ::testing::Test {
 protected:
     std::string write(const NamedFile& file) { return dir.write("picture", file.bytes); }
@@ -202,6 +279,38 @@ TEST_F(ConvertAsReadTest, ABmpCutShortIsRefusedAsAWholeReadRefusesIt) {
         }
     }
 }
+
+#if OMBREL_WITH_TIFF
+TEST_F(ConvertAsReadTest, TiffGivesThePictureOfAWholeRead) {
+    for (const NamedFile& file : tiffFiles()) {
+        SCOPED_TRACE(file.name);
+        expectAsReadAsWhole(write(file));
+    }
+}
+
+TEST_F(ConvertAsReadTest, ADamagedTiffIsRefusedAsAWholeReadRefusesIt) {
+    for (const NamedFile& file : tiffFiles()) {
+        SCOPED_TRACE(file.name);
+        const std::vector<uint8_t>& sound = file.bytes;
+        std::vector<std::vector<uint8_t>> damaged;
+        for (size_t cut : {sound.size() / 2, sound.size() - 40}) damaged.push_back({sound.begin(), sound.begin() + cut});
+        // A changed byte of compressed data ends its strip early: libtiff
+        // only warns.
+        for (size_t at : {size_t(60), sound.size() / 3, sound.size() / 2}) {
+            damaged.push_back(sound);
+            damaged.back()[at] ^= 0x5A;
+        }
+        for (const std::vector<uint8_t>& bad : damaged) {
+            const std::string path = write({file.name, bad});
+            for (const Shape& shape : shapes()) {
+                SCOPED_TRACE(shape.name);
+                expectSameResult(convert(path, shape.shape, {11, 9}, kResampleBicubic, true),
+                                 convert(path, shape.shape, {11, 9}, kResampleBicubic, false));
+            }
+        }
+    }
+}
+#endif
 
 #if OMBREL_WITH_PNG
 TEST_F(ConvertAsReadTest, PngGivesThePictureOfAWholeRead) {
