@@ -92,16 +92,18 @@ public:
     }
 
     // Until every job is done: the progress line, drawn at once and then
-    // as files are done, at least at intervals. The last count is not
-    // drawn: the line is cleared at the end.
+    // as files are done, at least at intervals, and last with every file
+    // done, however quickly the last ones came (the line is cleared at the
+    // end).
     void watch() {
         console_.progress(0);
         std::unique_lock<std::mutex> lock(mutex_);
-        while (done_ < jobs_.size()) {
-            changed_.wait_for(lock, kProgressInterval);
-            const size_t done = done_;
+        size_t drawn = 0;
+        while (drawn < jobs_.size()) {
+            if (done_ == drawn) changed_.wait_for(lock, kProgressInterval);
+            drawn = done_;
             lock.unlock();
-            console_.progress(static_cast<int64_t>(done));
+            console_.progress(static_cast<int64_t>(drawn));
             lock.lock();
         }
     }
