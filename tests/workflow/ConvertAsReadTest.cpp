@@ -254,97 +254,83 @@ std::vector<NamedFile> tiffFiles() {
 }
 #endif
 
+// Damaged forms of a sound file: cut short at each place, and a byte
+// changed at each place.
+std::vector<NamedFile> damagedForms(const NamedFile& file, std::initializer_list<size_t> cuts,
+                                    std::initializer_list<size_t> changes) {
+    std::vector<NamedFile> forms;
+    for (size_t cut : cuts)
+        forms.push_back({file.name + ", cut to " + std::to_string(cut) + " bytes",
+                         {file.bytes.begin(), file.bytes.begin() + cut}});
+    for (size_t at : changes) {
+        forms.push_back({file.name + ", byte " + std::to_string(at) + " changed", file.bytes});
+        forms.back().bytes[at] ^= 0x5A;
+    }
+    return forms;
+}
+
 class ConvertAsReadTest : public ::testing::Test {
 protected:
     std::string write(const NamedFile& file) { return dir.write("picture", file.bytes); }
-    test::TempDir dir;
-};
 
-TEST_F(ConvertAsReadTest, BmpGivesThePictureOfAWholeRead) {
-    for (const NamedFile& file : bmpFiles()) {
-        SCOPED_TRACE(file.name);
-        expectAsReadAsWhole(write(file));
-    }
-}
-
-TEST_F(ConvertAsReadTest, ABmpCutShortIsRefusedAsAWholeReadRefusesIt) {
-    for (const NamedFile& file : bmpFiles()) {
-        SCOPED_TRACE(file.name);
-        const std::string path = write({file.name, {file.bytes.begin(), file.bytes.end() - 5}});
-        for (const Shape& shape : shapes()) {
-            SCOPED_TRACE(shape.name);
-            const ConvertResult asRead = convert(path, shape.shape, {11, 9}, kResampleBilinear, true);
-            EXPECT_FALSE(asRead.ok());
-            expectSameResult(asRead, convert(path, shape.shape, {11, 9}, kResampleBilinear, false));
+    void expectEachAsWhole(const std::vector<NamedFile>& files) {
+        for (const NamedFile& file : files) {
+            SCOPED_TRACE(file.name);
+            expectAsReadAsWhole(write(file));
         }
     }
-}
 
-#if OMBREL_WITH_TIFF
-TEST_F(ConvertAsReadTest, TiffGivesThePictureOfAWholeRead) {
-    for (const NamedFile& file : tiffFiles()) {
-        SCOPED_TRACE(file.name);
-        expectAsReadAsWhole(write(file));
-    }
-}
-
-TEST_F(ConvertAsReadTest, ADamagedTiffIsRefusedAsAWholeReadRefusesIt) {
-    for (const NamedFile& file : tiffFiles()) {
-        SCOPED_TRACE(file.name);
-        const std::vector<uint8_t>& sound = file.bytes;
-        std::vector<std::vector<uint8_t>> damaged;
-        for (size_t cut : {sound.size() / 2, sound.size() - 40}) damaged.push_back({sound.begin(), sound.begin() + cut});
-        // A changed byte of compressed data ends its strip early: libtiff
-        // only warns.
-        for (size_t at : {size_t(60), sound.size() / 3, sound.size() / 2}) {
-            damaged.push_back(sound);
-            damaged.back()[at] ^= 0x5A;
-        }
-        for (const std::vector<uint8_t>& bad : damaged) {
-            const std::string path = write({file.name, bad});
-            for (const Shape& shape : shapes()) {
-                SCOPED_TRACE(shape.name);
-                expectSameResult(convert(path, shape.shape, {11, 9}, kResampleBicubic, true),
-                                 convert(path, shape.shape, {11, 9}, kResampleBicubic, false));
-            }
-        }
-    }
-}
-#endif
-
-#if OMBREL_WITH_PNG
-TEST_F(ConvertAsReadTest, PngGivesThePictureOfAWholeRead) {
-    for (const NamedFile& file : pngFiles()) {
-        SCOPED_TRACE(file.name);
-        expectAsReadAsWhole(write(file));
-    }
-}
-
-// Damage anywhere is found, before or after the rows a conversion reads:
-// the picture is refused as a whole read refuses it, whatever the box.
-TEST_F(ConvertAsReadTest, ADamagedPngIsRefusedAsAWholeReadRefusesIt) {
-    for (const NamedFile& file : pngFiles()) {
-        SCOPED_TRACE(file.name);
-        const std::vector<uint8_t>& sound = file.bytes;
-        std::vector<NamedFile> damaged;
-        damaged.push_back({"cut in its data", {sound.begin(), sound.begin() + sound.size() * 2 / 3}});
-        damaged.push_back({"without its end", {sound.begin(), sound.end() - 12}});
-        NamedFile flipped{"a byte of data changed", sound};
-        flipped.bytes[sound.size() - 20] ^= 0x55;
-        damaged.push_back(flipped);
+    // Damage anywhere is found, before or after the rows a conversion
+    // reads: the file is refused (or, where the damage leaves sound data,
+    // taken) as a whole read does, whatever the box.
+    void expectDamagedAsWhole(const std::vector<NamedFile>& damaged, int method, bool refused) {
         for (const NamedFile& bad : damaged) {
             SCOPED_TRACE(bad.name);
             const std::string path = write(bad);
             for (const Shape& shape : shapes()) {
                 SCOPED_TRACE(shape.name);
-                const ConvertResult asRead = convert(path, shape.shape, {11, 9}, kResampleNearest, true);
-                EXPECT_FALSE(asRead.ok());
-                expectSameResult(asRead, convert(path, shape.shape, {11, 9}, kResampleNearest, false));
+                const ConvertResult asRead = convert(path, shape.shape, {11, 9}, method, true);
+                if (refused) {
+                    EXPECT_FALSE(asRead.ok());
+                }
+                expectSameResult(asRead, convert(path, shape.shape, {11, 9}, method, false));
             }
         }
     }
+
+    test::TempDir dir;
+};
+
+TEST_F(ConvertAsReadTest, BmpGivesThePictureOfAWholeRead) { expectEachAsWhole(bmpFiles()); }
+
+TEST_F(ConvertAsReadTest, ABmpCutShortIsRefusedAsAWholeReadRefusesIt) {
+    for (const NamedFile& file : bmpFiles())
+        expectDamagedAsWhole(damagedForms(file, {file.bytes.size() - 5}, {}), kResampleBilinear, true);
 }
 
+#if OMBREL_WITH_TIFF
+TEST_F(ConvertAsReadTest, TiffGivesThePictureOfAWholeRead) { expectEachAsWhole(tiffFiles()); }
+
+// A changed byte of pixels may leave sound data; of compressed data it ends
+// a strip early, which libtiff only warns of.
+TEST_F(ConvertAsReadTest, ADamagedTiffIsRefusedAsAWholeReadRefusesIt) {
+    for (const NamedFile& file : tiffFiles()) {
+        const size_t size = file.bytes.size();
+        expectDamagedAsWhole(damagedForms(file, {size / 2, size - 40}, {60, size / 3, size / 2}), kResampleBicubic,
+                             false);
+    }
+}
+#endif
+
+#if OMBREL_WITH_PNG
+TEST_F(ConvertAsReadTest, PngGivesThePictureOfAWholeRead) { expectEachAsWhole(pngFiles()); }
+
+TEST_F(ConvertAsReadTest, ADamagedPngIsRefusedAsAWholeReadRefusesIt) {
+    for (const NamedFile& file : pngFiles()) {
+        const size_t size = file.bytes.size();
+        expectDamagedAsWhole(damagedForms(file, {size * 2 / 3, size - 12}, {size - 20}), kResampleNearest, true);
+    }
+}
 #endif
 
 }  // namespace
