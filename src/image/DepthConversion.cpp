@@ -45,7 +45,7 @@ uint8_t* CDib::ExpandPixelsTo24Bit(uint32_t byteCount, int32_t width, int32_t he
     const int32_t width24 = m_nWidth > 0 ? m_nWidth : 0;
     for (int64_t r = 0; r < rows; ++r)
         expandRowTo24(scratch.get() + r * inStride, block.get() + r * outStride, width24, m_nBitCount,
-                  m_pColorTable.get(), m_nColors);
+                      m_pColorTable.get(), m_nColors);
 
     m_infoHeader.biClrUsed = 0;
     m_infoHeader.biBitCount = 24;
