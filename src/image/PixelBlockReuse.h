@@ -9,11 +9,12 @@
 // A block handed out again holds the last picture's bytes: one asked for
 // zero-filled is cleared first. A block for a picture of which only a few
 // rows will be written (CDib::AllocatePixels, `sparse`) is always mapped
-// anew, as clearing it would make every row cost memory. What is kept is
+// anew and never kept, as clearing it would make every row cost memory. What is kept is
 // unmapped when the scope ends; without a scope (the window, a single
 // file) every block is unmapped as it is freed.
 
 #include <cstddef>
+#include <cstdint>
 
 namespace ombrel {
 
@@ -24,8 +25,12 @@ public:
     PixelBlockReuse(const PixelBlockReuse&) = delete;
     PixelBlockReuse& operator=(const PixelBlockReuse&) = delete;
 
-    // The blocks kept at most; a block freed beyond them is unmapped.
-    static constexpr int kKept = 4;
+    // The blocks kept at most, and their bytes at most (a picture's block
+    // and its cut or turned one, for photos of up to 40 MP): a block freed
+    // beyond them is unmapped, so that a worker holds no more between its
+    // files than it did during one.
+    static constexpr int kKept = 2;
+    static constexpr size_t kKeptBytes = size_t{256} << 20;
 
     // For tests: the blocks kept now.
     int kept() const { return count_; }

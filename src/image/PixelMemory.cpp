@@ -39,6 +39,9 @@ struct PixelBlocksKept {
     static bool keep(void* address, size_t length) {
         PixelBlockReuse* reuse = currentReuse;
         if (!reuse || reuse->count_ == PixelBlockReuse::kKept) return false;
+        size_t kept = length;
+        for (int i = 0; i < reuse->count_; ++i) kept += reuse->blocks_[i].length;
+        if (kept > PixelBlockReuse::kKeptBytes) return false;
         reuse->blocks_[reuse->count_++] = {address, length};
         return true;
     }
@@ -72,7 +75,7 @@ PixelBlockReuse::~PixelBlockReuse() {
 void CDib::FreeDeleter::operator()(uint8_t* p) const {
 #ifdef OMBREL_MAPPED_PIXELS
     if (mappedBytes != 0) {
-        if (!PixelBlocksKept::keep(p, mappedBytes)) munmap(p, mappedBytes);
+        if (!reusable || !PixelBlocksKept::keep(p, mappedBytes)) munmap(p, mappedBytes);
         return;
     }
 #endif
@@ -89,7 +92,7 @@ CDib::PixelBlock CDib::AllocatePixels(int64_t bytes, bool zeroFill, bool sparse)
         if (!sparse) {
             if (void* kept = PixelBlocksKept::take(length)) {
                 if (zeroFill) std::memset(kept, 0, n);
-                return PixelBlock(static_cast<uint8_t*>(kept), FreeDeleter{length});
+                return PixelBlock(static_cast<uint8_t*>(kept), FreeDeleter{length, true});
             }
         }
         void* p = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -98,7 +101,9 @@ CDib::PixelBlock CDib::AllocatePixels(int64_t bytes, bool zeroFill, bool sparse)
         // Advice only: without it the block still works.
         madvise(p, length, sparse ? MADV_NOHUGEPAGE : MADV_HUGEPAGE);
 #endif
-        return PixelBlock(static_cast<uint8_t*>(p), FreeDeleter{length});
+        // A sparse block is not kept: its next use would clear, and so
+        // fill, every row of it.
+        return PixelBlock(static_cast<uint8_t*>(p), FreeDeleter{length, !sparse});
     }
 #else
     (void)sparse;  // only mapped blocks choose their page size

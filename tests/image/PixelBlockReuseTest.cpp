@@ -51,11 +51,23 @@ TEST(PixelBlockReuse, NeitherASparseBlockNorOneTooSmallIsHandedOut) {
         CDib::PixelBlock block = CDib::AllocatePixels(kLarge, /*zeroFill=*/true);
         kept = block.get();
     }
-    CDib::PixelBlock sparse = CDib::AllocatePixels(kLarge, /*zeroFill=*/true, /*sparse=*/true);
-    EXPECT_NE(sparse.get(), kept);
-    EXPECT_TRUE(allZero(sparse.get(), kLarge));
-    CDib::PixelBlock larger = CDib::AllocatePixels(2 * kLarge, /*zeroFill=*/true);
-    EXPECT_NE(larger.get(), kept);
+    {
+        CDib::PixelBlock sparse = CDib::AllocatePixels(kLarge, /*zeroFill=*/true, /*sparse=*/true);
+        EXPECT_NE(sparse.get(), kept);
+        EXPECT_TRUE(allZero(sparse.get(), kLarge));
+        CDib::PixelBlock larger = CDib::AllocatePixels(2 * kLarge, /*zeroFill=*/true);
+        EXPECT_NE(larger.get(), kept);
+        EXPECT_EQ(reuse.kept(), 1);
+    }
+    // The larger one is kept beside the first; the sparse one is not kept.
+    EXPECT_EQ(reuse.kept(), 2);
+}
+
+TEST(PixelBlockReuse, KeepsNoMoreBytesThanItsBound) {
+    const PixelBlockReuse reuse;
+    const int64_t half = static_cast<int64_t>(PixelBlockReuse::kKeptBytes / 2);
+    { CDib::PixelBlock block = CDib::AllocatePixels(half, false); }
+    { CDib::PixelBlock block = CDib::AllocatePixels(half + (int64_t{4} << 20), false); }
     EXPECT_EQ(reuse.kept(), 1);
 }
 
@@ -63,6 +75,7 @@ TEST(PixelBlockReuse, KeepsAFewAndNothingOutsideAScope) {
     {
         std::vector<CDib::PixelBlock> blocks;
         for (int i = 0; i < PixelBlockReuse::kKept + 2; ++i) blocks.push_back(CDib::AllocatePixels(kLarge, false));
+        for (const CDib::PixelBlock& block : blocks) ASSERT_TRUE(block);
         const PixelBlockReuse reuse;
         blocks.clear();
         EXPECT_EQ(reuse.kept(), PixelBlockReuse::kKept);
