@@ -159,7 +159,10 @@ AsReadOutcome convertAsRead(CDib& picture, const std::string& path, const Pictur
     std::unique_ptr<RowSource> rows;
     const ReadOutcome read = reader.openRows(picture, file, rows);
     if (!read.ok()) return notRead(judgeRefusal(read, file, reader));
-    if (!rows) {  // a picture its reader gives whole only
+    // A picture its reader gives whole only; or one without pixels (a BMP
+    // may claim 2^31 rows of none), which the conversion refuses as a whole
+    // read's.
+    if (!rows || picture.GetWidth() < 1 || picture.GetHeight() < 1) {
         picture.Clear();
         return outcome;
     }
