@@ -4,8 +4,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "image/ByteSource.h"
-
 namespace ombrel {
 namespace {
 
@@ -20,12 +18,7 @@ tmsize_t readBytes(thandle_t handle, void* buffer, tmsize_t size) {
         file.readPastEnd = true;
         count = available;
     }
-    if (count > 0 && file.data) std::memcpy(buffer, file.data + file.position, static_cast<size_t>(count));
-    if (count > 0 && !file.data &&
-        !file.source->readAt(static_cast<int64_t>(file.position), buffer, static_cast<size_t>(count))) {
-        file.readPastEnd = true;
-        return 0;
-    }
+    if (count > 0) std::memcpy(buffer, file.data + file.position, static_cast<size_t>(count));
     file.position += count;
     return static_cast<tmsize_t>(count);
 }
@@ -49,7 +42,6 @@ toff_t sizeOfBytes(thandle_t handle) { return bytesOf(handle).size; }
 
 int mapBytes(thandle_t handle, void** base, toff_t* size) {
     TiffBytes& file = bytesOf(handle);
-    if (!file.data) return 0;
     *base = const_cast<uint8_t*>(file.data);
     *size = file.size;
     return 1;

@@ -1,7 +1,6 @@
 #pragma once
-// A TIFF file's bytes in memory (a copy of a file's), or read from its byte
-// source as they are needed, opened by libtiff through its client
-// procedures. Internal to readers/.
+// A TIFF file's bytes in memory (a copy of a file's), opened by libtiff through its
+// client procedures. Internal to readers/.
 //
 // libtiff reads a file it opens by name or descriptor through a mapping of
 // the file: when another program cuts the file short meanwhile, the first
@@ -17,14 +16,8 @@
 
 namespace ombrel {
 
-class ByteSource;
-
 struct TiffBytes {
     const uint8_t* data = nullptr;
-    // Without `data`: the bytes read from this source as libtiff asks for
-    // them, never mapped, for pages read in strips, whose reads all go
-    // through the procedures. A read the source cannot give is short.
-    const ByteSource* source = nullptr;
     uint64_t size = 0;
     uint64_t position = 0;
     // A read that asked for bytes past the end of the file.

@@ -354,11 +354,13 @@ ReadOutcome readTiffBytes(CDib& picture, const ByteSource& source) {
     return outcome;
 }
 
-// A page in strips read a row at a time, its bytes read from the source as
-// libtiff asks for them (no copy of the file): a palette page by scanlines,
-// any other by libtiff's RGBA reading one strip at a time, so that no more
-// than a strip's pixels are held. libtiff's state points into this one.
+// A page in strips read a row at a time, from the same copy of the file a
+// whole read makes (so that libtiff judges the file alike): a palette page
+// by scanlines, any other by libtiff's RGBA reading one strip at a time, so
+// that no more than a strip's pixels are held beside the file. libtiff's
+// state points into this one.
 struct TiffRowsState {
+    std::vector<uint8_t> copy;
     TiffBytes file;
     TiffMessages messages;
     std::unique_ptr<TIFFOpenOptions, OptionsFree> options;
@@ -369,9 +371,9 @@ struct TiffRowsState {
 class TiffRows : public RowSource {
 public:
     // A palette page of `bits` bits (1, 2, 4 or 8), or (bits 0) an RGBA one.
-    TiffRows(std::unique_ptr<TiffRowsState> state, const ByteSource& source, uint32_t width, uint32_t height,
-             int bits, uint32_t rowsPerStrip, bool premultiplied)
-        : s_(std::move(state)), source_(source), width_(width), height_(height), bits_(bits),
+    TiffRows(std::unique_ptr<TiffRowsState> state, uint32_t width, uint32_t height, int bits, uint32_t rowsPerStrip,
+             bool premultiplied)
+        : s_(std::move(state)), width_(width), height_(height), bits_(bits),
           rowsPerStrip_(rowsPerStrip), premultiplied_(premultiplied) {
         if (bits_ > 0) {
             line_.resize(static_cast<size_t>(TIFFScanlineSize64(s_->tiff.get())));
@@ -389,10 +391,7 @@ public:
         return read && !s_->messages.failed ? true : fail();
     }
 
-    bool finish() override {
-        // Bytes that changed under the read may mix two files.
-        return !failed_ && next_ == height_ && !s_->messages.failed && !source_.changed() ? true : fail();
-    }
+    bool finish() override { return !failed_ && next_ == height_ && !s_->messages.failed ? true : fail(); }
 
     ReadOutcome failure() const override { return ReadOutcome::failed(ReadStatus::kDamaged); }
 
@@ -432,7 +431,6 @@ private:
     }
 
     std::unique_ptr<TiffRowsState> s_;
-    const ByteSource& source_;
     uint32_t width_;
     uint32_t height_;
     int bits_;
@@ -451,17 +449,17 @@ private:
 // leaves `rows` null for every other page, which is read whole (and there
 // refused, where it is refused).
 ReadOutcome openTiffRowsIn(CDib& picture, const ByteSource& source, std::unique_ptr<RowSource>& rows) {
-    ReadOutcome outcome = checkKind(source, PictureKind::kTiff);
-    if (!outcome.ok()) return outcome;
-    // As a whole read's copy of the file would be refused.
-    if (source.size() > kMaxPixelBlockBytes) return ReadOutcome::tooLarge(0, 0, source.size());
     auto state = std::make_unique<TiffRowsState>();
-    state->file.source = &source;
-    state->file.size = static_cast<uint64_t>(source.size());
+    ReadOutcome outcome = checkKind(source, PictureKind::kTiff);
+    WholeBytes bytes;
+    if (outcome.ok()) outcome = wholeBytes(source, state->copy, bytes);
+    if (!outcome.ok()) return outcome;
+    state->file.data = bytes.data;
+    state->file.size = bytes.size;
     state->options = openOptions(state->messages);
     if (!state->options) return ReadOutcome::failed(ReadStatus::kOutOfMemory);
     if (directoryCutShort(state->file, kTiffName, state->options.get())) return ReadOutcome::failed(ReadStatus::kDamaged);
-    state->tiff.reset(openTiffBytes(state->file, kTiffName, /*mapped=*/false, state->options.get()));
+    state->tiff.reset(openTiffBytes(state->file, kTiffName, /*mapped=*/true, state->options.get()));
     if (!state->tiff) return ReadOutcome::failed(ReadStatus::kDamaged);
     TIFF* tiff = state->tiff.get();
     if (!oldStyleJpegInside(tiff, state->file.size)) return ReadOutcome::failed(ReadStatus::kDamaged);
@@ -487,11 +485,10 @@ ReadOutcome openTiffRowsIn(CDib& picture, const ByteSource& source, std::unique_
         const uint32_t colors = 1u << bits;
         outcome = checkClaimedSize(width, height, recordBits);
         if (!outcome.ok()) return outcome;
-        // Judged as a whole read's, which holds a copy of the file.
         DecodeCost cost{width, height, recordBits};
         cost.workingBytes = fileBytes + decodedPieceBytes(tiff);
         cost.recordKept = false;
-        cost.rowsWorkingBytes = decodedPieceBytes(tiff) + TIFFScanlineSize64(tiff);
+        cost.rowsWorkingBytes = fileBytes + decodedPieceBytes(tiff) + TIFFScanlineSize64(tiff);
         outcome = admitDecoding(cost, fileBytes);
         if (!outcome.ok()) return outcome;
         outcome = describeRecord(picture, width, height, recordBits, colors);
@@ -505,7 +502,7 @@ ReadOutcome openTiffRowsIn(CDib& picture, const ByteSource& source, std::unique_
         DecodeCost cost{width, height, 24};
         cost.workingBytes = fileBytes + decodedPieceBytes(tiff) + int64_t{4} * width * height;
         cost.recordKept = false;
-        cost.rowsWorkingBytes = decodedPieceBytes(tiff) + int64_t{4} * width * rowsPerStrip;
+        cost.rowsWorkingBytes = fileBytes + decodedPieceBytes(tiff) + int64_t{4} * width * rowsPerStrip;
         outcome = admitDecoding(cost, fileBytes);
         if (!outcome.ok()) return outcome;
         RgbaReading& reading = state->reading;
@@ -522,7 +519,7 @@ ReadOutcome openTiffRowsIn(CDib& picture, const ByteSource& source, std::unique_
         if (!outcome.ok()) return outcome;
     }
     picture.SetOrientation(orientation);
-    rows = std::make_unique<TiffRows>(std::move(state), source, width, height, palette ? bits : 0, rowsPerStrip,
+    rows = std::make_unique<TiffRows>(std::move(state), width, height, palette ? bits : 0, rowsPerStrip,
                                       premultiplied);
     return ReadOutcome::done();
 }
