@@ -530,7 +530,7 @@ ReadOutcome openTiffRowsIn(CDib& picture, const ByteSource& source, std::unique_
         if (!reading.begun) return ReadOutcome::failed(ReadStatus::kDamaged);
         const bool grey = reading.image.photometric == PHOTOMETRIC_MINISBLACK ||
                           reading.image.photometric == PHOTOMETRIC_MINISWHITE;
-        premultiplied = !(grey && reading.image.alpha == EXTRASAMPLE_UNASSALPHA);
+        premultiplied = !(grey && reading.image.isContig && reading.image.alpha == EXTRASAMPLE_UNASSALPHA);
         // The rows as stored, top row first: the record carries the page's
         // orientation, as a whole read's does.
         reading.image.orientation = ORIENTATION_TOPLEFT;

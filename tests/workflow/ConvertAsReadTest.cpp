@@ -229,6 +229,14 @@ std::vector<NamedFile> tiffFiles() {
     greyAlpha.extraSamples = EXTRASAMPLE_UNASSALPHA;
     greyAlpha.packedRows = randomRows(2 * width);
     add("grey and alpha", greyAlpha);
+    greyAlpha.planes = true;
+    add("grey and alpha, in planes", greyAlpha);
+    test::TiffPage grey16;
+    grey16.samplesPerPixel = 1;
+    grey16.bitsPerSample = 16;
+    grey16.photometric = PHOTOMETRIC_MINISBLACK;
+    grey16.packedRows = randomRows(2 * width);
+    add("grey, 16 bits", grey16);
     for (int bits : {1, 2, 4, 8}) {
         test::TiffPage palette;
         palette.samplesPerPixel = 1;
