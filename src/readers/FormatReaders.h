@@ -36,19 +36,49 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <vector>
 
 #include "image/ByteSource.h"
+#include "image/CropBox.h"
 #include "image/Dib.h"
 #include "image/ReadOutcome.h"
+#include "image/RowSource.h"
 
 namespace ombrel {
 
 // A reader of one kind: its bytes into the record.
 using PictureRead = ReadOutcome (*)(CDib& picture, const ByteSource& bytes);
 
+// A reader that hands the picture out a row at a time (image/RowSource.h):
+// on success the record holds what the reader would give but the pixels
+// (its headers, colour table and orientation; not valid, without a block)
+// and `rows` gives the rows, top row first, in the record's layout. The
+// limits are those of the reader's whole read, judged alike; the rows'
+// decoding may still fail, and nothing made of them counts until the source
+// has finished without error. A reader may also leave `rows` null for a
+// picture it reads whole only. For the command line and a batch, which only
+// resample the picture: the window keeps its whole source.
+using PictureRowsOpen = ReadOutcome (*)(CDib& picture, const ByteSource& bytes, std::unique_ptr<RowSource>& rows);
+
 // BMP (readers/BmpReader.cpp).
 ReadOutcome readBmp(CDib& picture, const ByteSource& bytes);
+// Its rows, read where the file keeps each.
+ReadOutcome openBmpRows(CDib& picture, const ByteSource& bytes, std::unique_ptr<RowSource>& rows);
+
+// A box of a JPEG's picture, decoded turned upright into a block of the
+// box's size.
+struct JpegPart {
+    // The turn from the picture as stored to the upright one
+    // (image/Orientation.h); 1 for none.
+    int32_t orientation = 1;
+    // The box, in the upright picture (decoded at its scale).
+    CropBox box;
+    // When not empty: one flag per memory row of the box's block (its
+    // bottom row first); only the marked rows are filled, the others stay 0.
+    std::vector<bool> rows;
+};
 
 // How much of a JPEG is decoded.
 struct JpegDecodeChoice {
@@ -65,6 +95,14 @@ struct JpegDecodeChoice {
     // holds the scaled picture. The cap on the pixel block is judged on the
     // scaled picture, the block that is allocated.
     std::function<int32_t(int32_t width, int32_t height, int32_t orientation)> scale;
+    // When given and it gives a part that lies in the picture: only that
+    // part is decoded (the picture's size passed is the one decoded, after
+    // the scale), and the record holds the box, turned as the part says,
+    // byte for byte as turning and cutting the whole decoded picture gives
+    // it (CDib::TurnAndCropTo with the part's rows), without ever holding
+    // the whole picture. Its orientation is then 1, or the file's when the
+    // part turns nothing. rowsWanted is not asked then.
+    std::function<std::optional<JpegPart>(int32_t width, int32_t height, int32_t orientation)> part;
 };
 
 // JPEG: every row at the file's size, or as the choice says. A refused file
@@ -75,6 +113,9 @@ ReadOutcome readJpeg(CDib& picture, const ByteSource& bytes, const JpegDecodeCho
 // PNG: every colour type and depth (1, 2, 4, 8, 16 bits), palette, grey,
 // alpha and tRNS transparency, interlaced or not.
 ReadOutcome readPng(CDib& picture, const ByteSource& bytes);
+// Its rows; an interlaced picture is decoded whole into the decoder's
+// rows first, and handed out from them.
+ReadOutcome openPngRows(CDib& picture, const ByteSource& bytes, std::unique_ptr<RowSource>& rows);
 
 // WebP: lossy or lossless, with or without alpha; not animations (kUnsupported).
 ReadOutcome readWebp(CDib& picture, const ByteSource& bytes);
@@ -89,5 +130,8 @@ ReadOutcome readHeif(CDib& picture, const ByteSource& bytes);
 // the page's Orientation is the record's (CDib::GetOrientation), as a JPEG's
 // EXIF orientation is.
 ReadOutcome readTiff(CDib& picture, const ByteSource& bytes);
+// Its rows, for a page in strips; a tiled page, or one of a kind read
+// otherwise, leaves `rows` null: it is read whole.
+ReadOutcome openTiffRows(CDib& picture, const ByteSource& bytes, std::unique_ptr<RowSource>& rows);
 
 }  // namespace ombrel
