@@ -17,16 +17,49 @@
 #include "CliFixture.h"
 #include "WindowsCommand.h"
 #include "cli/ConsoleOutput.h"
+#include "support/TempDir.h"
 #include "text/Utf16.h"
 
 namespace ombrel {
 namespace {
 
+// The console tests run in a process of their own, started with a console
+// of its own: under Wine a test program that took a console and let it go
+// would leave the programs of its later tests without one, each then given
+// a console of its own that holds their output files open.
+constexpr const wchar_t* kOwnConsoleVariable = L"OMBREL_TEST_OWN_CONSOLE";
+
+bool inOwnConsole() { return GetEnvironmentVariableW(kOwnConsoleVariable, nullptr, 0) > 0; }
+
+// Runs the current test again in such a process; its report goes to a file,
+// shown when it fails.
+void runInOwnConsole(const test::TempDir& dir) {
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    wchar_t self[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
+    const std::string reportPath = dir.file("report.txt");
+    const HANDLE report = CreateFileW(std::filesystem::u8path(reportPath).c_str(), GENERIC_WRITE, FILE_SHARE_READ,
+                                      &inherited, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(report, INVALID_HANDLE_VALUE);
+    test::StandardHandles handles{nullptr, report, report};
+    const std::string filter = std::string("--gtest_filter=") + test->test_suite_name() + "." + test->name();
+    void* const process = test::startWindowsCommand(utf8FromUtf16(self), {filter}, "OMBREL_TEST_OWN_CONSOLE=1",
+                                                    dir.path().u8string(), &handles, CREATE_NEW_CONSOLE);
+    CloseHandle(report);
+    const int status = test::waitForExit(process);
+    const std::vector<uint8_t> bytes = test::readFileBytes(reportPath);
+    const std::string shown(bytes.begin(), bytes.end());
+    EXPECT_EQ(status, 0) << shown;
+    // The test ran there (a filter that matches nothing passes too).
+    EXPECT_NE(shown.find(std::string("[       OK ] ") + test->test_suite_name() + "." + test->name()), std::string::npos)
+        << shown;
+}
+
+// The console of the test's own process, read back cell by cell.
 class TestConsole {
 public:
     TestConsole() {
-        FreeConsole();
-        allocated_ = AllocConsole() != 0;
         SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
         output_ = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherited,
                               OPEN_EXISTING, 0, nullptr);
@@ -36,14 +69,13 @@ public:
     ~TestConsole() {
         for (HANDLE h : {output_, input_})
             if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
-        FreeConsole();
     }
 
     // Wine gives a working console only on a display (make windows-test
     // runs the suite on Xvfb); without one the console takes nothing.
     bool ready() const {
         DWORD mode = 0;
-        return allocated_ && input_ != INVALID_HANDLE_VALUE && GetConsoleMode(output_, &mode) != 0;
+        return input_ != INVALID_HANDLE_VALUE && GetConsoleMode(output_, &mode) != 0;
     }
     HANDLE output() const { return output_; }
 
@@ -83,7 +115,6 @@ public:
     }
 
 private:
-    bool allocated_ = false;
     HANDLE output_ = INVALID_HANDLE_VALUE;
     HANDLE input_ = INVALID_HANDLE_VALUE;
 };
@@ -91,6 +122,7 @@ private:
 class WindowsConsoleTest : public CliTest {};
 
 TEST_F(WindowsConsoleTest, TextWrittenToAConsoleIsShownAsWritten) {
+    if (!inOwnConsole()) return runInOwnConsole(dir);
     TestConsole console;
     ASSERT_TRUE(console.ready()) << "no console to write to: is there a display?";
     console.clear();
@@ -106,6 +138,7 @@ TEST_F(WindowsConsoleTest, TextWrittenToAConsoleIsShownAsWritten) {
 }
 
 TEST_F(WindowsConsoleTest, TheProgramsChineseLinesAreShownOnAConsole) {
+    if (!inOwnConsole()) return runInOwnConsole(dir);
     TestConsole console;
     ASSERT_TRUE(console.ready()) << "no console to write to: is there a display?";
     dir.write("照片.bmp", std::vector<uint8_t>(300, 'Z'));
@@ -142,6 +175,7 @@ TEST_F(WindowsConsoleTest, TheProgramsChineseLinesGoToAPipeAsUtf8) {
 }
 
 TEST_F(WindowsConsoleTest, TheProgressLineIsErasedWithoutATrace) {
+    if (!inOwnConsole()) return runInOwnConsole(dir);
     TestConsole console;
     ASSERT_TRUE(console.ready()) << "no console to write to: is there a display?";
     std::filesystem::create_directory(dir.file("in"));
@@ -179,6 +213,7 @@ HWND windowOfProcess(DWORD process) {
 // A photo dropped on ombrel-cli.exe: Explorer starts it with a console of
 // its own and the photo's path alone.
 TEST_F(WindowsConsoleTest, APhotoDroppedOnTheProgramIsAnsweredByABox) {
+    if (!inOwnConsole()) return runInOwnConsole(dir);
     const std::string photo = bmp("photo.bmp", 30, 40);
     void* const process = test::startWindowsCommand(OMBREL_CLI_PATH, {test::nativeSeparators(photo)}, "LANG=zh_CN.UTF-8",
                                                     dir.path().u8string(), nullptr, CREATE_NEW_CONSOLE);
