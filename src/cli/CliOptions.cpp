@@ -339,11 +339,7 @@ ParseResult parseCommandLine(int argc, char** argv, OperandExpansion expand) {
     if (formMode && !fitGiven) o.fit = FitMode::kCrop;
 
     for (int i = optind; i < argc; ++i) {
-        if (!expand) {
-            o.inputs.push_back(argv[i]);
-            continue;
-        }
-        const std::vector<std::string> names = expand(argv[i]);
+        const std::vector<std::string> names = expand ? expand(argv[i]) : std::vector<std::string>{argv[i]};
         o.inputs.insert(o.inputs.end(), names.begin(), names.end());
     }
     if (o.inputs.empty())
