@@ -5,8 +5,8 @@ import {mkdirSync} from "node:fs";
 import {join} from "node:path";
 import {after, before, describe, test} from "node:test";
 
-import {blackJpeg, choose, cliBytes, cutShort, downloaded, jpegTurned, largePhoto, launch, openPage, photo, pngWithAlpha,
-        serve, setField, siteDir, textFile} from "./site.mjs";
+import {blackJpeg, blackPng, choose, cliBytes, cutShort, downloaded, jpegTurned, largePhoto, launch, openPage, photo,
+        pngWithAlpha, serve, setField, siteDir, textFile} from "./site.mjs";
 
 let site, browser;
 before(async () => {
@@ -146,7 +146,7 @@ describe("flows", () => {
 
   test("a picture over the cap is refused with the cap, nothing is offered, and the page goes on", async () => {
     // 24000 × 16000 at 3 bytes a pixel is 1.07 GiB: just over the cap.
-    const over = blackJpeg("over-cap.jpg", 24000, 16000);
+    const over = blackPng("over-cap.png", 24000, 16000);
     const {context, page} = await desktop();
     await choose(page, photo("before.jpg", 600, 800));
     assert.equal(await page.isVisible("#resultView"), true);
@@ -159,6 +159,16 @@ describe("flows", () => {
     await choose(page, photo("after.jpg", 600, 800));
     assert.equal(await page.isVisible("#error"), false);
     assert.equal(await page.isVisible("#resultView"), true);
+    await context.close();
+  });
+
+  test("a JPEG too large to hold whole converts as ombrel-cli does, decoded at an eighth", async () => {
+    const input = blackJpeg("huge.jpg", 24000, 16000);
+    const {context, page} = await desktop();
+    await choose(page, input);
+    assert.equal(await page.isVisible("#error"), false, await page.textContent("#error"));
+    const {bytes} = await downloaded(page);
+    assert.deepEqual(bytes, cliBytes(input, ["--preset", "1inch"]));
     await context.close();
   });
 
@@ -192,6 +202,41 @@ describe("flows", () => {
                      ["1", 413]);
     const {bytes} = await downloaded(page);
     assert.deepEqual(bytes, cliBytes(input, ["--preset", "2inch"]));
+    await context.close();
+  });
+
+  test("a conversion that fails inside the module: a fresh module, the photo to be chosen again", async () => {
+    // The page's worker, but for a 1inch conversion, which fails as a trap
+    // inside the module would, leaving it answering nothing more. No
+    // service worker, so that this one is served.
+    const failing = `importScripts("ombrel_web.js");
+      const loading = OmbrelModule();
+      let trapped = false;
+      self.onmessage = async ({data: {id, call, args}}) => {
+        const module = await loading;
+        if (trapped) return;
+        trapped = call === "convert" && args[0].width === 295;
+        if (trapped) return self.postMessage({id, failed: "RuntimeError: unreachable"});
+        self.postMessage({id, answer: module[call](...args)});
+      };`;
+    const {context, page} = await desktop({serviceWorkers: "block"});
+    await context.route("**/convert-worker.js", (route) => route.fulfill({contentType: "text/javascript", body: failing}));
+    await page.reload();
+    await page.waitForSelector("body[data-ready]");
+    const input = photo("trap.jpg", 600, 800);
+    await choose(page, input);
+    assert.equal(await page.textContent("#error"), "Memory allocation failed");
+    assert.equal(await page.isVisible("#photoView"), false);
+    assert.equal(await page.isVisible("#resultView"), false);
+    assert.equal(await page.getAttribute("#download", "href"), null);
+    // The fresh module converts the photo chosen again (under another name:
+    // the same file again is no change to the file box).
+    await page.selectOption("#preset", "2inch");
+    const again = photo("trap-again.jpg", 600, 800);
+    await choose(page, again);
+    assert.equal(await page.isVisible("#error"), false, await page.textContent("#error"));
+    const {bytes} = await downloaded(page);
+    assert.deepEqual(bytes, cliBytes(again, ["--preset", "2inch"]));
     await context.close();
   });
 
