@@ -1,8 +1,9 @@
 // readJpeg: a JPEG file into the record as a 24-bit picture, every row of
 // it or only the rows asked for, or only a box of it turned upright, at its
-// size or scaled down, through the codec seam (jpeg/JpegCodec.h). The file is decoded into a new block while
-// the record still holds its earlier picture; the record takes the outcome
-// through its one operation for decoded pictures.
+// size or scaled down, through the codec seam (jpeg/JpegCodec.h); and
+// openJpegRows: its rows one at a time. The file is decoded into a new block
+// while the record still holds its earlier picture; the record takes the
+// outcome through its one operation for decoded pictures.
 
 #include <algorithm>
 #include <cstdint>
