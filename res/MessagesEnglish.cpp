@@ -60,6 +60,10 @@ const MessageEntry kEntries[] = {
     {MessageId::kSmoothChoiceTip,
      "Smooth reduction: every pixel of the photo counts, so hair and fabric show no grain or jagged edges"},
     {MessageId::kBilinearChoiceTip, "Bilinear: as the original conversion, each pixel taken from the nearest 2×2"},
+    {MessageId::kQtFolderKind, "Folder"},
+    {MessageId::kQtDriveKind, "Drive"},
+    {MessageId::kQtShortcutKind, "Shortcut"},
+    {MessageId::kQtUnknownKind, "Unknown"},
 
     {MessageId::kBatchWouldReplaceInput, "not converted: its JPEG {path} would replace an input"},
     {MessageId::kBatchSameOutput, "not converted: its JPEG {path} is the JPEG of {text} already"},

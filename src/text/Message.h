@@ -69,6 +69,12 @@ enum class MessageId {
     kSmoothChoiceTip,   // the panel's reductions, told in their tips
     kBilinearChoiceTip,
     kAppOneFileOnly,    // {text}: the second file named
+    // The kinds Qt's file dialog names in its Type column, for Qt's own
+    // Chinese translation, which lacks them.
+    kQtFolderKind,
+    kQtDriveKind,       // the root folder
+    kQtShortcutKind,    // a symbolic link to nothing
+    kQtUnknownKind,
 
     // A batch of files (ombrel-cli -d).
     kBatchWouldReplaceInput,  // {path}: the JPEG, which is one of the inputs

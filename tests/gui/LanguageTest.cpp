@@ -5,6 +5,7 @@
 
 #include <QGroupBox>
 #include <QComboBox>
+#include <QFileIconProvider>
 #include <QMenu>
 #include <QRadioButton>
 #include <QtTest>
@@ -142,11 +143,13 @@ private slots:
         QTest::addColumn<QString>("ok");
         QTest::addColumn<QString>("filter");  // how the first choice starts
         QTest::addColumn<QString>("qtCancel");
+        QTest::addColumn<QString>("qtFolder");  // the file dialog's kind of a folder
         QTest::newRow("Chinese") << int(Language::kChinese) << QStringLiteral("请输入一个整数。") << QStringLiteral("确定")
-                                 << QStringLiteral("所支持的文件(*.bmp,*.jpg") << QStringLiteral("取消");
+                                 << QStringLiteral("所支持的文件(*.bmp,*.jpg") << QStringLiteral("取消")
+                                 << QStringLiteral("文件夹");
         QTest::newRow("English") << int(Language::kEnglish) << QStringLiteral("Please enter an integer.")
                                  << QStringLiteral("OK") << QStringLiteral("Supported files(*.bmp,*.jpg")
-                                 << QStringLiteral("Cancel");
+                                 << QStringLiteral("Cancel") << QStringLiteral("Folder");
     }
     void messagesAndDialogsSpeakTheLanguage() {
         QFETCH(int, language);
@@ -154,6 +157,7 @@ private slots:
         QFETCH(QString, ok);
         QFETCH(QString, filter);
         QFETCH(QString, qtCancel);
+        QFETCH(QString, qtFolder);
         // Built in the other language and switched, so the switch is what counts.
         QVERIFY(w.open(language == int(Language::kChinese) ? Language::kEnglish : Language::kChinese));
         w.shell->setLanguage(Language(language));
@@ -181,6 +185,9 @@ private slots:
         if (language == int(Language::kChinese) && cancel == QStringLiteral("Cancel"))
             QSKIP("Qt's Chinese translation (qt6-translations-l10n) is not installed");
         QCOMPARE(cancel, qtCancel);
+        // What the file dialog's Type column says of a folder; Qt's Chinese
+        // translation has no word for it.
+        QCOMPARE(QFileIconProvider().type(QFileInfo(QDir::tempPath())), qtFolder);
     }
 
     void theCloseQuestionSpeaksEnglish() {
