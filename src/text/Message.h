@@ -53,6 +53,7 @@ enum class MessageId {
     kEnglishLanguage,
     kAppUsageProblem,   // {text}: what is wrong with the desktop program's command line
     kAppUsageHint,      // where to read how it is used
+    kAppUsage,          // {text}: the kinds read; the desktop program's --help text
     kAppUnknownOption,  // {text}: the option
     kPresetCustom,      // the window's preset list: the size as typed
     kPresetChoice,      // {text} name, {number} x {number2} pixels: an item of the list
