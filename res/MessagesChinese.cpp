@@ -233,6 +233,7 @@ const MessageEntry kEntries[] = {
     {MessageId::kFitSizeText, "{number} kb，质量 {number2}"},
     {MessageId::kFormSizeText, "{count} 字节（{detail} KiB），质量 {number2}"},
     {MessageId::kFormSizePaddedText, "{count} 字节，由 {count3} 字节填充而成，质量 {number2}"},
+    {MessageId::kFormSizeBytes, "{count} 字节"},
     {MessageId::kPixelSize, "{number}×{number2}"},
     {MessageId::kCannotFit, "{text} 时最小的文件在质量 1 下为 {number} KB；上限为 {number2} KB"},
 

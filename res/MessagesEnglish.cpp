@@ -251,6 +251,7 @@ const MessageEntry kEntries[] = {
     {MessageId::kFitSizeText, "{number} kb, quality {number2}"},
     {MessageId::kFormSizeText, "{count} bytes ({detail} KiB), quality {number2}"},
     {MessageId::kFormSizePaddedText, "{count} bytes, padded from {count3}, quality {number2}"},
+    {MessageId::kFormSizeBytes, "{count} bytes"},
     {MessageId::kPixelSize, "{number}×{number2}"},
     {MessageId::kCannotFit, "smallest at {text} is {number} KB at quality 1; the limit is {number2} KB"},
 

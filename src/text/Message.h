@@ -154,6 +154,7 @@ enum class MessageId {
     kFitSizeText,           // {number}: the size in kb (as kSizeText); {number2}: the quality
     kFormSizeText,          // {count}: a form's file in bytes, {detail} in KiB; {number2}: the quality
     kFormSizePaddedText,    // the same, padded: {count3}: the bytes before the padding
+    kFormSizeBytes,         // {count}: a form's file in bytes, as the window's size label tells it
     kPixelSize,             // {number} x {number2} pixels, as a size is written
     kCannotFit,             // {text}: width x height; {number}: KB at quality 1; {number2}: the limit in KB
     kCliKbTooLarge,         // {text}: the --kb value given; {number}: the largest KB taken

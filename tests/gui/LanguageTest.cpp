@@ -15,6 +15,7 @@
 #include "WindowFixture.h"
 #include "res/DialogTemplate.h"
 #include "text/MessageText.h"
+#include "workflow/JpegOutput.h"
 
 namespace ombrel {
 namespace {
@@ -238,13 +239,32 @@ private slots:
         for (int i = 0; i < presets->count(); ++i)
             QVERIFY2(metrics.horizontalAdvance(presets->itemText(i)) + 30 <= presets->width(),
                      qPrintable(presets->itemText(i)));
-        // The size line with a fitted size; the Chinese one is the original
-        // window's, which has room for two-digit sizes.
-        Message fitted{MessageId::kFitSizeText};
-        fitted.number = language == int(Language::kEnglish) ? 999 : 99;
-        fitted.number2 = language == int(Language::kEnglish) ? 100 : 87;
-        const QString line = QString::fromStdString(renderMessage(fitted, Language(language)));
-        QVERIFY2(metrics.horizontalAdvance(line) <= w.control<QLabel>(res::kSizeLabel)->width(), qPrintable(line));
+        // The size texts at their longest: the described kb of a large
+        // file, and a form's file in exact bytes and at length, padded,
+        // under the window, up to sizes no form asks for (forms ask for a few
+        // MB at most).
+        const auto widest = [&](MessageId id, int64_t bytes, int64_t paddedFrom) {
+            Message size = id == MessageId::kSizeText ? sizeText(bytes)
+                           : id == MessageId::kFormSizeBytes ? Message{id}
+                                                             : formSizeText(bytes, bytes - paddedFrom, 100);
+            if (id == MessageId::kFormSizeBytes) size.number = bytes;
+            return QString::fromStdString(renderMessage(size, Language(language)));
+        };
+        const int64_t largestForm = 9'999'999;
+        const struct {
+            int label;
+            QString text;
+        } sizes[] = {
+            {res::kSizeLabel, widest(MessageId::kSizeText, 999'999'999, 0)},
+            {res::kSizeLabel, widest(MessageId::kFormSizeBytes, largestForm, 0)},
+            {res::kFormSizeLine, widest(MessageId::kFormSizeText, largestForm, 0)},
+            {res::kFormSizeLine, widest(MessageId::kFormSizePaddedText, largestForm, largestForm - 1)},
+        };
+        for (const auto& size : sizes) {
+            const QLabel* label = w.control<QLabel>(size.label);
+            QVERIFY2(metrics.horizontalAdvance(size.text) <= label->contentsRect().width(), qPrintable(size.text));
+            QVERIFY2(metrics.height() <= label->contentsRect().height(), qPrintable(size.text));
+        }
     }
 };
 
