@@ -225,7 +225,7 @@ const MessageEntry kEntries[] = {
     {MessageId::kCliBoxTitle, "ombrel-cli"},
     {MessageId::kCliUsageWindows,
      "\n"
-     "在 Windows 上，INPUT 名称最后一部分中的 * 和 ? 代表与之匹配的文件，\n"
+     "在 Windows 上，INPUT 名称最后一部分中的通配符星号和问号代表与之匹配的文件，\n"
      "因为 cmd.exe 把它们留给程序处理，加不加引号都一样（不含隐藏文件和\n"
      "系统文件；没有匹配的名称按输入原样处理）。\n"
      "在资源管理器中拖到 ombrel-cli.exe 上的照片不会被转换：程序会提示\n"
