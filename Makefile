@@ -70,13 +70,14 @@ windows: check-deps
 	@package/windows/make-installer $(WINBUILD)
 	@package/windows/make-source $(WINBUILD)
 
-# The zip's and the source archive's contents, the suite under Wine, the
-# same JPEG bytes from both command lines, the window's smoke test under Wine
-# and Xvfb, the installer, and the same programs and archives again from a
-# clone in another folder.
+# The zip's and the source archive's contents, the suite under Wine (on a
+# display of its own, Xvfb, where the window's tests open it), the same JPEG
+# bytes from both command lines, the window's smoke test under Wine and
+# Xvfb, the installer, and the same programs and archives again from a clone
+# in another folder.
 windows-test: windows build
 	@package/windows/check $(WINBUILD)
-	@$(call under-one-wine-server,ctest --test-dir $(WINBUILD) --output-on-failure -j $(JOBS))
+	@xvfb-run -a -s "-screen 0 1024x768x24" sh -c '$(call under-one-wine-server,ctest --test-dir $(WINBUILD) --output-on-failure -j $(JOBS))'
 	@scripts/windows-same-bytes $(BUILD) $(WINBUILD)
 	@scripts/windows-gui-smoke $(BUILD) $(WINBUILD)
 	@scripts/windows-installer-test $(WINBUILD)
