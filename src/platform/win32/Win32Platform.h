@@ -7,11 +7,14 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/Platform.h"
+#include "platform/win32/CropViewDrawing.h"
 
 namespace ombrel {
 
@@ -29,8 +32,9 @@ public:
     CloseAnswer askBeforeClosing() override;
     PanelFields readPanel() override { return panel_; }
     void refreshPanel(const PanelFields& fields, const std::vector<PresetItem>&) override { panel_ = fields; }
-    void drawCropView(const CDib&, const CropViewGeometry&) override {}
-    void showPicture(const PictureWindow&) override {}
+    void drawCropView(const CDib& picture, const CropViewGeometry& geometry) override;
+    // Shows it through the window the dialog gives (showPicturesWith).
+    void showPicture(const PictureWindow& window) override;
     void setLanguage(Language language) override { language_ = language; }
     std::string dialogFolder() const override { return folder_; }
     void setDialogFolder(const std::string& folder) override { folder_ = folder; }
@@ -45,6 +49,10 @@ public:
     // The next chooseFileToOpen answers PATH without showing the dialog: the
     // file the program was started with ("Open with").
     void answerNextOpenWith(const std::string& path) { nextOpen_ = path; }
+    // The opened picture may be another now: the crop view scales it again.
+    void forgetOverview() { overview_.forget(); }
+    // The window that shows a picture whole, which the dialog's shell makes.
+    void showPicturesWith(std::function<void(const PictureWindow&)> show) { pictureWindow_ = std::move(show); }
 
 protected:
     void followChoice(const std::string& path) override;
@@ -60,6 +68,8 @@ private:
     PanelFields panel_;
     std::string folder_;
     std::optional<std::string> nextOpen_;
+    CropOverview overview_;
+    std::function<void(const PictureWindow&)> pictureWindow_;
 };
 
 }  // namespace ombrel

@@ -7,7 +7,9 @@
 #include "res/DialogTemplate.h"
 #include "res/ResourceIds.h"
 #include "ui/CompressDlg.h"
+#include "ui/WindowLogic.h"
 #include "ui/win32/DialogTemplateBytes.h"
+#include "ui/win32/PreviewFrameInput.h"
 
 namespace ombrel {
 namespace {
@@ -21,6 +23,13 @@ INT_PTR runTemplate(HINSTANCE instance, HWND owner, int id, DLGPROC proc, LPARAM
     const std::vector<uint16_t> bytes = dialogTemplateBytes(*res::findDialogTemplate(id));
     return DialogBoxIndirectParamW(instance, reinterpret_cast<const DLGTEMPLATE*>(bytes.data()), owner, proc,
                                    parameter);
+}
+
+// Template `id` as a modeless dialog with `proc`.
+HWND createTemplate(HINSTANCE instance, HWND owner, int id, DLGPROC proc, LPARAM parameter) {
+    const std::vector<uint16_t> bytes = dialogTemplateBytes(*res::findDialogTemplate(id));
+    return CreateDialogIndirectParamW(instance, reinterpret_cast<const DLGTEMPLATE*>(bytes.data()), owner, proc,
+                                      parameter);
 }
 
 // The About box: the framework's plain dialog, which OK and Escape close.
@@ -39,6 +48,10 @@ CompressDialogWin32::CompressDialogWin32(HINSTANCE instance, std::optional<std::
     : instance_(instance), start_(std::move(start)) {}
 
 CompressDialogWin32::~CompressDialogWin32() {
+    if (modeless_ && IsWindow(window_)) DestroyWindow(window_);
+    input_.reset();
+    logic_.reset();
+    platform_.reset();
     if (bigIcon_) DestroyIcon(bigIcon_);
     if (smallIcon_) DestroyIcon(smallIcon_);
 }
@@ -46,9 +59,17 @@ CompressDialogWin32::~CompressDialogWin32() {
 void CompressDialogWin32::DoModal() {
     runTemplate(instance_, nullptr, res::kMainDialog, dialogProc, reinterpret_cast<LPARAM>(this));
     // The logic goes before the platform it uses.
-    dlg_.reset();
+    input_.reset();
+    logic_.reset();
     platform_.reset();
 }
+
+HWND CompressDialogWin32::Create() {
+    modeless_ = true;
+    return createTemplate(instance_, nullptr, res::kMainDialog, dialogProc, reinterpret_cast<LPARAM>(this));
+}
+
+CCompressDlg& CompressDialogWin32::dlg() { return logic_->dialog(); }
 
 INT_PTR CALLBACK CompressDialogWin32::dialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_INITDIALOG) {
@@ -105,13 +126,15 @@ INT_PTR CompressDialogWin32::handle(UINT message, WPARAM wParam, LPARAM lParam) 
 
 void CompressDialogWin32::OnInitDialog() {
     platform_ = std::make_unique<Win32Platform>(window_);
-    dlg_ = std::make_unique<CCompressDlg>(*platform_);
+    logic_ = std::make_unique<WindowLogic>(*platform_);
     frame_ = GetDlgItem(window_, res::kPreviewFrame);
     SetWindowLongPtrW(frame_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     frameDefault_ = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrW(frame_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(frameProc)));
+    input_ = std::make_unique<PreviewFrameInput>(
+        *logic_, window_, frame_, [this] { RedrawFrame(); }, [this] { OnView(); });
 
-    platform_->refreshControls(dlg_->GetExchangedFields());
+    logic_->RefreshAll();
     const auto icon = [this](int metric) {
         return static_cast<HICON>(LoadImageW(instance_, MAKEINTRESOURCEW(res::kAppIcon), IMAGE_ICON,
                                              GetSystemMetrics(metric), GetSystemMetrics(metric), 0));
@@ -128,28 +151,36 @@ void CompressDialogWin32::OnInitDialog() {
 void CompressDialogWin32::OnOpenStart() {
     if (!start_) return;
     platform_->answerNextOpenWith(*std::exchange(start_, std::nullopt));
-    dlg_->OnBrowse();
-    InvalidateRect(frame_, nullptr, FALSE);
+    dlg().OnBrowse();
+    AfterPictureChange();
 }
 
 void CompressDialogWin32::OnCommand(int id, int code) {
     switch (id) {
         case res::kBrowseButton:
             if (code != BN_CLICKED) return;
-            dlg_->OnBrowse();
-            InvalidateRect(frame_, nullptr, FALSE);  // shown at the next repaint
+            dlg().OnBrowse();
+            AfterPictureChange();  // shown at the next repaint
             return;
         case res::kConvertButton:
-            if (code == BN_CLICKED) dlg_->OnConvert();
+            if (code != BN_CLICKED) return;
+            logic_->OnConvert();
+            AfterPictureChange();
             return;
         case res::kSaveButton:
             if (code != BN_CLICKED) return;
-            dlg_->OnSave();
-            InvalidateRect(frame_, nullptr, FALSE);
+            dlg().OnSave();
+            AfterPictureChange();
+            return;
+        case res::kViewButton:
+            if (code == BN_CLICKED) OnView();
             return;
         case res::kHeightBox:
         case res::kWidthBox:
-            if (code == EN_CHANGE && !platform_->refreshing()) UpdateDataFromControls();
+            if (code != EN_CHANGE || platform_->refreshing()) return;
+            if (UpdateDataFromControls()) logic_->OnTargetTyped();
+            // The crop box follows the target's shape.
+            if (logic_->CropViewShown()) InvalidateRect(frame_, nullptr, FALSE);
             return;
         case IDOK: UpdateDataFromControls(); return;  // Enter in a box
         case IDCANCEL: EndDialog(window_, IDCANCEL); return;
@@ -176,7 +207,7 @@ bool CompressDialogWin32::UpdateDataFromControls() {
             SendMessageW(box, EM_SETSEL, 0, -1);
             return false;
         }
-        (dlg_.get()->*e.set)(value);
+        (dlg().*e.set)(value);
     }
     // The path box and the size label are read-only: taking their texts
     // unchanged leaves the fields as they are.
@@ -184,10 +215,26 @@ bool CompressDialogWin32::UpdateDataFromControls() {
 }
 
 void CompressDialogWin32::OnPaintFrame() {
-    if (dlg_ && dlg_->HasPreview())
-        platform_->drawPreview(dlg_->GetDisplayDib(), dlg_->GetPreviewGeometry());
+    if (logic_ && dlg().HasPreview())
+        logic_->PaintPreview();
     else if (platform_)
         platform_->clearPreview();
+}
+
+void CompressDialogWin32::RedrawFrame() {
+    InvalidateRect(frame_, nullptr, FALSE);
+    UpdateWindow(frame_);
+}
+
+void CompressDialogWin32::AfterPictureChange() {
+    platform_->forgetOverview();  // the opened picture may be another now
+    InvalidateRect(frame_, nullptr, FALSE);
+    if (const HWND view = GetDlgItem(window_, res::kViewButton)) EnableWindow(view, dlg().HasPreview());
+}
+
+void CompressDialogWin32::OnView() {
+    logic_->OnView();
+    AfterPictureChange();  // the box may have moved there
 }
 
 void CompressDialogWin32::OnAbout() { runTemplate(instance_, window_, res::kAboutDialog, aboutProc, 0); }

@@ -18,7 +18,9 @@
 namespace ombrel {
 
 class CCompressDlg;
+class PreviewFrameInput;
 class Win32Platform;
+class WindowLogic;
 
 class CompressDialogWin32 {
 public:
@@ -31,6 +33,12 @@ public:
 
     // Runs the dialog modally until it ends.
     void DoModal();
+    // Creates the dialog without running it, for a caller that pumps the
+    // messages itself; the window goes with this object.
+    HWND Create();
+    // The window's rules and the platform it draws through, once created.
+    WindowLogic& logic() { return *logic_; }
+    Win32Platform& platform() { return *platform_; }
 
 private:
     static INT_PTR CALLBACK dialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -43,8 +51,16 @@ private:
     // that does not hold an integer it prompts, puts the focus back in that
     // box with its text selected, and stops.
     bool UpdateDataFromControls();
-    // The preview frame's painting: the picture, or the dialog's colour.
+    // The preview frame's painting: the picture or the crop view, or the
+    // dialog's colour.
     void OnPaintFrame();
+    // Paints the frame again now (a drag draws at every move).
+    void RedrawFrame();
+    // After the pictures may have changed: the preview at the next repaint.
+    void AfterPictureChange();
+    // The View button and a double click in the preview.
+    void OnView();
+    CCompressDlg& dlg();
     void OnAbout();
     void OnOpenStart();
 
@@ -55,8 +71,11 @@ private:
     WNDPROC frameDefault_ = nullptr;
     HICON bigIcon_ = nullptr;
     HICON smallIcon_ = nullptr;
+    bool modeless_ = false;
+    // In the order they go: the input and the logic before the platform.
     std::unique_ptr<Win32Platform> platform_;
-    std::unique_ptr<CCompressDlg> dlg_;
+    std::unique_ptr<WindowLogic> logic_;
+    std::unique_ptr<PreviewFrameInput> input_;
 };
 
 }  // namespace ombrel
