@@ -5,8 +5,8 @@ import {mkdirSync} from "node:fs";
 import {join} from "node:path";
 import {after, before, describe, test} from "node:test";
 
-import {choose, cliBytes, downloaded, jpegTurned, launch, openPage, photo, pngWithAlpha, serve, setField,
-        siteDir, textFile} from "./site.mjs";
+import {blackJpeg, choose, cliBytes, downloaded, jpegTurned, largePhoto, launch, openPage, photo, pngWithAlpha,
+        serve, setField, siteDir, textFile} from "./site.mjs";
 
 let site, browser;
 before(async () => {
@@ -48,6 +48,35 @@ describe("the same bytes as ombrel-cli", () => {
     assert.deepEqual(bytes, cliBytes(input, ["--preset", "2inch"]));
     await context.close();
   });
+
+  // Each kind the page reads besides JPEG and PNG, by each of its readers' ways.
+  const kinds = [
+    {title: "a lossy WebP, as small2inch in 10-30 KB", make: () => photo("lossy.webp", 700, 900, ["-quality", "80"]),
+     preset: "small2inch", kb: [10, 30]},
+    {title: "a lossless WebP with alpha, as 1inch", preset: "1inch",
+     make: () => photo("alpha.webp", 500, 700, ["-alpha", "set", "-channel", "A", "-evaluate", "set", "60%", "+channel",
+                                               "-define", "webp:lossless=true"])},
+    {title: "a 24-bit BMP, as 2inch in 20-50 KB", make: () => photo("plain.bmp", 640, 800, ["-type", "TrueColor"], "BMP3"),
+     preset: "2inch", kb: [20, 50]},
+    {title: "an 8-bit BMP with a palette, as 1inch", preset: "1inch",
+     make: () => photo("palette.bmp", 400, 560, ["-colors", "200", "-type", "Palette", "-compress", "none"], "BMP3")},
+  ];
+  for (const {title, make, preset, kb} of kinds) {
+    test(title, async () => {
+      const input = make();
+      const {context, page} = await desktop();
+      await page.selectOption("#preset", preset);
+      await choose(page, input);
+      assert.equal(await page.isVisible("#resultView"), true, await page.textContent("#error"));
+      if (kb) {
+        await setField(page, "#kbMin", kb[0]);
+        await setField(page, "#kbMax", kb[1]);
+      }
+      const {bytes} = await downloaded(page);
+      assert.deepEqual(bytes, cliBytes(input, ["--preset", preset, ...(kb ? ["--kb", kb.join("-")] : [])]));
+      await context.close();
+    });
+  }
 
   test("a small flat picture padded up to the range's minimum", async () => {
     const input = photo("flat.png", 300, 420, ["-blur", "0x30"]);
@@ -99,6 +128,36 @@ describe("flows", () => {
     assert.match(await page.textContent("#error"), /^smallest at 295×413 is [0-9]+ KB at quality 1; the limit is 1 KB$/);
     assert.equal(await page.isVisible("#resultView"), false);
     assert.equal(await page.getAttribute("#download", "href"), null);
+    await context.close();
+  });
+
+  test("a picture over the cap is refused with the cap, nothing is offered, and the page goes on", async () => {
+    // 24000 × 16000 at 3 bytes a pixel is 1.07 GiB: just over the cap.
+    const over = blackJpeg("over-cap.jpg", 24000, 16000);
+    const {context, page} = await desktop();
+    await choose(page, photo("before.jpg", 600, 800));
+    assert.equal(await page.isVisible("#resultView"), true);
+    await choose(page, over);
+    assert.equal(await page.textContent("#error"), "too large: 24000 × 16000 needs 1.1 GiB; the limit is 1 GiB");
+    assert.equal(await page.isVisible("#resultView"), false);
+    assert.equal(await page.isVisible("#photoView"), false);
+    assert.equal(await page.getAttribute("#download", "href"), null);
+    // The tab lives on: the next photo converts.
+    await choose(page, photo("after.jpg", 600, 800));
+    assert.equal(await page.isVisible("#error"), false);
+    assert.equal(await page.isVisible("#resultView"), true);
+    await context.close();
+  });
+
+  test("a phone's 48 MP photo, turned by its EXIF, converts to ombrel-cli's bytes", async () => {
+    const input = jpegTurned("48mp.jpg", largePhoto("48mp-plain.jpg", 8000, 6000));
+    const {context, page} = await desktop();
+    await choose(page, input);
+    assert.equal(await page.isVisible("#error"), false, await page.textContent("#error"));
+    await setField(page, "#kbMin", 20);
+    await setField(page, "#kbMax", 50);
+    const {bytes} = await downloaded(page);
+    assert.deepEqual(bytes, cliBytes(input, ["--preset", "1inch", "--kb", "20-50"]));
     await context.close();
   });
 

@@ -90,17 +90,19 @@ export function cliBytes(input, args) {
   return readFileSync(out);
 }
 
-function magick(args, name) {
+// `coder` names ImageMagick's writer where the name's extension does not
+// say enough (BMP3: the plain Windows bitmap, without V4/V5 headers).
+function magick(args, name, coder = "") {
   const file = join(work, name);
-  const run = spawnSync("convert", [...args, file], {encoding: "utf8"});
+  const run = spawnSync("convert", [...args, coder ? `${coder}:${file}` : file], {encoding: "utf8"});
   if (run.status !== 0) throw new Error(`convert: ${run.stderr}`);
   return file;
 }
 
 // A photo-like picture: smooth colours with detail, so that sizes and
 // qualities vary as a photo's do.
-export function photo(name, width, height, extra = []) {
-  return magick(["-size", `${width}x${height}`, "plasma:fractal", "-seed", "7", "-blur", "0x1", ...extra], name);
+export function photo(name, width, height, extra = [], coder = "") {
+  return magick(["-size", `${width}x${height}`, "plasma:fractal", "-seed", "7", "-blur", "0x1", ...extra], name, coder);
 }
 
 export function pngWithAlpha(name) {
@@ -110,8 +112,8 @@ export function pngWithAlpha(name) {
 
 // A JPEG whose EXIF says its rows are stored turned (orientation 6: the
 // upright picture is the stored one turned 90° clockwise).
-export function jpegTurned(name) {
-  const plain = readFileSync(photo(`plain-${name}`, 640, 480));
+export function jpegTurned(name, plainFile = photo(`plain-${name}`, 640, 480)) {
+  const plain = readFileSync(plainFile);
   // APP1 "Exif", little-endian TIFF, one IFD of one entry: Orientation = 6.
   const tiff = Buffer.from([0x49, 0x49, 0x2a, 0x00, 0x08, 0x00, 0x00, 0x00, 0x01, 0x00, 0x12, 0x01, 0x03, 0x00,
                             0x01, 0x00, 0x00, 0x00, 0x06, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00]);
@@ -119,6 +121,24 @@ export function jpegTurned(name) {
   const app1 = Buffer.concat([Buffer.from([0xff, 0xe1, (body.length + 2) >> 8, (body.length + 2) & 0xff]), body]);
   const file = join(work, name);
   writeFileSync(file, Buffer.concat([plain.subarray(0, 2), app1, plain.subarray(2)]));
+  return file;
+}
+
+// A photo of `width` × `height`, made at a quarter of that and enlarged,
+// which is quicker than ImageMagick's plasma at that size.
+export function largePhoto(name, width, height) {
+  return magick(["-size", `${width / 4}x${height / 4}`, "plasma:fractal", "-seed", "7", "-blur", "0x1",
+                 "-resize", `${width}x${height}!`, "-quality", "90"], name);
+}
+
+// A true JPEG, all black, as large as `width` × `height` says: cjpeg
+// reads the picture row by row from a stream, so nothing that large is held.
+export function blackJpeg(name, width, height) {
+  const file = join(work, name);
+  const run = spawnSync("sh", ["-c", `{ printf 'P6\\n%d %d\\n255\\n' ${width} ${height}; ` +
+                                     `head -c ${width * height * 3} /dev/zero; } | cjpeg > "$1"`, "sh", file],
+                        {encoding: "utf8"});
+  if (run.status !== 0) throw new Error(`cjpeg: ${run.stderr}`);
   return file;
 }
 
