@@ -34,11 +34,13 @@ public:
     WindowLogic& logic() { return shell_->logic(); }
     CCompressDlg& dialog() { return shell_->logic().dialog(); }
 
-    // Every message waiting, through the dialog manager first.
-    void pump() {
+    // Every message waiting, through the dialog manager of its window
+    // first, as the loops of the main window and the view window take them.
+    static void pump() {
         MSG message;
         while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-            if (IsDialogMessageW(window_, &message)) continue;
+            const HWND root = message.hwnd ? GetAncestor(message.hwnd, GA_ROOT) : nullptr;
+            if (root && IsDialogMessageW(root, &message)) continue;
             TranslateMessage(&message);
             DispatchMessageW(&message);
         }
@@ -66,7 +68,7 @@ public:
         pump();
     }
     // A key pressed and released at `target`, Shift held when asked.
-    void key(HWND target, WPARAM key, bool shift = false) {
+    static void key(HWND target, WPARAM key, bool shift = false) {
         BYTE keys[256] = {};
         GetKeyboardState(keys);
         keys[VK_SHIFT] = shift ? 0x80 : 0;
@@ -77,8 +79,9 @@ public:
         keys[VK_SHIFT] = 0;
         SetKeyboardState(keys);
     }
+    // A button pressed, as its click tells the window.
     void click(int buttonId) {
-        SendMessageW(control(buttonId), BM_CLICK, 0, 0);
+        SendMessageW(window_, WM_COMMAND, MAKEWPARAM(buttonId, BN_CLICKED), reinterpret_cast<LPARAM>(control(buttonId)));
         pump();
     }
 

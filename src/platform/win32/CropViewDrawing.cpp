@@ -35,33 +35,40 @@ void drawBoxOutline(HDC dc, const PixelRect& box) {
     FrameRect(dc, &inner, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
 }
 
-void CropOverview::draw(HDC dc, const CDib& picture, const CropViewGeometry& geometry) {
-    const PixelRect& place = geometry.overview;
-    if (place.width > 0 && place.height > 0) {
-        const Key key{&picture, picture.GetPixels(), place.width, place.height};
-        if (scaled_ == nullptr || !(key == key_)) {
-            forget();
-            scaled_ = CreateCompatibleBitmap(dc, place.width, place.height);
-            const HDC scaledDc = CreateCompatibleDC(dc);
-            const HGDIOBJ before = SelectObject(scaledDc, scaled_);
-            drawPictureScaled(scaledDc, picture, {0, 0, place.width, place.height});
-            SelectObject(scaledDc, before);
-            DeleteDC(scaledDc);
-            key_ = key;
+void ScaledPicture::draw(HDC dc, const CDib& picture, const PixelRect& place) {
+    if (place.width <= 0 || place.height <= 0) return;
+    const Key key{&picture, picture.GetPixels(), place.width, place.height};
+    if (scaled_ == nullptr || !(key == key_)) {
+        forget();
+        scaled_ = CreateCompatibleBitmap(dc, place.width, place.height);
+        if (scaled_ == nullptr) {
+            // No room for the copy: scale straight into the drawing.
+            drawPictureScaled(dc, picture, place);
+            return;
         }
         const HDC scaledDc = CreateCompatibleDC(dc);
         const HGDIOBJ before = SelectObject(scaledDc, scaled_);
-        BitBlt(dc, place.left, place.top, place.width, place.height, scaledDc, 0, 0, SRCCOPY);
+        drawPictureScaled(scaledDc, picture, {0, 0, place.width, place.height});
         SelectObject(scaledDc, before);
         DeleteDC(scaledDc);
+        key_ = key;
     }
-    drawBoxOutline(dc, geometry.box);
+    const HDC scaledDc = CreateCompatibleDC(dc);
+    const HGDIOBJ before = SelectObject(scaledDc, scaled_);
+    BitBlt(dc, place.left, place.top, place.width, place.height, scaledDc, 0, 0, SRCCOPY);
+    SelectObject(scaledDc, before);
+    DeleteDC(scaledDc);
 }
 
-void CropOverview::forget() {
+void ScaledPicture::forget() {
     if (scaled_ != nullptr) DeleteObject(scaled_);
     scaled_ = nullptr;
     key_ = Key{};
+}
+
+void drawCropView(HDC dc, ScaledPicture& overview, const CDib& picture, const CropViewGeometry& geometry) {
+    overview.draw(dc, picture, geometry.overview);
+    drawBoxOutline(dc, geometry.box);
 }
 
 }  // namespace ombrel

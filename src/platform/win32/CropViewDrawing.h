@@ -22,19 +22,17 @@ void drawPictureScaled(HDC dc, const CDib& picture, const PixelRect& place);
 // outside them.
 void drawBoxOutline(HDC dc, const PixelRect& box);
 
-// The overview of the opened picture, scaled once and kept as a bitmap, so
-// that a drag, which draws the view at every move, does not scale the
-// whole picture again each time.
-class CropOverview {
+// A picture scaled once to a size and kept as a bitmap, so that a drag,
+// which draws at every move, does not scale the whole picture each time.
+class ScaledPicture {
 public:
-    CropOverview() = default;
-    ~CropOverview() { forget(); }
-    CropOverview(const CropOverview&) = delete;
-    CropOverview& operator=(const CropOverview&) = delete;
+    ScaledPicture() = default;
+    ~ScaledPicture() { forget(); }
+    ScaledPicture(const ScaledPicture&) = delete;
+    ScaledPicture& operator=(const ScaledPicture&) = delete;
 
-    // Draws the crop view into `dc` (whose area is the frame's), on the
-    // face colour already there.
-    void draw(HDC dc, const CDib& picture, const CropViewGeometry& geometry);
+    // Draws `picture` whole into `place` of `dc`, as drawPictureScaled.
+    void draw(HDC dc, const CDib& picture, const PixelRect& place);
     // The picture may have changed in place: scale it again next time.
     void forget();
 
@@ -51,5 +49,9 @@ private:
     Key key_;
     HBITMAP scaled_ = nullptr;
 };
+
+// Draws the crop view into `dc` (whose area is the frame's), on the face
+// colour already there: the overview, then the box's outline.
+void drawCropView(HDC dc, ScaledPicture& overview, const CDib& picture, const CropViewGeometry& geometry);
 
 }  // namespace ombrel

@@ -121,7 +121,7 @@ void Win32Platform::drawCropView(const CDib& picture, const CropViewGeometry& ge
     const HDC surface = GetDC(frame);
     {
         const OffscreenCanvas canvas(surface, geometry.frameWidth, geometry.frameHeight);
-        overview_.draw(canvas.dc(), picture, geometry);
+        ombrel::drawCropView(canvas.dc(), overview_, picture, geometry);
         canvas.copyTo(surface);
     }
     ReleaseDC(frame, surface);

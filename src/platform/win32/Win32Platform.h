@@ -68,7 +68,7 @@ private:
     PanelFields panel_;
     std::string folder_;
     std::optional<std::string> nextOpen_;
-    CropOverview overview_;
+    ScaledPicture overview_;
     std::function<void(const PictureWindow&)> pictureWindow_;
 };
 

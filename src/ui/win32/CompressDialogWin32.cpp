@@ -9,6 +9,7 @@
 #include "ui/CompressDlg.h"
 #include "ui/WindowLogic.h"
 #include "ui/win32/DialogTemplateBytes.h"
+#include "ui/win32/PictureWindowWin32.h"
 #include "ui/win32/PreviewFrameInput.h"
 
 namespace ombrel {
@@ -133,6 +134,9 @@ void CompressDialogWin32::OnInitDialog() {
         SetWindowLongPtrW(frame_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(frameProc)));
     input_ = std::make_unique<PreviewFrameInput>(
         *logic_, window_, frame_, [this] { RedrawFrame(); }, [this] { OnView(); });
+    platform_->showPicturesWith([this](const PictureWindow& picture) {
+        PictureWindowWin32(instance_, window_, picture, platform_->language()).runModal();
+    });
 
     logic_->RefreshAll();
     const auto icon = [this](int metric) {
