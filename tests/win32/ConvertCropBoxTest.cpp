@@ -14,6 +14,7 @@
 #include "ModalSteps.h"
 #include "support/PictureFiles.h"
 #include "support/TempDir.h"
+#include "support/WindowsCommand.h"
 #include "text/Utf16.h"
 
 namespace ombrel {
@@ -25,29 +26,6 @@ using test::ModalSteps;
 std::vector<char> bytesOf(const std::string& path) {
     std::ifstream in(std::filesystem::u8path(path), std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// ombrel-cli.exe, which the build puts beside ombrel.exe (OMBREL_CLI_FROM_TESTS
-// is its path from this test program's folder), run with `arguments`;
-// its exit status, or -1 when it could not be started.
-int runCli(const std::wstring& arguments) {
-    wchar_t self[MAX_PATH] = {};
-    GetModuleFileNameW(nullptr, self, MAX_PATH);
-    std::wstring program = std::filesystem::path(self).parent_path().wstring() + L"\\" + OMBREL_CLI_FROM_TESTS;
-    for (wchar_t& c : program)
-        if (c == L'/') c = L'\\';
-    std::wstring line = L"\"" + program + L"\" " + arguments;
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process{};
-    if (!CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
-        return -1;
-    WaitForSingleObject(process.hProcess, INFINITE);
-    DWORD status = 0;
-    GetExitCodeProcess(process.hProcess, &status);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    return static_cast<int>(status);
 }
 
 // Answers the save dialog with `path`, typed into its file name box.
@@ -82,10 +60,10 @@ TEST(ConvertCropBox, SavesTheBytesTheCommandLineMakesWithTheMovedBox) {
     }
 
     const std::string cli = dir.file("cli.jpg");
-    const std::wstring crop = std::to_wstring(box.left) + L"," + std::to_wstring(box.top) + L"," +
-                              std::to_wstring(box.width) + L"," + std::to_wstring(box.height);
-    ASSERT_EQ(runCli(L"-q --size 300x400 --crop " + crop + L" -o \"" + utf16FromUtf8(cli) + L"\" \"" +
-                     utf16FromUtf8(photo) + L"\""),
+    const std::string crop = std::to_string(box.left) + "," + std::to_string(box.top) + "," +
+                             std::to_string(box.width) + "," + std::to_string(box.height);
+    ASSERT_EQ(test::runWindowsCommand(OMBREL_CLI_PATH, {"-q", "--size", "300x400", "--crop", crop, "-o", cli, photo}, "",
+                                      dir.path().u8string(), "", dir.file("out.txt"), dir.file("err.txt")),
               0);
     const std::vector<char> fromWindow = bytesOf(saved), fromCli = bytesOf(cli);
     ASSERT_FALSE(fromWindow.empty());

@@ -11,8 +11,7 @@
 
 #include "MainWindowDriver.h"
 #include "MemoryCanvas.h"
-#include "image/BmpWriter.h"
-#include "image/Dib.h"
+#include "TwoHalves.h"
 #include "support/TempDir.h"
 #include "ui/CropView.h"
 
@@ -23,25 +22,9 @@ using test::ClientPixels;
 using test::MainWindowDriver;
 using test::rgbOf;
 
-constexpr uint32_t kLeftColour = 0x2060A0;
-constexpr uint32_t kRightColour = 0xC04010;
-
-// A picture whose left half is one colour and right half another.
-std::string writeTwoHalves(const test::TempDir& dir, int32_t width, int32_t height) {
-    CDib picture;
-    if (!picture.CreateBlank(width, height, 24)) return {};
-    const int64_t stride = CDib::RowBytes(width, 24);
-    for (int32_t y = 0; y < height; ++y)
-        for (int32_t x = 0; x < width; ++x) {
-            const uint32_t c = x < width / 2 ? kLeftColour : kRightColour;
-            uint8_t* p = picture.GetPixels() + y * stride + x * 3;
-            p[0] = c & 0xFF;
-            p[1] = (c >> 8) & 0xFF;
-            p[2] = (c >> 16) & 0xFF;
-        }
-    const std::string path = dir.file("halves.bmp");
-    return writeBmpFile(picture, path.c_str()) ? path : std::string();
-}
+using test::kLeftColour;
+using test::kRightColour;
+using test::writeTwoHalves;
 
 class PreviewCropBox : public ::testing::Test {
 protected:
