@@ -29,14 +29,15 @@ inline uint8_t roundToByte(double value) {
 
 }  // namespace
 
-void resampleBicubic24(const SourceRows& source, const TargetRows& target, const SamplingGrid& grid) {
-    clearRowPadding(target, 3 * static_cast<size_t>(target.width));
+void resampleBicubic24(const SourceRows& source, const TargetRows& target, const SamplingGrid& grid,
+                       RowRange range) {
+    clearRowPadding(target, 3 * static_cast<size_t>(target.width), range);
 
     std::vector<CubicTaps> columns(columnTileSize(target.width));
     forEachColumnTile(target.width, [&](int32_t first, int32_t count) {
         for (int32_t i = 0; i < count; ++i)
             columns[i] = cubicTaps(grid.columns.at(first + i), source.width, /*roundWeights=*/false);
-        for (int32_t r = 0; r < target.height; ++r) {
+        for (int32_t r = range.first; r < range.end; ++r) {
             const CubicTaps rowTaps = cubicRowTaps(grid.rows, r);
             const uint8_t* rows[4];
             for (int n = 0; n < 4; ++n) rows[n] = source.row(rowTaps.index[n]);

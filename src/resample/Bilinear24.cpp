@@ -68,8 +68,8 @@ void bilinearRowPlain(const uint8_t* anchorRow, const uint8_t* previousRow, doub
 }
 
 void resampleBilinear24(const SourceRows& source, const TargetRows& target, const SamplingGrid& grid,
-                        BilinearRowKernel kernel) {
-    clearRowPadding(target, 3 * static_cast<size_t>(target.width));
+                        RowRange rows, BilinearRowKernel kernel) {
+    clearRowPadding(target, 3 * static_cast<size_t>(target.width), rows);
 
     BilinearColumns columns;
     const size_t tile = static_cast<size_t>(columnTileSize(target.width));
@@ -78,7 +78,7 @@ void resampleBilinear24(const SourceRows& source, const TargetRows& target, cons
     columns.oneMinusFraction.resize(tile);
     forEachColumnTile(target.width, [&](int32_t first, int32_t count) {
         prepareColumns(columns, first, count, grid.columns);
-        for (int32_t r = 0; r < target.height; ++r) {
+        for (int32_t r = rows.first; r < rows.end; ++r) {
             uint8_t* out = target.row(r) + 3 * static_cast<size_t>(first);
             const BilinearRowTaps taps = bilinearRowTaps(grid.rows.at(r));
             const uint8_t* anchorRow = source.row(taps.anchor);
@@ -90,8 +90,14 @@ void resampleBilinear24(const SourceRows& source, const TargetRows& target, cons
     });
 }
 
-void resampleBilinear24(const SourceRows& source, const TargetRows& target, const SamplingGrid& grid) {
-    resampleBilinear24(source, target, grid, fastestBilinearRowKernel());
+void resampleBilinear24(const SourceRows& source, const TargetRows& target, const SamplingGrid& grid,
+                        BilinearRowKernel kernel) {
+    resampleBilinear24(source, target, grid, allRows(target), kernel);
+}
+
+void resampleBilinear24(const SourceRows& source, const TargetRows& target, const SamplingGrid& grid,
+                        RowRange rows) {
+    resampleBilinear24(source, target, grid, rows, fastestBilinearRowKernel());
 }
 
 }  // namespace ombrel

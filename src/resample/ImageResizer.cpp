@@ -23,14 +23,7 @@ void sample(const ResamplePlan& plan, const SourceRows& source, const TargetRows
         case ResampleStep::kSample:
             break;
     }
-    switch (plan.sampler) {
-        case Sampler::kNearest24: resampleNearest24(source, target, plan.grid); return;
-        case Sampler::kBilinear24: resampleBilinear24(source, target, plan.grid); return;
-        case Sampler::kBicubic24: resampleBicubic24(source, target, plan.grid); return;
-        case Sampler::kIndices8: resampleIndices8(source, target, plan.grid); return;
-        case Sampler::kIndices4: resampleIndices4(source, target, plan.grid); return;
-        case Sampler::kIndices1: resampleIndices1(source, target, plan.grid); return;
-    }
+    runSampler(plan, source, target, allRows(target));
 }
 
 SourceRows sourceRowsOf(const CDib& picture) {
@@ -76,6 +69,17 @@ void resampleShrinking(CDib& picture, const ResamplePlan& plan) {
 }
 
 }  // namespace
+
+void runSampler(const ResamplePlan& plan, const SourceRows& source, const TargetRows& target, RowRange rows) {
+    switch (plan.sampler) {
+        case Sampler::kNearest24: resampleNearest24(source, target, plan.grid, rows); return;
+        case Sampler::kBilinear24: resampleBilinear24(source, target, plan.grid, rows); return;
+        case Sampler::kBicubic24: resampleBicubic24(source, target, plan.grid, rows); return;
+        case Sampler::kIndices8: resampleIndices8(source, target, plan.grid, rows); return;
+        case Sampler::kIndices4: resampleIndices4(source, target, plan.grid, rows); return;
+        case Sampler::kIndices1: resampleIndices1(source, target, plan.grid, rows); return;
+    }
+}
 
 // The result is the picture's own record with the new size and new pixels:
 // the same headers, depth, colour table and colour count that a deep copy of

@@ -7,8 +7,9 @@
 
 namespace ombrel {
 
-void resampleNearest24(const SourceRows& source, const TargetRows& target, const SamplingGrid& grid) {
-    clearRowPadding(target, 3 * static_cast<size_t>(target.width));
+void resampleNearest24(const SourceRows& source, const TargetRows& target, const SamplingGrid& grid,
+                       RowRange rows) {
+    clearRowPadding(target, 3 * static_cast<size_t>(target.width), rows);
 
     std::vector<size_t> columnOffset(columnTileSize(target.width));
     forEachColumnTile(target.width, [&](int32_t first, int32_t count) {
@@ -17,12 +18,12 @@ void resampleNearest24(const SourceRows& source, const TargetRows& target, const
 
         const size_t segmentBytes = 3 * static_cast<size_t>(count);
         int32_t previousRow = -1;
-        for (int32_t r = 0; r < target.height; ++r) {
+        for (int32_t r = rows.first; r < rows.end; ++r) {
             uint8_t* out = target.row(r) + 3 * static_cast<size_t>(first);
             const int32_t sourceRow = grid.rows.at(r).anchor;
             // Rows that pick the same source row are the same bytes.
             if (sourceRow == previousRow) {
-                std::memcpy(out, out - target.stride, segmentBytes);
+                std::memcpy(out, target.row(r - 1) + 3 * static_cast<size_t>(first), segmentBytes);
                 continue;
             }
             previousRow = sourceRow;

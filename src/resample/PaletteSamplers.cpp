@@ -18,15 +18,15 @@ namespace {
 // destination row r, fillSegment(in, out) writes the run's bytes from one
 // source row. Rows that pick the same source row as the row before are
 // copies of it.
-template <typename RowSource, typename FillSegment>
-void fillRows(const SourceRows& source, const TargetRows& target, size_t segmentOffset,
-              size_t segmentBytes, RowSource rowSource, FillSegment fillSegment) {
+template <typename PickRow, typename FillSegment>
+void fillRows(const SourceRows& source, const TargetRows& target, RowRange rows, size_t segmentOffset,
+              size_t segmentBytes, PickRow rowSource, FillSegment fillSegment) {
     int32_t previousRow = -1;
-    for (int32_t r = 0; r < target.height; ++r) {
+    for (int32_t r = rows.first; r < rows.end; ++r) {
         uint8_t* out = target.row(r) + segmentOffset;
         const int32_t sourceRow = rowSource(r);
         if (sourceRow == previousRow) {
-            std::memcpy(out, out - target.stride, segmentBytes);
+            std::memcpy(out, target.row(r - 1) + segmentOffset, segmentBytes);
             continue;
         }
         previousRow = sourceRow;
@@ -36,15 +36,16 @@ void fillRows(const SourceRows& source, const TargetRows& target, size_t segment
 
 }  // namespace
 
-void resampleIndices8(const SourceRows& source, const TargetRows& target, const SamplingGrid& grid) {
-    clearRowPadding(target, static_cast<size_t>(target.width));
+void resampleIndices8(const SourceRows& source, const TargetRows& target, const SamplingGrid& grid,
+                      RowRange rows) {
+    clearRowPadding(target, static_cast<size_t>(target.width), rows);
 
     std::vector<int32_t> sourceColumn(columnTileSize(target.width));
     forEachColumnTile(target.width, [&](int32_t first, int32_t count) {
         for (int32_t i = 0; i < count; ++i)
             sourceColumn[i] = grid.columns.at(first + i).anchor;
         fillRows(
-            source, target, static_cast<size_t>(first), static_cast<size_t>(count),
+            source, target, rows, static_cast<size_t>(first), static_cast<size_t>(count),
             [&](int32_t r) { return grid.rows.at(r).anchor; },
             [&](const uint8_t* in, uint8_t* out) {
                 for (int32_t i = 0; i < count; ++i) out[i] = in[sourceColumn[i]];
@@ -57,17 +58,17 @@ namespace {
 // The packed depths (4 and 1 bits): pixel c of a row lies in byte
 // c / perByte, the leftmost pixel of a byte in its most significant bits.
 template <int Bits>
-void resamplePacked(const SourceRows& source, const TargetRows& target, const SamplingGrid& grid) {
+void resamplePacked(const SourceRows& source, const TargetRows& target, const SamplingGrid& grid, RowRange rows) {
     constexpr int32_t perByte = 8 / Bits;
     constexpr unsigned mask = (1u << Bits) - 1;
-    clearRowPadding(target, (static_cast<size_t>(target.width) + perByte - 1) / perByte);
+    clearRowPadding(target, (static_cast<size_t>(target.width) + perByte - 1) / perByte, rows);
 
     std::vector<int32_t> sourceColumn(columnTileSize(target.width));
     forEachColumnTile(target.width, [&](int32_t first, int32_t count) {
         for (int32_t i = 0; i < count; ++i)
             sourceColumn[i] = grid.columns.at(first + i).anchor;
         fillRows(
-            source, target, static_cast<size_t>(first / perByte),
+            source, target, rows, static_cast<size_t>(first / perByte),
             static_cast<size_t>((count + perByte - 1) / perByte),
             [&](int32_t r) { return grid.rows.at(r).anchor; },
             [&](const uint8_t* in, uint8_t* out) {
@@ -86,12 +87,14 @@ void resamplePacked(const SourceRows& source, const TargetRows& target, const Sa
 
 }  // namespace
 
-void resampleIndices4(const SourceRows& source, const TargetRows& target, const SamplingGrid& grid) {
-    resamplePacked<4>(source, target, grid);
+void resampleIndices4(const SourceRows& source, const TargetRows& target, const SamplingGrid& grid,
+                      RowRange rows) {
+    resamplePacked<4>(source, target, grid, rows);
 }
 
-void resampleIndices1(const SourceRows& source, const TargetRows& target, const SamplingGrid& grid) {
-    resamplePacked<1>(source, target, grid);
+void resampleIndices1(const SourceRows& source, const TargetRows& target, const SamplingGrid& grid,
+                      RowRange rows) {
+    resamplePacked<1>(source, target, grid, rows);
 }
 
 }  // namespace ombrel

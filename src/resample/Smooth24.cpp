@@ -6,6 +6,7 @@
 #include "resample/ColumnTiles.h"
 #include "resample/SmoothColumns.h"
 #include "resample/SmoothResize.h"
+#include "resample/SmoothRowSampler.h"
 #include "resample/SmoothWindows.h"
 
 namespace ombrel {
@@ -17,8 +18,10 @@ inline uint8_t roundToByte(float sum) {
     return static_cast<uint8_t>(sum + 0.5f);
 }
 
+}  // namespace
+
 // The windows of one run of target columns, their weights end to end.
-struct ColumnRun {
+struct SmoothRowSampler::ColumnRun {
     std::vector<SmoothWindow> windows;
     std::vector<size_t> offsets;  // of each window's first weight
     std::vector<float> weights;
@@ -42,6 +45,8 @@ struct ColumnRun {
     }
 };
 
+namespace {
+
 #if defined(__GNUC__)
 // Blue, green and red of one column sum and the next sum's blue, in one
 // vector: each lane gets the same products and sums, in the same order, as
@@ -52,7 +57,7 @@ typedef float Float4 __attribute__((vector_size(16)));
 
 // One target row segment from the row of column sums the run reads. The
 // sums hold one float more than the run's columns (the last lane's read).
-void filterAcross(const float* sums, const ColumnRun& run, uint8_t* out) {
+void filterAcross(const float* sums, const SmoothRowSampler::ColumnRun& run, uint8_t* out) {
     for (size_t i = 0; i < run.windows.size(); ++i) {
         const SmoothWindow& window = run.windows[i];
         const float* w = run.weights.data() + run.offsets[i];
@@ -91,32 +96,57 @@ void smoothColumnsPlain(const uint8_t* const* rows, const float* weights, int32_
     }
 }
 
+// Memory rows run bottom-up: the area's bottom edge is where they start.
+SmoothRowSampler::SmoothRowSampler(int32_t sourceWidth, int32_t sourceHeight, int32_t targetWidth,
+                                   int32_t targetHeight, SmoothColumnKernel kernel, const SmoothArea* area)
+    : rowAxis_(sourceHeight, targetHeight,
+               area ? sourceHeight - (area->top + area->height) : 0.0,
+               area ? area->height : static_cast<double>(sourceHeight)),
+      kernel_(kernel) {
+    const SmoothArea whole{0.0, 0.0, static_cast<double>(sourceWidth), static_cast<double>(sourceHeight)};
+    const SmoothArea& part = area ? *area : whole;
+    const SmoothWindows columnAxis(sourceWidth, targetWidth, part.left, part.width);
+    size_t widestSpan = 0;
+    forEachColumnTile(targetWidth, [&](int32_t first, int32_t count) {
+        runs_.emplace_back();
+        runs_.back().prepare(columnAxis, first, count);
+        widestSpan = std::max(widestSpan, 3 * static_cast<size_t>(runs_.back().spanCount));
+    });
+    rowWeights_.resize(static_cast<size_t>(rowAxis_.maxCount()));
+    windowRows_.resize(static_cast<size_t>(rowAxis_.maxCount()));
+    sums_.resize(widestSpan + 1);
+}
+
+SmoothRowSampler::~SmoothRowSampler() = default;
+
+SmoothWindow SmoothRowSampler::rowWindow(int32_t r) const {
+    std::vector<float> weights(static_cast<size_t>(rowAxis_.maxCount()));
+    return rowAxis_.at(r, weights.data());
+}
+
+void SmoothRowSampler::fillRows(const SourceRows& source, const TargetRows& target, RowRange rows) {
+    clearRowPadding(target, 3 * static_cast<size_t>(target.width), rows);
+    int32_t first = 0;
+    for (const ColumnRun& run : runs_) {
+        const size_t spanBytes = 3 * static_cast<size_t>(run.spanCount);
+        // The lane read past the span's last column.
+        sums_[spanBytes] = 0.0f;
+        for (int32_t r = rows.first; r < rows.end; ++r) {
+            const SmoothWindow window = rowAxis_.at(r, rowWeights_.data());
+            for (int32_t i = 0; i < window.count; ++i)
+                windowRows_[i] = source.row(window.first + i) + 3 * static_cast<size_t>(run.spanFirst);
+            kernel_(windowRows_.data(), rowWeights_.data(), window.count, spanBytes, sums_.data());
+            filterAcross(sums_.data(), run, target.row(r) + 3 * static_cast<size_t>(first));
+        }
+        first += static_cast<int32_t>(run.windows.size());
+    }
+}
+
 bool resampleSmooth24(const SourceRows& source, const TargetRows& target, SmoothColumnKernel kernel,
                       const SmoothArea* area) {
-    clearRowPadding(target, 3 * static_cast<size_t>(target.width));
-    const SmoothArea whole{0.0, 0.0, static_cast<double>(source.width), static_cast<double>(source.height)};
-    const SmoothArea& part = area ? *area : whole;
     try {
-        // Memory rows run bottom-up: the area's bottom edge is where they start.
-        const SmoothWindows rowAxis(source.height, target.height, source.height - (part.top + part.height),
-                                    part.height);
-        const SmoothWindows columnAxis(source.width, target.width, part.left, part.width);
-        std::vector<float> rowWeights(static_cast<size_t>(rowAxis.maxCount()));
-        std::vector<const uint8_t*> rows(static_cast<size_t>(rowAxis.maxCount()));
-        std::vector<float> sums;
-        ColumnRun run;
-        forEachColumnTile(target.width, [&](int32_t first, int32_t count) {
-            run.prepare(columnAxis, first, count);
-            const size_t spanBytes = 3 * static_cast<size_t>(run.spanCount);
-            sums.assign(spanBytes + 1, 0.0f);
-            for (int32_t r = 0; r < target.height; ++r) {
-                const SmoothWindow window = rowAxis.at(r, rowWeights.data());
-                for (int32_t i = 0; i < window.count; ++i)
-                    rows[i] = source.row(window.first + i) + 3 * static_cast<size_t>(run.spanFirst);
-                kernel(rows.data(), rowWeights.data(), window.count, spanBytes, sums.data());
-                filterAcross(sums.data(), run, target.row(r) + 3 * static_cast<size_t>(first));
-            }
-        });
+        SmoothRowSampler sampler(source.width, source.height, target.width, target.height, kernel, area);
+        sampler.fillRows(source, target, allRows(target));
     } catch (const std::bad_alloc&) {
         return false;
     }

@@ -10,8 +10,10 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "image/Dib.h"
+#include "readers/FormatReaders.h"
 #include "res/SizePresets.h"
 #include "text/MessageText.h"
 #include "workflow/ConvertJob.h"
@@ -68,6 +70,7 @@ const struct {
     {"targetTooSmall", MessageId::kTargetTooSmall},
     {"numbersInvalid", MessageId::kFormNumbersInvalid},
     {"kbRangeEmpty", MessageId::kKbRangeEmpty},
+    {"memoryFailure", MessageId::kMemoryFailure},
 };
 
 val catalogue(const std::string& language) {
@@ -110,9 +113,9 @@ val failure(const Message& message, const std::string& language) {
     return outcome;
 }
 
-// Takes the photo's bytes in place of the one before, reads it whole once
-// (a damaged or refused file is told at once, before any setting is made)
-// and gives its upright size.
+// Takes the photo's bytes in place of the one before, reads it once (a
+// damaged or refused file is told at once, before any setting is made) and
+// gives its upright size.
 val load(const std::string& bytes, const std::string& language) {
     std::FILE* file = std::fopen(kPhotoPath, "wb");
     const bool written = file && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
@@ -129,7 +132,13 @@ val load(const std::string& bytes, const std::string& language) {
         refused = describeUnreadKind(kPhotoPath);
     CDib picture;
     if (!refused) {
-        const ReadOutcome read = readPicture(picture, kPhotoPath, *kind.reader);
+        // The size and the orientation are what the page needs here, and
+        // whether the file reads to its end. A JPEG's rows are skipped, not
+        // kept (its data is still decoded, so damage is found at once); the
+        // other kinds are read whole.
+        JpegDecodeChoice sizeOnly;
+        sizeOnly.rowsWanted = [](int32_t, int32_t height, int32_t) { return std::vector<bool>(height, false); };
+        const ReadOutcome read = readPictureWith(picture, kPhotoPath, *kind.reader, &sizeOnly);
         if (!read.ok()) refused = describeRead(read, *kind.reader);
     }
     if (refused) {

@@ -5,7 +5,7 @@ import {mkdirSync} from "node:fs";
 import {join} from "node:path";
 import {after, before, describe, test} from "node:test";
 
-import {blackJpeg, choose, cliBytes, downloaded, jpegTurned, largePhoto, launch, openPage, photo, pngWithAlpha,
+import {blackJpeg, choose, cliBytes, cutShort, downloaded, jpegTurned, largePhoto, launch, openPage, photo, pngWithAlpha,
         serve, setField, siteDir, textFile} from "./site.mjs";
 
 let site, browser;
@@ -17,6 +17,11 @@ after(async () => {
   await browser?.close();
   site?.server.close();
 });
+
+// A phone's 48 MP photo (8000 × 6000, turned by its EXIF), made once for
+// the tests that need one.
+let photo48 = null;
+const phonePhoto48 = () => (photo48 ??= jpegTurned("48mp.jpg", largePhoto("48mp-plain.jpg", 8000, 6000)));
 
 async function desktop(options = {}) {
   return openPage(browser, site.origin, {viewport: {width: 1280, height: 900}, locale: "en-US", ...options});
@@ -110,15 +115,23 @@ describe("the same bytes as ombrel-cli", () => {
 });
 
 describe("flows", () => {
-  test("a file of no kind read: one line, nothing to download", async () => {
-    const {context, page} = await desktop();
-    await choose(page, textFile("notes.jpg"));
-    const line = await page.textContent("#error");
-    assert.match(line, /not a picture of a kind read; the kinds read are BMP, JPEG, PNG, WebP$/);
-    assert.equal(await page.isVisible("#resultView"), false);
-    assert.equal(await page.getAttribute("#download", "href"), null);
-    await context.close();
-  });
+  const refused = [
+    {title: "a file of no kind read", make: () => textFile("notes.jpg"),
+     line: /not a picture of a kind read; the kinds read are BMP, JPEG, PNG, WebP$/},
+    {title: "a JPEG cut short in its data", make: () => cutShort("cut.jpg", photo("whole.jpg", 600, 800)),
+     line: /^damaged or incomplete data$/},
+  ];
+  for (const {title, make, line} of refused) {
+    test(`${title}: one line, nothing to download`, async () => {
+      const {context, page} = await desktop();
+      await choose(page, make());
+      assert.match(await page.textContent("#error"), line);
+      assert.equal(await page.isVisible("#photoView"), false);
+      assert.equal(await page.isVisible("#resultView"), false);
+      assert.equal(await page.getAttribute("#download", "href"), null);
+      await context.close();
+    });
+  }
 
   test("a range that cannot be met says so and offers nothing", async () => {
     const {context, page} = await desktop();
@@ -150,7 +163,7 @@ describe("flows", () => {
   });
 
   test("a phone's 48 MP photo, turned by its EXIF, converts to ombrel-cli's bytes", async () => {
-    const input = jpegTurned("48mp.jpg", largePhoto("48mp-plain.jpg", 8000, 6000));
+    const input = phonePhoto48();
     const {context, page} = await desktop();
     await choose(page, input);
     assert.equal(await page.isVisible("#error"), false, await page.textContent("#error"));
@@ -158,6 +171,27 @@ describe("flows", () => {
     await setField(page, "#kbMax", 50);
     const {bytes} = await downloaded(page);
     assert.deepEqual(bytes, cliBytes(input, ["--preset", "1inch", "--kb", "20-50"]));
+    await context.close();
+  });
+
+  test("the page answers while a large photo converts, and the newest settings win", async () => {
+    // Progressive: each of its scans is a pass over the whole picture, so
+    // that its conversion takes long enough to act during it.
+    const input = largePhoto("48mp-progressive.jpg", 8000, 6000, ["-interlace", "JPEG"]);
+    const {context, page} = await desktop();
+    await page.setInputFiles("#file", input);
+    // The photo is read and shown, and its conversion to 1inch has begun.
+    await page.waitForSelector("#photoView:not([hidden])");
+    await page.selectOption("#preset", "2inch");
+    // The page took the choice while the conversion ran: no result yet.
+    assert.deepEqual(await page.evaluate(() => [document.body.dataset.converted, document.getElementById("width").value]),
+                     [undefined, "413"]);
+    await page.waitForFunction(() => document.body.dataset.converted);
+    // The 1inch result, overtaken by the choice, was never shown.
+    assert.deepEqual(await page.evaluate(() => [document.body.dataset.converted, window.ombrelLastRequest.width]),
+                     ["1", 413]);
+    const {bytes} = await downloaded(page);
+    assert.deepEqual(bytes, cliBytes(input, ["--preset", "2inch"]));
     await context.close();
   });
 

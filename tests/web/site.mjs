@@ -126,9 +126,9 @@ export function jpegTurned(name, plainFile = photo(`plain-${name}`, 640, 480)) {
 
 // A photo of `width` × `height`, made at a quarter of that and enlarged,
 // which is quicker than ImageMagick's plasma at that size.
-export function largePhoto(name, width, height) {
+export function largePhoto(name, width, height, extra = []) {
   return magick(["-size", `${width / 4}x${height / 4}`, "plasma:fractal", "-seed", "7", "-blur", "0x1",
-                 "-resize", `${width}x${height}!`, "-quality", "90"], name);
+                 "-resize", `${width}x${height}!`, "-quality", "90", ...extra], name);
 }
 
 // A true JPEG, all black, as large as `width` × `height` says: cjpeg
@@ -139,6 +139,14 @@ export function blackJpeg(name, width, height) {
                                      `head -c ${width * height * 3} /dev/zero; } | cjpeg > "$1"`, "sh", file],
                         {encoding: "utf8"});
   if (run.status !== 0) throw new Error(`cjpeg: ${run.stderr}`);
+  return file;
+}
+
+// The first two thirds of a file.
+export function cutShort(name, whole) {
+  const bytes = readFileSync(whole);
+  const file = join(work, name);
+  writeFileSync(file, bytes.subarray(0, Math.floor(bytes.length * 2 / 3)));
   return file;
 }
 

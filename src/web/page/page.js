@@ -1,6 +1,8 @@
 // The page: a photo chosen, dropped or pasted, converted by the module as
 // the settings change, the result shown, downloaded or shared. Every text
 // comes from the module's catalogue; no byte of the photo leaves the page.
+// The module works in a worker of its own (convert-worker.js), so that the
+// page answers the user while a large photo is read or converted.
 "use strict";
 
 (() => {
@@ -12,8 +14,13 @@
     resultView: $("resultView"), result: $("result"), status: $("status"), actual: $("actual"),
     download: $("download"), share: $("share"),
   };
-  let module = null;
+  let worker = null;
   let language = (navigator.language || "").toLowerCase().startsWith("zh") ? "zh" : "en";
+  // Both languages' texts and presets, asked once, so that the switch
+  // changes the page at once.
+  const languages = ["zh", "en"];
+  const catalogues = {};
+  const presetLists = {};
   let texts = {};
   let presets = [];
   // The loaded photo: its upright size, its name, and the box the user moved
@@ -24,18 +31,66 @@
   let previewUrl = null;
   let resultFile = null;
   let timer = 0;
+  // Bumped by every new photo and every change of a setting: an answer to
+  // an older question is not shown. One conversion runs at a time; of those
+  // asked meanwhile only the newest waits (`queued`).
+  let generation = 0;
+  let photos = 0;
+  let running = false;
+  let queued = null;
+
+  // Questions to the worker by number, each answered once.
+  let questions = 0;
+  const waiting = new Map();
+
+  function startWorker() {
+    worker = new Worker("convert-worker.js");
+    worker.onmessage = ({data}) => {
+      const asker = waiting.get(data.id);
+      waiting.delete(data.id);
+      if (!asker) return;
+      if ("failed" in data) asker.reject(new Error(data.failed));
+      else asker.resolve(data.answer);
+    };
+  }
+
+  // `transfer`: buffers handed over to the worker rather than copied.
+  function ask(call, args, transfer = []) {
+    return new Promise((resolve, reject) => {
+      const id = ++questions;
+      waiting.set(id, {resolve, reject});
+      worker.postMessage({id, call, args}, transfer);
+    });
+  }
+
+  // A call that failed inside the module (a trap, memory the browser would
+  // not give) leaves it in no state to trust: a fresh one takes its place,
+  // the questions still open are dropped, and the photo is to be chosen
+  // again.
+  function moduleFailed() {
+    worker.terminate();
+    waiting.clear();
+    startWorker();
+    clearTimeout(timer);
+    ++generation;
+    photo = null;
+    running = false;
+    queued = null;
+    ui.photoView.hidden = true;
+    showError(texts.memoryFailure);
+  }
 
   const fit = () => document.querySelector('input[name="fit"]:checked').value;
 
   function applyTexts() {
-    texts = module.catalogue(language);
+    texts = catalogues[language];
     document.documentElement.lang = language === "zh" ? "zh-CN" : "en";
     document.title = texts.title;
     for (const element of document.querySelectorAll("[data-text]")) element.textContent = texts[element.dataset.text];
     ui.box.setAttribute("aria-label", texts.cropBox);
     ui.language.value = language;
     const chosen = ui.preset.options.length ? ui.preset.value : "1inch";
-    presets = module.presets(language);
+    presets = presetLists[language];
     ui.preset.replaceChildren(new Option(texts.presetCustom, ""));
     for (const preset of presets) {
       const option = new Option(preset.label, preset.name);
@@ -113,16 +168,40 @@
   function convertSoon() {
     clearTimeout(timer);
     if (!photo) return;
+    ++generation;
     ui.status.textContent = texts.converting;
     timer = setTimeout(convertNow, 200);
   }
 
   function convertNow() {
+    clearTimeout(timer);
     if (!photo) return;
     const asked = request();
+    const mine = ++generation;
+    if (asked.problem) return show(asked, {ok: false, message: asked.problem});
+    queued = {asked, mine};
+    ui.status.textContent = texts.converting;
+    pump();
+  }
+
+  async function pump() {
+    if (running || !queued) return;
+    const {asked, mine} = queued;
+    queued = null;
+    running = true;
+    let outcome;
+    try {
+      outcome = await ask("convert", [asked]);
+    } catch {
+      return moduleFailed();
+    }
+    running = false;
+    if (mine === generation) show(asked, outcome);
+    pump();
+  }
+
+  function show(asked, outcome) {
     window.ombrelLastRequest = asked;
-    if (asked.problem) return showError(asked.problem);
-    const outcome = module.convert(asked);
     if (!outcome.ok) return showError(outcome.message);
     ui.error.hidden = true;
     dropResult();
@@ -142,10 +221,22 @@
   async function take(file) {
     if (!file) return;
     clearTimeout(timer);
+    const mine = ++photos;
+    ++generation;
     photo = null;
     movedBox = null;
+    queued = null;
+    // The line about the photo before is no longer about the one shown.
+    ui.error.hidden = true;
     const bytes = new Uint8Array(await file.arrayBuffer());
-    const loaded = module.load(bytes, language);
+    let loaded;
+    try {
+      loaded = await ask("load", [bytes, language], [bytes.buffer]);
+    } catch {
+      return moduleFailed();
+    }
+    // Another photo was chosen meanwhile.
+    if (mine !== photos) return;
     if (!loaded.ok) {
       ui.photoView.hidden = true;
       return showError(loaded.message);
@@ -260,11 +351,15 @@
     dragBox();
   }
 
-  OmbrelModule().then((loaded) => {
-    module = loaded;
-    applyTexts();
-    wire();
-    document.body.dataset.ready = "1";
-  });
+  startWorker();
+  Promise.all(languages.map((name) => Promise.all([ask("catalogue", [name]), ask("presets", [name])])))
+    .then((tables) => {
+      languages.forEach((name, at) => {
+        [catalogues[name], presetLists[name]] = tables[at];
+      });
+      applyTexts();
+      wire();
+      document.body.dataset.ready = "1";
+    });
   if ("serviceWorker" in navigator && location.protocol !== "file:") navigator.serviceWorker.register("sw.js");
 })();

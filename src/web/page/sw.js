@@ -2,8 +2,8 @@
 // its first visit. It answers from what it keeps, and asks the network only
 // for what it does not keep (nothing the page itself loads).
 const CACHE = "@OMBREL_SITE_CACHE@";
-const FILES = ["./", "index.html", "page.js", "style.css", "manifest.webmanifest", "icon.svg",
-               "ombrel_web.js", "ombrel_web.wasm"];
+const FILES = ["./", "index.html", "page.js", "convert-worker.js", "style.css", "manifest.webmanifest",
+               "icon.svg", "ombrel_web.js", "ombrel_web.wasm"];
 
 self.addEventListener("install", (event) => {
   event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(FILES)).then(() => self.skipWaiting()));
