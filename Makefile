@@ -68,13 +68,13 @@ windows: check-deps
 	@package/windows/make-zip $(WINBUILD)
 	@package/windows/make-installer $(WINBUILD)
 
-# The zip's contents, the suite under Wine (on an X server of its own, where
-# the window's tests open their windows), the same JPEG bytes from both
+# The zip's contents, the suite under Wine (on a display of its own, Xvfb,
+# where the window's tests open it), the same JPEG bytes from both
 # command lines, the window's smoke test under Wine and Xvfb, and the same
 # programs and zip again from a clone in another folder.
 windows-test: windows build
 	@package/windows/check $(WINBUILD)
-	@xvfb-run -a -s "-screen 0 1280x1024x24" sh -c '$(call under-one-wine-server,ctest --test-dir $(WINBUILD) --output-on-failure -j $(JOBS))'
+	@xvfb-run -a -s "-screen 0 1024x768x24" sh -c '$(call under-one-wine-server,ctest --test-dir $(WINBUILD) --output-on-failure -j $(JOBS))'
 	@scripts/windows-same-bytes $(BUILD) $(WINBUILD)
 	@scripts/windows-gui-smoke $(BUILD) $(WINBUILD)
 	@scripts/windows-installer-test $(WINBUILD)

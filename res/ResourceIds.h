@@ -37,6 +37,9 @@ constexpr int kStretchChoice = 1025;
 constexpr int kCropChoice = 1026;
 constexpr int kSmoothChoice = 1027;
 constexpr int kBilinearChoice = 1028;
+// The commands of the language button's menu in the Windows window.
+constexpr int kChineseCommand = 1030;
+constexpr int kEnglishCommand = 1031;
 
 // The OK button of the About box.
 constexpr int kOkButton = 1;

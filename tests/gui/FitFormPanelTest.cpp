@@ -11,7 +11,7 @@
 
 #include "TestRegistry.h"
 #include "WindowFixture.h"
-#include "image/BmpWriter.h"
+#include "support/PictureFiles.h"
 #include "ui/qt/FitFormPanel.h"
 
 namespace ombrel {
@@ -22,17 +22,7 @@ using test::onNextModal;
 
 // A BMP of noise, which a JPEG cannot make small: its sizes span a range.
 QString writeNoiseBmp(const test::TempDir& dir, const char* name, int width, int height) {
-    CDib dib;
-    if (!dib.CreateBlank(width, height, 24)) return {};
-    uint32_t state = 12345;
-    const uint32_t stride = CDib::RowBytes(width, 24);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < 3 * width; ++x) {
-            state = state * 1103515245u + 12345u;
-            dib.GetPixels()[y * stride + x] = uint8_t((state >> 16) & 0xFF);
-        }
-    const std::string path = dir.file(name);
-    return writeBmpFile(dib, path.c_str()) ? QString::fromStdString(path) : QString();
+    return QString::fromStdString(test::writeNoiseBmp(dir, name, width, height));
 }
 
 QByteArray fileBytes(const QString& path) {

@@ -19,6 +19,20 @@ void fillPattern(CDib& picture) {
             table[i] = RgbQuad{uint8_t(i * 5), uint8_t(255 - i), uint8_t(i * 11), 0};
 }
 
+std::string writeNoiseBmp(const TempDir& dir, const std::string& name, int32_t width, int32_t height) {
+    CDib dib;
+    if (!dib.CreateBlank(width, height, 24)) return {};
+    uint32_t state = 12345;
+    const uint32_t stride = CDib::RowBytes(width, 24);
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < 3 * width; ++x) {
+            state = state * 1103515245u + 12345u;
+            dib.GetPixels()[y * stride + x] = uint8_t((state >> 16) & 0xFF);
+        }
+    const std::string path = dir.file(name);
+    return writeBmpFile(dib, path.c_str()) ? path : std::string();
+}
+
 std::string writeBmpPicture(const TempDir& dir, const std::string& name, int32_t width,
                             int32_t height, uint8_t bitCount) {
     CDib picture;

@@ -9,17 +9,20 @@
 #include <cstdint>
 #include <string>
 
-#include "MainWindowDriver.h"
 #include "MemoryCanvas.h"
 #include "TwoHalves.h"
+#include "WindowDriver.h"
+#include "res/ResourceIds.h"
 #include "support/TempDir.h"
+#include "ui/CompressDlg.h"
 #include "ui/CropView.h"
+#include "ui/WindowLogic.h"
 
 namespace ombrel {
 namespace {
 
 using test::ClientPixels;
-using test::MainWindowDriver;
+using test::WindowDriver;
 using test::rgbOf;
 
 using test::kLeftColour;
@@ -31,18 +34,27 @@ protected:
     void open(int32_t width, int32_t height) {
         path_ = writeTwoHalves(dir_, width, height);
         ASSERT_FALSE(path_.empty());
-        window_ = std::make_unique<MainWindowDriver>(path_);
-        ASSERT_TRUE(window_->dialog().HasPreview());
-        window_->chooseCrop(true);
-        ASSERT_TRUE(window_->logic().CropViewShown());
+        CompressDialogWin32::Start start;
+        start.file = path_;
+        window_ = std::make_unique<WindowDriver>(start);
+        ASSERT_TRUE(dialog().HasPreview());
+        chooseCrop(true);
+        ASSERT_TRUE(logic().CropViewShown());
     }
-    CropViewGeometry view() { return *window_->logic().CropViewNow(); }
-    double scale() { return viewScale(view().overview, window_->dialog().GetSourceDib().GetWidth()); }
-    CropBox box() { return *window_->dialog().GetCropBox(); }
+    void chooseCrop(bool crop) {
+        window_->click(crop ? res::kCropChoice : res::kStretchChoice);
+        WindowDriver::pump();
+    }
+    WindowLogic& logic() { return window_->dialog().logic(); }
+    CCompressDlg& dialog() { return logic().dialog(); }
+    HWND frame() const { return window_->control(res::kPreviewFrame); }
+    CropViewGeometry view() { return *logic().CropViewNow(); }
+    double scale() { return viewScale(view().overview, dialog().GetSourceDib().GetWidth()); }
+    CropBox box() { return *dialog().GetCropBox(); }
 
     test::TempDir dir_;
     std::string path_;
-    std::unique_ptr<MainWindowDriver> window_;
+    std::unique_ptr<WindowDriver> window_;
 };
 
 // The white line on the box's edge and the black one outside it, at the
@@ -59,7 +71,7 @@ TEST_F(PreviewCropBox, TheWholePictureIsDrawnWithTheBoxOverIt) {
     open(640, 480);
     const CropViewGeometry v = view();
     ASSERT_GT(v.overview.top, 2) << "a wide picture in the tall frame leaves room above it";
-    const ClientPixels pixels(window_->frame());
+    const ClientPixels pixels(frame());
     const int middle = v.overview.top + v.overview.height / 2;
     EXPECT_EQ(pixels.at(v.overview.left + 2, middle), kLeftColour) << "the picture's left edge is in view";
     EXPECT_EQ(pixels.at(v.overview.left + v.overview.width - 3, middle), kRightColour) << "and its right edge";
@@ -80,7 +92,7 @@ TEST_F(PreviewCropBox, ADragMovesTheBoxByPicturePixelsAndItIsDrawnThere) {
 
     const CropViewGeometry after = view();
     EXPECT_LT(after.box.left, before.box.left);
-    expectOutlineAt(ClientPixels(window_->frame()), after.box);
+    expectOutlineAt(ClientPixels(frame()), after.box);
 
     // Dragged past the picture's edge, the box stops at it.
     window_->drag(x, y, x + 100, y);
@@ -89,10 +101,10 @@ TEST_F(PreviewCropBox, ADragMovesTheBoxByPicturePixelsAndItIsDrawnThere) {
 
 TEST_F(PreviewCropBox, WithoutTheCropViewADragMovesNothing) {
     open(640, 480);
-    window_->chooseCrop(false);
+    chooseCrop(false);
     window_->drag(60, 80, 20, 80);
-    window_->key(window_->control(res::kConvertButton), VK_LEFT);
-    window_->chooseCrop(true);
+    WindowDriver::press(window_->control(res::kConvertButton), VK_LEFT);
+    chooseCrop(true);
     EXPECT_EQ(box().left, 140);
 }
 
@@ -108,9 +120,9 @@ class PreviewCropKeys : public PreviewCropBox, public ::testing::WithParamInterf
 TEST_P(PreviewCropKeys, MoveTheBoxFromTheFrameAndTheButtons) {
     open(640, 480);
     const KeyCase& c = GetParam();
-    window_->key(window_->control(c.control), c.key, c.shift);
+    WindowDriver::press(window_->control(c.control), c.key, c.shift);
     EXPECT_EQ(box().left, 140 + arrowStep(c.framePixels, scale()));
-    if (c.framePixels != 0) expectOutlineAt(ClientPixels(window_->frame()), view().box);
+    if (c.framePixels != 0) expectOutlineAt(ClientPixels(frame()), view().box);
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, PreviewCropKeys,
@@ -118,33 +130,35 @@ INSTANTIATE_TEST_SUITE_P(Keys, PreviewCropKeys,
                                            KeyCase{res::kPreviewFrame, VK_RIGHT, true, 10},
                                            KeyCase{res::kConvertButton, VK_LEFT, true, -10},
                                            KeyCase{res::kBrowseButton, VK_RIGHT, false, 1},
+                                           // The panel's choices too: they stay as chosen.
+                                           KeyCase{res::kCropChoice, VK_LEFT, false, -1},
                                            // The boxes keep their arrow keys.
                                            KeyCase{res::kHeightBox, VK_LEFT, false, 0}));
 
 TEST_F(PreviewCropBox, UpAndDownMoveATallPicturesBox) {
     open(480, 800);
     ASSERT_EQ(box().top, 80);
-    window_->key(window_->frame(), VK_UP, true);
+    WindowDriver::press(frame(), VK_UP, true);
     EXPECT_EQ(box().top, 80 + arrowStep(-10, scale()));
-    window_->key(window_->frame(), VK_DOWN);
+    WindowDriver::press(frame(), VK_DOWN);
     EXPECT_EQ(box().top, 80 + arrowStep(-10, scale()) + arrowStep(1, scale()));
     EXPECT_EQ(box().left, 0);
 }
 
 TEST_F(PreviewCropBox, TheFrameTakesTheFocusButNoPlaceInTheTabOrder) {
     open(640, 480);
-    const HWND frame = window_->frame();
+    const HWND frame = this->frame();
     EXPECT_FALSE(GetWindowLongPtrW(frame, GWL_STYLE) & WS_TABSTOP);
     window_->drag(60, 80, 60, 80);
     EXPECT_EQ(GetFocus(), frame);
     // Enter there takes the boxes and keeps the window; Tab goes on to the
     // next control of the order.
-    window_->key(frame, VK_RETURN);
+    WindowDriver::press(frame, VK_RETURN);
     EXPECT_TRUE(IsWindowVisible(window_->window()));
-    window_->key(frame, VK_TAB);
+    WindowDriver::press(frame, VK_TAB);
     EXPECT_EQ(GetFocus(), window_->control(res::kHeightBox));
     // Escape still ends the dialog.
-    window_->key(frame, VK_ESCAPE);
+    WindowDriver::press(frame, VK_ESCAPE);
     EXPECT_FALSE(IsWindowVisible(window_->window()));
 }
 

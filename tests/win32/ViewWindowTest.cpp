@@ -8,35 +8,32 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 
-#include "MainWindowDriver.h"
 #include "MemoryCanvas.h"
-#include "ModalSteps.h"
 #include "TwoHalves.h"
+#include "WindowDriver.h"
+#include "res/ResourceIds.h"
 #include "support/TempDir.h"
 #include "text/MessageText.h"
 #include "text/Utf16.h"
+#include "ui/CompressDlg.h"
 #include "ui/CropView.h"
+#include "ui/WindowLogic.h"
 #include "ui/win32/PictureWindowWin32.h"
 
 namespace ombrel {
 namespace {
 
 using test::ClientPixels;
-using test::MainWindowDriver;
-using test::ModalSteps;
+using test::ModalWindow;
+using test::WindowDriver;
 using View = PictureWindowWin32;
 
 using test::kLeftColour;
 using test::kRightColour;
 using test::writeTwoHalves;
-
-std::string windowText(HWND window) {
-    wchar_t text[256] = {};
-    GetWindowTextW(window, text, 256);
-    return utf8FromUtf16(text);
-}
 
 bool checked(HWND view, int id) { return SendDlgItemMessageW(view, id, BM_GETCHECK, 0, 0) == BST_CHECKED; }
 
@@ -56,7 +53,7 @@ RECT clientOf(HWND window) {
 
 void redraw(HWND window) {
     RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-    MainWindowDriver::pump();
+    WindowDriver::pump();
 }
 
 class ViewWindow : public ::testing::Test {
@@ -64,27 +61,34 @@ protected:
     void open(int32_t width, int32_t height) {
         path_ = writeTwoHalves(dir_, width, height);
         ASSERT_FALSE(path_.empty());
-        window_ = std::make_unique<MainWindowDriver>(path_);
-        ASSERT_TRUE(window_->dialog().HasPreview());
+        CompressDialogWin32::Start start;
+        start.file = path_;
+        window_ = std::make_unique<WindowDriver>(start);
+        ASSERT_TRUE(dialog().HasPreview());
     }
     // Opens the view window with a double click in the preview and runs
-    // `steps` in it.
+    // `steps` in it; it is closed after them if they leave it open.
     void inView(const std::function<void(HWND view, HWND canvas)>& steps) {
-        ModalSteps modal(ModalSteps::ofClass(View::kClassName), [&](HWND view) {
-            MainWindowDriver::pump();
-            steps(view, GetDlgItem(view, View::kCanvas));
+        HWND opened = nullptr;
+        test::answerNextModal([&](const ModalWindow& view) {
+            opened = view.window;
+            WindowDriver::pump();
+            steps(view.window, GetDlgItem(view.window, View::kCanvas));
+            if (IsWindow(view.window)) PostMessageW(view.window, WM_CLOSE, 0, 0);
         });
-        PostMessageW(window_->frame(), WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(10, 10));
-        window_->pump();
-        ASSERT_TRUE(modal.ran()) << "the view window opened";
-        EXPECT_FALSE(IsWindow(modal.window())) << "and it is gone";
+        window_->doubleClickPreview();
+        ASSERT_EQ(test::pendingModalAnswers(), 0u) << "the view window opened";
+        EXPECT_FALSE(IsWindow(opened)) << "and it is gone";
         EXPECT_TRUE(IsWindowEnabled(window_->window())) << "the main window takes input again";
     }
-    CropBox box() { return *window_->dialog().GetCropBox(); }
+    WindowLogic& logic() { return window_->dialog().logic(); }
+    CCompressDlg& dialog() { return logic().dialog(); }
+    HWND frame() const { return window_->control(res::kPreviewFrame); }
+    CropBox box() { return *dialog().GetCropBox(); }
 
     test::TempDir dir_;
     std::string path_;
-    std::unique_ptr<MainWindowDriver> window_;
+    std::unique_ptr<WindowDriver> window_;
 };
 
 TEST_F(ViewWindow, ShowsThePictureFittedThenAt100PercentWithScrollBars) {
@@ -93,10 +97,10 @@ TEST_F(ViewWindow, ShowsThePictureFittedThenAt100PercentWithScrollBars) {
     inView([&](HWND view, HWND canvas) {
         EXPECT_FALSE(IsWindowEnabled(window_->window())) << "modal over the main window";
         EXPECT_TRUE(GetWindowLongPtrW(view, GWL_STYLE) & WS_THICKFRAME) << "resizable";
-        EXPECT_EQ(windowText(view), renderMessage({MessageId::kViewTitle}, Language::kChinese));
-        EXPECT_EQ(windowText(GetDlgItem(view, View::kSizeLine)),
+        EXPECT_EQ(WindowDriver::windowText(view), renderMessage({MessageId::kViewTitle}, Language::kChinese));
+        EXPECT_EQ(WindowDriver::windowText(GetDlgItem(view, View::kSizeLine)),
                   renderMessage(WindowLogic::ViewSizeLine(2000, 1500, bytes), Language::kChinese));
-        EXPECT_EQ(windowText(GetDlgItem(view, View::kFitButton)), renderMessage({MessageId::kViewFit}, Language::kChinese));
+        EXPECT_EQ(WindowDriver::windowText(GetDlgItem(view, View::kFitButton)), renderMessage({MessageId::kViewFit}, Language::kChinese));
 
         // Fitted: the whole picture in the canvas, no scroll bar.
         EXPECT_TRUE(checked(view, View::kFitButton));
@@ -115,7 +119,7 @@ TEST_F(ViewWindow, ShowsThePictureFittedThenAt100PercentWithScrollBars) {
         // At 100 %: one picture pixel to a screen pixel, scrolled from the
         // top-left corner.
         SendDlgItemMessageW(view, View::kActualSizeButton, BM_CLICK, 0, 0);
-        MainWindowDriver::pump();
+        WindowDriver::pump();
         EXPECT_TRUE(checked(view, View::kActualSizeButton));
         EXPECT_FALSE(checked(view, View::kFitButton));
         client = clientOf(canvas);
@@ -132,24 +136,25 @@ TEST_F(ViewWindow, ShowsThePictureFittedThenAt100PercentWithScrollBars) {
         EXPECT_EQ(scrollOf(canvas, SB_HORZ).nPos, 2000 - client.right);
         EXPECT_EQ(ClientPixels(canvas).at(0, 5), kRightColour);
         // Without a crop box the arrow keys scroll.
-        MainWindowDriver::key(canvas, VK_LEFT);
+        WindowDriver::press(canvas, VK_LEFT);
         EXPECT_EQ(scrollOf(canvas, SB_HORZ).nPos, 2000 - client.right - 20);
 
         // Escape closes it.
-        MainWindowDriver::key(canvas, VK_ESCAPE);
+        WindowDriver::press(canvas, VK_ESCAPE);
         EXPECT_FALSE(IsWindow(view));
     });
 }
 
 TEST_F(ViewWindow, TheCropBoxMovesThereByOnePicturePixelAtAnyZoom) {
     open(640, 480);
-    window_->chooseCrop(true);
+    window_->click(res::kCropChoice);
+    ASSERT_TRUE(logic().CropViewShown());
     ASSERT_EQ(box().left, 140);
     inView([&](HWND view, HWND canvas) {
         const RECT client = clientOf(canvas);
         PixelRect place = fittedRect(client.right, client.bottom, 640, 480);
         double scale = viewScale(place, 640);
-        EXPECT_EQ(windowText(GetDlgItem(view, View::kSizeLine)),
+        EXPECT_EQ(WindowDriver::windowText(GetDlgItem(view, View::kSizeLine)),
                   renderMessage(WindowLogic::ViewSizeLine(640, 480, std::nullopt), Language::kChinese));
         {
             const PixelRect drawn = boxInView(box(), scale, place.left, place.top);
@@ -157,9 +162,9 @@ TEST_F(ViewWindow, TheCropBoxMovesThereByOnePicturePixelAtAnyZoom) {
             EXPECT_EQ(pixels.at(drawn.left, drawn.top + drawn.height / 2), 0xFFFFFFu);
             EXPECT_EQ(pixels.at(drawn.left - 1, drawn.top + drawn.height / 2), 0x000000u);
         }
-        MainWindowDriver::key(canvas, VK_RIGHT);
+        WindowDriver::press(canvas, VK_RIGHT);
         EXPECT_EQ(box().left, 141) << "fitted, a key is one picture pixel";
-        MainWindowDriver::key(canvas, VK_RIGHT, true);
+        WindowDriver::press(canvas, VK_RIGHT, true);
         EXPECT_EQ(box().left, 151) << "ten with Shift";
         {
             const PixelRect drawn = boxInView(box(), scale, place.left, place.top);
@@ -173,15 +178,15 @@ TEST_F(ViewWindow, TheCropBoxMovesThereByOnePicturePixelAtAnyZoom) {
         PostMessageW(canvas, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
         PostMessageW(canvas, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x - 30, y));
         PostMessageW(canvas, WM_LBUTTONUP, 0, MAKELPARAM(x - 30, y));
-        MainWindowDriver::pump();
+        WindowDriver::pump();
         EXPECT_EQ(box().left, 151 + std::llround(-30 / scale));
         const int64_t dragged = box().left;
 
         SendDlgItemMessageW(view, View::kActualSizeButton, BM_CLICK, 0, 0);
-        MainWindowDriver::pump();
-        MainWindowDriver::key(canvas, VK_LEFT);
+        WindowDriver::pump();
+        WindowDriver::press(canvas, VK_LEFT);
         EXPECT_EQ(box().left, dragged - 1) << "at 100 % too";
-        MainWindowDriver::key(canvas, VK_UP);
+        WindowDriver::press(canvas, VK_UP);
         EXPECT_EQ(box().top, 0) << "the box fills the picture's height";
         place = {(client.right - 640) / 2, (client.bottom - 480) / 2, 640, 480};
         if (client.right >= 640 && client.bottom >= 480) {
@@ -191,9 +196,9 @@ TEST_F(ViewWindow, TheCropBoxMovesThereByOnePicturePixelAtAnyZoom) {
         }
     });
     // The preview shows the box where the view window left it.
-    window_->redraw();
-    const PixelRect drawn = window_->logic().CropViewNow()->box;
-    const ClientPixels pixels(window_->frame());
+    redraw(frame());
+    const PixelRect drawn = logic().CropViewNow()->box;
+    const ClientPixels pixels(frame());
     EXPECT_EQ(pixels.at(drawn.left, drawn.top + drawn.height / 2), 0xFFFFFFu);
     EXPECT_EQ(pixels.at(drawn.left - 1, drawn.top + drawn.height / 2), 0x000000u);
 }

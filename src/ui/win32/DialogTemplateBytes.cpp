@@ -90,25 +90,16 @@ uint16_t windowClass(ControlKind kind) {
     }
 }
 
-}  // namespace
+// The open list of the preset choice shows its few items without a scroll bar.
+constexpr int kDroppedListHeight = 64;
 
-std::vector<uint16_t> dialogTemplateBytes(const res::DialogTemplate& dialog) {
-    Words w;
-    w.dword(dialogStyle(dialog.styles));
-    w.dword((dialog.styles & res::kAppWindow) ? WS_EX_APPWINDOW : 0);
-    w.word(static_cast<uint16_t>(dialog.controlCount));
-    for (int v : {dialog.rect.x, dialog.rect.y, dialog.rect.width, dialog.rect.height}) w.word(static_cast<uint16_t>(v));
-    w.word(0);  // no menu
-    w.word(0);  // the dialog class
-    w.text(dialog.caption);
-    w.word(static_cast<uint16_t>(dialog.fontPointSize));
-    w.text(dialog.fontFace);
-
+void writeControls(Words& w, const res::DialogTemplate& dialog) {
     for (const res::ControlTemplate& c : dialog) {
         w.alignToDword();
         w.dword(controlStyle(c));
         w.dword(controlExtendedStyle(c.styles));
-        for (int v : {c.rect.x, c.rect.y, c.rect.width, c.rect.height}) w.word(static_cast<uint16_t>(v));
+        const res::DialogUnitRect rect = systemControlRect(c);
+        for (int v : {rect.x, rect.y, rect.width, rect.height}) w.word(static_cast<uint16_t>(v));
         w.word(static_cast<uint16_t>(c.id));  // -1 becomes 0xFFFF, the system's "no identifier"
         w.word(0xFFFF);
         w.word(windowClass(c.kind));
@@ -120,7 +111,37 @@ std::vector<uint16_t> dialogTemplateBytes(const res::DialogTemplate& dialog) {
         }
         w.word(0);  // no creation data
     }
+}
+
+std::vector<uint16_t> templateBytes(const res::DialogTemplate& dialog, const res::DialogTemplate* area) {
+    const res::DialogUnitRect& rect = area ? area->rect : dialog.rect;
+    Words w;
+    w.dword(dialogStyle(dialog.styles));
+    w.dword((dialog.styles & res::kAppWindow) ? WS_EX_APPWINDOW : 0);
+    w.word(static_cast<uint16_t>(dialog.controlCount + (area ? area->controlCount : 0)));
+    for (int v : {rect.x, rect.y, rect.width, rect.height}) w.word(static_cast<uint16_t>(v));
+    w.word(0);  // no menu
+    w.word(0);  // the dialog class
+    w.text(dialog.caption);
+    w.word(static_cast<uint16_t>(dialog.fontPointSize));
+    w.text(dialog.fontFace);
+    writeControls(w, dialog);
+    if (area) writeControls(w, *area);
     return w.take();
+}
+
+}  // namespace
+
+res::DialogUnitRect systemControlRect(const res::ControlTemplate& control) {
+    res::DialogUnitRect rect = control.rect;
+    if (control.kind == ControlKind::ComboBox) rect.height += kDroppedListHeight;
+    return rect;
+}
+
+std::vector<uint16_t> dialogTemplateBytes(const res::DialogTemplate& dialog) { return templateBytes(dialog, nullptr); }
+
+std::vector<uint16_t> dialogTemplateBytes(const res::DialogTemplate& dialog, const res::DialogTemplate& area) {
+    return templateBytes(dialog, &area);
 }
 
 }  // namespace ombrel

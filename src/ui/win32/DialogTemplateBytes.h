@@ -15,4 +15,15 @@ namespace ombrel {
 // DialogBoxIndirectParamW as a DLGTEMPLATE.
 std::vector<uint16_t> dialogTemplateBytes(const res::DialogTemplate& dialog);
 
+// The dialog with the controls of `area` after its own, as one template: the
+// dialog's caption, font and styles, the area's rectangle (which is given
+// in the dialog's coordinates and holds it), the area's controls after the
+// dialog's in the tab order.
+std::vector<uint16_t> dialogTemplateBytes(const res::DialogTemplate& dialog, const res::DialogTemplate& area);
+
+// A control's place and size as the system is given them. A drop-down
+// list's height is that of the list when it is open, which the templates do
+// not say: it gets room for a few items below its box.
+res::DialogUnitRect systemControlRect(const res::ControlTemplate& control);
+
 }  // namespace ombrel
