@@ -34,9 +34,9 @@ PictureShape shapeFor(uint32_t seed, const CDib& whole) {
     return shape;
 }
 
-// The command line decodes only the rows its shaping and conversion read: a
-// file a full read refuses is refused, and the shaped, converted picture is
-// byte for byte the one a full read gives.
+// The command line decodes only the rows its shaping and conversion read, or
+// only the box it keeps: a file a full read refuses is refused, and the
+// shaped, converted picture is byte for byte the one a full read gives.
 void checkSampledRead(const std::string& path, const CDib& whole, uint32_t seed) {
     static const struct {
         int32_t width, height, method;
@@ -46,20 +46,29 @@ void checkSampledRead(const std::string& path, const CDib& whole, uint32_t seed)
     CDib sampled;
     readPictureToConvert(sampled, path, *readerForExtension("JPG"), t.width, t.height, t.method, shape);
     FUZZ_CHECK(sampled.IsValid() == whole.IsValid());
+    // And only the box decoded, turned as it is read.
+    CDib boxed;
+    PictureShape left;
+    readPictureToConvert(boxed, path, *readerForExtension("JPG"), t.width, t.height, t.method, shape, left);
+    FUZZ_CHECK(boxed.IsValid() == whole.IsValid());
     if (!whole.IsValid()) return;
     CDib expected;
     expected.CopyFrom(&whole);
     if (!expected.IsValid()) return;
     const ShapeOutcome shaped = shapePicture(expected, shape, t.width, t.height);
     FUZZ_CHECK(shapePicture(sampled, shape, t.width, t.height) == shaped);
+    FUZZ_CHECK(shapePicture(boxed, left, t.width, t.height) == shaped);
     if (shaped != ShapeOutcome::kDone) return;
     const ConvertOutcome outcome = convertToTargetSize(expected, t.width, t.height, t.method);
     FUZZ_CHECK(convertToTargetSize(sampled, t.width, t.height, t.method) == outcome);
+    FUZZ_CHECK(convertToTargetSize(boxed, t.width, t.height, t.method) == outcome);
     if (outcome != ConvertOutcome::kDone) return;
     // The rows only: a block kept at the same size may be larger than them.
     const int64_t rowBytes = CDib::BlockBytes64(t.width, 24, t.height);
-    FUZZ_CHECK(sampled.GetPixelBytes() >= rowBytes && expected.GetPixelBytes() >= rowBytes);
+    FUZZ_CHECK(sampled.GetPixelBytes() >= rowBytes && expected.GetPixelBytes() >= rowBytes &&
+               boxed.GetPixelBytes() >= rowBytes);
     FUZZ_CHECK(std::memcmp(sampled.GetPixels(), expected.GetPixels(), static_cast<size_t>(rowBytes)) == 0);
+    FUZZ_CHECK(std::memcmp(boxed.GetPixels(), expected.GetPixels(), static_cast<size_t>(rowBytes)) == 0);
 }
 
 }  // namespace

@@ -11,7 +11,10 @@ namespace ombrel {
 struct TrackedSlot {
     std::atomic<bool> claimed{false};  // taken by a TrackedFile
     std::atomic<bool> armed{false};    // path is complete: remove it on an interrupt
-    char path[4096];  // UTF-8
+    // UTF-8. Initialised, so that the table is initialised at compile time,
+    // in zero pages that nothing writes at start: left uninitialised, the
+    // table is set up by code that touches its 272 pages at every start.
+    char path[4096]{};
 };
 
 static_assert(std::atomic<bool>::is_always_lock_free, "the signal handler reads these flags");
@@ -25,8 +28,8 @@ extern TrackedSlot trackedSlots[kTrackedSlots];
 // The line of an InterruptNotice, armed while it lives.
 struct NoticeSlot {
     std::atomic<const std::atomic<int64_t>*> count{nullptr};  // set: the notice is armed
-    char before[1024];
-    char after[1024];
+    char before[1024]{};
+    char after[1024]{};
 };
 extern NoticeSlot interruptNotice;
 

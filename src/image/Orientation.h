@@ -49,4 +49,12 @@ inline PixelPosition storedPixelOf(int32_t orientation, int64_t storedWidth, int
     }
 }
 
+// The orientation that undoes `orientation`: stored pixel (x, y) of a
+// picture of that orientation goes to pixel storedPixelOf(inverse, upright
+// width, upright height, x, y) of the upright picture. Each value is its own
+// inverse but the two quarter turns.
+inline int32_t inverseOrientation(int32_t orientation) {
+    return orientation == 6 ? 8 : orientation == 8 ? 6 : orientation;
+}
+
 }  // namespace ombrel

@@ -51,6 +51,13 @@
 //   exact; where it is not (chroma reduced down other than by a smooth
 //   halving) every row is decoded. The entropy-coded data is still read to
 //   the end, so a damaged file fails just as it does in a full decode.
+// - With a region (jpegRegionWidth > 0, JpegProperties.h), no buffer is
+//   written: only the region's columns are decoded (jpeg_crop_scanline,
+//   widened so that its pixels are those of a full decode), rows above and
+//   below it are skipped as unwanted rows are, and each of its rows goes to
+//   jpegRegionRow byte for byte as a full decode makes it. The entropy-coded
+//   data is read to the end all the same; a caller keeps what it was handed
+//   only when the read succeeds.
 // - The decoder's own memory is capped at kJpegCodecMemoryLimit. A
 //   progressive file keeps all its coefficients in memory, several bytes a
 //   pixel, so a tiny file that claims a huge size would otherwise make it

@@ -73,16 +73,34 @@ int32_t fileColorFor(int channels) {
     }
 }
 
-int32_t checkBuffer(const JpegProperties& props, const jpeg_decompress_struct& d) {
+bool readsRegion(const JpegProperties& props) { return props.jpegRegionWidth > 0; }
+
+// Whether the region lies in the scaled picture and has its rows' receiver.
+bool regionFits(const JpegProperties& props) {
+    const int64_t width = jpegScaledSide(props.jpegWidth, props.jpegScaleDenom);
+    const int64_t height = jpegScaledSide(props.jpegHeight, props.jpegScaleDenom);
+    return props.jpegRegionLeft >= 0 && props.jpegRegionTop >= 0 && props.jpegRegionHeight > 0 &&
+           int64_t{props.jpegRegionLeft} + props.jpegRegionWidth <= width &&
+           int64_t{props.jpegRegionTop} + props.jpegRegionHeight <= height && props.jpegRegionRow &&
+           (props.jpegRegionRowsWanted == nullptr ||
+            static_cast<int64_t>(props.jpegRegionRowsWanted->size()) == props.jpegRegionHeight);
+}
+
+// Whether the buffer (or the region) fits the file and the scale.
+bool bufferFits(const JpegProperties& props) {
     const int64_t rows = dibRowCount(props);
+    return props.dibBytes != nullptr && props.dibChannels == 3 && props.dibPadding >= 0 &&
+           props.dibWidth == jpegScaledSide(props.jpegWidth, props.jpegScaleDenom) &&
+           rows == jpegScaledSide(props.jpegHeight, props.jpegScaleDenom) &&
+           (props.dibRowsWanted == nullptr || static_cast<int64_t>(props.dibRowsWanted->size()) == rows);
+}
+
+int32_t checkBuffer(const JpegProperties& props, const jpeg_decompress_struct& d) {
     if (!isJpegScaleDenom(props.jpegScaleDenom)) return kJpegBadArgument;
-    if (props.dibBytes == nullptr || props.dibChannels != 3 || props.dibPadding < 0 ||
-        props.dibWidth != jpegScaledSide(props.jpegWidth, props.jpegScaleDenom) ||
-        rows != jpegScaledSide(props.jpegHeight, props.jpegScaleDenom) ||
+    if (!(readsRegion(props) ? regionFits(props) : bufferFits(props)) ||
         props.jpegWidth != static_cast<int64_t>(d.image_width) ||
         props.jpegHeight != static_cast<int64_t>(d.image_height) ||
-        props.jpegColor != fileColorFor(d.num_components) ||
-        (props.dibRowsWanted != nullptr && static_cast<int64_t>(props.dibRowsWanted->size()) != rows))
+        props.jpegColor != fileColorFor(d.num_components))
         return kJpegBadArgument;
     if (props.jpegColor == kColorOther) {
         // CMYK and YCCK need a colour profile to give true colours; libjpeg
@@ -113,11 +131,14 @@ JDIMENSION runFrom(const JpegProperties& props, JDIMENSION y, JDIMENSION height,
 // rows at hand. Where libjpeg repeats reduced rows instead (other factors
 // down, or 4:2:0 with at most two chroma columns) the rows after a skip come
 // out wrong, so there every row is decoded. So they do where blocks stand
-// more than two rows a sample, even for a single component.
+// more than two rows a sample, even for a single component. Scaled by the
+// DCT, skipping is exact only where no component is reduced at all.
 bool skipsExactly(const jpeg_decompress_struct& d) {
     if (d.max_v_samp_factor > 2) return false;
     for (int i = 0; i < d.num_components; ++i) {
         const jpeg_component_info& c = d.comp_info[i];
+        if (d.scale_denom != 1 && (c.v_samp_factor != d.max_v_samp_factor || c.h_samp_factor != d.max_h_samp_factor))
+            return false;
         if (c.v_samp_factor == d.max_v_samp_factor) continue;
         const bool halvedDown = 2 * c.v_samp_factor == d.max_v_samp_factor;
         const bool smoothAcross = c.h_samp_factor == d.max_h_samp_factor ||
@@ -127,16 +148,34 @@ bool skipsExactly(const jpeg_decompress_struct& d) {
     return true;
 }
 
-// Decodes the wanted rows; row y of the picture (0 at the top) goes to
-// top + y * step.
-int32_t decodeRows(JpegCodecState& s, const JpegProperties& props, uint8_t* top, std::ptrdiff_t step) {
+void startDecoding(JpegCodecState& s, const JpegProperties& props) {
     jpeg_decompress_struct& d = s.decoder;
-    if (setjmp(s.trap.jump)) return failureOf(s.trap, kJpegCorrupt);
     d.out_color_space = JCS_EXT_BGR;
     d.scale_num = 1;
     d.scale_denom = static_cast<unsigned int>(props.jpegScaleDenom);
     s.multiScan = jpeg_has_multiple_scans(&d);
     jpeg_start_decompress(&d);
+}
+
+// After the last row: whether the file ended without damage.
+int32_t finishDecoding(JpegCodecState& s) {
+    jpeg_decompress_struct& d = s.decoder;
+    jpeg_finish_decompress(&d);
+    // A multi-scan file is read whole before the first row comes out; when it
+    // ends early, scans are missing and the rows lack detail or colour. The
+    // arithmetic decoder, unlike the Huffman one, takes the missing data for
+    // zeros without a warning of its own, so for it an early end is damage
+    // whatever the number of scans.
+    if (s.trap.endedEarly && (s.multiScan || d.arith_code)) return kJpegCorrupt;
+    return kJpegOk;
+}
+
+// Decodes the wanted rows; row y of the picture (0 at the top) goes to
+// top + y * step.
+int32_t decodeRows(JpegCodecState& s, const JpegProperties& props, uint8_t* top, std::ptrdiff_t step) {
+    jpeg_decompress_struct& d = s.decoder;
+    if (setjmp(s.trap.jump)) return failureOf(s.trap, kJpegCorrupt);
+    startDecoding(s, props);
     const JDIMENSION height = d.output_height;
     // The buffer was sized by jpegScaledSide; libjpeg must agree.
     if (d.output_width != static_cast<JDIMENSION>(props.dibWidth) ||
@@ -165,14 +204,86 @@ int32_t decodeRows(JpegCodecState& s, const JpegProperties& props, uint8_t* top,
             if (jpeg_skip_scanlines(&d, skip) != skip) return kJpegCorrupt;
         }
     }
-    jpeg_finish_decompress(&d);
-    // A multi-scan file is read whole before the first row comes out; when it
-    // ends early, scans are missing and the rows lack detail or colour. The
-    // arithmetic decoder, unlike the Huffman one, takes the missing data for
-    // zeros without a warning of its own, so for it an early end is damage
-    // whatever the number of scans.
-    if (s.trap.endedEarly && (s.multiScan || d.arith_code)) return kJpegCorrupt;
-    return kJpegOk;
+    return finishDecoding(s);
+}
+
+// Whether row y of the picture (0 at the top) is a wanted row of the region.
+bool wantsRegionRow(const JpegProperties& props, JDIMENSION y) {
+    const int64_t row = int64_t{y} - props.jpegRegionTop;
+    if (row < 0 || row >= props.jpegRegionHeight) return false;
+    return props.jpegRegionRowsWanted == nullptr || (*props.jpegRegionRowsWanted)[static_cast<size_t>(row)];
+}
+
+JDIMENSION regionRunFrom(const JpegProperties& props, JDIMENSION y, JDIMENSION limit) {
+    const bool wanted = wantsRegionRow(props, y);
+    JDIMENSION n = 1;
+    while (n < limit && wantsRegionRow(props, y + n) == wanted) ++n;
+    return n;
+}
+
+// The columns of the picture that libjpeg decodes for the region. It starts
+// them on a boundary of its blocks of columns (jpeg_crop_scanline) and
+// treats their first and last as the picture's edges: there its smooth
+// upsampling of the chroma repeats the edge sample where a full decode would
+// blend in the neighbour. So the columns reach a whole block of columns
+// beyond each side of the region wherever the picture goes on, and the
+// region's own pixels come out as a full decode makes them.
+struct DecodedColumns {
+    JDIMENSION first;
+    JDIMENSION count;
+};
+DecodedColumns columnsForRegion(const jpeg_decompress_struct& d, const JpegProperties& props) {
+    const JDIMENSION blockWidth = static_cast<JDIMENSION>(d.min_DCT_scaled_size * d.max_h_samp_factor);
+    const JDIMENSION margin = std::max<JDIMENSION>(blockWidth, 2);
+    const JDIMENSION left = static_cast<JDIMENSION>(props.jpegRegionLeft);
+    const JDIMENSION right = left + static_cast<JDIMENSION>(props.jpegRegionWidth);
+    const JDIMENSION first = left > margin ? left - margin : 0;
+    const JDIMENSION end = d.output_width - right > margin ? right + margin : d.output_width;
+    return {first, end - first};
+}
+
+// Decodes the region's wanted rows and hands each to jpegRegionRow. Rows
+// outside are skipped where libjpeg skips exactly, as in decodeRows; the
+// last row of the picture is always decoded, so that the entropy-coded data
+// is read to its end and damage anywhere fails the read.
+int32_t decodeRegion(JpegCodecState& s, const JpegProperties& props) {
+    jpeg_decompress_struct& d = s.decoder;
+    if (setjmp(s.trap.jump)) return failureOf(s.trap, kJpegCorrupt);
+    startDecoding(s, props);
+    const JDIMENSION height = d.output_height;
+    if (int64_t{props.jpegRegionLeft} + props.jpegRegionWidth > int64_t{d.output_width} ||
+        int64_t{props.jpegRegionTop} + props.jpegRegionHeight > int64_t{height})
+        return kJpegBadArgument;
+    DecodedColumns columns = columnsForRegion(d, props);
+    // Chroma a quarter across (4:1:1, 4:1:0), decoded scaled, comes out of a
+    // crop with other pixels than out of a full decode (the tests show it).
+    // Such files are rare: for them every column is decoded.
+    if (columns.count < d.output_width && d.max_h_samp_factor <= 2)
+        jpeg_crop_scanline(&d, &columns.first, &columns.count);
+    else
+        columns = {0, d.output_width};
+    // libjpeg may start the columns further left; the region starts here
+    // in each decoded row.
+    const size_t regionOffset = 3 * static_cast<size_t>(static_cast<JDIMENSION>(props.jpegRegionLeft) - columns.first);
+    const bool skipping = skipsExactly(d);
+    JSAMPARRAY rows = (*d.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&d), JPOOL_IMAGE,
+                                             d.output_width * static_cast<JDIMENSION>(d.output_components),
+                                             kRowsPerCall);
+    while (d.output_scanline < height) {
+        const JDIMENSION y = d.output_scanline;
+        if (wantsRegionRow(props, y)) {
+            const JDIMENSION count = regionRunFrom(props, y, std::min<JDIMENSION>(kRowsPerCall, height - y));
+            const JDIMENSION read = jpeg_read_scanlines(&d, rows, count);
+            for (JDIMENSION i = 0; i < read; ++i)
+                props.jpegRegionRow(static_cast<int32_t>(y + i) - props.jpegRegionTop, rows[i] + regionOffset);
+        } else if (!skipping || y == height - 1) {
+            jpeg_read_scanlines(&d, rows, 1);
+        } else {
+            const JDIMENSION skip = regionRunFrom(props, y, height - 1 - y);
+            if (jpeg_skip_scanlines(&d, skip) != skip) return kJpegCorrupt;
+        }
+    }
+    return finishDecoding(s);
 }
 
 int32_t readImage(JpegProperties& props) {
@@ -181,6 +292,7 @@ int32_t readImage(JpegProperties& props) {
     const int32_t fit = checkBuffer(props, s.decoder);
     if (fit != kJpegOk) return fit;
     s.imageRead = true;
+    if (readsRegion(props)) return decodeRegion(s, props);
     const RowLayout layout = rowLayoutOf(props);
     return decodeRows(s, props, layout.top, layout.step);
 }

@@ -4,6 +4,7 @@
 // codec operations of jpeg/JpegCodec.h read and fill it.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -45,6 +46,20 @@ struct JpegProperties {
     // (1, 2, 4 or 8) by libjpeg's DCT scaling, and the buffer is of the
     // scaled size (jpegScaledSide); jpegWidth and jpegHeight stay the file's.
     int32_t jpegScaleDenom = 1;
+    // Reading only, when jpegRegionWidth > 0: only the region of the
+    // (scaled) picture as stored that starts jpegRegionLeft pixels from its
+    // left and jpegRegionTop rows from its top is decoded, and no buffer is
+    // written: each of its rows, top first, is handed to jpegRegionRow with
+    // its number in the region and its jpegRegionWidth pixels (blue, green,
+    // red), which stay valid during the call only. With
+    // jpegRegionRowsWanted (one flag per region row, top first), only the
+    // marked rows are handed over.
+    int32_t jpegRegionLeft = 0;
+    int32_t jpegRegionTop = 0;
+    int32_t jpegRegionWidth = 0;
+    int32_t jpegRegionHeight = 0;
+    const std::vector<bool>* jpegRegionRowsWanted = nullptr;
+    std::function<void(int32_t row, const uint8_t* pixels)> jpegRegionRow;
     // The file side: the bytes of the file (image/ByteSource.h), which
     // must outlive the read, and the picture as the file holds it.
     const ByteSource* jpegSource = nullptr;

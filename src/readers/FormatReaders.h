@@ -36,9 +36,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "image/ByteSource.h"
+#include "image/CropBox.h"
 #include "image/Dib.h"
 #include "image/ReadOutcome.h"
 
@@ -49,6 +51,19 @@ using PictureRead = ReadOutcome (*)(CDib& picture, const ByteSource& bytes);
 
 // BMP (readers/BmpReader.cpp).
 ReadOutcome readBmp(CDib& picture, const ByteSource& bytes);
+
+// A box of a JPEG's picture, decoded turned upright into a block of the
+// box's size.
+struct JpegPart {
+    // The turn from the picture as stored to the upright one
+    // (image/Orientation.h); 1 for none.
+    int32_t orientation = 1;
+    // The box, in the upright picture (decoded at its scale).
+    CropBox box;
+    // When not empty: one flag per memory row of the box's block (its
+    // bottom row first); only the marked rows are filled, the others stay 0.
+    std::vector<bool> rows;
+};
 
 // How much of a JPEG is decoded.
 struct JpegDecodeChoice {
@@ -65,6 +80,14 @@ struct JpegDecodeChoice {
     // holds the scaled picture. The cap on the pixel block is judged on the
     // scaled picture, the block that is allocated.
     std::function<int32_t(int32_t width, int32_t height, int32_t orientation)> scale;
+    // When given and it gives a part that lies in the picture: only that
+    // part is decoded (the picture's size passed is the one decoded, after
+    // the scale), and the record holds the box, turned as the part says,
+    // byte for byte as turning and cutting the whole decoded picture gives
+    // it (CDib::TurnAndCropTo with the part's rows), without ever holding
+    // the whole picture. Its orientation is then 1, or the file's when the
+    // part turns nothing. rowsWanted is not asked then.
+    std::function<std::optional<JpegPart>(int32_t width, int32_t height, int32_t orientation)> part;
 };
 
 // JPEG: every row at the file's size, or as the choice says. A refused file

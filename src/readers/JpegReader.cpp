@@ -1,16 +1,20 @@
 // readJpeg: a JPEG file into the record as a 24-bit picture, every row of
-// it or only the rows asked for, at its size or scaled down, through the
-// codec seam (jpeg/JpegCodec.h). The file is decoded into a new block while
+// it or only the rows asked for, or only a box of it turned upright, at its
+// size or scaled down, through the codec seam (jpeg/JpegCodec.h). The file is decoded into a new block while
 // the record still holds its earlier picture; the record takes the outcome
 // through its one operation for decoded pictures.
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
 #include <utility>
 #include <vector>
 
 #include "image/DecodeBudget.h"
 #include "image/Dib.h"
+#include "image/Orientation.h"
 #include "jpeg/JpegCodec.h"
 #include "readers/FormatReaders.h"
 
@@ -24,6 +28,88 @@ ReadOutcome outcomeOfDecode(int32_t result) {
         case kJpegOutOfMemory: return ReadOutcome::failed(ReadStatus::kOutOfMemory);
         default: return ReadOutcome::failed(ReadStatus::kDamaged);
     }
+}
+
+// Where a part's pixels go: the stored region that holds the upright box,
+// and each stored pixel's place in the box's block.
+class PartPlacement {
+public:
+    PartPlacement(const JpegPart& part, int32_t storedWidth, int32_t storedHeight, uint8_t* block)
+        : part_(part), storedWidth_(storedWidth), storedHeight_(storedHeight), block_(block),
+          stride_(static_cast<size_t>(CDib::RowBytes64(static_cast<int32_t>(part.box.width), 24))) {
+        const CropBox& box = part.box;
+        const PixelPosition a = storedPixelOf(part.orientation, storedWidth, storedHeight, box.left, box.top);
+        const PixelPosition b = storedPixelOf(part.orientation, storedWidth, storedHeight, box.left + box.width - 1,
+                                              box.top + box.height - 1);
+        region_ = {std::min(a.x, b.x), std::min(a.y, b.y), std::abs(a.x - b.x) + 1, std::abs(a.y - b.y) + 1};
+    }
+
+    // The region of the picture as stored, top-down.
+    const CropBox& region() const { return region_; }
+
+    // For the codec: whether each region row is needed. A stored row holds
+    // one upright row where the turn keeps rows rows; where it makes them
+    // columns, every stored row holds a pixel of every upright row.
+    std::vector<bool> regionRowsWanted() const {
+        if (part_.rows.empty() || orientationSwapsSides(part_.orientation)) return {};
+        std::vector<bool> wanted(static_cast<size_t>(region_.height));
+        for (int64_t r = 0; r < region_.height; ++r)
+            wanted[static_cast<size_t>(r)] = part_.rows[static_cast<size_t>(memoryRowOf(region_.left, region_.top + r))];
+        return wanted;
+    }
+
+    // Puts region row `row` (its pixels as the codec gives them) in place.
+    void place(int32_t row, const uint8_t* pixels) const {
+        const int64_t y = region_.top + row;
+        const PixelPosition first = upright(region_.left, y);
+        const int64_t count = region_.width;
+        if (!orientationSwapsSides(part_.orientation)) {
+            // One upright row, forwards or mirrored.
+            const int64_t m = memoryRowOf(region_.left, y);
+            if (!part_.rows.empty() && !part_.rows[static_cast<size_t>(m)]) return;
+            uint8_t* out = block_ + static_cast<size_t>(m) * stride_ + 3 * static_cast<size_t>(first.x - part_.box.left);
+            if (count == 1 || upright(region_.left + 1, y).x > first.x) {
+                std::memcpy(out, pixels, 3 * static_cast<size_t>(count));
+            } else {
+                for (int64_t i = 0; i < count; ++i) std::memcpy(out - 3 * i, pixels + 3 * i, 3);
+            }
+            return;
+        }
+        // One upright column, downwards or upwards.
+        const int64_t step = count == 1 ? 1 : upright(region_.left + 1, y).y - first.y;
+        const size_t column = 3 * static_cast<size_t>(first.x - part_.box.left);
+        for (int64_t i = 0; i < count; ++i) {
+            const int64_t m = part_.box.height - 1 - (first.y + i * step - part_.box.top);
+            if (!part_.rows.empty() && !part_.rows[static_cast<size_t>(m)]) continue;
+            std::memcpy(block_ + static_cast<size_t>(m) * stride_ + column, pixels + 3 * i, 3);
+        }
+    }
+
+private:
+    PixelPosition upright(int64_t x, int64_t y) const {
+        const bool swap = orientationSwapsSides(part_.orientation);
+        return storedPixelOf(inverseOrientation(part_.orientation), swap ? storedHeight_ : storedWidth_,
+                             swap ? storedWidth_ : storedHeight_, x, y);
+    }
+    // The block's memory row of stored pixel (x, y); rows run bottom-up.
+    int64_t memoryRowOf(int64_t x, int64_t y) const {
+        return part_.box.height - 1 - (upright(x, y).y - part_.box.top);
+    }
+
+    const JpegPart& part_;
+    int32_t storedWidth_;
+    int32_t storedHeight_;
+    uint8_t* block_;
+    size_t stride_;
+    CropBox region_;
+};
+
+bool partFits(const JpegPart& part, int32_t storedWidth, int32_t storedHeight) {
+    if (!isOrientation(part.orientation)) return false;
+    const bool swap = orientationSwapsSides(part.orientation);
+    return fitOfBox(part.box, swap ? storedHeight : storedWidth, swap ? storedWidth : storedHeight) ==
+               CropBoxFit::kInside &&
+           (part.rows.empty() || static_cast<int64_t>(part.rows.size()) == part.box.height);
 }
 
 // Decodes the bytes; `outcome` is set to what the read came to.
@@ -50,17 +136,27 @@ CDib::DecodedPicture decodeBytes(const ByteSource& bytes, const JpegDecodeChoice
         const int32_t denominator = choice.scale(props.jpegWidth, props.jpegHeight, props.jpegOrientation);
         props.jpegScaleDenom = isJpegScaleDenom(denominator) ? denominator : 1;
     }
-    const int32_t width = jpegScaledSide(props.jpegWidth, props.jpegScaleDenom);
-    const int32_t height = jpegScaledSide(props.jpegHeight, props.jpegScaleDenom);
+    const int32_t scaledWidth = jpegScaledSide(props.jpegWidth, props.jpegScaleDenom);
+    const int32_t scaledHeight = jpegScaledSide(props.jpegHeight, props.jpegScaleDenom);
+    std::optional<JpegPart> part;
+    if (choice.part) part = choice.part(scaledWidth, scaledHeight, props.jpegOrientation);
+    if (part && !partFits(*part, scaledWidth, scaledHeight)) part.reset();
+    // Inside the picture, so both sides fit in 32 bits.
+    const int32_t width = part ? static_cast<int32_t>(part->box.width) : scaledWidth;
+    const int32_t height = part ? static_cast<int32_t>(part->box.height) : scaledHeight;
     // Three bytes a pixel and four to spare in each row, room for its
-    // padding. The codec writes only the pixels, so the block starts zeroed:
+    // padding; a part's block is the one CDib::TurnAndCropTo would make of
+    // it. The codec writes only the pixels, so the block starts zeroed:
     // the padding is zero as every row's must be, and no byte is left unset.
-    const int64_t blockBytes = (3 * int64_t{width} + 4) * height;
+    const int64_t blockBytes = part ? CDib::BlockBytes64(width, 24, height) : (3 * int64_t{width} + 4) * height;
     // Rows left out keep the block's zeros, like every row's padding. When
     // most rows are left out, small pages keep them from costing memory.
     std::vector<bool> wanted;
-    if (choice.rowsWanted) wanted = choice.rowsWanted(width, height, props.jpegOrientation);
-    const int64_t rowsDecoded = choice.rowsWanted ? std::count(wanted.begin(), wanted.end(), true) : height;
+    if (part)
+        wanted = part->rows;
+    else if (choice.rowsWanted)
+        wanted = choice.rowsWanted(width, height, props.jpegOrientation);
+    const int64_t rowsDecoded = wanted.empty() ? height : std::count(wanted.begin(), wanted.end(), true);
     const bool sparse = 2 * rowsDecoded < height;
     if (blockBytes > kMaxPixelBlockBytes) {
         outcome = ReadOutcome::tooLarge(width, height, blockBytes);
@@ -82,7 +178,21 @@ CDib::DecodedPicture decodeBytes(const ByteSource& bytes, const JpegDecodeChoice
             props.dibColor = kColorOther;
             break;
     }
-    if (choice.rowsWanted) props.dibRowsWanted = &wanted;
+    std::optional<PartPlacement> placement;
+    std::vector<bool> regionRows;
+    if (part) {
+        placement.emplace(*part, scaledWidth, scaledHeight, block.get());
+        const CropBox& region = placement->region();
+        props.jpegRegionLeft = static_cast<int32_t>(region.left);
+        props.jpegRegionTop = static_cast<int32_t>(region.top);
+        props.jpegRegionWidth = static_cast<int32_t>(region.width);
+        props.jpegRegionHeight = static_cast<int32_t>(region.height);
+        regionRows = placement->regionRowsWanted();
+        if (!regionRows.empty()) props.jpegRegionRowsWanted = &regionRows;
+        props.jpegRegionRow = [&](int32_t row, const uint8_t* pixels) { placement->place(row, pixels); };
+    } else if (choice.rowsWanted) {
+        props.dibRowsWanted = &wanted;
+    }
     decoded.result = jpegRead(props, JpegRead::WholeImage);
     // Damaged or unsupported image data: the new block goes.
     if (decoded.result != kJpegOk) {
@@ -93,7 +203,7 @@ CDib::DecodedPicture decodeBytes(const ByteSource& bytes, const JpegDecodeChoice
     decoded.blockBytes = blockBytes;
     decoded.width = width;
     decoded.height = height;
-    decoded.orientation = props.jpegOrientation;
+    decoded.orientation = part && part->orientation != kOrientationUpright ? kOrientationUpright : props.jpegOrientation;
     return decoded;
 }
 

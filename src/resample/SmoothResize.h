@@ -1,7 +1,7 @@
 #pragma once
 // Smooth reduction: a picture resized to an exact width and height by a
 // separable Lanczos-3 convolution (resample/SmoothWindows.h) whose support
-// widens with the reduction, so that every source pixel counts and fine
+// widens with a reduction of 2 times or more, so that every source pixel counts and fine
 // detail (hair, fabric) does not alias into grain. The axes scale
 // independently, as by CImageResizer; unlike its methods, the result is
 // rounded to the nearest byte, not truncated, and its bytes are not those

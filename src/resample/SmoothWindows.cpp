@@ -25,7 +25,9 @@ SmoothWindows::SmoothWindows(int32_t sourceSize, int32_t targetSize, double star
     : sourceSize_(sourceSize),
       start_(start),
       scale_(length / targetSize),
-      filterScale_(std::max(1.0, scale_)),
+      // Under 2 times a widened filter blurs more than the little aliasing
+      // it would prevent is worth: it stays as for an enlargement.
+      filterScale_(scale_ >= 2.0 ? scale_ : 1.0),
       support_(kLobes * filterScale_) {
     // The taps lie in floor(c - support) .. ceil(c + support) - 1.
     const double span = std::ceil(2.0 * support_) + 2.0;

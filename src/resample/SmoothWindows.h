@@ -6,9 +6,10 @@
 // Positions: source pixel j covers j .. j + 1 on the axis and target pixel i
 // covers i * scale .. (i + 1) * scale, scale = source size / target size in
 // double. Target pixel i is centred at c = (i + 0.5) * scale; source pixel j
-// weighs lanczos3((j + 0.5 - c) / f), f = max(scale, 1): for a reduction the
-// filter is stretched by the factor (its support 3 f source pixels each
-// side), for an enlargement it stays as it is. Source indices before the
+// weighs lanczos3((j + 0.5 - c) / f), f = scale when scale >= 2, else 1:
+// for a reduction of 2 times or more the filter is stretched by the factor
+// (its support 3 f source pixels each side); for a smaller reduction and
+// for an enlargement it stays as it is. Source indices before the
 // first or after the last pixel are clamped to it (the edge repeats), so
 // their weights go to the edge pixel. The weights of a window are summed and
 // divided by their sum in double, then stored as float.

@@ -48,7 +48,7 @@ ConvertResult readSource(const ConvertRequest& request, PictureShape& shape, std
                                      request.shape, shape, area)
         : request.read.sampledRowsOnly
             ? readPictureToConvert(*result.picture, request.file, *kind.reader, request.width, request.height,
-                                   request.method, request.shape)
+                                   request.method, request.shape, shape)
             : readPicture(*result.picture, request.file, *kind.reader);
     if (!read.ok()) return failed(JobStatus::kNotRead, describeRead(read, *kind.reader));
     return result;

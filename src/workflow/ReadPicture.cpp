@@ -50,6 +50,35 @@ ReadOutcome readPictureToConvert(CDib& picture, const std::string& path, const P
     return readPictureWith(picture, path, reader, &rows);
 }
 
+PictureShape shapeOfShapedPicture() {
+    PictureShape none;
+    none.upright = false;
+    return none;
+}
+
+ReadOutcome readPictureToConvert(CDib& picture, const std::string& path, const PictureReader& reader,
+                                 int32_t width, int32_t height, int method, const PictureShape& shape,
+                                 PictureShape& shapeToApply) {
+    shapeToApply = shape;
+    if (!reader.readPart || method == kResampleSmooth)
+        return readPictureToConvert(picture, path, reader, width, height, method, shape);
+    bool shaped = false;
+    JpegDecodeChoice choice;
+    choice.part = [&](int32_t storedWidth, int32_t storedHeight, int32_t orientation) {
+        std::optional<JpegPart> part =
+            partToConvert(shape, storedWidth, storedHeight, orientation, width, height, method);
+        shaped = part.has_value();
+        return part;
+    };
+    // A box that does not fit: the rows the refusal needs, which are none.
+    choice.rowsWanted = [&](int32_t storedWidth, int32_t storedHeight, int32_t orientation) {
+        return storedRowsToShape(shape, storedWidth, storedHeight, orientation, width, height, method);
+    };
+    const ReadOutcome read = readPictureWith(picture, path, reader, &choice);
+    if (read.ok() && shaped) shapeToApply = shapeOfShapedPicture();
+    return read;
+}
+
 ContentKind readerForContent(const std::string& path) {
     ContentKind kind;
     FileBytes file;

@@ -44,6 +44,21 @@ ReadOutcome readPictureToConvert(CDib& picture, const std::string& path, const P
 ReadOutcome readPictureToConvert(CDib& picture, const std::string& path, const PictureReader& reader,
                                  int32_t width, int32_t height, int method, const PictureShape& shape);
 
+// The same, for a picture then given to shapePictureToConvert with
+// `shapeToApply` and converted: a reader that can (a JPEG) decodes only the
+// box that shaping keeps, turned upright, with only the rows the conversion
+// reads, into a block of the box's size, and `shapeToApply` then neither
+// turns nor cuts; otherwise it is `shape` and the picture is read as
+// readPictureToConvert above reads it. The converted picture is byte for
+// byte the one a full read, shaped and converted, gives.
+ReadOutcome readPictureToConvert(CDib& picture, const std::string& path, const PictureReader& reader,
+                                 int32_t width, int32_t height, int method, const PictureShape& shape,
+                                 PictureShape& shapeToApply);
+
+// The shape that neither turns nor cuts: what is left to do to a picture
+// read already shaped.
+PictureShape shapeOfShapedPicture();
+
 // Whether the outcome is about the file rather than its contents: it could
 // not be opened, or is no regular file.
 bool isUnopenable(const ReadOutcome& outcome);

@@ -91,6 +91,24 @@ ShapeOutcome shapePictureToConvert(CDib& picture, const PictureShape& shape, int
     return ShapeOutcome::kNotPicture;
 }
 
+int32_t orientationToTurn(const PictureShape& shape, int32_t orientation) {
+    return orientationUsed(shape, orientation);
+}
+
+std::optional<JpegPart> partToConvert(const PictureShape& shape, int32_t storedWidth, int32_t storedHeight,
+                                      int32_t orientation, int32_t targetWidth, int32_t targetHeight, int method) {
+    JpegPart part;
+    part.orientation = orientationUsed(shape, orientation);
+    const PictureSize upright = uprightSize(storedWidth, storedHeight, part.orientation, shape);
+    if (upright.width < 1 || upright.height < 1 || checkBox(shape, upright) != ShapeOutcome::kDone) return std::nullopt;
+    part.box = boxToResample(shape, upright, targetWidth, targetHeight);
+    // As shapePictureToConvert fills them.
+    if (method != kResampleSmooth)
+        part.rows = sourceRowsRead(static_cast<int32_t>(part.box.width), static_cast<int32_t>(part.box.height),
+                                   targetWidth, targetHeight, 24, method);
+    return part;
+}
+
 ShapeOutcome turnUpright(CDib& picture) { return shapePicture(picture, PictureShape{}, 0, 0); }
 
 std::vector<bool> storedRowsToShape(const PictureShape& shape, int32_t storedWidth, int32_t storedHeight,

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "image/CropBox.h"
+#include "readers/FormatReaders.h"
 
 namespace ombrel {
 
@@ -63,6 +64,18 @@ ShapeOutcome shapePicture(CDib& picture, const PictureShape& shape, int32_t targ
 // a turned copy of the whole picture.
 ShapeOutcome shapePictureToConvert(CDib& picture, const PictureShape& shape, int32_t targetWidth,
                                    int32_t targetHeight, int method);
+
+// The turn that shapePicture applies to a picture of that orientation: the
+// orientation itself, or 1 when the shape keeps the picture as stored.
+int32_t orientationToTurn(const PictureShape& shape, int32_t orientation);
+
+// The part of a stored storedWidth x storedHeight picture that
+// shapePictureToConvert makes of it for a resample by `method` (the box
+// turned upright, with only the rows the described methods read), for a
+// reader that can decode just that (a JPEG); none when the shape's box does
+// not fit, as the picture will be refused.
+std::optional<JpegPart> partToConvert(const PictureShape& shape, int32_t storedWidth, int32_t storedHeight,
+                                      int32_t orientation, int32_t targetWidth, int32_t targetHeight, int method);
 
 // What the window does to every picture it reads: turns it upright, cuts
 // nothing. A picture that is not valid is left as it is (kNotPicture).

@@ -93,11 +93,28 @@ ReadOutcome readPictureToShrink(CDib& picture, const std::string& path, const Pi
         const CropBox box = boxToResample(shape, upright, width, height);
         return chosen = shrinkOnLoadDenominator(box.width, box.height, width, height);
     };
+    // Only the box is decoded, turned upright: at full size the box that
+    // shaping keeps, scaled the whole pixels that hold it.
+    std::optional<ScaledShape> scaled;
+    bool shaped = false;
+    scale.part = [&](int32_t, int32_t, int32_t) -> std::optional<JpegPart> {
+        const PictureSize upright = uprightSize(fullWidth, fullHeight, fileOrientation, shape);
+        if (checkBox(shape, upright) != ShapeOutcome::kDone) return std::nullopt;
+        JpegPart part;
+        part.orientation = orientationToTurn(shape, fileOrientation);
+        if (chosen > 1) {
+            scaled = scaledShape(shape, fullWidth, fullHeight, fileOrientation, chosen, width, height);
+            part.box = *scaled->shape.box;
+        } else {
+            part.box = boxToResample(shape, upright, width, height);
+        }
+        shaped = true;
+        return part;
+    };
     const ReadOutcome read = readPictureWith(picture, path, reader, &scale);
-    if (read.ok() && chosen > 1) {
-        const ScaledShape scaled = scaledShape(shape, fullWidth, fullHeight, fileOrientation, chosen, width, height);
-        shapeToApply = scaled.shape;
-        area = scaled.area;
+    if (read.ok() && shaped) {
+        shapeToApply = shapeOfShapedPicture();
+        if (scaled) area = scaled->area;
     }
     return read;
 }

@@ -41,11 +41,13 @@ ScaledShape scaledShape(const PictureShape& shape, int32_t storedWidth, int32_t 
 
 // Reads the file as readPicture does (workflow/ReadPicture.h); a reader
 // that can decode scaled (a JPEG) decodes at shrinkOnLoadDenominator of the
-// box that `shape` resamples. `shapeToApply` is the shape to give
-// shapePicture afterwards and `area` the part of its result to reduce:
-// `shape` itself and no area unless the picture was scaled. A box that
-// does not fit the picture is decoded at full size, so that its refusal
-// names the picture's own size.
+// box that `shape` resamples, and only that box (at full size) or the
+// whole scaled pixels that hold it, turned upright. `shapeToApply` is the
+// shape to give shapePicture afterwards and `area` the part of its result
+// to reduce: `shape` itself and no area for other readers, the shape that
+// neither turns nor cuts for a JPEG, with an area when it was scaled. A box
+// that does not fit the picture is decoded whole at full size, so that its
+// refusal names the picture's own size.
 ReadOutcome readPictureToShrink(CDib& picture, const std::string& path, const PictureReader& reader,
                                 int32_t width, int32_t height, const PictureShape& shape,
                                 PictureShape& shapeToApply, std::optional<SmoothArea>& area);

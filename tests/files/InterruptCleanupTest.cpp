@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "files/InterruptCleanup.h"
+#include "files/TrackedSlots.h"
 #include "files/SafeFileReplace.h"
 #include "support/JpegFixtures.h"
 #include "support/TempDir.h"
@@ -33,6 +34,16 @@ int signalThatEnded(const std::function<void()>& body) {
     int status = 0;
     ::waitpid(child, &status, 0);
     return WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+}
+
+// The tables are made at compile time (a slot is a constant expression), so
+// that no code writes their pages at start: a slot left partly
+// uninitialised would make the whole table dynamically initialised.
+TEST(InterruptCleanup, TheTablesNeedNoCodeAtStart) {
+    static constexpr TrackedSlot slot;
+    static constexpr NoticeSlot notice;
+    EXPECT_FALSE(slot.claimed.load());
+    EXPECT_EQ(notice.count.load(), nullptr);
 }
 
 // A signal in the middle of a save removes the half-written file; the old

@@ -32,7 +32,9 @@ double referenceLanczos3(double x) {
 // axis of n source and m target pixels.
 std::vector<std::vector<double>> referenceWeights(int32_t n, int32_t m) {
     const double scale = static_cast<double>(n) / m;
-    const double stretch = std::max(1.0, scale);
+    // Widened for reductions of 2 times or more; reductions under 2 times
+    // and enlargements keep the filter as it is.
+    const double stretch = scale >= 2.0 ? scale : 1.0;
     std::vector<std::vector<double>> weights(m, std::vector<double>(n, 0.0));
     for (int32_t i = 0; i < m; ++i) {
         const double centre = (i + 0.5) * scale;
@@ -119,12 +121,14 @@ struct SizeCase {
     int32_t ws, hs, wd, hd;
 };
 
-// One-pixel and odd sizes, reductions from 1.01 to 64 times, enlargements,
-// and an axis enlarged while the other shrinks.
+// One-pixel and odd sizes, reductions from 1.01 to 64 times (on either side
+// of 2 times, where the filter starts to widen), enlargements, and an axis
+// enlarged while the other shrinks.
 const SizeCase kSizes[] = {
     {1, 1, 1, 1},     {1, 1, 7, 5},    {5, 1, 1, 1},     {1, 9, 3, 2},     {7, 5, 7, 5},
     {101, 67, 100, 66}, {640, 384, 10, 6}, {257, 129, 4, 2}, {64, 64, 1, 1},  {33, 17, 66, 51},
-    {9, 7, 31, 3},    {299, 41, 295, 13}, {37, 45, 12, 44}, {3, 200, 41, 7},
+    {9, 7, 31, 3},    {299, 41, 295, 13}, {37, 45, 12, 44}, {3, 200, 41, 7}, {150, 199, 100, 100},
+    {200, 41, 100, 21}, {3, 2, 2, 1},
 };
 
 TEST(SmoothResize, MatchesTheDoublePrecisionReference) {
@@ -161,7 +165,8 @@ TEST(SmoothResize, MatchesTheDoublePrecisionReference) {
 }
 
 TEST(SmoothResize, WindowWeightsSumToOneAndAreTheReferenceOnes) {
-    const std::pair<int32_t, int32_t> axes[] = {{1, 1}, {1, 9}, {9, 1}, {7, 7}, {100, 99}, {640, 10}, {1000, 3}, {13, 40}};
+    const std::pair<int32_t, int32_t> axes[] = {{1, 1}, {1, 9}, {9, 1}, {7, 7}, {100, 99}, {640, 10}, {1000, 3}, {13, 40},
+                                                {150, 100}, {199, 100}, {200, 100}};
     for (const auto& [n, m] : axes) {
         const SmoothWindows windows(n, m);
         const auto reference = referenceWeights(n, m);

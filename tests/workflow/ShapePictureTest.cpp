@@ -144,6 +144,17 @@ TEST(ShapePicture, ReadingOnlyTheRowsItNeedsGivesTheBytesOfAFullRead) {
                         ASSERT_EQ(streamed.GetPixelBytes(), whole.GetPixelBytes());
                         ASSERT_EQ(std::memcmp(streamed.GetPixels(), whole.GetPixels(), size_t(whole.GetPixelBytes())),
                                   0);
+                        // The box alone decoded, turned as it is read.
+                        CDib boxed;
+                        PictureShape left;
+                        ASSERT_TRUE(readPictureToConvert(boxed, path, jpegReader(), t.width, t.height, method,
+                                                         shapes[s], left)
+                                        .ok());
+                        EXPECT_FALSE(left.upright || left.box || left.fit != FitMode::kStretch);
+                        ASSERT_EQ(shapePictureToConvert(boxed, left, t.width, t.height, method), ShapeOutcome::kDone);
+                        ASSERT_EQ(convertToTargetSize(boxed, t.width, t.height, method), ConvertOutcome::kDone);
+                        ASSERT_EQ(boxed.GetPixelBytes(), whole.GetPixelBytes());
+                        ASSERT_EQ(std::memcmp(boxed.GetPixels(), whole.GetPixels(), size_t(whole.GetPixelBytes())), 0);
                     }
                 }
             }

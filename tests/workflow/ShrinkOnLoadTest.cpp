@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -159,6 +160,38 @@ TEST(ShrinkOnLoad, DecodesScaledWhereTheBoxAllows) {
     }
 }
 
+// Only the box decoded (the whole scaled pixels that hold it, turned as it
+// is read) is byte for byte the whole picture decoded at the same scale,
+// then turned and cut.
+void expectBoxAloneIsTheShapedWhole(const std::string& path, const PictureShape& shape, int32_t targetWidth,
+                                    int32_t targetHeight) {
+    CDib boxed;
+    PictureShape left;
+    std::optional<SmoothArea> area;
+    ASSERT_TRUE(readPictureToShrink(boxed, path, jpegReader(), targetWidth, targetHeight, shape, left, area).ok());
+    EXPECT_FALSE(left.upright || left.box || left.fit != FitMode::kStretch);
+
+    int32_t denominator = 1, storedWidth = 0, storedHeight = 0, orientation = 1;
+    JpegDecodeChoice scale;
+    scale.scale = [&](int32_t w, int32_t h, int32_t o) {
+        storedWidth = w, storedHeight = h, orientation = o;
+        const CropBox box = boxToResample(shape, uprightSize(w, h, o, shape), targetWidth, targetHeight);
+        return denominator = shrinkOnLoadDenominator(box.width, box.height, targetWidth, targetHeight);
+    };
+    CDib whole;
+    ASSERT_TRUE(readPictureWith(whole, path, jpegReader(), &scale).ok());
+    EXPECT_EQ(area.has_value(), denominator > 1);
+    const PictureShape shaped = denominator > 1 ? scaledShape(shape, storedWidth, storedHeight, orientation,
+                                                              denominator, targetWidth, targetHeight)
+                                                      .shape
+                                                : shape;
+    ASSERT_EQ(shapePictureToConvert(whole, shaped, targetWidth, targetHeight, kResampleSmooth), ShapeOutcome::kDone);
+    ASSERT_EQ(boxed.GetWidth(), whole.GetWidth());
+    ASSERT_EQ(boxed.GetHeight(), whole.GetHeight());
+    const size_t bytes = CDib::RowBytes(whole.GetWidth(), 24) * static_cast<size_t>(whole.GetHeight());
+    EXPECT_EQ(std::memcmp(boxed.GetPixels(), whole.GetPixels(), bytes), 0);
+}
+
 // The scaled route against the full-size one, for every orientation, the
 // fit crop, and boxes at each edge of the picture.
 void expectScaledRouteMatches(const std::string& name, const std::vector<uint8_t>& jpeg, int32_t storedWidth,
@@ -189,6 +222,7 @@ void expectScaledRouteMatches(const std::string& name, const std::vector<uint8_t
             ASSERT_TRUE(full.ok() && scaled.ok()) << name << " orientation " << orientation << " shape " << s;
             EXPECT_GE(ssim(*full.picture, *scaled.picture), 0.99)
                 << name << " orientation " << orientation << " shape " << s;
+            expectBoxAloneIsTheShapedWhole(path, shapes[s], targetWidth, targetHeight);
         }
     }
 }

@@ -1,0 +1,252 @@
+// Reading only a box of a JPEG file, turned upright: the record is byte for
+// byte what reading the whole file at the same scale and then turning and
+// cutting it (CDib::TurnAndCropTo) gives, for boxes at every edge and at odd
+// offsets, every orientation, every layout of the chroma, DCT-scaled and not,
+// with every row or only some; and a damaged file fails as a full read does.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "image/Dib.h"
+#include "image/Orientation.h"
+#include "support/ExifBlock.h"
+#include "support/FileReads.h"
+#include "support/JpegFixtures.h"
+#include "support/MessageRecorder.h"
+#include "support/TempDir.h"
+
+namespace ombrel {
+namespace {
+
+// The files: every row layout, and wider ones, where a box leaves whole
+// blocks of columns out on either side.
+std::vector<test::NamedFixture> layouts() {
+    std::vector<test::NamedFixture> files = test::rowLayouts();
+    files.push_back({"wide 4:2:0", test::busy(203, 75, 3, 31)});
+    test::NamedFixture full{"wide 4:4:4", test::busy(190, 61, 3, 32)};
+    full.fixture.fullChroma = true;
+    files.push_back(full);
+    test::NamedFixture across{"wide 4:2:2", test::busy(211, 50, 3, 33)};
+    across.fixture.lumaSampling[0] = 2;
+    across.fixture.lumaSampling[1] = 1;
+    files.push_back(across);
+    test::NamedFixture quarter{"wide 4:1:0", test::busy(230, 40, 3, 34)};
+    quarter.fixture.lumaSampling[0] = 4;
+    quarter.fixture.lumaSampling[1] = 2;
+    files.push_back(quarter);
+    files.push_back({"wide grey", test::busy(197, 47, 1, 35)});
+    test::NamedFixture progressive{"wide progressive 4:2:0", test::busy(185, 58, 3, 36)};
+    progressive.fixture.progressive = true;
+    files.push_back(progressive);
+    test::NamedFixture restarts{"wide, restart markers every MCU row", test::busy(170, 64, 3, 37)};
+    restarts.fixture.restartRows = 1;
+    files.push_back(restarts);
+    return files;
+}
+
+// Boxes of an upright picture of that size: the whole, a band along each
+// edge, each corner, odd offsets, single pixels and columns on both sides
+// of the block boundaries; those that do not fit are left out.
+std::vector<CropBox> boxesOf(int64_t width, int64_t height) {
+    const std::vector<CropBox> candidates = {
+        {0, 0, width, height},
+        {0, height / 3, 37, 11},
+        {width - 29, 5, 29, 17},
+        {width / 4, 0, width / 2, 9},
+        {3, height - 13, width - 5, 13},
+        {0, 0, 19, 23},
+        {width - 7, height - 5, 7, 5},
+        {17, 9, 33, 21},
+        {width / 2 + 1, height / 2 - 3, 3, 7},
+        {33, 16, 1, 1},
+        {15, 0, 1, height},
+        {16, 1, 2, height - 2},
+        {31, 2, 3, 5},
+        {47, 7, 50, 9},
+        {width - 1, 0, 1, height},
+        {0, height - 1, width, 1},
+    };
+    std::vector<CropBox> boxes;
+    for (const CropBox& box : candidates)
+        if (fitOfBox(box, static_cast<int32_t>(width), static_cast<int32_t>(height)) == CropBoxFit::kInside)
+            boxes.push_back(box);
+    return boxes;
+}
+
+std::string describe(const CropBox& box) {
+    return std::to_string(box.left) + "," + std::to_string(box.top) + "," + std::to_string(box.width) + "x" +
+           std::to_string(box.height);
+}
+
+// The record's rows, without what may lie beyond the block's rows.
+std::vector<uint8_t> pixelsOf(const CDib& picture) {
+    const size_t bytes = CDib::RowBytes(picture.GetWidth(), 24) * static_cast<size_t>(picture.GetHeight());
+    return std::vector<uint8_t>(picture.GetPixels(), picture.GetPixels() + bytes);
+}
+
+JpegDecodeChoice scaledBy(int32_t denominator) {
+    JpegDecodeChoice choice;
+    choice.scale = [=](int32_t, int32_t, int32_t) { return denominator; };
+    return choice;
+}
+
+TEST(DibReadJpegPart, TheBoxIsThatOfTheWholeReadTurnedAndCut) {
+    test::TempDir dir;
+    std::mt19937 random(11);
+    for (const test::NamedFixture& file : layouts()) {
+        const std::vector<uint8_t> bytes = file.fixture.encode();
+        ASSERT_FALSE(bytes.empty()) << file.name;
+        const std::string path = dir.write("file.jpg", bytes);
+        for (const int32_t denominator : {1, 2, 4, 8}) {
+            CDib whole;
+            ASSERT_TRUE(test::readJpegFile(whole, path, scaledBy(denominator)).ok()) << file.name;
+            for (int32_t orientation = 1; orientation <= 8; ++orientation) {
+                const bool swap = orientationSwapsSides(orientation);
+                const int64_t uprightWidth = swap ? whole.GetHeight() : whole.GetWidth();
+                const int64_t uprightHeight = swap ? whole.GetWidth() : whole.GetHeight();
+                for (const CropBox& box : boxesOf(uprightWidth, uprightHeight)) {
+                    for (const bool someRows : {false, true}) {
+                        SCOPED_TRACE(file.name + ", 1/" + std::to_string(denominator) + ", orientation " +
+                                     std::to_string(orientation) + ", box " + describe(box) +
+                                     (someRows ? ", some rows" : ", every row"));
+                        JpegPart part;
+                        part.orientation = orientation;
+                        part.box = box;
+                        if (someRows) {
+                            std::bernoulli_distribution pick(0.3);
+                            for (int64_t r = 0; r < box.height; ++r) part.rows.push_back(pick(random));
+                        }
+                        CDib expected;
+                        expected.CopyFrom(&whole);
+                        ASSERT_EQ(expected.TurnAndCropTo(orientation, box, someRows ? &part.rows : nullptr),
+                                  GeometryOutcome::kDone);
+
+                        JpegDecodeChoice choice = scaledBy(denominator);
+                        int32_t askedWidth = 0, askedHeight = 0;
+                        choice.part = [&](int32_t width, int32_t height, int32_t) {
+                            askedWidth = width;
+                            askedHeight = height;
+                            return std::optional<JpegPart>(part);
+                        };
+                        CDib read;
+                        ASSERT_TRUE(test::readJpegFile(read, path, choice).ok());
+                        EXPECT_EQ(askedWidth, whole.GetWidth());
+                        EXPECT_EQ(askedHeight, whole.GetHeight());
+                        ASSERT_EQ(read.GetWidth(), expected.GetWidth());
+                        ASSERT_EQ(read.GetHeight(), expected.GetHeight());
+                        EXPECT_EQ(read.GetOrientation(), expected.GetOrientation());
+                        ASSERT_TRUE(pixelsOf(read) == pixelsOf(expected));
+                    }
+                }
+            }
+        }
+    }
+}
+
+// The file's orientation is what the part is told; the record keeps it when
+// the part turns nothing, as an unturned record does.
+TEST(DibReadJpegPart, TheRecordIsUprightOnceTurned) {
+    test::TempDir dir;
+    test::JpegFixture fixture = test::busy(40, 30, 3, 3);
+    fixture.app1.push_back(test::exifOrientation(6));
+    const std::string path = dir.write("turned.jpg", fixture.encode());
+    for (const int32_t turn : {1, 6}) {
+        JpegDecodeChoice choice;
+        int32_t told = 0;
+        choice.part = [&](int32_t, int32_t, int32_t orientation) {
+            told = orientation;
+            JpegPart part;
+            part.orientation = turn;
+            part.box = CropBox{2, 3, 10, 12};
+            return std::optional<JpegPart>(part);
+        };
+        CDib read;
+        ASSERT_TRUE(test::readJpegFile(read, path, choice).ok());
+        EXPECT_EQ(told, 6);
+        EXPECT_EQ(read.GetWidth(), 10);
+        EXPECT_EQ(read.GetHeight(), 12);
+        EXPECT_EQ(read.GetOrientation(), turn == 1 ? 6 : 1) << turn;
+    }
+}
+
+// A part that does not lie in the picture is not taken: the whole picture
+// is read, as without one.
+TEST(DibReadJpegPart, APartOutsideThePictureReadsTheWhole) {
+    test::TempDir dir;
+    const std::string path = dir.write("p.jpg", test::busy(40, 30, 3, 4).encode());
+    CDib whole;
+    ASSERT_TRUE(test::readJpegFile(whole, path).ok());
+    for (const CropBox& box : {CropBox{0, 0, 41, 30}, CropBox{-1, 0, 5, 5}, CropBox{0, 0, 0, 5}}) {
+        JpegDecodeChoice choice;
+        choice.part = [&](int32_t, int32_t, int32_t) {
+            JpegPart part;
+            part.box = box;
+            return std::optional<JpegPart>(part);
+        };
+        CDib read;
+        ASSERT_TRUE(test::readJpegFile(read, path, choice).ok()) << describe(box);
+        EXPECT_EQ(read.GetWidth(), 40);
+        EXPECT_TRUE(pixelsOf(read) == pixelsOf(whole)) << describe(box);
+    }
+}
+
+// Rows above and below the box, and the columns beside it, are still read
+// from the file: damage anywhere fails the read, and no picture is given.
+TEST(DibReadJpegPart, DamagedFileFailsAsAFullReadDoes) {
+    test::TempDir dir;
+    const std::vector<uint8_t> baseline = test::busy(160, 96, 3, 12).encode();
+    test::JpegFixture p = test::busy(160, 96, 3, 13);
+    p.progressive = true;
+    const std::vector<uint8_t> progressive = p.encode();
+    const size_t scan = test::scanDataStart(baseline);
+    ASSERT_GT(scan, 0u);
+    auto cut = [](const std::vector<uint8_t>& b, size_t n) { return std::vector<uint8_t>(b.begin(), b.begin() + n); };
+    std::vector<uint8_t> markerNearTheEnd = baseline;
+    const size_t late = scan + (baseline.size() - scan) * 7 / 8;
+    markerNearTheEnd[late] = 0xFF;
+    markerNearTheEnd[late + 1] = 0xD3;  // RST3 where none belongs
+
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        bool valid;
+    } const cases[] = {
+        {"baseline cut in half", cut(baseline, scan + (baseline.size() - scan) / 2), false},
+        {"baseline without its last 100 bytes", cut(baseline, baseline.size() - 100), false},
+        {"marker in the scan near its end", markerNearTheEnd, false},
+        {"progressive without its last 100 bytes", cut(progressive, progressive.size() - 100), false},
+        {"baseline without its end marker", cut(baseline, baseline.size() - 2), true},
+        {"whole progressive", progressive, true},
+    };
+    // A small box at the top left, far from the damage near the end.
+    for (const Case& c : cases) {
+        for (const int32_t orientation : {1, 3, 6}) {
+            SCOPED_TRACE(std::string(c.name) + ", orientation " + std::to_string(orientation));
+            const std::string path = dir.write("case.jpg", c.bytes);
+            test::MessageRecorder recorder;
+            CDib whole;
+            test::readJpegFile(whole, path);
+            ASSERT_EQ(whole.IsValid(), c.valid);
+            JpegDecodeChoice choice;
+            choice.part = [&](int32_t, int32_t, int32_t) {
+                JpegPart part;
+                part.orientation = orientation;
+                part.box = CropBox{0, 0, 20, 10};
+                return std::optional<JpegPart>(part);
+            };
+            CDib read;
+            const ReadOutcome outcome = test::readJpegFile(read, path, choice);
+            EXPECT_EQ(outcome.ok(), c.valid);
+            EXPECT_EQ(read.IsValid(), c.valid);
+            EXPECT_TRUE(recorder.messages.empty());
+        }
+    }
+}
+
+}  // namespace
+}  // namespace ombrel
