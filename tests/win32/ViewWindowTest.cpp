@@ -203,5 +203,20 @@ TEST_F(ViewWindow, TheCropBoxMovesThereByOnePicturePixelAtAnyZoom) {
     EXPECT_EQ(pixels.at(drawn.left - 1, drawn.top + drawn.height / 2), 0x000000u);
 }
 
+TEST_F(ViewWindow, At100PercentTheCropBoxComesIntoView) {
+    open(2000, 1500);
+    window_->click(res::kCropChoice);
+    const int64_t middleX = box().left + box().width / 2, middleY = box().top + box().height / 2;
+    inView([&](HWND view, HWND canvas) {
+        SendDlgItemMessageW(view, View::kActualSizeButton, BM_CLICK, 0, 0);
+        WindowDriver::pump();
+        const RECT client = clientOf(canvas);
+        // Its middle in the middle of the view, give or take the scroll bar
+        // that came with 100 %.
+        EXPECT_NEAR(middleX - scrollOf(canvas, SB_HORZ).nPos, client.right / 2, GetSystemMetrics(SM_CXVSCROLL));
+        EXPECT_NEAR(middleY - scrollOf(canvas, SB_VERT).nPos, client.bottom / 2, GetSystemMetrics(SM_CYHSCROLL));
+    });
+}
+
 }  // namespace
 }  // namespace ombrel

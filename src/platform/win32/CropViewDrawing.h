@@ -15,7 +15,8 @@ namespace ombrel {
 class CDib;
 
 // Draws `picture` whole into `place` of `dc`, scaled by GDI's halftone
-// stretching (every source pixel weighs), or copied when the sizes agree.
+// stretching (which blends neighbouring pixels where the default stretching
+// drops rows and columns), or copied when the sizes agree.
 void drawPictureScaled(HDC dc, const CDib& picture, const PixelRect& place);
 
 // The outline of `box`: a white line on its edge pixels, a black one just

@@ -189,6 +189,14 @@ void PictureWindowWin32::setFitted(bool fitted) {
     fitted_ = fitted;
     CheckRadioButton(window_, kFitButton, kActualSizeButton, fitted ? kFitButton : kActualSizeButton);
     scrollX_ = scrollY_ = 0;
+    // At 100 % the crop box is what is being placed: it comes into view
+    // (its middle, when it is larger than the window).
+    if (!fitted && picture_.box)
+        if (const std::optional<CropBox> box = picture_.box()) {
+            const RECT client = clientOf(canvas_);
+            scrollX_ = static_cast<int>(box->left + box->width / 2 - client.right / 2);
+            scrollY_ = static_cast<int>(box->top + box->height / 2 - client.bottom / 2);
+        }
     updateScrollBars();
     InvalidateRect(canvas_, nullptr, FALSE);
 }
