@@ -10,10 +10,10 @@
 #include <cstdio>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "image/Dib.h"
-#include "readers/FormatReaders.h"
+#include "image/ByteSource.h"
+#include "jpeg/JpegCodec.h"
 #include "res/SizePresets.h"
 #include "text/MessageText.h"
 #include "workflow/ConvertJob.h"
@@ -113,9 +113,24 @@ val failure(const Message& message, const std::string& language) {
     return outcome;
 }
 
-// Takes the photo's bytes in place of the one before, reads it once (a
-// damaged or refused file is told at once, before any setting is made) and
-// gives its upright size.
+// A JPEG's upright size from its header (and EXIF) alone; none when the
+// header cannot be read. A phone's photo is a JPEG, and reading its data
+// here as well as in the conversion that follows at once would cost a
+// second pass over all of it; that conversion refuses damaged data as the
+// command line does.
+std::optional<PictureSize> jpegUprightSize(const std::string& bytes) {
+    MemoryBytes source(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    JpegProperties props{};
+    JpegSession session(props);
+    if (jpegInitialise(props) != kJpegOk) return std::nullopt;
+    props.jpegSource = &source;
+    if (jpegRead(props, JpegRead::Params) != kJpegOk) return std::nullopt;
+    return uprightSize(props.jpegWidth, props.jpegHeight, props.jpegOrientation, {});
+}
+
+// Takes the photo's bytes in place of the one before and gives its upright
+// size. A file of no kind read, or one whose header or (but for a JPEG's)
+// data is refused, is told at once, before any setting is made.
 val load(const std::string& bytes, const std::string& language) {
     std::FILE* file = std::fopen(kPhotoPath, "wb");
     const bool written = file && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
@@ -130,26 +145,24 @@ val load(const std::string& bytes, const std::string& language) {
         refused = describeUnopenable(kind.opened);
     else if (!kind.reader)
         refused = describeUnreadKind(kPhotoPath);
-    CDib picture;
-    if (!refused) {
-        // The size and the orientation are what the page needs here, and
-        // whether the file reads to its end. A JPEG's rows are skipped, not
-        // kept (its data is still decoded, so damage is found at once); the
-        // other kinds are read whole.
-        JpegDecodeChoice sizeOnly;
-        sizeOnly.rowsWanted = [](int32_t, int32_t height, int32_t) { return std::vector<bool>(height, false); };
-        const ReadOutcome read = readPictureWith(picture, kPhotoPath, *kind.reader, &sizeOnly);
-        if (!read.ok()) refused = describeRead(read, *kind.reader);
+    std::optional<PictureSize> upright;
+    if (!refused && kind.reader->kind == PictureKind::kJpeg) upright = jpegUprightSize(bytes);
+    if (!refused && !upright) {
+        CDib picture;
+        const ReadOutcome read = readPicture(picture, kPhotoPath, *kind.reader);
+        if (!read.ok())
+            refused = describeRead(read, *kind.reader);
+        else
+            upright = uprightSize(picture.GetWidth(), picture.GetHeight(), picture.GetOrientation(), {});
     }
     if (refused) {
         std::remove(kPhotoPath);
         return failure(*refused, language);
     }
-    const PictureSize upright = uprightSize(picture.GetWidth(), picture.GetHeight(), picture.GetOrientation(), {});
     val outcome = val::object();
     outcome.set("ok", true);
-    outcome.set("width", upright.width);
-    outcome.set("height", upright.height);
+    outcome.set("width", upright->width);
+    outcome.set("height", upright->height);
     return outcome;
 }
 
@@ -188,7 +201,13 @@ val convert(val request) {
     job.language = languageNamed(language);
 
     const ConvertResult result = runConvertJob(job);
-    if (!result.ok()) return failure(result.message, language);
+    if (!result.ok()) {
+        val outcome = failure(result.message, language);
+        // The photo's own data is refused (a JPEG's is first read here):
+        // no setting can make it convert.
+        outcome.set("photoRefused", result.status == JobStatus::kNotRead);
+        return outcome;
+    }
     const std::vector<uint8_t>& bytes = result.jpeg.bytes;
     Message size = sizeText(static_cast<int64_t>(bytes.size()));
     if (job.jpeg.range) {

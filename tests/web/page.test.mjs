@@ -5,8 +5,8 @@ import {mkdirSync} from "node:fs";
 import {join} from "node:path";
 import {after, before, describe, test} from "node:test";
 
-import {blackJpeg, choose, cliBytes, cutShort, downloaded, jpegTurned, largePhoto, launch, openPage, photo, pngWithAlpha,
-        serve, setField, siteDir, textFile} from "./site.mjs";
+import {blackJpeg, blackPng, choose, cliBytes, cutShort, downloaded, jpegTurned, largePhoto, launch, openPage, photo,
+        pngWithAlpha, serve, setField, siteDir, textFile} from "./site.mjs";
 
 let site, browser;
 before(async () => {
@@ -146,7 +146,7 @@ describe("flows", () => {
 
   test("a picture over the cap is refused with the cap, nothing is offered, and the page goes on", async () => {
     // 24000 × 16000 at 3 bytes a pixel is 1.07 GiB: just over the cap.
-    const over = blackJpeg("over-cap.jpg", 24000, 16000);
+    const over = blackPng("over-cap.png", 24000, 16000);
     const {context, page} = await desktop();
     await choose(page, photo("before.jpg", 600, 800));
     assert.equal(await page.isVisible("#resultView"), true);
@@ -159,6 +159,16 @@ describe("flows", () => {
     await choose(page, photo("after.jpg", 600, 800));
     assert.equal(await page.isVisible("#error"), false);
     assert.equal(await page.isVisible("#resultView"), true);
+    await context.close();
+  });
+
+  test("a JPEG too large to hold whole converts as ombrel-cli does, decoded at an eighth", async () => {
+    const input = blackJpeg("huge.jpg", 24000, 16000);
+    const {context, page} = await desktop();
+    await choose(page, input);
+    assert.equal(await page.isVisible("#error"), false, await page.textContent("#error"));
+    const {bytes} = await downloaded(page);
+    assert.deepEqual(bytes, cliBytes(input, ["--preset", "1inch"]));
     await context.close();
   });
 

@@ -150,6 +150,27 @@ export function cutShort(name, whole) {
   return file;
 }
 
+// A true PNG, all black, as large as `width` × `height` says, written a
+// row at a time (ImageMagick's limits stop short of such a size).
+export function blackPng(name, width, height) {
+  const file = join(work, name);
+  const script = `
+import struct, sys, zlib
+width, height, path = int(sys.argv[1]), int(sys.argv[2]), sys.argv[3]
+def chunk(kind, data):
+    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+packer = zlib.compressobj(9)
+row = bytes(1 + 3 * width)
+data = b"".join(packer.compress(row) for _ in range(height)) + packer.flush()
+header = struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)
+with open(path, "wb") as out:
+    out.write(b"\\x89PNG\\r\\n\\x1a\\n" + chunk(b"IHDR", header) + chunk(b"IDAT", data) + chunk(b"IEND", b""))
+`;
+  const run = spawnSync("python3", ["-c", script, String(width), String(height), file], {encoding: "utf8"});
+  if (run.status !== 0) throw new Error(`python3: ${run.stderr}`);
+  return file;
+}
+
 export function textFile(name) {
   const file = join(work, name);
   writeFileSync(file, "this is not a picture\n");

@@ -316,7 +316,8 @@ TEST_F(Win32Window, RemembersItsSettingsFromOneRunToTheNext) {
         CompressDialogWin32::Start start = inLanguage(Language::kChinese);
         start.settings = &settings;
         WindowDriver w(start);
-        w.browse(photo);
+        // Dropped: no file dialog remembers the folder on its own.
+        w.drop({photo});
         w.key(res::kPresetList, VK_DOWN);  // 1 inch: 295 by 413, 300 DPI, crop
         w.typeInto(res::kKbMinBox, "20");
         w.typeInto(res::kKbMaxBox, "50");
@@ -326,6 +327,8 @@ TEST_F(Win32Window, RemembersItsSettingsFromOneRunToTheNext) {
         ASSERT_TRUE(w.dialog().ended());
         ASSERT_TRUE(settings.save());
     }
+    // The next run starts elsewhere: the folder comes from the settings.
+    std::filesystem::current_path(std::filesystem::temp_directory_path());
     IniSettingsStore settings(file);
     CompressDialogWin32::Start start;
     start.language = startLanguage(settings);
@@ -342,6 +345,12 @@ TEST_F(Win32Window, RemembersItsSettingsFromOneRunToTheNext) {
     EXPECT_TRUE(w.checked(res::kCropChoice));
     EXPECT_TRUE(w.checked(res::kBilinearChoice));
     EXPECT_EQ(w.dialog().platform().dialogFolder(), dir.path().u8string());
+    // The open dialog starts there.
+    FileDialogSeen seen;
+    test::cancelNextFileDialog(&seen);
+    w.click(res::kBrowseButton);
+    EXPECT_EQ(test::pendingModalAnswers(), 0u);
+    EXPECT_EQ(seen.folder, dir.path().u8string());
 }
 
 }  // namespace

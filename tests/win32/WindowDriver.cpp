@@ -1,6 +1,7 @@
 #include "WindowDriver.h"
 
 #include <gtest/gtest.h>
+#include <commdlg.h>
 #include <shlobj.h>
 
 #include <cstring>
@@ -97,6 +98,9 @@ void answerFileDialog(const ModalWindow& dialog, const std::string* path, FileDi
     if (seen) {
         seen->offeredName = WindowDriver::windowText(name);
         seen->title = WindowDriver::windowText(dialog.window);
+        std::vector<wchar_t> folder(32768, L'\0');
+        if (SendMessageW(dialog.window, CDM_GETFOLDERPATH, folder.size(), reinterpret_cast<LPARAM>(folder.data())) > 0)
+            seen->folder = utf8FromUtf16(folder.data());
         const HWND kinds = GetDlgItem(dialog.window, kFileKindsCombo);
         const LRESULT count = SendMessageW(kinds, CB_GETCOUNT, 0, 0);
         for (LRESULT i = 0; i < count; ++i) {

@@ -48,6 +48,8 @@ struct FileDialogSeen {
     std::string offeredName;
     std::vector<std::string> kinds;
     std::string title;
+    // The folder it opened in.
+    std::string folder;
 };
 void chooseInNextFileDialog(const std::string& path, FileDialogSeen* seen = nullptr);
 void cancelNextFileDialog(FileDialogSeen* seen = nullptr);

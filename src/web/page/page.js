@@ -202,6 +202,10 @@
 
   function show(asked, outcome) {
     window.ombrelLastRequest = asked;
+    if (outcome.photoRefused) {
+      photo = null;
+      ui.photoView.hidden = true;
+    }
     if (!outcome.ok) return showError(outcome.message);
     ui.error.hidden = true;
     dropResult();
