@@ -88,13 +88,17 @@ under-one-wine-server = $(WINBUILD)/wine-run --keep-server; status=0; $(1) || st
 
 # The web page: the convert job as WebAssembly with its page, a static site
 # in $(WEBBUILD)/site/ (scripts/web-deps builds the codecs for wasm first).
-# Debian's emscripten finds its node modules in NODE_PATH.
+# Debian's emscripten finds its node modules in NODE_PATH. WEB_HEIF=ON
+# builds a module that reads HEIC too, with libde265 and libheif linked in.
+WEB_HEIF ?= OFF
+web_heif = $(filter ON,$(WEB_HEIF))
 web: export NODE_PATH = /usr/share/nodejs
 web:
 	@scripts/install-deps --web
-	@JOBS=$(JOBS) scripts/web-deps $(WEBBUILD)
+	@OMBREL_WEB_HEIF=$(if $(web_heif),1,0) JOBS=$(JOBS) scripts/web-deps $(WEBBUILD)
 	@PKG_CONFIG_LIBDIR=$(abspath $(WEBBUILD))/deps/prefix/lib/pkgconfig emcmake cmake -S . -B $(WEBBUILD) \
-	  -DCMAKE_BUILD_TYPE=Release -DOMBREL_GUI=OFF -DOMBREL_TESTS=OFF -DOMBREL_WITH_HEIF=OFF -DOMBREL_WITH_TIFF=OFF \
+	  -DCMAKE_BUILD_TYPE=Release -DOMBREL_GUI=OFF -DOMBREL_TESTS=OFF -DOMBREL_WITH_TIFF=OFF \
+	  $(if $(web_heif),-DOMBREL_WITH_HEIF=ON -DOMBREL_HEIF_DLOPEN=OFF -DPKG_CONFIG_ARGN=--static,-DOMBREL_WITH_HEIF=OFF) \
 	  -DCMAKE_PREFIX_PATH=$(abspath $(WEBBUILD))/deps/prefix -DCMAKE_FIND_ROOT_PATH=$(abspath $(WEBBUILD))/deps/prefix \
 	  $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(WEBBUILD) -j $(JOBS) --target ombrel_site

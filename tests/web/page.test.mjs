@@ -205,6 +205,41 @@ describe("flows", () => {
     await context.close();
   });
 
+  test("a conversion that fails inside the module: a fresh module, the photo to be chosen again", async () => {
+    // The page's worker, but for a 1inch conversion, which fails as a trap
+    // inside the module would, leaving it answering nothing more. No
+    // service worker, so that this one is served.
+    const failing = `importScripts("ombrel_web.js");
+      const loading = OmbrelModule();
+      let trapped = false;
+      self.onmessage = async ({data: {id, call, args}}) => {
+        const module = await loading;
+        if (trapped) return;
+        trapped = call === "convert" && args[0].width === 295;
+        if (trapped) return self.postMessage({id, failed: "RuntimeError: unreachable"});
+        self.postMessage({id, answer: module[call](...args)});
+      };`;
+    const {context, page} = await desktop({serviceWorkers: "block"});
+    await context.route("**/convert-worker.js", (route) => route.fulfill({contentType: "text/javascript", body: failing}));
+    await page.reload();
+    await page.waitForSelector("body[data-ready]");
+    const input = photo("trap.jpg", 600, 800);
+    await choose(page, input);
+    assert.equal(await page.textContent("#error"), "Memory allocation failed");
+    assert.equal(await page.isVisible("#photoView"), false);
+    assert.equal(await page.isVisible("#resultView"), false);
+    assert.equal(await page.getAttribute("#download", "href"), null);
+    // The fresh module converts the photo chosen again (under another name:
+    // the same file again is no change to the file box).
+    await page.selectOption("#preset", "2inch");
+    const again = photo("trap-again.jpg", 600, 800);
+    await choose(page, again);
+    assert.equal(await page.isVisible("#error"), false, await page.textContent("#error"));
+    const {bytes} = await downloaded(page);
+    assert.deepEqual(bytes, cliBytes(again, ["--preset", "2inch"]));
+    await context.close();
+  });
+
   test("Chinese or English by the browser's language, and the switch", async () => {
     const chinese = await desktop({locale: "zh-CN"});
     assert.equal(await chinese.page.textContent("h1"), "Ombrel：报名表用的照片");
