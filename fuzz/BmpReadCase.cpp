@@ -1,5 +1,6 @@
 #include "ExercisePicture.h"
 #include "FuzzCases.h"
+#include "RowsAsWhole.h"
 #include "image/ByteSource.h"
 #include "image/Dib.h"
 #include "readers/FormatReaders.h"
@@ -9,6 +10,7 @@ namespace ombrel::fuzz {
 void readBmpCase(const uint8_t* data, size_t size) {
     CDib picture;
     readBmp(picture, MemoryBytes(data, size));
+    checkRowsAsWhole(openBmpRows, picture, data, size, inputSeed(data, size));
     exercisePicture(picture, inputSeed(data, size));
 }
 

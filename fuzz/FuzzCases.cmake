@@ -7,6 +7,7 @@ if(NOT TARGET ombrel_fuzz_cases)
     ${CMAKE_CURRENT_LIST_DIR}/ExercisePicture.cpp
     ${CMAKE_CURRENT_LIST_DIR}/JpegReadCase.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PictureReadCases.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/RowsAsWhole.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ScratchFiles.cpp
   )
   target_include_directories(ombrel_fuzz_cases PUBLIC ${CMAKE_CURRENT_LIST_DIR})

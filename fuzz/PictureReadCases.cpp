@@ -1,10 +1,12 @@
 // The fuzz jobs of the PNG, WebP, HEIF and TIFF readers: the bytes in memory
-// through the reader, its promises checked, then what it read goes the way
-// every picture goes.
+// through the reader, its promises checked (and for PNG and TIFF, the same
+// bytes read a row at a time), then what it read goes the way every picture
+// goes.
 
 #include "ExercisePicture.h"
 #include "FuzzCases.h"
 #include "FuzzCheck.h"
+#include "RowsAsWhole.h"
 #include "image/ByteSource.h"
 #include "image/Dib.h"
 #include "readers/FormatReaders.h"
@@ -35,18 +37,19 @@ void checkOutcome(const ReadOutcome& outcome, const CDib& picture) {
     FUZZ_CHECK(picture.GetPixelBytes() >= CDib::BlockBytes64(picture.GetWidth(), bits, picture.GetHeight()));
 }
 
-void readCase(PictureRead read, const uint8_t* data, size_t size) {
+void readCase(PictureRead read, const uint8_t* data, size_t size, PictureRowsOpen openRows = nullptr) {
     CDib picture;
     const ReadOutcome outcome = read(picture, MemoryBytes(data, size));
     checkOutcome(outcome, picture);
+    if (openRows) checkRowsAsWhole(openRows, picture, data, size, inputSeed(data, size));
     exercisePicture(picture, inputSeed(data, size));
 }
 
 }  // namespace
 
-void readPngCase(const uint8_t* data, size_t size) { readCase(readPng, data, size); }
+void readPngCase(const uint8_t* data, size_t size) { readCase(readPng, data, size, openPngRows); }
 void readWebpCase(const uint8_t* data, size_t size) { readCase(readWebp, data, size); }
 void readHeifCase(const uint8_t* data, size_t size) { readCase(readHeif, data, size); }
-void readTiffCase(const uint8_t* data, size_t size) { readCase(readTiff, data, size); }
+void readTiffCase(const uint8_t* data, size_t size) { readCase(readTiff, data, size, openTiffRows); }
 
 }  // namespace ombrel::fuzz

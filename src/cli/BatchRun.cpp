@@ -24,6 +24,7 @@
 #include "files/InterruptCleanup.h"
 #include "files/SafeFileReplace.h"
 #include "image/DecodeBudget.h"
+#include "image/PixelBlockReuse.h"
 #include "image/Dib.h"
 #include "text/Locale.h"
 #include "text/MessageText.h"
@@ -66,6 +67,8 @@ public:
     }
 
     void runWorker() {
+        // The worker's pixel blocks serve file after file.
+        const PixelBlockReuse reuse;
         for (size_t i = next_++; i < jobs_.size(); i = next_++) {
             if (jobs_[i].refused) continue;  // told already
             FileOutcome outcome;
@@ -89,16 +92,18 @@ public:
     }
 
     // Until every job is done: the progress line, drawn at once and then
-    // as files are done, at least at intervals. The last count is not
-    // drawn: the line is cleared at the end.
+    // as files are done, at least at intervals, and last with every file
+    // done, however quickly the last ones came (the line is cleared at the
+    // end).
     void watch() {
         console_.progress(0);
         std::unique_lock<std::mutex> lock(mutex_);
-        while (done_ < jobs_.size()) {
-            changed_.wait_for(lock, kProgressInterval);
-            const size_t done = done_;
+        size_t drawn = 0;
+        while (drawn < jobs_.size()) {
+            if (done_ == drawn) changed_.wait_for(lock, kProgressInterval);
+            drawn = done_;
             lock.unlock();
-            console_.progress(static_cast<int64_t>(done));
+            console_.progress(static_cast<int64_t>(drawn));
             lock.lock();
         }
     }

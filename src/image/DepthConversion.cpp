@@ -3,58 +3,9 @@
 #include <cstring>
 
 #include "image/Dib.h"
+#include "image/RowPixels.h"
 
 namespace ombrel {
-namespace {
-
-// The colour of a palette index. An index the table does not hold (or any
-// index when there is no table) is black; the table is never read past its
-// end.
-inline void putIndexed(uint8_t* out, const RgbQuad* table, uint32_t colors, uint32_t index) {
-    if (table != nullptr && index < colors) {
-        const RgbQuad& c = table[index];
-        out[0] = c.rgbBlue;
-        out[1] = c.rgbGreen;
-        out[2] = c.rgbRed;
-    } else {
-        out[0] = out[1] = out[2] = 0;
-    }
-}
-
-void expandRow(const uint8_t* in, uint8_t* out, int32_t width, uint8_t bitCount,
-               const RgbQuad* table, uint32_t colors) {
-    switch (bitCount) {
-        case 1:
-            for (int32_t j = 0; j < width; ++j)
-                putIndexed(out + 3 * j, table, colors, (in[j / 8] >> (7 - j % 8)) & 1);
-            break;
-        case 4:
-            for (int32_t j = 0; j < width; ++j) {
-                const uint8_t b = in[j / 2];
-                putIndexed(out + 3 * j, table, colors, (j % 2 == 0) ? (b >> 4) : (b & 0x0F));
-            }
-            break;
-        case 8:
-            for (int32_t j = 0; j < width; ++j) putIndexed(out + 3 * j, table, colors, in[j]);
-            break;
-        case 16:
-            // 5-6-5, widened by the shift alone: the low bits stay zero.
-            for (int32_t j = 0; j < width; ++j) {
-                const unsigned w = in[2 * j] | (unsigned{in[2 * j + 1]} << 8);
-                out[3 * j] = static_cast<uint8_t>((w & 31) * 8);
-                out[3 * j + 1] = static_cast<uint8_t>(((w >> 5) & 63) * 4);
-                out[3 * j + 2] = static_cast<uint8_t>((w >> 11) * 8);
-            }
-            break;
-        case 32:
-            for (int32_t j = 0; j < width; ++j) std::memcpy(out + 3 * j, in + 4 * j, 3);
-            break;
-        default:
-            break;  // a depth without a colour rule stays black
-    }
-}
-
-}  // namespace
 
 void CDib::ConvertTo24Bit() {
     if (m_nBitCount == 24) return;
@@ -93,8 +44,8 @@ uint8_t* CDib::ExpandPixelsTo24Bit(uint32_t byteCount, int32_t width, int32_t he
 
     const int32_t width24 = m_nWidth > 0 ? m_nWidth : 0;
     for (int64_t r = 0; r < rows; ++r)
-        expandRow(scratch.get() + r * inStride, block.get() + r * outStride, width24, m_nBitCount,
-                  m_pColorTable.get(), m_nColors);
+        expandRowTo24(scratch.get() + r * inStride, block.get() + r * outStride, width24, m_nBitCount,
+                      m_pColorTable.get(), m_nColors);
 
     m_infoHeader.biClrUsed = 0;
     m_infoHeader.biBitCount = 24;

@@ -175,7 +175,7 @@ bool CDib::Reallocate(int32_t width, int32_t height, uint8_t bitCount) {
     return obtained ? m_bValid : false;
 }
 
-bool CDib::CreateBlank(int32_t width, int32_t height, uint8_t bitCount, uint32_t colors) {
+void CDib::DescribeBlank(int32_t width, int32_t height, uint8_t bitCount, uint32_t colors) {
     ResetFields();
     m_bValid = false;
     const bool palette = bitCount == 1 || bitCount == 4 || bitCount == 8;
@@ -202,11 +202,31 @@ bool CDib::CreateBlank(int32_t width, int32_t height, uint8_t bitCount, uint32_t
     m_infoHeader.biSizeImage = static_cast<uint32_t>(n > 0 ? n : 0);
 
     if (m_nColors > 0) MakeColorTable(m_nColors);
+}
+
+bool CDib::CreateBlank(int32_t width, int32_t height, uint8_t bitCount, uint32_t colors) {
+    DescribeBlank(width, height, bitCount, colors);
+    const int64_t n = PixelBlockBytes();
     PixelBlock block = AllocatePixels(n, /*zeroFill=*/true);
     if (!block) return false;
     SetPixelBlock(std::move(block), n);
     m_bValid = true;
     return true;
+}
+
+void CDib::TakeResampledPixels(PixelBlock block, int64_t bytes, int32_t width, int32_t height, uint8_t bitCount) {
+    if (bitCount != m_nBitCount) {  // as ExpandPixelsTo24Bit leaves them
+        m_infoHeader.biClrUsed = 0;
+        m_infoHeader.biBitCount = bitCount;
+        m_nBitCount = bitCount;
+        m_nColors = GetColorCount();
+    }
+    SetPixelBlock(std::move(block), bytes);
+    m_nWidth = width;
+    m_nHeight = height;
+    m_infoHeader.biWidth = width;
+    m_infoHeader.biHeight = height;
+    m_bValid = true;
 }
 
 }  // namespace ombrel

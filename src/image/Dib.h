@@ -94,10 +94,11 @@ public:
     // A block of pixel rows, released the way it was obtained
     // (image/PixelMemory.cpp).
     struct FreeDeleter {
-        FreeDeleter() noexcept : mappedBytes(0) {}
-        explicit FreeDeleter(size_t mapped) noexcept : mappedBytes(mapped) {}
+        FreeDeleter() noexcept : mappedBytes(0), reusable(false) {}
+        FreeDeleter(size_t mapped, bool reuse) noexcept : mappedBytes(mapped), reusable(reuse) {}
         void operator()(uint8_t* p) const;
         size_t mappedBytes;  // 0: from the heap; else the length of a mapping
+        bool reusable;       // a mapping that may serve again (image/PixelBlockReuse.h)
     };
     using PixelBlock = std::unique_ptr<uint8_t, FreeDeleter>;
 
@@ -180,6 +181,16 @@ public:
     // table of `colors` zeroed entries (for 1, 4 and 8 bits, 0 meaning the
     // depth's full table). Returns IsValid(). For building pictures in code.
     bool CreateBlank(int32_t width, int32_t height, uint8_t bitCount, uint32_t colors = 0);
+    // The same headers and colour table without a pixel block, the record
+    // not valid: what a reader gives beside a picture it hands out a row at
+    // a time (image/RowSource.h).
+    void DescribeBlank(int32_t width, int32_t height, uint8_t bitCount, uint32_t colors = 0);
+    // For such a record, once its rows have been resampled as they came:
+    // it takes the `bytes` of `block`, a width x height picture of bitCount
+    // bits (its own depth, or 24), and becomes valid, with the headers that
+    // turning, cutting and resampling the whole picture (after
+    // ConvertTo24Bit, for 24 bits from another depth) would have left.
+    void TakeResampledPixels(PixelBlock block, int64_t bytes, int32_t width, int32_t height, uint8_t bitCount);
     // Writable colour table, for pictures built in code.
     RgbQuad* GetColorTable() { return m_pColorTable.get(); }
 

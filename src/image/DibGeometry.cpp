@@ -10,28 +10,13 @@
 
 #include "image/Dib.h"
 #include "image/Orientation.h"
+#include "image/RowPixels.h"
 
 namespace ombrel {
 namespace {
 
 bool isHeldDepth(uint8_t bits) {
     return bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
-}
-
-// Copies pixel sx of a source row to pixel dx of a zero-filled target row.
-// Sub-byte pixels are packed from the most significant bit.
-template <int Bits>
-inline void copyPixel(const uint8_t* source, int64_t sx, uint8_t* target, int64_t dx) {
-    if constexpr (Bits == 1) {
-        const int bit = (source[sx >> 3] >> (7 - (sx & 7))) & 1;
-        target[dx >> 3] |= static_cast<uint8_t>(bit << (7 - (dx & 7)));
-    } else if constexpr (Bits == 4) {
-        const int index = (source[sx >> 1] >> ((sx & 1) ? 0 : 4)) & 0x0F;
-        target[dx >> 1] |= static_cast<uint8_t>(index << ((dx & 1) ? 0 : 4));
-    } else {
-        constexpr int n = Bits / 8;
-        std::memcpy(target + dx * n, source + sx * n, n);
-    }
 }
 
 struct Rows {

@@ -12,6 +12,8 @@
 
 #include <cstdint>
 
+#include "image/ReadOutcome.h"
+
 namespace ombrel {
 
 class RowSource {
@@ -28,6 +30,10 @@ public:
     // end marker, nothing missing). Until it says so, nothing made of the
     // rows may be given out.
     virtual bool finish() = 0;
+
+    // After readRow or finish said false: why, as a reader's outcome says
+    // it (kDamaged, or kCannotOpen when the device failed).
+    virtual ReadOutcome failure() const = 0;
 };
 
 }  // namespace ombrel

@@ -26,7 +26,9 @@
 #include "image/DecodeBudget.h"
 #include "image/Dib.h"
 #include "image/LittleEndian.h"
+#include "image/RowSource.h"
 #include "readers/FormatReaders.h"
+#include "readers/PictureRecord.h"
 #include "readers/SourceBytes.h"
 
 namespace ombrel {
@@ -202,7 +204,20 @@ private:
     int64_t position_ = 0;
 };
 
-ReadOutcome readBmpInto(CDib& picture, const ByteSource& source) {
+// Where and how a file's rows are stored, as its headers say.
+struct BmpRowsLayout {
+    int64_t pixelStart = 0;  // the first row's offset
+    int64_t stride = 0;
+    int64_t rowBytes = 0;    // all the rows
+    int64_t pixelBytes = 0;  // the rows and the trailing bytes kept
+    bool topDown = false;
+    bool bitfields = false;
+    BitMasks masks;
+};
+
+// The headers and colour table into the record, and where its rows are;
+// the file holds them all. Everything the reader refuses before the pixels.
+ReadOutcome readBmpHeaders(CDib& picture, const ByteSource& source, BmpRowsLayout& layout) {
     picture.Clear();
     const int64_t length = source.size();
     ForwardReader file(source);
@@ -292,6 +307,30 @@ ReadOutcome readBmpInto(CDib& picture, const ByteSource& source) {
     if (bytesLeft < rowBytes) return ReadOutcome::failed(ReadStatus::kDamaged);
     const int64_t pixelBytes = rowBytes + std::min(bytesLeft - rowBytes, kMaxTrailingBytes);
     if (pixelBytes > kMaxPixelBlockBytes) return ReadOutcome::tooLarge(width, height, pixelBytes);
+    layout.pixelStart = position;
+    layout.stride = stride;
+    layout.rowBytes = rowBytes;
+    layout.pixelBytes = pixelBytes;
+    layout.topDown = topDown;
+    layout.bitfields = bitfields;
+    layout.masks = masks;
+    return ReadOutcome::done();
+}
+
+ReadOutcome readBmpInto(CDib& picture, const ByteSource& source) {
+    BmpRowsLayout layout;
+    const ReadOutcome headers = readBmpHeaders(picture, source, layout);
+    if (!headers.ok()) return headers;
+    const int32_t width = picture.GetWidth();
+    const int32_t height = picture.GetHeight();
+    const uint8_t bitCount = picture.GetBitCount();
+    const int64_t stride = layout.stride;
+    const int64_t pixelBytes = layout.pixelBytes;
+    const bool topDown = layout.topDown;
+    const bool bitfields = layout.bitfields;
+    const BitMasks& masks = layout.masks;
+    ForwardReader file(source);
+    if (!file.skip(layout.pixelStart)) return outcomeOfShortRead();
     // 32-bit rows are then brought to 24 bits in a block of their own.
     reserveForDecoding(bitCount == 32 ? pixelBytes + pixelBytes * 3 / 4 : pixelBytes);
 
@@ -319,8 +358,65 @@ ReadOutcome readBmpInto(CDib& picture, const ByteSource& source) {
     return ReadOutcome::done();
 }
 
+// The rows one at a time, top row first, read where the file keeps each:
+// a bottom-up file from its end. 16- and 32-bit rows are normalised as a
+// whole read normalises them; a 32-bit record then has 24 bits, which the
+// rows leave to their taker (CDib::TakeResampledPixels): they are handed out
+// at 32 bits, blue, green, red and a byte that carries nothing.
+class BmpRows : public RowSource {
+public:
+    BmpRows(const ByteSource& source, const BmpRowsLayout& layout, int32_t width, int32_t height, uint8_t bitCount)
+        : source_(source), layout_(layout), width_(width), height_(height), bitCount_(bitCount),
+          masks_(layout.bitfields ? layout.masks : BitMasks{0x7C00, 0x03E0, 0x001F}) {}
+
+    bool readRow(uint8_t* row) override {
+        if (failed_ || next_ >= height_) return fail(ReadOutcome::failed(ReadStatus::kDamaged));
+        const int64_t fileRow = layout_.topDown ? next_ : height_ - 1 - next_;
+        ++next_;
+        // A row passed over needs no reading: the file holds every row.
+        if (!row || layout_.stride == 0) return true;
+        if (!source_.readAt(layout_.pixelStart + fileRow * layout_.stride, row, static_cast<size_t>(layout_.stride)))
+            return fail(outcomeOfShortRead());
+        if (bitCount_ == 16) normalise16(row, layout_.stride, width_, 1, masks_);
+        if (bitCount_ == 32 && layout_.bitfields) normalise32(row, layout_.stride, width_, 1, layout_.masks);
+        return true;
+    }
+
+    bool finish() override { return !failed_ && next_ == height_; }
+    ReadOutcome failure() const override { return failure_; }
+
+private:
+    bool fail(const ReadOutcome& why) {
+        if (!failed_) failure_ = why;
+        failed_ = true;
+        return false;
+    }
+
+    const ByteSource& source_;
+    BmpRowsLayout layout_;
+    int32_t width_;
+    int32_t height_;
+    uint8_t bitCount_;
+    BitMasks masks_;
+    int32_t next_ = 0;
+    bool failed_ = false;
+    ReadOutcome failure_ = ReadOutcome::failed(ReadStatus::kDamaged);
+};
+
+ReadOutcome openBmpRowsIn(CDib& picture, const ByteSource& source, std::unique_ptr<RowSource>& rows) {
+    BmpRowsLayout layout;
+    const ReadOutcome headers = readBmpHeaders(picture, source, layout);
+    if (!headers.ok()) return headers;
+    rows = std::make_unique<BmpRows>(source, layout, picture.GetWidth(), picture.GetHeight(), picture.GetBitCount());
+    return headers;
+}
+
 }  // namespace
 
 ReadOutcome readBmp(CDib& picture, const ByteSource& bytes) { return readBmpInto(picture, bytes); }
+
+ReadOutcome openBmpRows(CDib& picture, const ByteSource& bytes, std::unique_ptr<RowSource>& rows) {
+    return openRows(openBmpRowsIn, picture, bytes, rows);
+}
 
 }  // namespace ombrel

@@ -36,6 +36,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -43,14 +44,28 @@
 #include "image/CropBox.h"
 #include "image/Dib.h"
 #include "image/ReadOutcome.h"
+#include "image/RowSource.h"
 
 namespace ombrel {
 
 // A reader of one kind: its bytes into the record.
 using PictureRead = ReadOutcome (*)(CDib& picture, const ByteSource& bytes);
 
+// A reader that hands the picture out a row at a time (image/RowSource.h):
+// on success the record holds what the reader would give but the pixels
+// (its headers, colour table and orientation; not valid, without a block)
+// and `rows` gives the rows, top row first, in the record's layout. The
+// limits are those of the reader's whole read, judged alike; the rows'
+// decoding may still fail, and nothing made of them counts until the source
+// has finished without error. A reader may also leave `rows` null for a
+// picture it reads whole only. For the command line and a batch, which only
+// resample the picture: the window keeps its whole source.
+using PictureRowsOpen = ReadOutcome (*)(CDib& picture, const ByteSource& bytes, std::unique_ptr<RowSource>& rows);
+
 // BMP (readers/BmpReader.cpp).
 ReadOutcome readBmp(CDib& picture, const ByteSource& bytes);
+// Its rows, read where the file keeps each.
+ReadOutcome openBmpRows(CDib& picture, const ByteSource& bytes, std::unique_ptr<RowSource>& rows);
 
 // A box of a JPEG's picture, decoded turned upright into a block of the
 // box's size.
@@ -98,6 +113,9 @@ ReadOutcome readJpeg(CDib& picture, const ByteSource& bytes, const JpegDecodeCho
 // PNG: every colour type and depth (1, 2, 4, 8, 16 bits), palette, grey,
 // alpha and tRNS transparency, interlaced or not.
 ReadOutcome readPng(CDib& picture, const ByteSource& bytes);
+// Its rows; an interlaced picture is decoded whole into the decoder's
+// rows first, and handed out from them.
+ReadOutcome openPngRows(CDib& picture, const ByteSource& bytes, std::unique_ptr<RowSource>& rows);
 
 // WebP: lossy or lossless, with or without alpha; not animations (kUnsupported).
 ReadOutcome readWebp(CDib& picture, const ByteSource& bytes);
@@ -112,5 +130,8 @@ ReadOutcome readHeif(CDib& picture, const ByteSource& bytes);
 // the page's Orientation is the record's (CDib::GetOrientation), as a JPEG's
 // EXIF orientation is.
 ReadOutcome readTiff(CDib& picture, const ByteSource& bytes);
+// Its rows, for a page in strips; a tiled page, or one of a kind read
+// otherwise, leaves `rows` null: it is read whole.
+ReadOutcome openTiffRows(CDib& picture, const ByteSource& bytes, std::unique_ptr<RowSource>& rows);
 
 }  // namespace ombrel

@@ -16,6 +16,9 @@ namespace {
 
 #if !OMBREL_WITH_PNG
 ReadOutcome readPng(CDib& picture, const ByteSource&) { return notInThisBuild(picture); }
+ReadOutcome openPngRows(CDib& picture, const ByteSource&, std::unique_ptr<RowSource>&) {
+    return notInThisBuild(picture);
+}
 #endif
 #if !OMBREL_WITH_WEBP
 ReadOutcome readWebp(CDib& picture, const ByteSource&) { return notInThisBuild(picture); }
@@ -25,6 +28,9 @@ ReadOutcome readHeif(CDib& picture, const ByteSource&) { return notInThisBuild(p
 #endif
 #if !OMBREL_WITH_TIFF
 ReadOutcome readTiff(CDib& picture, const ByteSource&) { return notInThisBuild(picture); }
+ReadOutcome openTiffRows(CDib& picture, const ByteSource&, std::unique_ptr<RowSource>&) {
+    return notInThisBuild(picture);
+}
 #endif
 
 }  // namespace ombrel

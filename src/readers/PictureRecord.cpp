@@ -5,6 +5,7 @@
 #include <new>
 
 #include "image/DecodeBudget.h"
+#include "image/RowSource.h"
 
 namespace ombrel {
 
@@ -43,7 +44,7 @@ ReadOutcome admitDecoding(const DecodeCost& cost, int64_t fileBytes) {
     const int64_t bytes =
         saturatedSum(recordBlockBytes(cost.width, cost.height, cost.recordBits), std::max<int64_t>(cost.workingBytes, 0));
     if (bytes > kMaxPixelBlockBytes) return ReadOutcome::tooLarge(cost.width, cost.height, bytes);
-    reserveForDecoding(bytes);
+    reserveForDecoding(cost.recordKept ? bytes : std::max<int64_t>(cost.rowsWorkingBytes, 0));
     return ReadOutcome::done();
 }
 
@@ -52,6 +53,13 @@ ReadOutcome makeRecord(CDib& picture, int64_t width, int64_t height, uint8_t bit
     if (!size.ok()) return size;
     if (!picture.CreateBlank(static_cast<int32_t>(width), static_cast<int32_t>(height), bitCount, colors))
         return ReadOutcome::failed(ReadStatus::kOutOfMemory);
+    return ReadOutcome::done();
+}
+
+ReadOutcome describeRecord(CDib& picture, int64_t width, int64_t height, uint8_t bitCount, uint32_t colors) {
+    const ReadOutcome size = checkClaimedSize(width, height, bitCount);
+    if (!size.ok()) return size;
+    picture.DescribeBlank(static_cast<int32_t>(width), static_cast<int32_t>(height), bitCount, colors);
     return ReadOutcome::done();
 }
 
@@ -69,6 +77,22 @@ ReadOutcome runRead(ReadWork work, CDib& picture, const ByteSource& bytes) {
         outcome = ReadOutcome::failed(ReadStatus::kOutOfMemory);
     }
     if (!outcome.ok()) picture.Clear();
+    return outcome;
+}
+
+ReadOutcome openRows(RowsWork work, CDib& picture, const ByteSource& bytes, std::unique_ptr<RowSource>& rows) {
+    picture.Clear();
+    rows.reset();
+    ReadOutcome outcome;
+    try {
+        outcome = work(picture, bytes, rows);
+    } catch (const std::bad_alloc&) {
+        outcome = ReadOutcome::failed(ReadStatus::kOutOfMemory);
+    }
+    if (!outcome.ok()) {
+        rows.reset();
+        picture.Clear();
+    }
     return outcome;
 }
 

@@ -57,6 +57,13 @@ struct DecodeCost {
     // The pixels the decoder makes, where more than the record's (the
     // tiles of a HEIF grid, each decoded in full); 0: the record's.
     int64_t decodedPixels = 0;
+    // Whether the record's block is made at all: not for a picture handed
+    // out a row at a time (image/RowSource.h), whose rows are resampled as
+    // they come. Its size is judged all the same, so that every picture is
+    // refused or taken alike however it is read.
+    bool recordKept = true;
+    // What such a picture's decoding holds instead, which is reserved.
+    int64_t rowsWorkingBytes = 0;
 };
 
 // Judges the cost of decoding a picture from a compressed file of
@@ -87,6 +94,9 @@ ZeroedBuffer<T> zeroedBuffer(size_t count) {
 // block cannot be had.
 ReadOutcome makeRecord(CDib& picture, int64_t width, int64_t height, uint8_t bitCount, uint32_t colors = 0);
 
+// The same record described (CDib::DescribeBlank), without its block.
+ReadOutcome describeRecord(CDib& picture, int64_t width, int64_t height, uint8_t bitCount, uint32_t colors = 0);
+
 // Row y of the picture counted from the top: the record holds the bottom
 // row first.
 uint8_t* rowFromTop(CDib& picture, int32_t y);
@@ -96,5 +106,11 @@ uint8_t* rowFromTop(CDib& picture, int32_t y);
 // empty and invalid.
 using ReadWork = ReadOutcome (*)(CDib& picture, const ByteSource& bytes);
 ReadOutcome runRead(ReadWork work, CDib& picture, const ByteSource& bytes);
+
+// The same for opening a picture's rows (readers/FormatReaders.h): on
+// failure the row source is also let go.
+class RowSource;
+using RowsWork = ReadOutcome (*)(CDib& picture, const ByteSource& bytes, std::unique_ptr<RowSource>& rows);
+ReadOutcome openRows(RowsWork work, CDib& picture, const ByteSource& bytes, std::unique_ptr<RowSource>& rows);
 
 }  // namespace ombrel

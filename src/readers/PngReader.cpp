@@ -16,8 +16,10 @@
 #include <cerrno>
 #include <csetjmp>
 #include <cstring>
+#include <memory>
 #include <vector>
 
+#include "image/RowSource.h"
 #include "readers/FormatReaders.h"
 #include "readers/PictureRecord.h"
 #include "readers/SourceBytes.h"
@@ -165,10 +167,8 @@ bool paletteIndicesFit(const uint8_t* row, int32_t width, int bits, unsigned pal
     return true;
 }
 
-// One decoded row (top row y) into the record.
-void storeRow(PngSession& s, uint8_t* decoded, CDib& picture, int32_t y) {
-    uint8_t* out = rowFromTop(picture, y);
-    const int32_t width = picture.GetWidth();
+// One decoded row into a row of the record's layout.
+void storeRow(PngSession& s, uint8_t* decoded, int32_t width, uint8_t* out) {
     if (s.expandedPalette) {
         uint8_t* rgba = s.rgbaRow.data();
         for (int32_t x = 0; x < width; ++x, rgba += 4) {
@@ -207,23 +207,26 @@ void decodeRows(PngSession& s, CDib& picture) {
     if (s.interlaced) {
         // The passes fill the whole image before any row is complete.
         png_read_image(s.png, s.rowPointers.data());
-        for (int32_t y = 0; y < height; ++y) storeRow(s, s.rowPointers[y], picture, y);
+        for (int32_t y = 0; y < height; ++y) storeRow(s, s.rowPointers[y], picture.GetWidth(), rowFromTop(picture, y));
     } else {
         for (int32_t y = 0; y < height; ++y) {
             png_read_row(s.png, s.rows.get(), nullptr);
-            storeRow(s, s.rows.get(), picture, y);
+            storeRow(s, s.rows.get(), picture.GetWidth(), rowFromTop(picture, y));
         }
     }
     // To the end chunk: a file cut after its image data is cut all the same.
     png_read_end(s.png, nullptr);
 }
 
-ReadOutcome readPngBytes(CDib& picture, const ByteSource& source) {
+// Everything before the pixels: the header judged, the output chosen, the
+// decoding admitted and its buffers had, and the record made with its
+// colour table: with its pixel block, or (`rowsOnly`) only described, for
+// rows handed out one at a time.
+ReadOutcome openPng(PngSession& s, CDib& picture, const ByteSource& source, bool rowsOnly) {
     const ReadOutcome outcome = checkKind(source, PictureKind::kPng);
     if (!outcome.ok()) return outcome;
 
     const int64_t fileBytes = source.size();
-    PngSession s;
     s.source = &source;
     s.position = 8;  // past the signature, which checkKind has seen
     s.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &s, failPng, notePngWarning);
@@ -248,6 +251,8 @@ ReadOutcome readPngBytes(CDib& picture, const ByteSource& source) {
     DecodeCost cost{s.width, s.height, s.recordBits};
     cost.workingBytes = s.interlaced ? int64_t(s.rowBytes) * s.height : int64_t(s.rowBytes);
     if (s.expandedPalette) cost.workingBytes += int64_t{4} * s.width;
+    cost.recordKept = !rowsOnly;
+    cost.rowsWorkingBytes = cost.workingBytes;
     const ReadOutcome admitted = admitDecoding(cost, fileBytes);
     if (!admitted.ok()) return admitted;
     if (s.interlaced) {
@@ -269,7 +274,8 @@ ReadOutcome readPngBytes(CDib& picture, const ByteSource& source) {
         s.rgbaRow.resize(size_t(s.width) * 4);
     }
     const uint32_t colors = s.paletteRecord ? static_cast<uint32_t>(paletteSize) : 0;
-    const ReadOutcome made = makeRecord(picture, s.width, s.height, s.recordBits, colors);
+    const ReadOutcome made = rowsOnly ? describeRecord(picture, s.width, s.height, s.recordBits, colors)
+                                      : makeRecord(picture, s.width, s.height, s.recordBits, colors);
     if (!made.ok()) return made;
     for (uint32_t i = 0; i < colors; ++i) {
         RgbQuad& entry = picture.GetColorTable()[i];
@@ -277,9 +283,12 @@ ReadOutcome readPngBytes(CDib& picture, const ByteSource& source) {
         entry.rgbGreen = s.palette[i].green;
         entry.rgbBlue = s.palette[i].blue;
     }
-
     s.decodingPixels = true;
-    const bool decoded = guarded(s, [&] { decodeRows(s, picture); });
+    return ReadOutcome::done();
+}
+
+// What decoding the pixels came to.
+ReadOutcome decodingOutcome(const PngSession& s, bool decoded) {
     if (!decoded || s.warnedWhileDecoding || s.indexBeyondPalette) {
         if (s.deviceFailed) return ReadOutcome::failed(ReadStatus::kCannotOpen, EIO);
         return ReadOutcome::failed(ReadStatus::kDamaged);
@@ -287,8 +296,76 @@ ReadOutcome readPngBytes(CDib& picture, const ByteSource& source) {
     return ReadOutcome::done();
 }
 
+ReadOutcome readPngBytes(CDib& picture, const ByteSource& source) {
+    PngSession s;
+    const ReadOutcome opened = openPng(s, picture, source, /*rowsOnly=*/false);
+    if (!opened.ok()) return opened;
+    return decodingOutcome(s, guarded(s, [&] { decodeRows(s, picture); }));
+}
+
+// The rows one at a time, top row first. An interlaced picture's passes
+// fill the decoder's whole image before its first row is complete: the
+// rows are then handed out from it.
+class PngRows : public RowSource {
+public:
+    PngRows(std::unique_ptr<PngSession> session, int32_t width, int32_t height, uint8_t recordBits)
+        : s_(std::move(session)), width_(width), height_(height), passedOver_(CDib::RowBytes(width, recordBits)) {}
+
+    bool readRow(uint8_t* row) override {
+        if (failed_ || next_ >= height_) return fail();
+        uint8_t* out = row ? row : passedOver_.data();
+        const bool decoded = guarded(*s_, [&] {
+            if (!s_->interlaced) {
+                png_read_row(s_->png, s_->rows.get(), nullptr);
+                storeRow(*s_, s_->rows.get(), width_, out);
+                return;
+            }
+            if (next_ == 0) png_read_image(s_->png, s_->rowPointers.data());
+            storeRow(*s_, s_->rowPointers[next_], width_, out);
+        });
+        ++next_;
+        if (!decoded) return fail();
+        return true;
+    }
+
+    bool finish() override {
+        if (failed_ || next_ != height_) return fail();
+        // To the end chunk: a file cut after its image data is cut all the same.
+        if (!guarded(*s_, [&] { png_read_end(s_->png, nullptr); })) return fail();
+        return decodingOutcome(*s_, true).ok() || fail();
+    }
+
+    ReadOutcome failure() const override { return decodingOutcome(*s_, false); }
+
+private:
+    bool fail() {
+        failed_ = true;
+        return false;
+    }
+
+    std::unique_ptr<PngSession> s_;
+    int32_t width_;
+    int32_t height_;
+    int32_t next_ = 0;
+    bool failed_ = false;
+    std::vector<uint8_t> passedOver_;
+};
+
+ReadOutcome openPngRowsIn(CDib& picture, const ByteSource& source, std::unique_ptr<RowSource>& rows) {
+    auto session = std::make_unique<PngSession>();
+    const ReadOutcome opened = openPng(*session, picture, source, /*rowsOnly=*/true);
+    if (!opened.ok()) return opened;
+    const uint8_t bits = session->recordBits;
+    rows = std::make_unique<PngRows>(std::move(session), picture.GetWidth(), picture.GetHeight(), bits);
+    return opened;
+}
+
 }  // namespace
 
 ReadOutcome readPng(CDib& picture, const ByteSource& bytes) { return runRead(readPngBytes, picture, bytes); }
+
+ReadOutcome openPngRows(CDib& picture, const ByteSource& bytes, std::unique_ptr<RowSource>& rows) {
+    return openRows(openPngRowsIn, picture, bytes, rows);
+}
 
 }  // namespace ombrel

@@ -23,6 +23,7 @@
 #include <memory>
 #include <vector>
 
+#include "image/RowSource.h"
 #include "readers/FormatReaders.h"
 #include "readers/PictureRecord.h"
 #include "readers/SourceBytes.h"
@@ -314,6 +315,17 @@ ReadOutcome readPage(TIFF* tiff, const TiffBytes& file, TiffMessages& messages, 
     return readRgbaPage(tiff, messages, width, height, int64_t(file.size), picture);
 }
 
+// libtiff's options for one read: its messages to `messages`, no single
+// allocation of its beyond what a whole record may take.
+std::unique_ptr<TIFFOpenOptions, OptionsFree> openOptions(TiffMessages& messages) {
+    std::unique_ptr<TIFFOpenOptions, OptionsFree> options(TIFFOpenOptionsAlloc());
+    if (!options) return options;
+    TIFFOpenOptionsSetMaxSingleMemAlloc(options.get(), kMaxPixelBlockBytes);
+    TIFFOpenOptionsSetErrorHandlerExtR(options.get(), noteTiffError, &messages);
+    TIFFOpenOptionsSetWarningHandlerExtR(options.get(), noteTiffWarning, &messages);
+    return options;
+}
+
 ReadOutcome readTiffBytes(CDib& picture, const ByteSource& source) {
     TiffBytes file;
     std::vector<uint8_t> copy;
@@ -327,12 +339,8 @@ ReadOutcome readTiffBytes(CDib& picture, const ByteSource& source) {
     }
 
     TiffMessages messages;
-    std::unique_ptr<TIFFOpenOptions, OptionsFree> options(TIFFOpenOptionsAlloc());
+    std::unique_ptr<TIFFOpenOptions, OptionsFree> options = openOptions(messages);
     if (!options) return ReadOutcome::failed(ReadStatus::kOutOfMemory);
-    // No single allocation of libtiff's beyond what a whole record may take.
-    TIFFOpenOptionsSetMaxSingleMemAlloc(options.get(), kMaxPixelBlockBytes);
-    TIFFOpenOptionsSetErrorHandlerExtR(options.get(), noteTiffError, &messages);
-    TIFFOpenOptionsSetWarningHandlerExtR(options.get(), noteTiffWarning, &messages);
     if (directoryCutShort(file, kTiffName, options.get())) return ReadOutcome::failed(ReadStatus::kDamaged);
     std::unique_ptr<TIFF, TiffClose> tiff(openTiffBytes(file, kTiffName, /*mapped=*/true, options.get()));
     if (!tiff) return ReadOutcome::failed(ReadStatus::kDamaged);
@@ -346,8 +354,182 @@ ReadOutcome readTiffBytes(CDib& picture, const ByteSource& source) {
     return outcome;
 }
 
+// A page in strips read a row at a time, from the same copy of the file a
+// whole read makes (so that libtiff judges the file alike): a palette page
+// by scanlines, any other by libtiff's RGBA reading one strip at a time, so
+// that no more than a strip's pixels are held beside the file. libtiff's
+// state points into this one.
+struct TiffRowsState {
+    std::vector<uint8_t> copy;
+    TiffBytes file;
+    TiffMessages messages;
+    std::unique_ptr<TIFFOpenOptions, OptionsFree> options;
+    std::unique_ptr<TIFF, TiffClose> tiff;
+    RgbaReading reading;  // ended before the TIFF is closed
+};
+
+class TiffRows : public RowSource {
+public:
+    // A palette page of `bits` bits (1, 2, 4 or 8), or (bits 0) an RGBA one.
+    TiffRows(std::unique_ptr<TiffRowsState> state, uint32_t width, uint32_t height, int bits, uint32_t rowsPerStrip,
+             bool premultiplied)
+        : s_(std::move(state)), width_(width), height_(height), bits_(bits),
+          rowsPerStrip_(rowsPerStrip), premultiplied_(premultiplied) {
+        if (bits_ > 0) {
+            line_.resize(static_cast<size_t>(TIFFScanlineSize64(s_->tiff.get())));
+        } else {
+            strip_.resize(size_t(width) * rowsPerStrip);
+            rgba_.resize(size_t(width) * 4);
+        }
+        s_->messages.decodingPixels = true;
+    }
+
+    bool readRow(uint8_t* row) override {
+        if (failed_ || next_ >= height_) return fail();
+        const bool read = bits_ > 0 ? readIndices(row) : readColours(row);
+        ++next_;
+        return read && !s_->messages.failed ? true : fail();
+    }
+
+    bool finish() override { return !failed_ && next_ == height_ && !s_->messages.failed ? true : fail(); }
+
+    ReadOutcome failure() const override { return ReadOutcome::failed(ReadStatus::kDamaged); }
+
+private:
+    bool fail() {
+        failed_ = true;
+        return false;
+    }
+
+    bool readIndices(uint8_t* row) {
+        if (TIFFReadScanline(s_->tiff.get(), line_.data(), next_, 0) < 0) return false;
+        if (row) storeIndexRow(line_.data(), static_cast<int32_t>(width_), bits_, row);
+        return true;
+    }
+
+    bool readColours(uint8_t* row) {
+        if (next_ == stripEnd_) {
+            // The next strip, its rows top first.
+            TIFFRGBAImage& image = s_->reading.image;
+            image.row_offset = static_cast<int>(next_);
+            image.col_offset = 0;
+            const uint32_t rows = std::min(rowsPerStrip_, height_ - next_);
+            if (!TIFFRGBAImageGet(&image, strip_.data(), width_, rows)) return false;
+            stripFirst_ = next_;
+            stripEnd_ = next_ + rows;
+        }
+        if (!row) return true;
+        const uint32_t* in = strip_.data() + size_t(next_ - stripFirst_) * width_;
+        for (uint32_t x = 0; x < width_; ++x) {
+            rgba_[4 * x] = static_cast<uint8_t>(TIFFGetR(in[x]));
+            rgba_[4 * x + 1] = static_cast<uint8_t>(TIFFGetG(in[x]));
+            rgba_[4 * x + 2] = static_cast<uint8_t>(TIFFGetB(in[x]));
+            rgba_[4 * x + 3] = static_cast<uint8_t>(TIFFGetA(in[x]));
+        }
+        storeRgbaRow(rgba_.data(), static_cast<int32_t>(width_), premultiplied_, row);
+        return true;
+    }
+
+    std::unique_ptr<TiffRowsState> s_;
+    uint32_t width_;
+    uint32_t height_;
+    int bits_;
+    uint32_t rowsPerStrip_;
+    bool premultiplied_;
+    uint32_t next_ = 0;
+    uint32_t stripFirst_ = 0;
+    uint32_t stripEnd_ = 0;
+    bool failed_ = false;
+    std::vector<uint8_t> line_;
+    std::vector<uint32_t> strip_;
+    std::vector<uint8_t> rgba_;
+};
+
+// Opens the page's rows where it is in strips of a kind read plainly;
+// leaves `rows` null for every other page, which is read whole (and there
+// refused, where it is refused).
+ReadOutcome openTiffRowsIn(CDib& picture, const ByteSource& source, std::unique_ptr<RowSource>& rows) {
+    auto state = std::make_unique<TiffRowsState>();
+    ReadOutcome outcome = checkKind(source, PictureKind::kTiff);
+    WholeBytes bytes;
+    if (outcome.ok()) outcome = wholeBytes(source, state->copy, bytes);
+    if (!outcome.ok()) return outcome;
+    state->file.data = bytes.data;
+    state->file.size = bytes.size;
+    state->options = openOptions(state->messages);
+    if (!state->options) return ReadOutcome::failed(ReadStatus::kOutOfMemory);
+    if (directoryCutShort(state->file, kTiffName, state->options.get())) return ReadOutcome::failed(ReadStatus::kDamaged);
+    state->tiff.reset(openTiffBytes(state->file, kTiffName, /*mapped=*/true, state->options.get()));
+    if (!state->tiff) return ReadOutcome::failed(ReadStatus::kDamaged);
+    TIFF* tiff = state->tiff.get();
+    if (!oldStyleJpegInside(tiff, state->file.size)) return ReadOutcome::failed(ReadStatus::kDamaged);
+
+    uint32_t width = 0, height = 0, rowsPerStrip = 0;
+    uint16_t bits = 1, samples = 1, photometric = 0, orientation = ORIENTATION_TOPLEFT;
+    const bool sized = TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width) && TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &bits);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &samples);
+    TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &photometric);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_ORIENTATION, &orientation);
+    const bool guessedGrey = state->file.claimedPhotometric == PHOTOMETRIC_PALETTE && photometric == PHOTOMETRIC_MINISBLACK;
+    if (!sized || guessedGrey || bits > 8 || TIFFIsTiled(tiff) || rowsPerStrip == 0) return ReadOutcome::done();
+    rowsPerStrip = std::min(rowsPerStrip, height);
+    const int64_t fileBytes = source.size();
+    const bool palette =
+        photometric == PHOTOMETRIC_PALETTE && samples == 1 && (bits == 1 || bits == 2 || bits == 4 || bits == 8);
+
+    bool premultiplied = true;
+    if (palette) {
+        const uint8_t recordBits = bits == 2 ? 8 : static_cast<uint8_t>(bits);
+        const uint32_t colors = 1u << bits;
+        outcome = checkClaimedSize(width, height, recordBits);
+        if (!outcome.ok()) return outcome;
+        DecodeCost cost{width, height, recordBits};
+        cost.workingBytes = fileBytes + decodedPieceBytes(tiff);
+        cost.recordKept = false;
+        cost.rowsWorkingBytes = fileBytes + decodedPieceBytes(tiff) + TIFFScanlineSize64(tiff);
+        outcome = admitDecoding(cost, fileBytes);
+        if (!outcome.ok()) return outcome;
+        outcome = describeRecord(picture, width, height, recordBits, colors);
+        if (!outcome.ok()) return outcome;
+        if (!copyColorMap(tiff, colors, picture)) return ReadOutcome::failed(ReadStatus::kDamaged);
+    } else {
+        char why[1024] = "";
+        if (!TIFFRGBAImageOK(tiff, why)) return ReadOutcome::done();
+        outcome = checkClaimedSize(width, height, 24);
+        if (!outcome.ok()) return outcome;
+        DecodeCost cost{width, height, 24};
+        cost.workingBytes = fileBytes + decodedPieceBytes(tiff) + int64_t{4} * width * height;
+        cost.recordKept = false;
+        cost.rowsWorkingBytes = fileBytes + decodedPieceBytes(tiff) + int64_t{4} * width * rowsPerStrip;
+        outcome = admitDecoding(cost, fileBytes);
+        if (!outcome.ok()) return outcome;
+        RgbaReading& reading = state->reading;
+        reading.begun = TIFFRGBAImageBegin(&reading.image, tiff, /*stop_on_error=*/1, why) != 0;
+        if (!reading.begun) return ReadOutcome::failed(ReadStatus::kDamaged);
+        const bool grey = reading.image.photometric == PHOTOMETRIC_MINISBLACK ||
+                          reading.image.photometric == PHOTOMETRIC_MINISWHITE;
+        premultiplied = !(grey && reading.image.alpha == EXTRASAMPLE_UNASSALPHA);
+        // The rows as stored, top row first: the record carries the page's
+        // orientation, as a whole read's does.
+        reading.image.orientation = ORIENTATION_TOPLEFT;
+        reading.image.req_orientation = ORIENTATION_TOPLEFT;
+        outcome = describeRecord(picture, width, height, 24);
+        if (!outcome.ok()) return outcome;
+    }
+    picture.SetOrientation(orientation);
+    rows = std::make_unique<TiffRows>(std::move(state), width, height, palette ? bits : 0, rowsPerStrip,
+                                      premultiplied);
+    return ReadOutcome::done();
+}
+
 }  // namespace
 
 ReadOutcome readTiff(CDib& picture, const ByteSource& bytes) { return runRead(readTiffBytes, picture, bytes); }
+
+ReadOutcome openTiffRows(CDib& picture, const ByteSource& bytes, std::unique_ptr<RowSource>& rows) {
+    return openRows(openTiffRowsIn, picture, bytes, rows);
+}
 
 }  // namespace ombrel

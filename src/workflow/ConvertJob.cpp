@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "resample/SmoothResize.h"
+#include "workflow/ConvertAsRead.h"
 #include "workflow/ConvertPicture.h"
 #include "workflow/OutcomeMessages.h"
 #include "workflow/ReaderTable.h"
@@ -24,34 +25,6 @@ ConvertResult failed(JobStatus status, Message message) {
 // not applied at all, so a picture given is converted exactly as it is.
 bool shapesAnything(const PictureShape& shape) {
     return shape.upright || shape.box || shape.fit != FitMode::kStretch;
-}
-
-// Reads the request's file into a new picture, or says why not;
-// `shape` is what to turn and cut of the picture read, `area` the part of
-// it to reduce.
-ConvertResult readSource(const ConvertRequest& request, PictureShape& shape, std::optional<SmoothArea>& area) {
-    // By content, whatever the name: a PNG saved as photo.jpg is read.
-    const ContentKind kind = readerForContent(request.file);
-    if (!kind.opened.ok()) return failed(JobStatus::kNotRead, describeUnopenable(kind.opened));
-    // Said as it is: "not a JPEG file" would send the user looking for
-    // what is wrong with the picture, when nothing is in the file at all.
-    if (kind.empty) return failed(JobStatus::kNotRead, {MessageId::kEmptyFile});
-    if (!kind.reader) return failed(JobStatus::kNotRead, describeUnreadKind(request.shownName));
-    ConvertResult result;
-    result.picture = std::make_unique<CDib>();
-    // Turning a picture upright and cutting its box come before the
-    // conversion, and decide which rows of a JPEG it reads.
-    shape = request.shape;
-    const bool shrink = request.method == kResampleSmooth && request.read.shrinkOnLoad;
-    const ReadOutcome read =
-        shrink ? readPictureToShrink(*result.picture, request.file, *kind.reader, request.width, request.height,
-                                     request.shape, shape, area)
-        : request.read.sampledRowsOnly
-            ? readPictureToConvert(*result.picture, request.file, *kind.reader, request.width, request.height,
-                                   request.method, request.shape, shape)
-            : readPicture(*result.picture, request.file, *kind.reader);
-    if (!read.ok()) return failed(JobStatus::kNotRead, describeRead(read, *kind.reader));
-    return result;
 }
 
 ConvertResult shapeFailure(ShapeOutcome outcome, const CDib& picture, const ConvertRequest& request) {
@@ -92,34 +65,95 @@ JobStatus statusOf(ConvertOutcome outcome) {
     return JobStatus::kOutOfMemory;
 }
 
+// What converting the picture as its rows are read came to; nullopt when
+// the picture is to be read whole.
+std::optional<ConvertResult> convertedAsRead(const ConvertRequest& request, const PictureReader& reader,
+                                             ConvertResult& result) {
+    const AsReadOutcome asRead = convertAsRead(*result.picture, request.file, reader, request.shape,
+                                               request.width, request.height, request.method);
+    switch (asRead.step) {
+        case AsReadStep::kDone: return std::move(result);
+        case AsReadStep::kWhole: return std::nullopt;
+        case AsReadStep::kNotRead: return failed(JobStatus::kNotRead, describeRead(asRead.read, reader));
+        case AsReadStep::kNotShaped: return shapeFailure(asRead.shape, *result.picture, request);
+        case AsReadStep::kNotConverted: break;
+    }
+    ConvertResult notConverted;
+    notConverted.status = statusOf(asRead.convert);
+    notConverted.message = describeConvert(asRead.convert, *result.picture, request.width, request.height);
+    return notConverted;
+}
+
+// Reads the request's file into a new picture, or says why not;
+// `shape` is what to turn and cut of the picture read, `area` the part of
+// it to reduce. `converted`: the picture was converted as it was read (a
+// reader that gives rows), and is the job's result as it stands.
+ConvertResult readSource(const ConvertRequest& request, PictureShape& shape, std::optional<SmoothArea>& area,
+                         bool& converted) {
+    // By content, whatever the name: a PNG saved as photo.jpg is read.
+    const ContentKind kind = readerForContent(request.file);
+    if (!kind.opened.ok()) return failed(JobStatus::kNotRead, describeUnopenable(kind.opened));
+    // Said as it is: "not a JPEG file" would send the user looking for
+    // what is wrong with the picture, when nothing is in the file at all.
+    if (kind.empty) return failed(JobStatus::kNotRead, {MessageId::kEmptyFile});
+    if (!kind.reader) return failed(JobStatus::kNotRead, describeUnreadKind(request.shownName));
+    ConvertResult result;
+    result.picture = std::make_unique<CDib>();
+    if (request.read.sampledRowsOnly && kind.reader->openRows) {
+        std::optional<ConvertResult> asRead = convertedAsRead(request, *kind.reader, result);
+        if (asRead) {
+            converted = asRead->ok();
+            return std::move(*asRead);
+        }
+    }
+    // Turning a picture upright and cutting its box come before the
+    // conversion, and decide which rows of a JPEG it reads.
+    shape = request.shape;
+    const bool shrink = request.method == kResampleSmooth && request.read.shrinkOnLoad;
+    const ReadOutcome read =
+        shrink ? readPictureToShrink(*result.picture, request.file, *kind.reader, request.width, request.height,
+                                     request.shape, shape, area)
+        : request.read.sampledRowsOnly
+            ? readPictureToConvert(*result.picture, request.file, *kind.reader, request.width, request.height,
+                                   request.method, request.shape, shape)
+            : readPicture(*result.picture, request.file, *kind.reader);
+    if (!read.ok()) return failed(JobStatus::kNotRead, describeRead(read, *kind.reader));
+    return result;
+}
+
 }  // namespace
 
 ConvertResult runConvertJob(const ConvertRequest& request) {
     ConvertResult result;
     PictureShape shape = request.shape;
     std::optional<SmoothArea> area;
+    bool convertedAsRead = false;
     if (!request.picture) {
-        result = readSource(request, shape, area);
+        result = readSource(request, shape, area, convertedAsRead);
         if (!result.ok()) return result;
     }
     CDib& picture = request.picture ? *request.picture : *result.picture;
 
-    if (shapesAnything(shape)) {
-        // A picture the job read itself is only converted, so it is turned
-        // and cut into no more than the conversion reads; one given (the
-        // window's) is shaped whole, as it is shown.
-        const ShapeOutcome shaped =
-            request.picture ? shapePicture(picture, shape, request.width, request.height)
-                            : shapePictureToConvert(picture, shape, request.width, request.height, request.method);
-        if (shaped != ShapeOutcome::kDone) return shapeFailure(shaped, picture, request);
-    }
+    // A picture converted as it was read is shaped and converted already.
+    if (!convertedAsRead) {
+        if (shapesAnything(shape)) {
+            // A picture the job read itself is only converted, so it is
+            // turned and cut into no more than the conversion reads; one
+            // given (the window's) is shaped whole, as it is shown.
+            const ShapeOutcome shaped =
+                request.picture
+                    ? shapePicture(picture, shape, request.width, request.height)
+                    : shapePictureToConvert(picture, shape, request.width, request.height, request.method);
+            if (shaped != ShapeOutcome::kDone) return shapeFailure(shaped, picture, request);
+        }
 
-    const ConvertOutcome converted =
-        convertToTargetSize(picture, request.width, request.height, request.method, area ? &*area : nullptr);
-    if (converted != ConvertOutcome::kDone) {
-        result.status = statusOf(converted);
-        result.message = describeConvert(converted, picture, request.width, request.height);
-        return result;
+        const ConvertOutcome converted =
+            convertToTargetSize(picture, request.width, request.height, request.method, area ? &*area : nullptr);
+        if (converted != ConvertOutcome::kDone) {
+            result.status = statusOf(converted);
+            result.message = describeConvert(converted, picture, request.width, request.height);
+            return result;
+        }
     }
 
     if (request.whenConverted && !request.whenConverted(picture)) {

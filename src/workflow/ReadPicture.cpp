@@ -14,7 +14,11 @@ ReadOutcome readPictureWith(CDib& picture, const std::string& path, const Pictur
     FileBytes file;
     const ReadOutcome opened = file.open(path);
     if (!opened.ok()) return opened;
-    ReadOutcome outcome = choice && reader.readPart ? reader.readPart(picture, file, *choice) : reader.read(picture, file);
+    return judgeRefusal(choice && reader.readPart ? reader.readPart(picture, file, *choice) : reader.read(picture, file),
+                        file, reader);
+}
+
+ReadOutcome judgeRefusal(ReadOutcome outcome, const ByteSource& file, const PictureReader& reader) {
     // A record refused without a word on its reason: a file that does not
     // even start like the kind is not of it.
     if (outcome.status == ReadStatus::kDamaged) {

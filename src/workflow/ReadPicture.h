@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "image/ByteSource.h"
 #include "image/ReadOutcome.h"
 #include "workflow/ReaderTable.h"
 #include "workflow/ShapePicture.h"
@@ -43,6 +44,11 @@ ReadOutcome readPictureToConvert(CDib& picture, const std::string& path, const P
 // neither turns nor cuts.
 ReadOutcome readPictureToConvert(CDib& picture, const std::string& path, const PictureReader& reader,
                                  int32_t width, int32_t height, int method, const PictureShape& shape);
+
+// What a read of `file` by `reader` came to, as readPicture tells it: a
+// file refused as damaged that does not even start like the kind is not
+// of it (kNotThisKind).
+ReadOutcome judgeRefusal(ReadOutcome outcome, const ByteSource& file, const PictureReader& reader);
 
 // The same, for a picture then given to shapePictureToConvert with
 // `shapeToApply` and converted: a reader that can (a JPEG) decodes only the

@@ -27,17 +27,18 @@ const std::vector<PictureReader>& pictureReaders() {
     // The open dialog offers .jpg alone for JPEG, as it always has; .jpeg
     // files are read all the same.
     static const std::vector<PictureReader> readers = {
-        {"BMP", PictureKind::kBmp, {"BMP"}, MessageId::kBmpFilesLabel, "*.bmp", readBmp, nullptr, false, true},
+        {"BMP", PictureKind::kBmp, {"BMP"}, MessageId::kBmpFilesLabel, "*.bmp", readBmp, nullptr, false, true, true,
+         openBmpRows},
         {"JPEG", PictureKind::kJpeg, {"JPG", "JPEG"}, MessageId::kJpegFilesLabel, "*.jpg", readJpeg, readJpegPart,
          true, true},
         {"PNG", PictureKind::kPng, {"PNG"}, MessageId::kPngFilesLabel, "*.png", readPng, nullptr, false, false,
-         OMBREL_WITH_PNG != 0},
+         OMBREL_WITH_PNG != 0, openPngRows},
         {"WebP", PictureKind::kWebp, {"WEBP"}, MessageId::kWebpFilesLabel, "*.webp", readWebp, nullptr, false,
          false, OMBREL_WITH_WEBP != 0},
         {"HEIF", PictureKind::kHeif, {"HEIC", "HEIF", "AVIF"}, MessageId::kHeifFilesLabel, "*.heic;*.heif;*.avif",
          readHeif, nullptr, false, false, OMBREL_WITH_HEIF != 0},
         {"TIFF", PictureKind::kTiff, {"TIF", "TIFF"}, MessageId::kTiffFilesLabel, "*.tif;*.tiff", readTiff,
-         nullptr, false, false, OMBREL_WITH_TIFF != 0},
+         nullptr, false, false, OMBREL_WITH_TIFF != 0, openTiffRows},
     };
     return readers;
 }

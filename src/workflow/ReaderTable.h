@@ -47,6 +47,10 @@ struct PictureReader {
     // told as not supported in this build, and is neither offered by the
     // open dialog nor listed as read.
     bool builtIn = true;
+    // Hands the picture out a row at a time (readers/FormatReaders.h), for
+    // the command line and a batch; null when the reader reads whole
+    // pictures only.
+    PictureRowsOpen openRows = nullptr;
 };
 
 // Every row, in the order the open dialog offers them.
