@@ -12,7 +12,7 @@
 // (goal: at most 2.5). Then the site's size, each file and all of them
 // gzip-compressed (goal: at most 1.5 MB).
 import {spawnSync} from "node:child_process";
-import {copyFileSync, readdirSync, readFileSync} from "node:fs";
+import {copyFileSync, readdirSync, readFileSync, rmSync} from "node:fs";
 import {join} from "node:path";
 import {gzipSync} from "node:zlib";
 
@@ -37,65 +37,73 @@ function phonePhoto() {
   return jpegTurned("phone-12mp.jpg", plain);
 }
 
-function nativeTimes(input) {
-  const times = [];
-  for (let run = 0; run <= RUNS; ++run) {
-    const start = process.hrtime.bigint();
-    const done = spawnSync(cli, [input, "-q", "-o", join(work, "native.jpg"), ...job]);
-    const took = Number(process.hrtime.bigint() - start) / 1e6;
-    if (done.status !== 0) throw new Error(`ombrel-cli: ${done.stderr}`);
-    if (run > 0) times.push(took);  // the first warms the file cache
-  }
-  return times;
+function nativeTime(input) {
+  const start = process.hrtime.bigint();
+  const done = spawnSync(cli, [input, "-q", "-o", join(work, "native.jpg"), ...job]);
+  const took = Number(process.hrtime.bigint() - start) / 1e6;
+  if (done.status !== 0) throw new Error(`ombrel-cli: ${done.stderr}`);
+  return took;
 }
 
-async function pageTimes(browser, origin, input) {
+// The page's flow, from the file box to the result shown.
+async function pageTime(page, input) {
+  const before = await page.evaluate(() => Number(document.body.dataset.converted || 0));
+  const start = process.hrtime.bigint();
+  await page.setInputFiles("#file", input);
+  await page.waitForFunction((count) => Number(document.body.dataset.converted || 0) > count, before, {polling: 5});
+  return Number(process.hrtime.bigint() - start) / 1e6;
+}
+
+// The module's two calls, in a worker of the bench's own beside the page's.
+async function moduleTimes(page) {
+  return page.evaluate(async () => {
+    if (!window.benchAsk) {
+      const worker = new Worker("convert-worker.js");
+      let id = 0;
+      window.benchAsk = (call, args) => new Promise((resolve) => {
+        const mine = ++id;
+        worker.addEventListener("message", function answered({data}) {
+          if (data.id !== mine) return;
+          worker.removeEventListener("message", answered);
+          resolve(data.answer);
+        });
+        worker.postMessage({id: mine, call, args});
+      });
+    }
+    const bytes = new Uint8Array(await document.getElementById("file").files[0].arrayBuffer());
+    const request = {width: 295, height: 413, minKb: 20, maxKb: 50, dpi: 300, fit: "crop", method: 4,
+                     language: "en", box: null};
+    const start = performance.now();
+    await window.benchAsk("load", [bytes, "en"]);
+    const loaded = performance.now();
+    const outcome = await window.benchAsk("convert", [request]);
+    if (!outcome.ok) throw new Error(outcome.message);
+    return {load: loaded - start, convert: performance.now() - loaded};
+  });
+}
+
+// The three in turn, run after run, so that the machine's load weighs on
+// each alike; the first round warms the file cache and the module.
+async function measure(browser, origin, input) {
+  // A box given the file it holds already tells no change.
   const copy = join(work, "phone-12mp-copy.jpg");
   copyFileSync(input, copy);
   const {context, page} = await openPage(browser, origin, {viewport: {width: 1280, height: 900}, locale: "en-US"});
   await page.fill("#kbMin", "20");
   await page.fill("#kbMax", "50");
-  const times = [];
+  const times = {native: [], page: [], load: [], convert: []};
   for (let run = 0; run <= RUNS; ++run) {
-    const before = await page.evaluate(() => Number(document.body.dataset.converted || 0));
-    const start = process.hrtime.bigint();
-    // A box given the file it holds already tells no change.
-    await page.setInputFiles("#file", run % 2 ? input : copy);
-    await page.waitForFunction((count) => Number(document.body.dataset.converted || 0) > count, before,
-                               {polling: 5});
-    const took = Number(process.hrtime.bigint() - start) / 1e6;
-    if (run > 0) times.push(took);
+    const native = nativeTime(input);
+    const shown = await pageTime(page, run % 2 ? input : copy);
+    const module = await moduleTimes(page);
+    if (run === 0) continue;
+    times.native.push(native);
+    times.page.push(shown);
+    times.load.push(module.load);
+    times.convert.push(module.convert);
   }
-  // The module's own calls, in a worker of the bench's own.
-  const module = await page.evaluate(async (runs) => {
-    const bytes = new Uint8Array(await document.getElementById("file").files[0].arrayBuffer());
-    const worker = new Worker("convert-worker.js");
-    let id = 0;
-    const ask = (call, args) => new Promise((resolve) => {
-      const mine = ++id;
-      worker.addEventListener("message", function answered({data}) {
-        if (data.id !== mine) return;
-        worker.removeEventListener("message", answered);
-        resolve(data.answer);
-      });
-      worker.postMessage({id: mine, call, args});
-    });
-    const request = {width: 295, height: 413, minKb: 20, maxKb: 50, dpi: 300, fit: "crop", method: 4,
-                     language: "en", box: null};
-    const load = [], convert = [];
-    for (let run = 0; run <= runs; ++run) {
-      const start = performance.now();
-      await ask("load", [bytes, "en"]);
-      const loaded = performance.now();
-      const outcome = await ask("convert", [request]);
-      if (!outcome.ok) throw new Error(outcome.message);
-      if (run > 0) load.push(loaded - start), convert.push(performance.now() - loaded);
-    }
-    worker.terminate();
-    return {load, convert};
-  }, RUNS);
   await context.close();
-  return {times, ...module};
+  return times;
 }
 
 function siteSize() {
@@ -112,21 +120,23 @@ function siteSize() {
 }
 
 const input = phonePhoto();
-const native = median(nativeTimes(input));
 const site = await serve();
 const browser = await launch();
-let web;
+let times;
 try {
-  web = await pageTimes(browser, site.origin, input);
+  times = await measure(browser, site.origin, input);
 } finally {
   await browser.close();
   site.server.close();
+  rmSync(work, {recursive: true, force: true});
 }
-const page = median(web.times);
+const native = median(times.native);
+const page = median(times.page);
 const ratio = page / native;
 console.log(`12 MP phone JPEG (4000 × 3000, orientation 6) to 1inch in 20-50 KB, medians of ${RUNS}:`);
 console.log(`  ombrel-cli            ${ms(native)}`);
-console.log(`  page (Chromium)       ${ms(page)}   module: load ${ms(median(web.load))} + convert ${ms(median(web.convert))}`);
+console.log(`  page (Chromium)       ${ms(page)}   module: load ${ms(median(times.load))} + convert ` +
+            `${ms(median(times.convert))}`);
 console.log(`  page / ombrel-cli     ${ratio.toFixed(2)} x   (goal at most ${GOAL}: ${ratio <= GOAL ? "met" : "NOT met"})`);
 const size = siteSize();
 console.log(`site ${siteDir}:                bytes      gzip`);

@@ -3,6 +3,7 @@
 #include "ExercisePicture.h"
 #include "FuzzCases.h"
 #include "FuzzCheck.h"
+#include "RowsAsWhole.h"
 #include "ScratchFiles.h"
 #include "image/ByteSource.h"
 #include "image/Dib.h"
@@ -83,6 +84,7 @@ void readJpegCase(const uint8_t* data, size_t size) {
         FUZZ_CHECK(isOrientation(picture.GetOrientation()));
     }
     const uint32_t seed = inputSeed(data, size);
+    checkRowsAsWhole(openJpegRows, picture, data, size, seed);
     checkSampledRead(path, picture, seed);
     exercisePicture(picture, seed);
 }

@@ -15,15 +15,17 @@ void CDib::TakeDecodedPicture(DecodedPicture decoded) {
         m_bValid = false;
         return;
     }
-    const int32_t width = decoded.width;
-    const int32_t height = decoded.height;
-
     SetPixelBlock(std::move(decoded.block), decoded.blockBytes);
+    DescribeDecodedPicture(decoded.width, decoded.height, decoded.orientation);
+    m_bValid = true;
+}
+
+void CDib::DescribeDecodedPicture(int32_t width, int32_t height, int32_t orientation) {
     m_pColorTable.reset();
     m_nWidth = width;
     m_nHeight = height;
     m_nBitCount = 24;
-    m_nOrientation = decoded.orientation;
+    m_nOrientation = orientation;
 
     m_fileHeader = BitmapFileHeader{};
     m_fileHeader.bfType = kBmpSignature;
@@ -43,7 +45,7 @@ void CDib::TakeDecodedPicture(DecodedPicture decoded) {
     m_infoHeader.biYPelsPerMeter = 768;
     m_pInfoHeader = &m_infoHeader;
     m_nColors = GetColorCount();
-    m_bValid = true;
+    m_bValid = false;
 }
 
 }  // namespace ombrel

@@ -128,6 +128,9 @@ public:
     // On failure the record only becomes not valid and keeps the buffers it
     // had.
     void TakeDecodedPicture(DecodedPicture decoded);
+    // The same record with no block, not valid: what a decoder that hands
+    // its rows out one at a time (image/RowSource.h) describes.
+    void DescribeDecodedPicture(int32_t width, int32_t height, int32_t orientation);
 
     // For the BMP reader (readers/BmpReader.cpp), which fills the record
     // step by step as the file gives it, so that a refused file leaves what

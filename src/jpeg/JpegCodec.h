@@ -122,10 +122,23 @@ constexpr bool isJpegScaleDenom(int32_t denominator) {
 enum class JpegRead {
     Params,      // the file's width, height and channel count
     WholeImage,  // the pixels, into the buffer the dib* fields describe
+    Rows,        // starts handing the rows out one at a time (jpegReadRow)
 };
 
 int32_t jpegInitialise(JpegProperties& props);
 int32_t jpegRead(JpegProperties& props, JpegRead what);
+// After jpegRead(Rows), whose dib* fields describe one row of the file's
+// width (dibHeight 1; the scale must be 1): the next row of the picture, top
+// row first, its pixels written to `row`; with nullptr the row is passed
+// over. Rows passed over are skipped (or decoded and dropped where skipping
+// is not exact) only when a later row is asked for, so a run of them costs
+// what a skip does. jpegFinishRows, after every row was read or passed
+// over, decodes the last row if it was passed over, so that the data is
+// read to its end, and says whether the file ended without damage: until it
+// says kJpegOk, nothing made of the rows may be given out. A damaged row
+// fails (kJpegCorrupt) and ends the reading.
+int32_t jpegReadRow(JpegProperties& props, uint8_t* row);
+int32_t jpegFinishRows(JpegProperties& props);
 // Whether the encoding settings (jpegQuality, jpegSubsampling,
 // jpegDotsPerInch) are ones jpegEncode accepts.
 bool jpegSettingsFit(const JpegProperties& props);

@@ -49,6 +49,13 @@ struct JpegCodecState {
     bool headerRead = false;
     bool imageRead = false;
     bool multiScan = false;  // the file's image comes in more than one scan
+    // Reading a row at a time (jpegReadRow): rows passed over and not yet
+    // skipped or decoded, whether libjpeg skips them exactly, and the row
+    // they are decoded into where it does not.
+    bool readingRows = false;
+    unsigned int rowsPassed = 0;
+    bool rowsSkipExactly = false;
+    JSAMPROW spareRow = nullptr;
     jpeg_progress_mgr scanLimit{};  // refuses files of more than kJpegMaxScans scans
     JpegSourceReader input{};
     jpeg_compress_struct encoder{};

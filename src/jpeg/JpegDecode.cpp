@@ -286,6 +286,52 @@ int32_t decodeRegion(JpegCodecState& s, const JpegProperties& props) {
     return finishDecoding(s);
 }
 
+// Rows passed over are skipped or decoded only when a row after them is
+// wanted, so that a run of them is skipped at once.
+void catchUpRows(JpegCodecState& s, JDIMENSION upTo) {
+    jpeg_decompress_struct& d = s.decoder;
+    while (d.output_scanline < upTo) {
+        if (s.rowsSkipExactly) {
+            const JDIMENSION skip = upTo - d.output_scanline;
+            if (jpeg_skip_scanlines(&d, skip) != skip) (*d.err->error_exit)(reinterpret_cast<j_common_ptr>(&d));
+        } else {
+            jpeg_read_scanlines(&d, &s.spareRow, 1);
+        }
+    }
+    s.rowsPassed = 0;
+}
+
+int32_t startRows(JpegCodecState& s, const JpegProperties& props) {
+    jpeg_decompress_struct& d = s.decoder;
+    if (setjmp(s.trap.jump)) return failureOf(s.trap, kJpegCorrupt);
+    startDecoding(s, props);
+    s.rowsSkipExactly = skipsExactly(d);
+    s.spareRow = (*d.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&d), JPOOL_IMAGE,
+                                        d.output_width * static_cast<JDIMENSION>(d.output_components), 1)[0];
+    s.readingRows = true;
+    return kJpegOk;
+}
+
+int32_t decodeNextRow(JpegCodecState& s, uint8_t* row) {
+    jpeg_decompress_struct& d = s.decoder;
+    if (setjmp(s.trap.jump)) return failureOf(s.trap, kJpegCorrupt);
+    catchUpRows(s, d.output_scanline + s.rowsPassed);
+    JSAMPROW rows[1] = {row};
+    if (jpeg_read_scanlines(&d, rows, 1) != 1) return kJpegCorrupt;
+    return kJpegOk;
+}
+
+// The last row is always decoded, so that the data is read to its end.
+int32_t finishRows(JpegCodecState& s) {
+    jpeg_decompress_struct& d = s.decoder;
+    if (setjmp(s.trap.jump)) return failureOf(s.trap, kJpegCorrupt);
+    if (d.output_scanline < d.output_height) {
+        catchUpRows(s, d.output_height - 1);
+        jpeg_read_scanlines(&d, &s.spareRow, 1);
+    }
+    return finishDecoding(s);
+}
+
 int32_t readImage(JpegProperties& props) {
     JpegCodecState& s = *props.codec;
     if (!s.headerRead || s.imageRead) return kJpegBadArgument;
@@ -301,7 +347,44 @@ int32_t readImage(JpegProperties& props) {
 
 int32_t jpegRead(JpegProperties& props, JpegRead what) {
     if (!props.codec) return kJpegNotInitialised;
-    return what == JpegRead::Params ? readParams(props) : readImage(props);
+    switch (what) {
+        case JpegRead::Params: return readParams(props);
+        case JpegRead::WholeImage: return readImage(props);
+        case JpegRead::Rows: break;
+    }
+    JpegCodecState& s = *props.codec;
+    if (!s.headerRead || s.imageRead || props.jpegScaleDenom != 1) return kJpegBadArgument;
+    // The buffer is one row.
+    if (props.dibChannels != 3 || props.dibColor != kDibColorBgr || props.dibWidth != props.jpegWidth ||
+        props.jpegWidth != static_cast<int64_t>(s.decoder.image_width) ||
+        props.jpegHeight != static_cast<int64_t>(s.decoder.image_height) ||
+        props.jpegColor != fileColorFor(s.decoder.num_components))
+        return props.jpegColor == kColorOther && fileColorFor(s.decoder.num_components) == kColorOther
+                   ? kJpegUnsupported
+                   : kJpegBadArgument;
+    s.imageRead = true;
+    return startRows(s, props);
+}
+
+int32_t jpegReadRow(JpegProperties& props, uint8_t* row) {
+    if (!props.codec) return kJpegNotInitialised;
+    JpegCodecState& s = *props.codec;
+    if (!s.readingRows || s.decoder.output_scanline + s.rowsPassed >= s.decoder.output_height)
+        return kJpegBadArgument;
+    if (row == nullptr) {
+        ++s.rowsPassed;
+        return kJpegOk;
+    }
+    return decodeNextRow(s, row);
+}
+
+int32_t jpegFinishRows(JpegProperties& props) {
+    if (!props.codec) return kJpegNotInitialised;
+    JpegCodecState& s = *props.codec;
+    if (!s.readingRows || s.decoder.output_scanline + s.rowsPassed != s.decoder.output_height)
+        return kJpegBadArgument;
+    s.readingRows = false;
+    return finishRows(s);
 }
 
 }  // namespace ombrel

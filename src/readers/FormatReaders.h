@@ -109,6 +109,8 @@ struct JpegDecodeChoice {
 // leaves the record not valid, with the buffers it had.
 ReadOutcome readJpeg(CDib& picture, const ByteSource& bytes);
 ReadOutcome readJpeg(CDib& picture, const ByteSource& bytes, const JpegDecodeChoice& choice);
+// Its rows at the file's size, as the whole read refuses or takes it.
+ReadOutcome openJpegRows(CDib& picture, const ByteSource& bytes, std::unique_ptr<RowSource>& rows);
 
 // PNG: every colour type and depth (1, 2, 4, 8, 16 bits), palette, grey,
 // alpha and tRNS transparency, interlaced or not.

@@ -1,13 +1,15 @@
 // readJpeg: a JPEG file into the record as a 24-bit picture, every row of
 // it or only the rows asked for, or only a box of it turned upright, at its
-// size or scaled down, through the codec seam (jpeg/JpegCodec.h). The file is decoded into a new block while
-// the record still holds its earlier picture; the record takes the outcome
-// through its one operation for decoded pictures.
+// size or scaled down, through the codec seam (jpeg/JpegCodec.h); and
+// openJpegRows: its rows one at a time. The file is decoded into a new block
+// while the record still holds its earlier picture; the record takes the
+// outcome through its one operation for decoded pictures.
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -15,8 +17,10 @@
 #include "image/DecodeBudget.h"
 #include "image/Dib.h"
 #include "image/Orientation.h"
+#include "image/RowSource.h"
 #include "jpeg/JpegCodec.h"
 #include "readers/FormatReaders.h"
+#include "readers/PictureRecord.h"
 
 namespace ombrel {
 namespace {
@@ -207,7 +211,62 @@ CDib::DecodedPicture decodeBytes(const ByteSource& bytes, const JpegDecodeChoice
     return decoded;
 }
 
+// The rows one at a time, top row first, in the record's layout.
+class JpegRows : public RowSource {
+public:
+    JpegRows(std::unique_ptr<JpegProperties> props, int32_t width)
+        : props_(std::move(props)), pixelBytes_(3 * static_cast<size_t>(width)),
+          rowBytes_(CDib::RowBytes(width, 24)) {}
+
+    bool readRow(uint8_t* row) override {
+        if (result_ != kJpegOk) return false;
+        result_ = jpegReadRow(*props_, row);
+        if (result_ != kJpegOk) return false;
+        if (row) std::memset(row + pixelBytes_, 0, rowBytes_ - pixelBytes_);
+        return true;
+    }
+
+    bool finish() override {
+        if (result_ != kJpegOk) return false;
+        result_ = jpegFinishRows(*props_);
+        return result_ == kJpegOk;
+    }
+
+    ReadOutcome failure() const override { return outcomeOfDecode(result_); }
+
+private:
+    std::unique_ptr<JpegProperties> props_;  // its codec state goes with it
+    size_t pixelBytes_;
+    size_t rowBytes_;
+    int32_t result_ = kJpegOk;
+};
+
+ReadOutcome openJpegRowsIn(CDib& picture, const ByteSource& bytes, std::unique_ptr<RowSource>& rows) {
+    auto props = std::make_unique<JpegProperties>();
+    if (jpegInitialise(*props) != kJpegOk) return ReadOutcome::refused(ReadStatus::kOutOfMemory, RefusedAt::kDecoderSetup);
+    props->jpegSource = &bytes;
+    if (jpegRead(*props, JpegRead::Params) != kJpegOk) return ReadOutcome::refused(ReadStatus::kDamaged, RefusedAt::kHeader);
+    const int32_t width = props->jpegWidth, height = props->jpegHeight;
+    // Judged as the whole read judges the block it would make.
+    const int64_t blockBytes = (3 * int64_t{width} + 4) * height;
+    if (blockBytes > kMaxPixelBlockBytes) return ReadOutcome::tooLarge(width, height, blockBytes);
+    props->jpegColor = props->jpegChannels == 1 ? kJpegColorGray : props->jpegChannels == 3 ? kJpegColorYcbcr : kColorOther;
+    props->dibColor = props->jpegColor == kColorOther ? kColorOther : kDibColorBgr;
+    props->dibChannels = 3;
+    props->dibWidth = width;
+    props->dibHeight = 1;
+    const int32_t started = jpegRead(*props, JpegRead::Rows);
+    if (started != kJpegOk) return outcomeOfDecode(started);
+    picture.DescribeDecodedPicture(width, height, props->jpegOrientation);
+    rows = std::make_unique<JpegRows>(std::move(props), width);
+    return ReadOutcome::done();
+}
+
 }  // namespace
+
+ReadOutcome openJpegRows(CDib& picture, const ByteSource& bytes, std::unique_ptr<RowSource>& rows) {
+    return openRows(openJpegRowsIn, picture, bytes, rows);
+}
 
 ReadOutcome readJpeg(CDib& picture, const ByteSource& bytes, const JpegDecodeChoice& choice) {
     ReadOutcome outcome;

@@ -99,7 +99,10 @@ ConvertResult readSource(const ConvertRequest& request, PictureShape& shape, std
     if (!kind.reader) return failed(JobStatus::kNotRead, describeUnreadKind(request.shownName));
     ConvertResult result;
     result.picture = std::make_unique<CDib>();
-    if (request.read.sampledRowsOnly && kind.reader->openRows) {
+    // A smooth reduction of a JPEG decodes scaled where it can, and only the
+    // box: not a row at a time.
+    const bool decodesScaled = request.method == kResampleSmooth && kind.reader->readPart;
+    if (request.read.sampledRowsOnly && kind.reader->openRows && !decodesScaled) {
         std::optional<ConvertResult> asRead = convertedAsRead(request, *kind.reader, result);
         if (asRead) {
             converted = asRead->ok();

@@ -199,34 +199,10 @@ TEST(DibReadJpegPart, APartOutsideThePictureReadsTheWhole) {
 // from the file: damage anywhere fails the read, and no picture is given.
 TEST(DibReadJpegPart, DamagedFileFailsAsAFullReadDoes) {
     test::TempDir dir;
-    const std::vector<uint8_t> baseline = test::busy(160, 96, 3, 12).encode();
-    test::JpegFixture p = test::busy(160, 96, 3, 13);
-    p.progressive = true;
-    const std::vector<uint8_t> progressive = p.encode();
-    const size_t scan = test::scanDataStart(baseline);
-    ASSERT_GT(scan, 0u);
-    auto cut = [](const std::vector<uint8_t>& b, size_t n) { return std::vector<uint8_t>(b.begin(), b.begin() + n); };
-    std::vector<uint8_t> markerNearTheEnd = baseline;
-    const size_t late = scan + (baseline.size() - scan) * 7 / 8;
-    markerNearTheEnd[late] = 0xFF;
-    markerNearTheEnd[late + 1] = 0xD3;  // RST3 where none belongs
-
-    struct Case {
-        const char* name;
-        std::vector<uint8_t> bytes;
-        bool valid;
-    } const cases[] = {
-        {"baseline cut in half", cut(baseline, scan + (baseline.size() - scan) / 2), false},
-        {"baseline without its last 100 bytes", cut(baseline, baseline.size() - 100), false},
-        {"marker in the scan near its end", markerNearTheEnd, false},
-        {"progressive without its last 100 bytes", cut(progressive, progressive.size() - 100), false},
-        {"baseline without its end marker", cut(baseline, baseline.size() - 2), true},
-        {"whole progressive", progressive, true},
-    };
     // A small box at the top left, far from the damage near the end.
-    for (const Case& c : cases) {
+    for (const test::DamageCase& c : test::damageNearTheEnd(160, 96)) {
         for (const int32_t orientation : {1, 3, 6}) {
-            SCOPED_TRACE(std::string(c.name) + ", orientation " + std::to_string(orientation));
+            SCOPED_TRACE(c.name + ", orientation " + std::to_string(orientation));
             const std::string path = dir.write("case.jpg", c.bytes);
             test::MessageRecorder recorder;
             CDib whole;

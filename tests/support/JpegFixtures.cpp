@@ -302,6 +302,28 @@ FileFacts factsOf(const std::string& path) {
     return facts;
 }
 
+std::vector<DamageCase> damageNearTheEnd(int width, int height) {
+    const std::vector<uint8_t> baseline = busy(width, height, 3, 12).encode();
+    JpegFixture p = busy(width, height, 3, 13);
+    p.progressive = true;
+    const std::vector<uint8_t> progressive = p.encode();
+    const size_t scan = scanDataStart(baseline);
+    EXPECT_GT(scan, 0u);
+    auto cut = [](const std::vector<uint8_t>& b, size_t n) { return std::vector<uint8_t>(b.begin(), b.begin() + n); };
+    std::vector<uint8_t> markerNearTheEnd = baseline;
+    const size_t late = scan + (baseline.size() - scan) * 7 / 8;
+    markerNearTheEnd[late] = 0xFF;
+    markerNearTheEnd[late + 1] = 0xD3;  // RST3 where none belongs
+    return {
+        {"baseline cut in half", cut(baseline, scan + (baseline.size() - scan) / 2), false},
+        {"baseline without its last 100 bytes", cut(baseline, baseline.size() - 100), false},
+        {"marker in the scan near its end", markerNearTheEnd, false},
+        {"progressive without its last 100 bytes", cut(progressive, progressive.size() - 100), false},
+        {"baseline without its end marker", cut(baseline, baseline.size() - 2), true},
+        {"whole progressive", progressive, true},
+    };
+}
+
 std::vector<std::string> filesIn(const std::filesystem::path& dir) {
     std::vector<std::string> names;
     for (const auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename().u8string());

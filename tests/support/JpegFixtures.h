@@ -87,6 +87,16 @@ void setFrameSize(std::vector<uint8_t>& file, int width, int height);
 // byte after the SOS segment; 0 when there is none.
 size_t scanDataStart(const std::vector<uint8_t>& file);
 
+// Files damaged near the end of their data, far from their first rows, and
+// two whole ones (one without its end marker, which still reads): a read
+// that leaves rows out must fail on the damaged ones as a whole read does.
+struct DamageCase {
+    std::string name;
+    std::vector<uint8_t> bytes;
+    bool valid;  // a whole read takes it
+};
+std::vector<DamageCase> damageNearTheEnd(int width, int height);
+
 // What a decoder sees in a file's header.
 struct FileFacts {
     int components = 0;

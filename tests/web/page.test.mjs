@@ -1,12 +1,12 @@
 // The web page in headless Chromium: the same bytes as ombrel-cli, the
 // flows a user meets, and that nothing leaves the page.
 import assert from "node:assert/strict";
-import {mkdirSync} from "node:fs";
+import {mkdirSync, rmSync} from "node:fs";
 import {join} from "node:path";
 import {after, before, describe, test} from "node:test";
 
 import {blackJpeg, blackPng, choose, cliBytes, cutShort, downloaded, jpegTurned, largePhoto, launch, openPage, photo,
-        pngWithAlpha, serve, setField, siteDir, textFile} from "./site.mjs";
+        pngWithAlpha, serve, setField, siteDir, textFile, work} from "./site.mjs";
 
 let site, browser;
 before(async () => {
@@ -16,6 +16,8 @@ before(async () => {
 after(async () => {
   await browser?.close();
   site?.server.close();
+  // The pictures made for the tests, a 48 MP photo among them.
+  rmSync(work, {recursive: true, force: true});
 });
 
 // A phone's 48 MP photo (8000 × 6000, turned by its EXIF), made once for

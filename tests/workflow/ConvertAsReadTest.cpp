@@ -15,6 +15,8 @@
 #include "resample/ImageResizer.h"
 #include "resample/SmoothResize.h"
 #include "support/BmpBuilder.h"
+#include "support/ExifBlock.h"
+#include "support/JpegFixtures.h"
 #include "support/ReaderFixtures.h"
 #include "support/TempDir.h"
 #include "text/MessageText.h"
@@ -254,6 +256,19 @@ std::vector<NamedFile> tiffFiles() {
 }
 #endif
 
+// JPEG files of every layout of the chroma and of the scans, and in every
+// orientation (a quarter turn is read as its box, not row by row).
+std::vector<NamedFile> jpegFiles() {
+    std::vector<NamedFile> files;
+    for (const test::NamedFixture& file : test::rowLayouts()) files.push_back({file.name, file.fixture.encode()});
+    for (uint16_t orientation = 2; orientation <= 8; ++orientation) {
+        test::JpegFixture turned = test::busy(37, 29, 3, 40 + orientation);
+        turned.app1 = {test::exifOrientation(orientation)};
+        files.push_back({"orientation " + std::to_string(orientation), turned.encode()});
+    }
+    return files;
+}
+
 // Damaged forms of a sound file: cut short at each place, and a byte
 // changed at each place.
 std::vector<NamedFile> damagedForms(const NamedFile& file, std::initializer_list<size_t> cuts,
@@ -321,6 +336,14 @@ TEST_F(ConvertAsReadTest, ADamagedTiffIsRefusedAsAWholeReadRefusesIt) {
     }
 }
 #endif
+
+TEST_F(ConvertAsReadTest, JpegGivesThePictureOfAWholeRead) { expectEachAsWhole(jpegFiles()); }
+
+TEST_F(ConvertAsReadTest, ADamagedJpegIsRefusedAsAWholeReadRefusesIt) {
+    for (const test::DamageCase& c : test::damageNearTheEnd(64, 96))
+        for (int method : {kResampleNearest, kResampleBilinear})
+            expectDamagedAsWhole({{c.name, c.bytes}}, method, !c.valid);
+}
 
 #if OMBREL_WITH_PNG
 TEST_F(ConvertAsReadTest, PngGivesThePictureOfAWholeRead) { expectEachAsWhole(pngFiles()); }
