@@ -24,7 +24,6 @@
 #include "files/InterruptCleanup.h"
 #include "files/SafeFileReplace.h"
 #include "image/DecodeBudget.h"
-#include "image/PixelBlockReuse.h"
 #include "image/Dib.h"
 #include "text/Locale.h"
 #include "text/MessageText.h"
@@ -67,8 +66,6 @@ public:
     }
 
     void runWorker() {
-        // The worker's pixel blocks serve file after file.
-        const PixelBlockReuse reuse;
         for (size_t i = next_++; i < jobs_.size(); i = next_++) {
             if (jobs_[i].refused) continue;  // told already
             FileOutcome outcome;

@@ -94,11 +94,10 @@ public:
     // A block of pixel rows, released the way it was obtained
     // (image/PixelMemory.cpp).
     struct FreeDeleter {
-        FreeDeleter() noexcept : mappedBytes(0), reusable(false) {}
-        FreeDeleter(size_t mapped, bool reuse) noexcept : mappedBytes(mapped), reusable(reuse) {}
+        FreeDeleter() noexcept : mappedBytes(0) {}
+        explicit FreeDeleter(size_t mapped) noexcept : mappedBytes(mapped) {}
         void operator()(uint8_t* p) const;
         size_t mappedBytes;  // 0: from the heap; else the length of a mapping
-        bool reusable;       // a mapping that may serve again (image/PixelBlockReuse.h)
     };
     using PixelBlock = std::unique_ptr<uint8_t, FreeDeleter>;
 

@@ -128,8 +128,9 @@ enum class JpegRead {
 int32_t jpegInitialise(JpegProperties& props);
 int32_t jpegRead(JpegProperties& props, JpegRead what);
 // After jpegRead(Rows), whose dib* fields describe one row of the file's
-// width (dibHeight 1; the scale must be 1): the next row of the picture, top
-// row first, its pixels written to `row`; with nullptr the row is passed
+// width (dibChannels 3, dibColor kDibColorBgr; the scale must be 1): the
+// next row of the picture, top row first, its pixels written to `row`
+// (3 x width bytes, nothing after them); with nullptr the row is passed
 // over. Rows passed over are skipped (or decoded and dropped where skipping
 // is not exact) only when a later row is asked for, so a run of them costs
 // what a skip does. jpegFinishRows, after every row was read or passed
