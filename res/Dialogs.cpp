@@ -56,7 +56,9 @@ const ControlTemplate kMainControlsEnglish[] = {
 // Beside the main dialog, right of its 271 units: the view button, the
 // language menu, whose label reads in both languages so that either
 // speaker finds it, and the fit-a-form panel, level with the dialog's own
-// group boxes.
+// group boxes. Under all three boxes, the width of the window, the line that
+// tells a form's file at length ("40,960 字节，由 2,048 字节填充而成，质量
+// 100"), for which the size label, inside its box, has no room.
 // One layout in both languages, so that the two lists hold the same controls
 // in the same order (relayoutDialog relies on it); only the texts differ.
 #define OMBREL_ADDITIONS(view, fitForm, size, fileSize, dpi, stretch, crop, smooth, bilinear, hint)              \
@@ -76,7 +78,8 @@ const ControlTemplate kMainControlsEnglish[] = {
     {kCropChoice, ControlKind::RadioButton, crop, {330, 116, 50, 13}, kTabStop},                                 \
     {kSmoothChoice, ControlKind::RadioButton, smooth, {277, 130, 50, 13}, kTabStop | kGroup},                    \
     {kBilinearChoice, ControlKind::RadioButton, bilinear, {330, 130, 55, 13}, kTabStop},                         \
-    {kNoIdentifier, ControlKind::Label, hint, {277, 145, 110, 42}, kGroup | kMultiLine},
+    {kNoIdentifier, ControlKind::Label, hint, {277, 145, 110, 42}, kGroup | kMultiLine},                         \
+    {kFormSizeLine, ControlKind::Label, "", {17, 190, 374, 11}, kGroup},
 
 const ControlTemplate kAdditionControls[] = {OMBREL_ADDITIONS(
     "查看", "适合表格", "规格：", "文件大小：", "DPI：", "拉伸", "裁剪", "平滑", "双线性",

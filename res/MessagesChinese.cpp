@@ -30,7 +30,7 @@ const MessageEntry kEntries[] = {
     {MessageId::kIntegerPrompt, "请输入一个整数。"},
     {MessageId::kOkButton, "确定"},
     {MessageId::kSizeText, "{number} kb"},
-    {MessageId::kNoDisplay, "ombrel：没有可以打开窗口的显示器；请改用 ombrel-cli（见 --help）。"},
+    {MessageId::kNoDisplay, "ombrel: 没有可以打开窗口的显示器；请改用 ombrel-cli（见 --help）。"},
     {MessageId::kCloseQuestion, "转换后的图片还没有保存。关闭前要保存吗？"},
     {MessageId::kSaveButton, "保存"},
     {MessageId::kDiscardButton, "不保存"},
@@ -44,6 +44,26 @@ const MessageEntry kEntries[] = {
     {MessageId::kEnglishLanguage, "English"},
     {MessageId::kAppUsageProblem, "ombrel: {text}"},
     {MessageId::kAppUsageHint, "请尝试执行 'ombrel --help' 来获取更多信息。"},
+    {MessageId::kAppUsage,
+     "用法：ombrel [选项] [文件]\n"
+     "打开 Ombrel 窗口，为网上报名表准备证件照片。它读取\n"
+     "{text} 图片，\n"
+     "并按 JPEG 的 EXIF 方向信息把照片转正。它按输入的高度和宽度或预设的照片尺寸\n"
+     "（一寸、二寸、小二寸）转换，拉伸或裁剪，把 JPEG 文件保持在报名表的 KB 范围内，\n"
+     "显示转换结果和文件的大小（kb），然后保存。\n"
+     "\n"
+     "给出文件时，窗口出现时就打开它，如同用“浏览”选择一样（文件名以 '-' 开头时\n"
+     "用 \"ombrel -- 文件\"）；也可以把文件拖到窗口上。\n"
+     "\n"
+     "  --help     显示此帮助并退出\n"
+     "  --version  显示版本并退出\n"
+     "\n"
+     "窗口会记住上次的文件夹、高度和宽度、“适合表格”的设置（规格、文件大小范围、\n"
+     "DPI、拉伸或裁剪、平滑或双线性）和它的语言（中文或英文，从“语言/Language”\n"
+     "菜单选择；起初系统语言为中文时是中文，否则是英文），保存在\n"
+     "~/.config/Ombrel/ombrel.conf。写到终端的内容（如此帮助）使用区域设置\n"
+     "（LC_ALL、LC_MESSAGES、LANG）的语言。ombrel-cli 不用窗口，在文件上做同样的\n"
+     "转换（见 ombrel-cli --help）。\n"},
     {MessageId::kAppUnknownOption, "未知的选项 {text}"},
     {MessageId::kAppOneFileOnly, "一次只能打开一个文件；多余的 '{text}'"},
     {MessageId::kPresetCustom, "自定义"},
@@ -60,6 +80,10 @@ const MessageEntry kEntries[] = {
     {MessageId::kPresetSmall2Inch, "小二寸"},
     {MessageId::kSmoothChoiceTip, "平滑缩小：照片的每个像素都参与，头发和衣料不起颗粒、不出锯齿"},
     {MessageId::kBilinearChoiceTip, "双线性：与原来的转换相同，每个点只取最近的 2×2 个像素"},
+    {MessageId::kQtFolderKind, "文件夹"},
+    {MessageId::kQtDriveKind, "驱动器"},
+    {MessageId::kQtShortcutKind, "快捷方式"},
+    {MessageId::kQtUnknownKind, "未知"},
 
     {MessageId::kBatchWouldReplaceInput, "未转换：它的 JPEG 文件 {path} 会替换一个输入文件"},
     {MessageId::kBatchSameOutput, "未转换：它的 JPEG 文件 {path} 已是 {text} 的 JPEG 文件"},
@@ -209,6 +233,7 @@ const MessageEntry kEntries[] = {
     {MessageId::kFitSizeText, "{number} kb，质量 {number2}"},
     {MessageId::kFormSizeText, "{count} 字节（{detail} KiB），质量 {number2}"},
     {MessageId::kFormSizePaddedText, "{count} 字节，由 {count3} 字节填充而成，质量 {number2}"},
+    {MessageId::kFormSizeBytes, "{count} 字节"},
     {MessageId::kPixelSize, "{number}×{number2}"},
     {MessageId::kCannotFit, "{text} 时最小的文件在质量 1 下为 {number} KB；上限为 {number2} KB"},
 

@@ -43,6 +43,30 @@ const MessageEntry kEntries[] = {
     {MessageId::kEnglishLanguage, "English"},
     {MessageId::kAppUsageProblem, "ombrel: {text}"},
     {MessageId::kAppUsageHint, "Try 'ombrel --help' for more information."},
+    {MessageId::kAppUsage,
+     "Usage: ombrel [OPTION] [FILE]\n"
+     "Open the Ombrel window, which prepares a portrait photo for an online\n"
+     "registration form. It reads {text}\n"
+     "pictures and turns a JPEG upright as its EXIF orientation says. It converts\n"
+     "the picture to the height and width you type or to a preset photo size\n"
+     "(1 inch, 2 inch, small 2 inch), stretched or cropped, keeps the JPEG within\n"
+     "the form's KB range, shows the result and how many kb its file will have,\n"
+     "and saves it.\n"
+     "\n"
+     "FILE, when given, is opened as the window appears, as if chosen with Browse\n"
+     "(\"ombrel -- FILE\" for a name that starts with '-'); a file can also be\n"
+     "dropped on the window.\n"
+     "\n"
+     "  --help     show this help and exit\n"
+     "  --version  show the version and exit\n"
+     "\n"
+     "The window remembers the last folder, the height and width, its fit-a-form\n"
+     "settings (preset, KB range, DPI, stretch or crop, smooth or bilinear) and\n"
+     "its language (Chinese or English, chosen from its language menu; at first\n"
+     "Chinese where the system's language is Chinese, English elsewhere) in\n"
+     "~/.config/Ombrel/ombrel.conf. What it writes to a terminal, as this help,\n"
+     "is in the language of the locale (LC_ALL, LC_MESSAGES, LANG). ombrel-cli\n"
+     "does the same work on files, without a window (see ombrel-cli --help).\n"},
     {MessageId::kAppUnknownOption, "unknown option {text}"},
     {MessageId::kAppOneFileOnly, "one file at a time; unexpected '{text}'"},
     {MessageId::kPresetCustom, "Custom"},
@@ -60,6 +84,10 @@ const MessageEntry kEntries[] = {
     {MessageId::kSmoothChoiceTip,
      "Smooth reduction: every pixel of the photo counts, so hair and fabric show no grain or jagged edges"},
     {MessageId::kBilinearChoiceTip, "Bilinear: as the original conversion, each pixel taken from the nearest 2×2"},
+    {MessageId::kQtFolderKind, "Folder"},
+    {MessageId::kQtDriveKind, "Drive"},
+    {MessageId::kQtShortcutKind, "Shortcut"},
+    {MessageId::kQtUnknownKind, "Unknown"},
 
     {MessageId::kBatchWouldReplaceInput, "not converted: its JPEG {path} would replace an input"},
     {MessageId::kBatchSameOutput, "not converted: its JPEG {path} is the JPEG of {text} already"},
@@ -223,6 +251,7 @@ const MessageEntry kEntries[] = {
     {MessageId::kFitSizeText, "{number} kb, quality {number2}"},
     {MessageId::kFormSizeText, "{count} bytes ({detail} KiB), quality {number2}"},
     {MessageId::kFormSizePaddedText, "{count} bytes, padded from {count3}, quality {number2}"},
+    {MessageId::kFormSizeBytes, "{count} bytes"},
     {MessageId::kPixelSize, "{number}×{number2}"},
     {MessageId::kCannotFit, "smallest at {text} is {number} KB at quality 1; the limit is {number2} KB"},
 

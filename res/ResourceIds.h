@@ -27,6 +27,8 @@ constexpr int kHintLabel = 1011;
 // Controls the window adds beside the main dialog.
 constexpr int kViewButton = 1012;
 constexpr int kLanguageButton = 1013;
+// Under the three group boxes: the size of a form's file, at length.
+constexpr int kFormSizeLine = 1014;
 // The fit-a-form panel.
 constexpr int kFitPanel = 1020;
 constexpr int kPresetList = 1021;

@@ -24,4 +24,19 @@ const SizePreset* sizePresetNamed(const std::string& name) {
     return nullptr;
 }
 
+Message presetLabel(const SizePreset& preset, const std::string& shownName) {
+    Message label{MessageId::kPresetChoice};
+    label.text = shownName;
+    label.number = preset.width;
+    label.number2 = preset.height;
+    return label;
+}
+
+Message presetTip(const SizePreset& preset) {
+    Message tip{MessageId::kPresetSize};
+    tip.text = preset.millimetres;
+    tip.number = preset.dotsPerInch;
+    return tip;
+}
+
 }  // namespace ombrel::res

@@ -29,4 +29,11 @@ extern const SizePresetTable kSizePresets;
 // The preset of that name; nullptr when there is none.
 const SizePreset* sizePresetNamed(const std::string& name);
 
+// What a list of presets shows of one, the window's and the web page's
+// alike: its name as the list calls it (its title in the language, or the
+// name typed after --preset) with its pixels, "一寸 295×413", and the tip,
+// its printed size and density, "25×35 mm，300 dpi".
+Message presetLabel(const SizePreset& preset, const std::string& shownName);
+Message presetTip(const SizePreset& preset);
+
 }  // namespace ombrel::res

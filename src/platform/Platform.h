@@ -48,13 +48,17 @@ struct FileDialogSettings {
     std::string suggestedName;
 };
 
-// The four fields exchanged with controls: the two dimension boxes, the
-// read-only path box and the size label.
+// The fields exchanged with controls: the two dimension boxes, the
+// read-only path box, the size label and the form's size line under the
+// window.
 struct ExchangedFields {
     int32_t targetHeight = 0;
     int32_t targetWidth = 0;
     std::string pathText;
     std::string sizeText;
+    // A KB range's file as ombrel-cli tells it, exact bytes, KiB and
+    // quality; empty while no such file is shown.
+    std::string formSizeLine;
 };
 
 // Size in pixels of the preview frame's client area.
@@ -181,7 +185,7 @@ public:
     void beginBusy() override = 0;
     void endBusy() override = 0;
 
-    // Writes the fields into their four controls. Writing must not make the
+    // Writes the fields into their controls. Writing must not make the
     // controls report a change back to the dialog.
     virtual void refreshControls(const ExchangedFields& fields) = 0;
 

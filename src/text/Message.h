@@ -53,6 +53,7 @@ enum class MessageId {
     kEnglishLanguage,
     kAppUsageProblem,   // {text}: what is wrong with the desktop program's command line
     kAppUsageHint,      // where to read how it is used
+    kAppUsage,          // {text}: the kinds read; the desktop program's --help text
     kAppUnknownOption,  // {text}: the option
     kPresetCustom,      // the window's preset list: the size as typed
     kPresetChoice,      // {text} name, {number} x {number2} pixels: an item of the list
@@ -69,6 +70,12 @@ enum class MessageId {
     kSmoothChoiceTip,   // the panel's reductions, told in their tips
     kBilinearChoiceTip,
     kAppOneFileOnly,    // {text}: the second file named
+    // The kinds Qt's file dialog names in its Type column, for Qt's own
+    // Chinese translation, which lacks them.
+    kQtFolderKind,
+    kQtDriveKind,       // the root folder
+    kQtShortcutKind,    // a symbolic link to nothing
+    kQtUnknownKind,
 
     // A batch of files (ombrel-cli -d).
     kBatchWouldReplaceInput,  // {path}: the JPEG, which is one of the inputs
@@ -147,6 +154,7 @@ enum class MessageId {
     kFitSizeText,           // {number}: the size in kb (as kSizeText); {number2}: the quality
     kFormSizeText,          // {count}: a form's file in bytes, {detail} in KiB; {number2}: the quality
     kFormSizePaddedText,    // the same, padded: {count3}: the bytes before the padding
+    kFormSizeBytes,         // {count}: a form's file in bytes, as the window's size label tells it
     kPixelSize,             // {number} x {number2} pixels, as a size is written
     kCannotFit,             // {text}: width x height; {number}: KB at quality 1; {number2}: the limit in KB
     kCliKbTooLarge,         // {text}: the --kb value given; {number}: the largest KB taken

@@ -96,6 +96,7 @@ bool CCompressDlg::LoadByExtension() {
     m_bResultUnsaved = false;
     m_nDisplayBytes = m_pDibOut->IsValid() ? m_platform.fileSize(m_strPath) : std::nullopt;
     m_pFittedJpeg.reset();
+    m_formSizeLine.reset();
     m_cropPlacement.reset();
     m_dibDisplay.CopyFrom(m_pDibOut.get());
     m_dibSource.CopyFrom(m_pDibOut.get());
@@ -251,6 +252,7 @@ void CCompressDlg::ShowConverted() {
     m_bResultUnsaved = m_pDibOut->IsValid();
     m_nDisplayBytes.reset();
     m_pFittedJpeg.reset();
+    m_formSizeLine.reset();
 
     UpdateDisplayGeometry();
     if (m_dibDisplay.IsValid()) m_platform.drawPreview(m_dibDisplay, GetPreviewGeometry());
@@ -305,12 +307,18 @@ void CCompressDlg::ConvertForForm() {
     m_pDibWork = std::move(converted);
     ShowConverted();
     const int64_t bytes = static_cast<int64_t>(jpeg.bytes.size());
-    Message size = sizeText(bytes);
+    // A form counts bytes: "%d kb" would tell a file of exactly 30 000 bytes
+    // as 31 kb. The size label has room for the exact bytes; the line under
+    // the window adds the KiB, the quality and any padding, as ombrel-cli
+    // prints them.
     if (m_formFit.range) {
-        size.id = MessageId::kFitSizeText;
-        size.number2 = jpeg.quality;
+        Message exact{MessageId::kFormSizeBytes};
+        exact.number = bytes;
+        m_sizeText = exact;
+        m_formSizeLine = formSizeText(bytes, jpeg.paddingBytes, jpeg.quality);
+    } else {
+        m_sizeText = sizeText(bytes);
     }
-    m_sizeText = size;
     m_nDisplayBytes = bytes;
     m_pFittedJpeg = std::make_unique<std::vector<uint8_t>>(std::move(jpeg.bytes));
     m_nFittedQuality = jpeg.quality;
@@ -412,7 +420,7 @@ int32_t CCompressDlg::CentreOffset(int32_t frameSize, int32_t pictureSize) {
 }
 
 ExchangedFields CCompressDlg::GetExchangedFields() const {
-    return {m_nTargetHeight, m_nTargetWidth, m_strPathText, GetSizeText()};
+    return {m_nTargetHeight, m_nTargetWidth, m_strPathText, GetSizeText(), GetFormSizeLine()};
 }
 
 PreviewGeometry CCompressDlg::GetPreviewGeometry() const {
@@ -432,6 +440,10 @@ void CCompressDlg::ShowSizeOf(const std::string& path) {
 
 std::string CCompressDlg::GetSizeText() const {
     return m_sizeText ? renderMessage(*m_sizeText, m_platform.language()) : std::string();
+}
+
+std::string CCompressDlg::GetFormSizeLine() const {
+    return m_formSizeLine ? renderMessage(*m_formSizeLine, m_platform.language()) : std::string();
 }
 
 void CCompressDlg::RefreshControls() { m_platform.refreshControls(GetExchangedFields()); }

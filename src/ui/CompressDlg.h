@@ -103,6 +103,10 @@ public:
     const std::string& GetPathText() const { return m_strPathText; }
     // The size label's text, in the window's language now.
     std::string GetSizeText() const;
+    // The line under the window that tells a KB range's file at length
+    // (formSizeText), in the window's language now; empty while the
+    // picture shown is no such file.
+    std::string GetFormSizeLine() const;
     FrameSize GetFrameSize() const { return {m_nFrameWidth, m_nFrameHeight}; }
 
     // What the window adds around the dialog reads. Whether a conversion
@@ -118,9 +122,9 @@ public:
     // from the opened picture's crop box (crop) or the working picture
     // (stretch), on a copy, and encodes the JPEG in memory by them: the
     // quality searched for the range, the density given. A range that
-    // cannot be met is told with the numbers and changes nothing. The size
-    // text then gives the size and the quality, and Save writes those very
-    // bytes.
+    // cannot be met is told with the numbers and changes nothing. With a
+    // range, the size text then gives the exact bytes and the form's size
+    // line the KiB and the quality too; Save writes those very bytes.
     void SetFormFit(const FormFit& fit) { m_formFit = fit; }
     const FormFit& GetFormFit() const { return m_formFit; }
     // The crop box of the opened picture for the current target, in its
@@ -191,8 +195,9 @@ private:
     int32_t m_nTargetHeight = 400;
     int32_t m_nTargetWidth = 300;
     std::string m_strPathText;
-    // Kept as a message, so that it is written again in another language.
+    // Kept as messages, so that they are written again in another language.
     std::optional<Message> m_sizeText;
+    std::optional<Message> m_formSizeLine;
     int32_t m_nConvertMethod = 2;
     bool m_bResultUnsaved = false;
     std::optional<int64_t> m_nDisplayBytes;

@@ -87,14 +87,8 @@ std::vector<PresetItem> presetItems(Language language) {
     items.push_back({"", renderMessage({MessageId::kPresetCustom}, language), ""});
     for (size_t i = 0; i < res::kSizePresets.count; ++i) {
         const res::SizePreset& preset = res::kSizePresets.entries[i];
-        Message label{MessageId::kPresetChoice};
-        label.text = renderMessage({preset.title}, language);
-        label.number = preset.width;
-        label.number2 = preset.height;
-        Message tip{MessageId::kPresetSize};
-        tip.text = preset.millimetres;
-        tip.number = preset.dotsPerInch;
-        items.push_back({preset.name, renderMessage(label, language), renderMessage(tip, language)});
+        const Message label = res::presetLabel(preset, renderMessage({preset.title}, language));
+        items.push_back({preset.name, renderMessage(label, language), renderMessage(res::presetTip(preset), language)});
     }
     return items;
 }

@@ -87,20 +87,13 @@ val presets(const std::string& language) {
     val list = val::array();
     for (size_t i = 0; i < res::kSizePresets.count; ++i) {
         const res::SizePreset& preset = res::kSizePresets.entries[i];
-        Message item{MessageId::kPresetChoice};
-        item.text = preset.name;
-        item.number = preset.width;
-        item.number2 = preset.height;
-        Message tip{MessageId::kPresetSize};
-        tip.text = preset.millimetres;
-        tip.number = preset.dotsPerInch;
         val entry = val::object();
         entry.set("name", std::string(preset.name));
         entry.set("width", preset.width);
         entry.set("height", preset.height);
         entry.set("dpi", preset.dotsPerInch);
-        entry.set("label", render(item, language));
-        entry.set("tip", render(tip, language));
+        entry.set("label", render(res::presetLabel(preset, preset.name), language));
+        entry.set("tip", render(res::presetTip(preset), language));
         list.call<void>("push", entry);
     }
     return list;

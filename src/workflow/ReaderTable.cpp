@@ -36,7 +36,7 @@ const std::vector<PictureReader>& pictureReaders() {
         {"WebP", PictureKind::kWebp, {"WEBP"}, MessageId::kWebpFilesLabel, "*.webp", readWebp, nullptr, false,
          false, OMBREL_WITH_WEBP != 0},
         {"HEIF", PictureKind::kHeif, {"HEIC", "HEIF", "AVIF"}, MessageId::kHeifFilesLabel, "*.heic;*.heif;*.avif",
-         readHeif, nullptr, false, false, OMBREL_WITH_HEIF != 0},
+         readHeif, nullptr, false, false, OMBREL_WITH_HEIF != 0, nullptr, "HEIF (HEIC, AVIF)"},
         {"TIFF", PictureKind::kTiff, {"TIF", "TIFF"}, MessageId::kTiffFilesLabel, "*.tif;*.tiff", readTiff,
          nullptr, false, false, OMBREL_WITH_TIFF != 0, openTiffRows},
     };
@@ -60,7 +60,8 @@ const PictureReader* readerForSignature(const uint8_t* head, size_t size) {
 std::string readKindsList() {
     std::string list;
     for (const PictureReader& reader : pictureReaders())
-        if (reader.builtIn) list += (list.empty() ? "" : ", ") + std::string(reader.kindName);
+        if (reader.builtIn)
+            list += (list.empty() ? "" : ", ") + std::string(reader.listedAs ? reader.listedAs : reader.kindName);
     return list;
 }
 

@@ -51,6 +51,9 @@ struct PictureReader {
     // the command line and a batch; null when the reader reads whole
     // pictures only.
     PictureRowsOpen openRows = nullptr;
+    // How the list of kinds read names it, where the kind goes by more
+    // names than one; null for kindName.
+    const char* listedAs = nullptr;
 };
 
 // Every row, in the order the open dialog offers them.
@@ -63,7 +66,7 @@ const PictureReader* readerForExtension(const std::string& upperCasedExtension);
 // The reader whose kind the first bytes of a file show; null when none.
 const PictureReader* readerForSignature(const uint8_t* head, size_t size);
 
-// The kinds read, for a user: "BMP, JPEG, PNG, ...".
+// The kinds read, for a user: "BMP, JPEG, PNG, ..., HEIF (HEIC, AVIF), TIFF".
 std::string readKindsList();
 
 // The open dialog's filter in the platform's form "label|patterns|...||":

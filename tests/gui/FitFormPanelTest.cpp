@@ -12,6 +12,7 @@
 #include "TestRegistry.h"
 #include "WindowFixture.h"
 #include "support/PictureFiles.h"
+#include "text/MessageText.h"
 #include "ui/qt/FitFormPanel.h"
 
 namespace ombrel {
@@ -73,7 +74,14 @@ private slots:
         const int quality = w.shell->logic().GetFittedQuality();
         QVERIFY(quality >= 1 && quality <= 100);
         const int64_t bytes = *w.shell->logic().GetDisplayBytes();
-        QCOMPARE(w.sizeText(), QStringLiteral("%1 kb，质量 %2").arg(bytes / 1000 + 1).arg(quality));
+        // The exact bytes in the size label, and at length, with the quality,
+        // in the line under the window.
+        const QString exact = QString::fromStdString(groupedNumber(bytes));
+        QCOMPARE(w.sizeText(), exact + QStringLiteral(" 字节"));
+        const QString line = w.control<QLabel>(res::kFormSizeLine)->text();
+        QCOMPARE(line, QString::fromStdString(w.shell->logic().GetFormSizeLine()));
+        QVERIFY2(line.startsWith(exact + QStringLiteral(" 字节")), qPrintable(line));
+        QVERIFY2(line.endsWith(QStringLiteral("质量 %1").arg(quality)), qPrintable(line));
 
         const QFileInfo saved(save("fitted.jpg"));
         QCOMPARE(saved.size(), qint64(bytes));

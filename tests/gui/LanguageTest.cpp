@@ -5,6 +5,7 @@
 
 #include <QGroupBox>
 #include <QComboBox>
+#include <QFileIconProvider>
 #include <QMenu>
 #include <QRadioButton>
 #include <QtTest>
@@ -14,6 +15,7 @@
 #include "WindowFixture.h"
 #include "res/DialogTemplate.h"
 #include "text/MessageText.h"
+#include "workflow/JpegOutput.h"
 
 namespace ombrel {
 namespace {
@@ -142,11 +144,13 @@ private slots:
         QTest::addColumn<QString>("ok");
         QTest::addColumn<QString>("filter");  // how the first choice starts
         QTest::addColumn<QString>("qtCancel");
+        QTest::addColumn<QString>("qtFolder");  // the file dialog's kind of a folder
         QTest::newRow("Chinese") << int(Language::kChinese) << QStringLiteral("请输入一个整数。") << QStringLiteral("确定")
-                                 << QStringLiteral("所支持的文件(*.bmp,*.jpg") << QStringLiteral("取消");
+                                 << QStringLiteral("所支持的文件(*.bmp,*.jpg") << QStringLiteral("取消")
+                                 << QStringLiteral("文件夹");
         QTest::newRow("English") << int(Language::kEnglish) << QStringLiteral("Please enter an integer.")
                                  << QStringLiteral("OK") << QStringLiteral("Supported files(*.bmp,*.jpg")
-                                 << QStringLiteral("Cancel");
+                                 << QStringLiteral("Cancel") << QStringLiteral("Folder");
     }
     void messagesAndDialogsSpeakTheLanguage() {
         QFETCH(int, language);
@@ -154,6 +158,7 @@ private slots:
         QFETCH(QString, ok);
         QFETCH(QString, filter);
         QFETCH(QString, qtCancel);
+        QFETCH(QString, qtFolder);
         // Built in the other language and switched, so the switch is what counts.
         QVERIFY(w.open(language == int(Language::kChinese) ? Language::kEnglish : Language::kChinese));
         w.shell->setLanguage(Language(language));
@@ -181,6 +186,9 @@ private slots:
         if (language == int(Language::kChinese) && cancel == QStringLiteral("Cancel"))
             QSKIP("Qt's Chinese translation (qt6-translations-l10n) is not installed");
         QCOMPARE(cancel, qtCancel);
+        // What the file dialog's Type column says of a folder; Qt's Chinese
+        // translation has no word for it.
+        QCOMPARE(QFileIconProvider().type(QFileInfo(QDir::tempPath())), qtFolder);
     }
 
     void theCloseQuestionSpeaksEnglish() {
@@ -231,13 +239,32 @@ private slots:
         for (int i = 0; i < presets->count(); ++i)
             QVERIFY2(metrics.horizontalAdvance(presets->itemText(i)) + 30 <= presets->width(),
                      qPrintable(presets->itemText(i)));
-        // The size line with a fitted size; the Chinese one is the original
-        // window's, which has room for two-digit sizes.
-        Message fitted{MessageId::kFitSizeText};
-        fitted.number = language == int(Language::kEnglish) ? 999 : 99;
-        fitted.number2 = language == int(Language::kEnglish) ? 100 : 87;
-        const QString line = QString::fromStdString(renderMessage(fitted, Language(language)));
-        QVERIFY2(metrics.horizontalAdvance(line) <= w.control<QLabel>(res::kSizeLabel)->width(), qPrintable(line));
+        // The size texts at their longest: the described kb of a large
+        // file, and a form's file in exact bytes and at length, padded,
+        // under the window, up to sizes no form asks for (forms ask for a few
+        // MB at most).
+        const auto widest = [&](MessageId id, int64_t bytes, int64_t paddedFrom) {
+            Message size = id == MessageId::kSizeText ? sizeText(bytes)
+                           : id == MessageId::kFormSizeBytes ? Message{id}
+                                                             : formSizeText(bytes, bytes - paddedFrom, 100);
+            if (id == MessageId::kFormSizeBytes) size.number = bytes;
+            return QString::fromStdString(renderMessage(size, Language(language)));
+        };
+        const int64_t largestForm = 9'999'999;
+        const struct {
+            int label;
+            QString text;
+        } sizes[] = {
+            {res::kSizeLabel, widest(MessageId::kSizeText, 999'999'999, 0)},
+            {res::kSizeLabel, widest(MessageId::kFormSizeBytes, largestForm, 0)},
+            {res::kFormSizeLine, widest(MessageId::kFormSizeText, largestForm, 0)},
+            {res::kFormSizeLine, widest(MessageId::kFormSizePaddedText, largestForm, largestForm - 1)},
+        };
+        for (const auto& size : sizes) {
+            const QLabel* label = w.control<QLabel>(size.label);
+            QVERIFY2(metrics.horizontalAdvance(size.text) <= label->contentsRect().width(), qPrintable(size.text));
+            QVERIFY2(metrics.height() <= label->contentsRect().height(), qPrintable(size.text));
+        }
     }
 };
 

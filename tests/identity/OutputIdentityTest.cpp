@@ -433,6 +433,7 @@ public:
 private:
     void note(const char* step) {
         row_ += std::string(row_.empty() ? "" : " ") + step + "[" + dlg.GetSizeText();
+        if (!dlg.GetFormSizeLine().empty()) row_ += " / " + dlg.GetFormSizeLine();
         for (size_t i = told_; i < platform.messages.size(); ++i) row_ += " | " + withoutFolder(platform.messages[i]);
         told_ = platform.messages.size();
         row_ += "]";

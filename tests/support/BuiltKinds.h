@@ -10,7 +10,7 @@ inline std::string kindsReadList() {
     std::string list = "BMP, JPEG";
     if (OMBREL_WITH_PNG) list += ", PNG";
     if (OMBREL_WITH_WEBP) list += ", WebP";
-    if (OMBREL_WITH_HEIF) list += ", HEIF";
+    if (OMBREL_WITH_HEIF) list += ", HEIF (HEIC, AVIF)";
     if (OMBREL_WITH_TIFF) list += ", TIFF";
     return list;
 }

@@ -17,6 +17,7 @@
 #include "workflow/ConvertPicture.h"
 #include "workflow/FormSize.h"
 #include "workflow/JpegBytes.h"
+#include "workflow/JpegOutput.h"
 #include "workflow/ReadPicture.h"
 #include "workflow/ReaderTable.h"
 #include "workflow/ShapePicture.h"
@@ -90,7 +91,12 @@ TEST_F(FormFitTest, AKbRangeGivesTheHighestQualityThatFitsAndSaveWritesIt) {
     if (quality < 100) {
         EXPECT_GT(sizeAtQuality(converted, quality + 1), maxKb * 1000);
     }
-    EXPECT_EQ(dlg.GetSizeText(), std::to_string(bytes / 1000 + 1) + " kb，质量 " + std::to_string(quality));
+    // A form counts bytes: exact in the size label, and at length, as
+    // ombrel-cli prints them, under the window.
+    EXPECT_EQ(dlg.GetSizeText(), groupedNumber(bytes) + " 字节");
+    EXPECT_EQ(dlg.GetFormSizeLine(),
+              groupedNumber(bytes) + " 字节（" + kibText(bytes) + " KiB），质量 " + std::to_string(quality));
+    EXPECT_EQ(platform.refreshes.back().formSizeLine, dlg.GetFormSizeLine());
 
     save(dir.file("fitted.jpg"));
     ASSERT_TRUE(platform.messages.empty());
@@ -110,6 +116,9 @@ TEST_F(FormFitTest, AMinimumAboveQualityHundredIsPaddedToExactly) {
     ASSERT_TRUE(platform.messages.empty());
     EXPECT_EQ(dlg.GetFittedQuality(), 100);
     EXPECT_EQ(dlg.GetDisplayBytes(), minKb * 1024);
+    EXPECT_EQ(dlg.GetSizeText(), groupedNumber(minKb * 1024) + " 字节");
+    EXPECT_EQ(dlg.GetFormSizeLine(), groupedNumber(minKb * 1024) + " 字节，由 " +
+                                         groupedNumber(sizeAtQuality(*converted, 100)) + " 字节填充而成，质量 100");
     save(dir.file("padded.jpg"));
     EXPECT_EQ(int64_t(std::filesystem::file_size(dir.file("padded.jpg"))), minKb * 1024);
 }
@@ -130,6 +139,7 @@ TEST_F(FormFitTest, ARangeThatCannotBeMetSaysSoAndChangesNothing) {
     EXPECT_EQ(told.rfind("150×200 时最小的文件在质量 1 下为 ", 0), 0u) << told;
     EXPECT_NE(told.find("；上限为 1 KB"), std::string::npos) << told;
     EXPECT_EQ(dlg.GetSizeText(), sizeText);
+    EXPECT_EQ(dlg.GetFormSizeLine(), "");
     EXPECT_EQ(dlg.GetOutDib(), output);
     EXPECT_EQ(dlg.GetWorkDib(), work);
     EXPECT_EQ(dlg.GetDisplayDib().GetWidth(), 300);
@@ -145,6 +155,7 @@ TEST_F(FormFitTest, TheDensityIsWritten) {
     ASSERT_TRUE(platform.messages.empty());
     // No range: the size alone, as always.
     EXPECT_EQ(dlg.GetSizeText(), CCompressDlg::FormatSizeText(*dlg.GetDisplayBytes()));
+    EXPECT_EQ(dlg.GetFormSizeLine(), "");
     save(dir.file("dense.jpg"));
     const test::FileFacts facts = test::factsOf(dir.file("dense.jpg"));
     EXPECT_EQ(facts.densityUnit, 1);

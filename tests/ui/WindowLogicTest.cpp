@@ -9,6 +9,7 @@
 
 #include "DialogFixture.h"
 #include "text/MessageText.h"
+#include "workflow/JpegOutput.h"
 #include "ui/RememberedSettings.h"
 #include "ui/WindowLogic.h"
 
@@ -25,6 +26,7 @@ protected:
         dialog.OnBrowse();
     }
     std::string sizeLine() const { return platform.refreshes.back().sizeText; }
+    std::string formSizeLine() const { return platform.refreshes.back().formSizeLine; }
 };
 
 TEST_F(WindowLogicTest, TheSizeLineIsWrittenAgainInTheLanguageSwitchedTo) {
@@ -32,14 +34,18 @@ TEST_F(WindowLogicTest, TheSizeLineIsWrittenAgainInTheLanguageSwitchedTo) {
     platform.panel.kbMax = "50";
     window.OnConvert();
     ASSERT_GT(dialog.GetFittedQuality(), 0);
-    const int64_t kb = *dialog.GetDisplayBytes() / 1000 + 1;
+    const int64_t bytes = *dialog.GetDisplayBytes();
+    const std::string exact = groupedNumber(bytes), kib = kibText(bytes);
     const std::string quality = std::to_string(dialog.GetFittedQuality());
-    EXPECT_EQ(sizeLine(), std::to_string(kb) + " kb，质量 " + quality);
+    EXPECT_EQ(sizeLine(), exact + " 字节");
+    EXPECT_EQ(formSizeLine(), exact + " 字节（" + kib + " KiB），质量 " + quality);
     window.SetLanguage(Language::kEnglish);
-    EXPECT_EQ(sizeLine(), std::to_string(kb) + " kb, quality " + quality);
+    EXPECT_EQ(sizeLine(), exact + " bytes");
+    EXPECT_EQ(formSizeLine(), exact + " bytes (" + kib + " KiB), quality " + quality);
     EXPECT_EQ(platform.presetList[1].label, "1 inch 295×413");
     window.SetLanguage(Language::kChinese);
-    EXPECT_EQ(sizeLine(), std::to_string(kb) + " kb，质量 " + quality);
+    EXPECT_EQ(sizeLine(), exact + " 字节");
+    EXPECT_EQ(formSizeLine(), exact + " 字节（" + kib + " KiB），质量 " + quality);
     EXPECT_EQ(platform.presetList[1].label, "一寸 295×413");
     EXPECT_EQ(platform.languagesSet, (std::vector<Language>{Language::kEnglish, Language::kChinese}));
 }

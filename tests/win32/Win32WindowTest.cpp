@@ -19,10 +19,12 @@
 #include "support/PictureFiles.h"
 #include "support/TempDir.h"
 #include "support/WindowsCommand.h"
+#include "text/MessageText.h"
 #include "ui/CompressDlg.h"
 #include "ui/RememberedSettings.h"
 #include "ui/WindowLogic.h"
 #include "ui/win32/IniSettingsStore.h"
+#include "workflow/JpegOutput.h"
 
 namespace ombrel {
 namespace {
@@ -173,11 +175,16 @@ TEST_F(Win32Window, AKbRangeGivesTheCommandLinesFileAndTheSizeLineSaysSo) {
     const int quality = logic.GetFittedQuality();
     ASSERT_GE(quality, 1);
     const int64_t bytes = *logic.GetDisplayBytes();
-    EXPECT_EQ(w.text(res::kSizeLabel), std::to_string(bytes / 1000 + 1) + " kb，质量 " + std::to_string(quality));
+    // The exact bytes in the size label, and at length under the window.
+    const std::string exact = groupedNumber(bytes);
+    EXPECT_EQ(w.text(res::kSizeLabel), exact + " 字节");
+    EXPECT_EQ(w.text(res::kFormSizeLine), renderMessage(formSizeText(bytes, 0, quality), Language::kChinese));
+    EXPECT_EQ(w.text(res::kFormSizeLine).rfind(exact + " 字节（", 0), 0u) << w.text(res::kFormSizeLine);
 
-    // The size line is kept as a message: the other language writes it again.
+    // The size lines are kept as messages: the other language writes them again.
     w.command(res::kEnglishCommand);
-    EXPECT_EQ(w.text(res::kSizeLabel), std::to_string(bytes / 1000 + 1) + " kb, quality " + std::to_string(quality));
+    EXPECT_EQ(w.text(res::kSizeLabel), exact + " bytes");
+    EXPECT_EQ(w.text(res::kFormSizeLine), renderMessage(formSizeText(bytes, 0, quality), Language::kEnglish));
 
     const std::string saved = dir.file("fitted.jpg");
     w.save(saved);

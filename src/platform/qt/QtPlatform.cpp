@@ -153,6 +153,7 @@ void QtPlatform::refreshControls(const ExchangedFields& fields) {
     // A long path shows its end, the file's name, rather than its start.
     controls_.pathBox->setCursorPosition(controls_.pathBox->text().size());
     controls_.sizeLabel->setText(QString::fromStdString(fields.sizeText));
+    if (controls_.formSizeLine) controls_.formSizeLine->setText(QString::fromStdString(fields.formSizeLine));
 }
 
 FrameSize QtPlatform::measureFrame() {

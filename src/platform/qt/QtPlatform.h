@@ -28,6 +28,7 @@ struct DialogControls {
     QLineEdit* widthBox = nullptr;
     QLineEdit* pathBox = nullptr;
     QLabel* sizeLabel = nullptr;
+    QLabel* formSizeLine = nullptr;
     PreviewFrame* preview = nullptr;
     // The fit-a-form panel.
     QComboBox* presetList = nullptr;

@@ -215,6 +215,7 @@ void Win32Platform::refreshControls(const ExchangedFields& fields) {
     SetDlgItemInt(dialog_, res::kWidthBox, static_cast<UINT>(fields.targetWidth), TRUE);
     SetDlgItemTextW(dialog_, res::kPathBox, utf16FromUtf8(fields.pathText).c_str());
     SetDlgItemTextW(dialog_, res::kSizeLabel, utf16FromUtf8(fields.sizeText).c_str());
+    SetDlgItemTextW(dialog_, res::kFormSizeLine, utf16FromUtf8(fields.formSizeLine).c_str());
     refreshing_ = before;
 }
 

@@ -64,6 +64,7 @@ CompressDialogShell::CompressDialogShell(Language language, QWidget* parent) : Q
     controls.widthBox = widthBox_;
     controls.pathBox = qobject_cast<QLineEdit*>(control(res::kPathBox));
     controls.sizeLabel = qobject_cast<QLabel*>(control(res::kSizeLabel));
+    controls.formSizeLine = qobject_cast<QLabel*>(control(res::kFormSizeLine));
     controls.preview = preview;
     controls.presetList = panel_->presetList();
     controls.kbMinBox = panel_->kbMinBox();

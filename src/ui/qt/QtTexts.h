@@ -1,8 +1,8 @@
 #pragma once
 // Qt's own texts (the buttons and labels of its file dialogs and message
 // boxes) in the window's language: Qt's Chinese translation for Chinese,
-// Qt's built-in English otherwise. Without the translation files installed
-// they stay English.
+// Qt's built-in English otherwise, and our words where Qt's translation has
+// none. Without the translation files installed they stay English.
 
 #include "text/Message.h"
 
