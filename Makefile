@@ -55,9 +55,10 @@ bench: check-deps
 
 # Windows programs cross-built with MinGW-w64 into $(WINBUILD)/, with the
 # libraries they link built for Windows first, the portable zip
-# $(WINBUILD)/Ombrel-VERSION-win64.zip (package/windows/make-zip) and the
-# installer $(WINBUILD)/Ombrel-VERSION-setup.exe (make-installer); the tests
-# run under Wine.
+# $(WINBUILD)/Ombrel-VERSION-win64.zip (package/windows/make-zip), the
+# installer $(WINBUILD)/Ombrel-VERSION-setup.exe (make-installer) and their
+# complete source $(WINBUILD)/Ombrel-VERSION-win64-source.tar.xz
+# (make-source); the tests run under Wine.
 windows: check-deps
 	@scripts/install-deps --windows
 	@JOBS=$(JOBS) scripts/windows-deps $(WINBUILD)
@@ -67,11 +68,13 @@ windows: check-deps
 	@$(call under-one-wine-server,cmake --build $(WINBUILD) -j $(JOBS))
 	@package/windows/make-zip $(WINBUILD)
 	@package/windows/make-installer $(WINBUILD)
+	@package/windows/make-source $(WINBUILD)
 
-# The zip's contents, the suite under Wine (on a display of its own, Xvfb,
-# where the window's tests open it), the same JPEG bytes from both
-# command lines, the window's smoke test under Wine and Xvfb, and the same
-# programs and zip again from a clone in another folder.
+# The zip's and the source archive's contents, the suite under Wine (on a
+# display of its own, Xvfb, where the window's tests open it), the same JPEG
+# bytes from both command lines, the window's smoke test under Wine and
+# Xvfb, the installer, and the same programs and archives again from a clone
+# in another folder.
 windows-test: windows build
 	@package/windows/check $(WINBUILD)
 	@xvfb-run -a -s "-screen 0 1024x768x24" sh -c '$(call under-one-wine-server,ctest --test-dir $(WINBUILD) --output-on-failure -j $(JOBS))'

@@ -24,6 +24,7 @@
 #include "support/Fifo.h"
 #include "support/FileReads.h"
 #include "support/JpegFixtures.h"
+#include "support/StoredPictures.h"
 #include "support/KindFiles.h"
 #include "support/PictureFiles.h"
 #include "support/TempDir.h"
@@ -175,8 +176,8 @@ TEST_F(CliTest, EveryNewKindConverts) {
 // file is refused with what to install, in either language; a file that only
 // claims to be HEIF is still told apart, and other kinds are not touched.
 TEST_F(CliTest, HeifWithoutLibheifSaysWhatToInstall) {
-    if (!test::canEncodeHeic()) GTEST_SKIP() << "libheif cannot encode HEVC here";
-    dir.write("photo.heic", test::encodeHeic(test::gradientImage(40, 30, false), false));
+    if (!OMBREL_WITH_HEIF) GTEST_SKIP() << "this build reads no HEIF";
+    dir.write("photo.heic", test::storedGradientHeic(40, 30));
     dir.write("fake.heic", std::vector<uint8_t>(200, 'Z'));
     jpeg("photo.jpg", 40, 30);
     const struct {

@@ -35,6 +35,7 @@
 #include "support/PictureFiles.h"
 #include "support/ReaderFixtures.h"
 #include "support/Sha256.h"
+#include "support/StoredPictures.h"
 #include "text/MessageText.h"
 #include "ui/CompressDlg.h"
 
@@ -178,7 +179,9 @@ const std::vector<Input>& fixtureInputs() {
 #if OMBREL_WITH_TIFF
         made.push_back({"t.tif", test::losslessFile(image, PictureKind::kTiff)});
 #endif
-        if (test::canEncodeHeic()) made.push_back({"h.heic", test::encodeHeic(test::gradientImage(48, 36, false), false)});
+#if OMBREL_WITH_HEIF
+        made.push_back({"h.heic", test::storedGradientHeic(48, 36)});
+#endif
         return made;
     }();
     return inputs;

@@ -10,29 +10,22 @@
 #include "ReaderTestSupport.h"
 #include "support/FileReads.h"
 #include "support/ReaderFixtures.h"
+#include "support/StoredPictures.h"
 #include "support/TempDir.h"
 
 namespace ombrel {
-namespace test {
-// The bytes of a file of tests/readers/pictures/ (StoredPictures.cpp).
-const std::vector<uint8_t>& storedPicture(const std::string& name);
-}  // namespace test
 namespace {
 
 using namespace test;
 
-// The files are made with libheif's HEVC encoder (x265); without it there
-// is nothing to read.
-class HeifReader : public ::testing::Test {
-protected:
-    void SetUp() override {
-        if (!canEncodeHeic()) GTEST_SKIP() << "libheif has no HEVC encoder here";
-    }
-};
+// The files are stored ones (tests/pictures/), made once with libheif's
+// encoders, which the Windows build lacks: the same tests run everywhere
+// the decoders are.
 
-TEST_F(HeifReader, ReadsThePrimaryPictureAsLibheifDecodesIt) {
+TEST(HeifReader, ReadsThePrimaryPictureAsLibheifDecodesIt) {
     for (bool alpha : {false, true}) {
-        const std::vector<uint8_t> file = encodeHeic(gradientImage(40, 24, alpha), alpha);
+        const std::vector<uint8_t>& file =
+            storedPicture(alpha ? "gradient-40x24-alpha.heic" : "gradient-40x24.heic");
         TempDir dir;
         CDib picture;
         const ReadOutcome outcome = test::readHeifFile(picture, dir.write("in.heic", file));
@@ -45,8 +38,8 @@ TEST_F(HeifReader, ReadsThePrimaryPictureAsLibheifDecodesIt) {
     }
 }
 
-TEST_F(HeifReader, TheFilesRotationIsApplied) {
-    const std::vector<uint8_t> file = encodeHeic(gradientImage(40, 24, false), false, /*rotateQuarter=*/true);
+TEST(HeifReader, TheFilesRotationIsApplied) {
+    const std::vector<uint8_t>& file = storedPicture("gradient-40x24-quarter-turn.heic");
     TempDir dir;
     CDib picture;
     ASSERT_TRUE(test::readHeifFile(picture, dir.write("in.heic", file)).ok());
@@ -56,9 +49,8 @@ TEST_F(HeifReader, TheFilesRotationIsApplied) {
     EXPECT_EQ(recordBgr(picture), expectedBgr(decodeHeifWithLibheif(file)));
 }
 
-TEST_F(HeifReader, AnAvifFileIsReadAsLibheifDecodesIt) {
-    if (!canEncodeAvif()) GTEST_SKIP() << "libheif has no AV1 encoder here";
-    const std::vector<uint8_t> file = encodeHeic(gradientImage(24, 16, true), true, false, /*av1=*/true);
+TEST(HeifReader, AnAvifFileIsReadAsLibheifDecodesIt) {
+    const std::vector<uint8_t>& file = storedPicture("gradient-24x16-alpha.avif");
     TempDir dir;
     CDib picture;
     ASSERT_TRUE(test::readHeifFile(picture, dir.write("in.avif", file)).ok());
@@ -66,9 +58,9 @@ TEST_F(HeifReader, AnAvifFileIsReadAsLibheifDecodesIt) {
     EXPECT_EQ(recordBgr(picture), expectedBgr(decodeHeifWithLibheif(file)));
 }
 
-// Stored files, HEVC and AV1, read wherever the decoders are (on Windows
-// too, where nothing can encode them): the picture libheif decodes, upright,
-// at the size the file gives.
+// Files made otherwise (through ImageMagick: the HEIC a grid of tiles, the
+// AVIF with a colour description), HEVC and AV1: the picture libheif
+// decodes, upright, at the size the file gives.
 TEST(StoredHeifFile, IsReadAsLibheifDecodesIt) {
     for (const char* name : {"portrait.heic", "portrait.avif"}) {
         const std::vector<uint8_t>& file = storedPicture(name);
@@ -83,8 +75,8 @@ TEST(StoredHeifFile, IsReadAsLibheifDecodesIt) {
     }
 }
 
-TEST_F(HeifReader, EveryCutOfAFileIsRefused) {
-    expectEveryCutRefused(test::readHeifFile, encodeHeic(gradientImage(16, 8, true), true), ReadStatus::kUnsupported);
+TEST(HeifReader, EveryCutOfAFileIsRefused) {
+    expectEveryCutRefused(test::readHeifFile, storedPicture("gradient-16x8-alpha.heic"), ReadStatus::kUnsupported);
 }
 
 size_t find(const std::vector<uint8_t>& bytes, const char* text) {
@@ -94,8 +86,8 @@ size_t find(const std::vector<uint8_t>& bytes, const char* text) {
     return static_cast<size_t>(at - bytes.begin());
 }
 
-TEST_F(HeifReader, DamagedFilesAreRefused) {
-    const std::vector<uint8_t> sound = encodeHeic(gradientImage(16, 8, false), false);
+TEST(HeifReader, DamagedFilesAreRefused) {
+    const std::vector<uint8_t>& sound = storedPicture("gradient-16x8.heic");
     std::vector<RefusedFile> cases;
     {
         RefusedFile c{"the meta box longer than the file", sound};
@@ -119,8 +111,8 @@ TEST_F(HeifReader, DamagedFilesAreRefused) {
     expectRefused(test::readHeifFile, cases);
 }
 
-TEST_F(HeifReader, AClaimTooLargeIsRefusedBeforeDecoding) {
-    std::vector<uint8_t> bytes = encodeHeic(gradientImage(16, 8, false), false);
+TEST(HeifReader, AClaimTooLargeIsRefusedBeforeDecoding) {
+    std::vector<uint8_t> bytes = storedPicture("gradient-16x8.heic");
     // Every spatial extent property (version and flags, width, height).
     const std::string text(bytes.begin(), bytes.end());
     for (size_t ispe = text.find("ispe"); ispe != std::string::npos; ispe = text.find("ispe", ispe + 1)) {
@@ -230,8 +222,8 @@ std::vector<uint8_t> gridFile(const std::vector<uint8_t>& tileFile, const Grid& 
 }
 
 // Tiles that reach past the canvas are cut to it.
-TEST_F(HeifReader, AGridIsReadAtItsCanvasSize) {
-    const std::vector<uint8_t> tile = encodeHeic(gradientImage(64, 64, false), false);
+TEST(HeifReader, AGridIsReadAtItsCanvasSize) {
+    const std::vector<uint8_t>& tile = storedPicture("gradient-64x64.heic");
     for (const Grid& grid : {Grid{2, 2, 128, 128, 128, 128, 64, 64}, Grid{2, 2, 120, 100, 120, 100, 64, 64}}) {
         SCOPED_TRACE(std::to_string(grid.canvasWidth) + " x " + std::to_string(grid.canvasHeight));
         const std::vector<uint8_t> file = gridFile(tile, grid);
@@ -245,8 +237,8 @@ TEST_F(HeifReader, AGridIsReadAtItsCanvasSize) {
     }
 }
 
-TEST_F(HeifReader, AGridThatCostsFarMoreThanItsFileIsRefusedBeforeDecoding) {
-    const std::vector<uint8_t> tile = encodeHeic(gradientImage(64, 64, false), false);
+TEST(HeifReader, AGridThatCostsFarMoreThanItsFileIsRefusedBeforeDecoding) {
+    const std::vector<uint8_t>& tile = storedPicture("gradient-64x64.heic");
     struct Case {
         const char* what;
         Grid grid;
@@ -278,8 +270,8 @@ TEST_F(HeifReader, AGridThatCostsFarMoreThanItsFileIsRefusedBeforeDecoding) {
 }
 
 // A canvas its tiles do not cover would have black where no tile is.
-TEST_F(HeifReader, AGridWhoseTilesDoNotCoverItsCanvasIsRefused) {
-    const std::vector<uint8_t> tile = encodeHeic(gradientImage(64, 64, false), false);
+TEST(HeifReader, AGridWhoseTilesDoNotCoverItsCanvasIsRefused) {
+    const std::vector<uint8_t>& tile = storedPicture("gradient-64x64.heic");
     expectRefused(test::readHeifFile, {
                                     {"a column short", gridFile(tile, {2, 2, 129, 128, 129, 128, 64, 64})},
                                     {"a row short", gridFile(tile, {2, 2, 128, 129, 128, 129, 64, 64})},
@@ -288,8 +280,8 @@ TEST_F(HeifReader, AGridWhoseTilesDoNotCoverItsCanvasIsRefused) {
                                 });
 }
 
-TEST_F(HeifReader, AGridNamingFewerTilesThanItHoldsIsRefused) {
-    const std::vector<uint8_t> tile = encodeHeic(gradientImage(64, 64, false), false);
+TEST(HeifReader, AGridNamingFewerTilesThanItHoldsIsRefused) {
+    const std::vector<uint8_t>& tile = storedPicture("gradient-64x64.heic");
     Grid grid{2, 2, 128, 128, 128, 128, 64, 64};
     grid.references = 3;
     expectRefused(test::readHeifFile, {{"three tiles for a grid of four", gridFile(tile, grid)}});
@@ -433,8 +425,8 @@ std::vector<uint8_t> withCodedSize(const std::vector<uint8_t>& file, uint32_t wi
     return file;
 }
 
-TEST_F(HeifReader, ACodedPictureLargerThanItsExtentIsJudgedByItsCodedSize) {
-    const std::vector<uint8_t> sound = encodeHeic(gradientImage(64, 64, false), false);
+TEST(HeifReader, ACodedPictureLargerThanItsExtentIsJudgedByItsCodedSize) {
+    const std::vector<uint8_t>& sound = storedPicture("gradient-64x64.heic");
     // The rewriting itself keeps a sound file sound.
     TempDir dir;
     {
@@ -452,19 +444,18 @@ TEST_F(HeifReader, ACodedPictureLargerThanItsExtentIsJudgedByItsCodedSize) {
     EXPECT_FALSE(picture.IsValid());
 }
 
-TEST_F(HeifReader, TheCodedSizeIsReadFromTheStreamsOwnHeaders) {
+TEST(HeifReader, TheCodedSizeIsReadFromTheStreamsOwnHeaders) {
     // HEVC's parameter set is in the decoder configuration; libheif's AV1
     // files keep the sequence header in the item's data.
     struct Case {
         const char* what;
-        bool av1;
+        const char* file;
         int width, height;
     };
-    const std::vector<Case> cases = {{"HEVC", false, 128, 64}, {"AV1", true, 24, 16}};
+    const std::vector<Case> cases = {{"HEVC", "gradient-128x64.heic", 128, 64}, {"AV1", "gradient-24x16.avif", 24, 16}};
     TempDir dir;
     for (const Case& c : cases) {
-        if (c.av1 && !canEncodeAvif()) continue;
-        std::vector<uint8_t> bytes = encodeHeic(gradientImage(c.width, c.height, false), false, false, c.av1);
+        std::vector<uint8_t> bytes = storedPicture(c.file);
         const std::string text(bytes.begin(), bytes.end());
         for (size_t ispe = text.find("ispe"); ispe != std::string::npos; ispe = text.find("ispe", ispe + 1)) {
             putBe32(bytes, ispe + 8, 8);

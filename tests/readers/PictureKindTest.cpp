@@ -12,6 +12,7 @@
 
 #include "readers/PictureKind.h"
 #include "support/ReaderFixtures.h"
+#include "support/StoredPictures.h"
 
 namespace ombrel {
 namespace {
@@ -50,9 +51,7 @@ TEST(PictureKind, FilesMadeByEachLibraryAreKnownByTheirContent) {
     tiff.packedRows = {1, 2, 3, 4, 5, 6};
     EXPECT_EQ(kindOf(encodeTiff(tiff)), PictureKind::kTiff);
 #endif
-    if (canEncodeHeic()) {
-        EXPECT_EQ(kindOf(encodeHeic(gradientImage(8, 8, false), false)), PictureKind::kHeif);
-    }
+    EXPECT_EQ(kindOf(storedPicture("gradient-16x8.heic")), PictureKind::kHeif);
 }
 
 TEST(PictureKind, SignaturesAndNearMisses) {

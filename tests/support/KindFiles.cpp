@@ -6,6 +6,7 @@
 
 #include "image/BmpWriter.h"
 #include "image/Dib.h"
+#include "support/StoredPictures.h"
 #include "support/TempDir.h"
 
 namespace ombrel::test {
@@ -80,7 +81,7 @@ std::vector<KindFile> newKindFiles(int width, int height) {
     if (OMBREL_WITH_PNG) files.push_back({"PNG", "png", losslessFile(image, PictureKind::kPng), true});
     if (OMBREL_WITH_WEBP) files.push_back({"WebP", "webp", losslessFile(image, PictureKind::kWebp), true});
     if (OMBREL_WITH_TIFF) files.push_back({"TIFF", "tif", losslessFile(image, PictureKind::kTiff), true});
-    if (canEncodeHeic()) files.push_back({"HEIF", "heic", encodeHeic(image, /*alpha=*/false), false});
+    if (OMBREL_WITH_HEIF) files.push_back({"HEIF", "heic", storedGradientHeic(width, height), false});
     return files;
 }
 

@@ -24,8 +24,8 @@ RgbaImage rgbaOf(const CDib& picture);
 std::vector<uint8_t> losslessFile(const RgbaImage& image, PictureKind kind);
 
 // A small picture file of each kind that a reader of this build takes
-// (the options OMBREL_WITH_*); HEIF only where
-// libheif can encode HEVC (canEncodeHeic).
+// (the options OMBREL_WITH_*); HEIF from the stored files, of the sizes
+// tests/pictures/ holds.
 struct KindFile {
     const char* kindName;  // as the reader table names it
     const char* extension;

@@ -267,65 +267,7 @@ void check(const heif_error& e, const char* what) {
     if (e.code != heif_error_Ok) throw std::runtime_error(std::string(what) + ": " + e.message);
 }
 
-heif_error appendHeif(heif_context*, const void* data, size_t size, void* userdata) {
-    auto* out = static_cast<std::vector<uint8_t>*>(userdata);
-    const auto* bytes = static_cast<const uint8_t*>(data);
-    out->insert(out->end(), bytes, bytes + size);
-    return heif_error{heif_error_Ok, heif_suberror_Unspecified, "ok"};
-}
-
 }  // namespace
-
-bool canEncodeHeic() {
-    heif_init(nullptr);
-    return heif_have_encoder_for_format(heif_compression_HEVC) != 0;
-}
-
-bool canEncodeAvif() {
-    heif_init(nullptr);
-    return heif_have_encoder_for_format(heif_compression_AV1) != 0;
-}
-
-std::vector<uint8_t> encodeHeic(const RgbaImage& image, bool alpha, bool rotateQuarter, bool av1) {
-    heif_init(nullptr);
-    heif_context* context = heif_context_alloc();
-    heif_encoder* encoder = nullptr;
-    heif_image* picture = nullptr;
-    std::vector<uint8_t> out;
-    try {
-        check(heif_context_get_encoder_for_format(context, av1 ? heif_compression_AV1 : heif_compression_HEVC,
-                                                  &encoder),
-              "encoder");
-        check(heif_encoder_set_lossy_quality(encoder, 90), "quality");
-        check(heif_image_create(image.width, image.height, heif_colorspace_RGB,
-                                alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB, &picture),
-              "image");
-        check(heif_image_add_plane(picture, heif_channel_interleaved, image.width, image.height, 8), "plane");
-        int stride = 0;
-        uint8_t* plane = heif_image_get_plane(picture, heif_channel_interleaved, &stride);
-        const int channels = alpha ? 4 : 3;
-        for (int y = 0; y < image.height; ++y)
-            for (int x = 0; x < image.width; ++x)
-                std::memcpy(plane + y * stride + x * channels, &image.rgba[(size_t(y) * image.width + x) * 4],
-                            size_t(channels));
-        heif_encoding_options* options = heif_encoding_options_alloc();
-        if (rotateQuarter) options->image_orientation = heif_orientation_rotate_90_cw;
-        const heif_error encoded = heif_context_encode_image(context, picture, encoder, options, nullptr);
-        heif_encoding_options_free(options);
-        check(encoded, "encode");
-        heif_writer writer{1, appendHeif};
-        check(heif_context_write(context, &writer, &out), "write");
-    } catch (...) {
-        if (picture) heif_image_release(picture);
-        if (encoder) heif_encoder_release(encoder);
-        heif_context_free(context);
-        throw;
-    }
-    heif_image_release(picture);
-    heif_encoder_release(encoder);
-    heif_context_free(context);
-    return out;
-}
 
 RgbaImage decodeHeifWithLibheif(const std::vector<uint8_t>& bytes) {
     heif_init(nullptr);
@@ -358,11 +300,6 @@ RgbaImage decodeHeifWithLibheif(const std::vector<uint8_t>& bytes) {
 
 // ---- TIFF
 
-#else
-// Without libheif nothing is encoded: callers ask canEncodeHeic first.
-bool canEncodeHeic() { return false; }
-bool canEncodeAvif() { return false; }
-std::vector<uint8_t> encodeHeic(const RgbaImage&, bool, bool, bool) { return {}; }
 #endif
 
 #if OMBREL_WITH_TIFF

@@ -60,12 +60,8 @@ RgbaImage pngAsRgba(const PngPicture& picture);
 // ---- WebP (libwebp)
 std::vector<uint8_t> encodeWebp(const RgbaImage& image, bool lossless, bool keepAlpha);
 
-// ---- HEIF (libheif)
-bool canEncodeHeic();
-bool canEncodeAvif();
-// A HEIC file of the image (an alpha plane when `alpha`); `rotateQuarter`
-// stores it with a transformation of a quarter turn; `av1`: an AVIF file.
-std::vector<uint8_t> encodeHeic(const RgbaImage& image, bool alpha, bool rotateQuarter = false, bool av1 = false);
+// ---- HEIF (libheif): the files are stored ones (support/StoredPictures.h),
+// as libheif cannot encode everywhere.
 // libheif's own decode of a file to straight RGBA, transformations applied.
 RgbaImage decodeHeifWithLibheif(const std::vector<uint8_t>& bytes);
 
