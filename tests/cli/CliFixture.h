@@ -19,11 +19,11 @@
 #include <utility>
 #include <vector>
 
-#include "WindowsCommand.h"
 #include "image/Dib.h"
 #include "resample/ImageResizer.h"
 #include "support/PictureFiles.h"
 #include "support/TempDir.h"
+#include "support/WindowsCommand.h"
 #include "ui/CompressDlg.h"
 #include "workflow/JpegOutput.h"
 

@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "CliFixture.h"
-#include "WindowsCommand.h"
 #include "cli/ConsoleOutput.h"
 #include "support/TempDir.h"
+#include "support/WindowsCommand.h"
 #include "text/Utf16.h"
 
 namespace ombrel {

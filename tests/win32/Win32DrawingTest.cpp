@@ -6,46 +6,14 @@
 
 #include <cstdint>
 
+#include "MemoryCanvas.h"
 #include "image/Dib.h"
 #include "platform/win32/Win32DeviceContext.h"
 
 namespace ombrel {
 namespace {
 
-// A top-down 32-bit bitmap selected into a memory context.
-class MemoryCanvas {
-public:
-    MemoryCanvas(int width, int height) : width_(width) {
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof info.bmiHeader;
-        info.bmiHeader.biWidth = width;
-        info.bmiHeader.biHeight = -height;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        dc_ = CreateCompatibleDC(nullptr);
-        bitmap_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, &bits_, nullptr, 0);
-        before_ = SelectObject(dc_, bitmap_);
-        for (int i = 0; i < width * height; ++i) static_cast<uint32_t*>(bits_)[i] = 0x00ABCDEF;
-    }
-    ~MemoryCanvas() {
-        SelectObject(dc_, before_);
-        DeleteObject(bitmap_);
-        DeleteDC(dc_);
-    }
-    HDC dc() const { return dc_; }
-    // 0x00RRGGBB
-    uint32_t at(int x, int y) const {
-        GdiFlush();
-        return static_cast<const uint32_t*>(bits_)[y * width_ + x] & 0xFFFFFF;
-    }
-
-private:
-    int width_;
-    HDC dc_;
-    HBITMAP bitmap_;
-    HGDIOBJ before_;
-    void* bits_ = nullptr;
-};
+using test::MemoryCanvas;
 
 TEST(Win32Drawing, A24BitPictureIsDrawnUprightAtItsPlace) {
     CDib picture;

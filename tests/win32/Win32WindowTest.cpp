@@ -1,6 +1,6 @@
 // The Windows window driven as a user drives it, by messages to its
 // controls: open, the fit-a-form panel (presets, a KB range, its boxes'
-// problems), Convert, Save, the close question, the language, files dropped
+// problems), the crop box moved in the preview, Convert, Save, the close question, the language, files dropped
 // on it and named at the start, and what it remembers from one run to the
 // next. What it saves is what ombrel-cli.exe writes with the same options.
 // The rules themselves are tested once, without a window (tests/ui).
@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "../cli/WindowsCommand.h"
 #include "WindowDriver.h"
 #include "platform/win32/Win32Platform.h"
 #include "res/DialogTemplate.h"
 #include "res/ResourceIds.h"
 #include "support/PictureFiles.h"
 #include "support/TempDir.h"
+#include "support/WindowsCommand.h"
 #include "text/MessageText.h"
 #include "ui/CompressDlg.h"
 #include "ui/RememberedSettings.h"
@@ -139,6 +139,28 @@ TEST_F(Win32Window, APresetSetsSizeDensityAndCropAndSavesTheCommandLinesBytes) {
     w.typeInto(res::kWidthBox, "300");
     EXPECT_EQ(w.listChoice(res::kPresetList), 0);
     EXPECT_EQ(w.dialog().logic().ReadPanel().preset, "");
+}
+
+TEST_F(Win32Window, ACropBoxMovedInThePreviewSavesTheCommandLinesBytesForThatBox) {
+    CompressDialogWin32::Start start;
+    start.file = test::writeNoiseBmp(dir, "photo.bmp", 640, 480);
+    WindowDriver w(start);
+    w.click(res::kCropChoice);
+    WindowLogic& window = w.dialog().logic();
+    ASSERT_TRUE(window.CropViewShown());
+    // Shift and an arrow key, then a drag of a few pixels back.
+    WindowDriver::press(w.control(res::kPreviewFrame), VK_RIGHT, true);
+    const PixelRect shown = window.CropViewNow()->box;
+    w.drag(shown.left + 5, shown.top + 5, shown.left + 2, shown.top + 5);
+    const CropBox box = *window.dialog().GetCropBox();
+    ASSERT_NE(box.left, 140) << "the box moved from the middle";
+
+    w.click(res::kConvertButton);
+    const std::string saved = dir.file("moved.jpg");
+    w.save(saved);
+    const std::string crop = std::to_string(box.left) + "," + std::to_string(box.top) + "," +
+                             std::to_string(box.width) + "," + std::to_string(box.height);
+    EXPECT_EQ(test::readFileBytes(saved), cliBytes(dir, {"--size", "300x400", "--crop", crop}, start.file.value()));
 }
 
 TEST_F(Win32Window, AKbRangeGivesTheCommandLinesFileAndTheSizeLineSaysSo) {

@@ -11,6 +11,7 @@
 
 #include "res/ResourceIds.h"
 #include "text/Utf16.h"
+#include "ui/win32/PictureWindowWin32.h"
 
 namespace ombrel::test {
 namespace {
@@ -39,8 +40,8 @@ std::string className(HWND window) {
     return utf8FromUtf16(name);
 }
 
-// The enabled, visible dialog window of this thread that some window owns:
-// the modal window on top.
+// The enabled, visible dialog window or view window of this thread that
+// some window owns: the modal window on top.
 HWND modalOnTop() {
     HWND found = nullptr;
     EnumThreadWindows(
@@ -48,7 +49,7 @@ HWND modalOnTop() {
         [](HWND w, LPARAM result) -> BOOL {
             const bool answeredAlready = w == answers().answered;
             if (!answeredAlready && IsWindowVisible(w) && IsWindowEnabled(w) && GetWindow(w, GW_OWNER) &&
-                className(w) == "#32770") {
+                (className(w) == "#32770" || className(w) == utf8FromUtf16(PictureWindowWin32::kClassName))) {
                 *reinterpret_cast<HWND*>(result) = w;
                 return FALSE;
             }
@@ -238,8 +239,39 @@ void WindowDriver::close() {
     pump();
 }
 
+void WindowDriver::press(HWND target, WORD virtualKey, bool shift) {
+    BYTE keys[256] = {};
+    GetKeyboardState(keys);
+    keys[VK_SHIFT] = shift ? 0x80 : 0;
+    SetKeyboardState(keys);
+    PostMessageW(target, WM_KEYDOWN, virtualKey, 1);
+    PostMessageW(target, WM_KEYUP, virtualKey, 1 | (3u << 30));
+    pump();
+    keys[VK_SHIFT] = 0;
+    SetKeyboardState(keys);
+}
+
+void WindowDriver::drag(int x, int y, int toX, int toY) {
+    const HWND frame = control(res::kPreviewFrame);
+    PostMessageW(frame, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+    PostMessageW(frame, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(toX, toY));
+    PostMessageW(frame, WM_LBUTTONUP, 0, MAKELPARAM(toX, toY));
+    pump();
+}
+
+void WindowDriver::doubleClickPreview() {
+    const HWND frame = control(res::kPreviewFrame);
+    PostMessageW(frame, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 10));
+    PostMessageW(frame, WM_LBUTTONUP, 0, MAKELPARAM(10, 10));
+    PostMessageW(frame, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(10, 10));
+    PostMessageW(frame, WM_LBUTTONUP, 0, MAKELPARAM(10, 10));
+    pump();
+}
+
 void WindowDriver::pump() {
     for (MSG message; PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE);) {
+        const HWND root = message.hwnd ? GetAncestor(message.hwnd, GA_ROOT) : nullptr;
+        if (root && IsDialogMessageW(root, &message)) continue;
         TranslateMessage(&message);
         DispatchMessageW(&message);
     }

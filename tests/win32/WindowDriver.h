@@ -18,7 +18,8 @@
 
 namespace ombrel::test {
 
-// A window of a modal dialog that opened (a #32770 of this thread).
+// A modal window that opened: a dialog (#32770) of this thread, or the view
+// window.
 struct ModalWindow {
     HWND window = nullptr;
     // Its static texts, joined by new lines: a message box's message.
@@ -71,6 +72,14 @@ public:
     void typeInto(int id, const std::string& text);
     // A key pressed in the control that has it: a list moves its choice.
     void key(int id, WORD virtualKey);
+    // A key as the keyboard gives it: posted to `target` and taken through
+    // the dialog manager first, Shift held when asked.
+    static void press(HWND target, WORD virtualKey, bool shift = false);
+    // The left button pressed at (x, y) of the preview frame, the mouse
+    // moved to (toX, toY) with it held, and released there.
+    void drag(int x, int y, int toX, int toY);
+    // A double click in the preview frame.
+    void doubleClickPreview();
     // The list's items and the one chosen.
     std::vector<std::string> listItems(int id) const;
     int listChoice(int id) const;
@@ -81,8 +90,10 @@ public:
     void drop(const std::vector<std::string>& paths);
     // The close box, and what it leads to.
     void close();
-    // Lets the window handle what was posted to it (the start file).
-    void pump();
+    // Lets the windows handle what was posted to them (the start file),
+    // through the dialog manager of each, as their loops take it, and
+    // paint what is to be painted.
+    static void pump();
 
     // Browse with that file chosen; Convert at that size; Save to that path.
     void browse(const std::string& path);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "image/Dib.h"
+#include "platform/win32/OffscreenCanvas.h"
 #include "platform/win32/Win32DeviceContext.h"
 #include "res/ResourceIds.h"
 #include "text/MessageText.h"
@@ -25,10 +26,6 @@ std::wstring dialogFilter(const std::string& filter) {
         if (c == L'|') c = L'\0';
     return wide + L'\0';
 }
-
-// The preview's fill where the picture does not reach: the dialog's own
-// face colour, as around the frame.
-void fillWithFace(HDC dc, const RECT& rect) { FillRect(dc, &rect, GetSysColorBrush(COLOR_BTNFACE)); }
 
 std::wstring rendered(const Message& message, Language language) {
     return utf16FromUtf8(renderMessage(message, language));
@@ -230,27 +227,32 @@ FrameSize Win32Platform::measureFrame() {
 
 void Win32Platform::drawPreview(const CDib& picture, const PreviewGeometry& geometry) {
     const HWND frame = GetDlgItem(dialog_, res::kPreviewFrame);
-    const RECT canvasRect{0, 0, geometry.frameWidth, geometry.frameHeight};
-    // The picture goes into a canvas of the frame's size first, and the
-    // canvas into the frame in one copy: the frame never shows half a
-    // picture. Every resource is released before the drawing returns.
-    const HDC screen = GetDC(dialog_);
-    const HBITMAP canvas = CreateCompatibleBitmap(screen, geometry.frameWidth, geometry.frameHeight);
-    ReleaseDC(dialog_, screen);
+    // The picture goes into a canvas of the frame's size first, on the
+    // dialog's face colour where it does not reach.
     const HDC surface = GetDC(frame);
-    const HDC canvasDc = CreateCompatibleDC(surface);
-    const HGDIOBJ before = SelectObject(canvasDc, canvas);
-    fillWithFace(canvasDc, canvasRect);
     {
-        Win32DeviceContext dc(canvasDc);
+        const OffscreenCanvas canvas(surface, geometry.frameWidth, geometry.frameHeight);
+        Win32DeviceContext dc(canvas.dc());
         picture.Draw(dc, geometry.offsetX, geometry.offsetY, geometry.displayWidth, geometry.displayHeight, 0, 0,
                      geometry.displayWidth, geometry.displayHeight, kDibRgbColors, kSrcCopy);
+        canvas.copyTo(surface);
     }
-    BitBlt(surface, 0, 0, geometry.frameWidth, geometry.frameHeight, canvasDc, 0, 0, SRCCOPY);
-    SelectObject(canvasDc, before);
-    DeleteDC(canvasDc);
-    DeleteObject(canvas);
     ReleaseDC(frame, surface);
+}
+
+void Win32Platform::drawCropView(const CDib& picture, const CropViewGeometry& geometry) {
+    const HWND frame = GetDlgItem(dialog_, res::kPreviewFrame);
+    const HDC surface = GetDC(frame);
+    {
+        const OffscreenCanvas canvas(surface, geometry.frameWidth, geometry.frameHeight);
+        ombrel::drawCropView(canvas.dc(), overview_, picture, geometry);
+        canvas.copyTo(surface);
+    }
+    ReleaseDC(frame, surface);
+}
+
+void Win32Platform::showPicture(const PictureWindow& window) {
+    if (pictureWindow_) pictureWindow_(window);
 }
 
 void Win32Platform::clearPreview() {

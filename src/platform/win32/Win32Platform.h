@@ -10,9 +10,11 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/Platform.h"
+#include "platform/win32/CropViewDrawing.h"
 
 namespace ombrel {
 
@@ -32,8 +34,9 @@ public:
     CloseAnswer askBeforeClosing() override;
     PanelFields readPanel() override;
     void refreshPanel(const PanelFields& fields, const std::vector<PresetItem>& presets) override;
-    void drawCropView(const CDib&, const CropViewGeometry&) override { clearPreview(); }
-    void showPicture(const PictureWindow&) override {}
+    void drawCropView(const CDib& picture, const CropViewGeometry& geometry) override;
+    // Shows it through the window the dialog gives (showPicturesWith).
+    void showPicture(const PictureWindow& window) override;
     void setLanguage(Language language) override;
     std::string dialogFolder() const override { return folder_; }
     void setDialogFolder(const std::string& folder) override { folder_ = folder; }
@@ -47,6 +50,10 @@ public:
     void clearPreview();
     // The tip the control `id` shows under the mouse; empty for none.
     std::string tip(int id) const;
+    // The opened picture may be another now: the crop view scales it again.
+    void forgetOverview() { overview_.forget(); }
+    // The window that shows a picture whole, which the dialog's shell makes.
+    void showPicturesWith(std::function<void(const PictureWindow&)> show) { pictureWindow_ = std::move(show); }
 
 protected:
     void followChoice(const std::string& path) override;
@@ -67,6 +74,8 @@ private:
     // The tips of the preset list and the reductions, and which have one.
     HWND tips_ = nullptr;
     std::vector<int> tipped_;
+    ScaledPicture overview_;
+    std::function<void(const PictureWindow&)> pictureWindow_;
 };
 
 }  // namespace ombrel

@@ -14,6 +14,8 @@
 #include "ui/RememberedSettings.h"
 #include "ui/WindowLogic.h"
 #include "ui/win32/DialogTemplateBytes.h"
+#include "ui/win32/PictureWindowWin32.h"
+#include "ui/win32/PreviewFrameInput.h"
 
 namespace ombrel {
 namespace {
@@ -70,7 +72,8 @@ CompressDialogWin32::CompressDialogWin32(HINSTANCE instance, Start start)
 
 CompressDialogWin32::~CompressDialogWin32() {
     if (!modal_ && window_) DestroyWindow(window_);
-    // The rules go before the platform they use.
+    // The rules go before the platform they use, their input before them.
+    input_.reset();
     logic_.reset();
     platform_.reset();
     if (bigIcon_) DestroyIcon(bigIcon_);
@@ -158,6 +161,11 @@ void CompressDialogWin32::OnInitDialog() {
     SetWindowLongPtrW(frame_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     frameDefault_ = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrW(frame_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(frameProc)));
+    input_ = std::make_unique<PreviewFrameInput>(
+        *logic_, window_, frame_, [this] { RedrawFrame(); }, [this] { OnView(); });
+    platform_->showPicturesWith([this](const PictureWindow& picture) {
+        PictureWindowWin32(instance_, window_, picture, platform_->language()).runModal();
+    });
 
     logic_->SetLanguage(start_.language);
     if (start_.settings) restoreSettings(*logic_, *start_.settings);
@@ -212,9 +220,7 @@ void CompressDialogWin32::OnCommand(int id, int code) {
             AfterPictureChange();
             return;
         case res::kViewButton:
-            if (code != BN_CLICKED) return;
-            logic_->OnView();
-            AfterPictureChange();  // the box may have moved there
+            if (code == BN_CLICKED) OnView();
             return;
         case res::kLanguageButton:
             if (code == BN_CLICKED) ShowLanguageMenu();
@@ -316,8 +322,19 @@ bool CompressDialogWin32::OnClose() {
 }
 
 void CompressDialogWin32::AfterPictureChange() {
+    platform_->forgetOverview();  // the opened picture may be another now
     InvalidateRect(frame_, nullptr, FALSE);  // shown at the next repaint
     EnableWindow(GetDlgItem(window_, res::kViewButton), logic_->dialog().HasPreview());
+}
+
+void CompressDialogWin32::RedrawFrame() {
+    InvalidateRect(frame_, nullptr, FALSE);
+    UpdateWindow(frame_);
+}
+
+void CompressDialogWin32::OnView() {
+    logic_->OnView();
+    AfterPictureChange();  // the box may have moved there
 }
 
 void CompressDialogWin32::Relayout(Language language) {

@@ -26,6 +26,7 @@
 namespace ombrel {
 
 class KeyValueStore;
+class PreviewFrameInput;
 class Win32Platform;
 class WindowLogic;
 
@@ -82,6 +83,10 @@ private:
     // After what may change the pictures or the crop box: the preview
     // again, the View button as there is something to view.
     void AfterPictureChange();
+    // Paints the frame again now (a drag draws at every move).
+    void RedrawFrame();
+    // The View button and a double click in the preview.
+    void OnView();
     // The platform's part of a change of language: the caption and every
     // control's text and place from the templates of that language.
     void Relayout(Language language);
@@ -99,6 +104,8 @@ private:
     std::vector<HWND> controls_;
     std::unique_ptr<Win32Platform> platform_;
     std::unique_ptr<WindowLogic> logic_;
+    // The crop box's mouse and keys in the preview and on the buttons.
+    std::unique_ptr<PreviewFrameInput> input_;
 };
 
 }  // namespace ombrel

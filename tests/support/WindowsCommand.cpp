@@ -1,4 +1,6 @@
-#include "WindowsCommand.h"
+#include "support/WindowsCommand.h"
+
+#ifdef _WIN32
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -105,3 +107,5 @@ int runWindowsCommand(const std::string& program, const std::vector<std::string>
 }
 
 }  // namespace ombrel::test
+
+#endif

@@ -1,6 +1,6 @@
 #pragma once
-// Starting a program the way a Windows user's shell would, for the command
-// line's tests there: its arguments on a wide command line, a folder of its
+// Starting a program the way a Windows user's shell would, for the tests
+// there: its arguments on a wide command line, a folder of its
 // own, chosen locale variables, its output and errors into files.
 
 #ifdef _WIN32
