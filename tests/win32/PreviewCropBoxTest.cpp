@@ -11,9 +11,9 @@
 
 #include "MemoryCanvas.h"
 #include "TwoHalves.h"
+#include "TwoHalvesWindow.h"
 #include "WindowDriver.h"
 #include "res/ResourceIds.h"
-#include "support/TempDir.h"
 #include "ui/CompressDlg.h"
 #include "ui/CropView.h"
 #include "ui/WindowLogic.h"
@@ -27,17 +27,12 @@ using test::rgbOf;
 
 using test::kLeftColour;
 using test::kRightColour;
-using test::writeTwoHalves;
 
-class PreviewCropBox : public ::testing::Test {
+class PreviewCropBox : public test::TwoHalvesWindow {
 protected:
+    // With Crop chosen, which shows the box.
     void open(int32_t width, int32_t height) {
-        path_ = writeTwoHalves(dir_, width, height);
-        ASSERT_FALSE(path_.empty());
-        CompressDialogWin32::Start start;
-        start.file = path_;
-        window_ = std::make_unique<WindowDriver>(start);
-        ASSERT_TRUE(dialog().HasPreview());
+        ASSERT_NO_FATAL_FAILURE(TwoHalvesWindow::open(width, height));
         chooseCrop(true);
         ASSERT_TRUE(logic().CropViewShown());
     }
@@ -45,16 +40,8 @@ protected:
         window_->click(crop ? res::kCropChoice : res::kStretchChoice);
         WindowDriver::pump();
     }
-    WindowLogic& logic() { return window_->dialog().logic(); }
-    CCompressDlg& dialog() { return logic().dialog(); }
-    HWND frame() const { return window_->control(res::kPreviewFrame); }
     CropViewGeometry view() { return *logic().CropViewNow(); }
     double scale() { return viewScale(view().overview, dialog().GetSourceDib().GetWidth()); }
-    CropBox box() { return *dialog().GetCropBox(); }
-
-    test::TempDir dir_;
-    std::string path_;
-    std::unique_ptr<WindowDriver> window_;
 };
 
 // The white line on the box's edge and the black one outside it, at the

@@ -13,9 +13,9 @@
 
 #include "MemoryCanvas.h"
 #include "TwoHalves.h"
+#include "TwoHalvesWindow.h"
 #include "WindowDriver.h"
 #include "res/ResourceIds.h"
-#include "support/TempDir.h"
 #include "text/MessageText.h"
 #include "text/Utf16.h"
 #include "ui/CompressDlg.h"
@@ -33,7 +33,6 @@ using View = PictureWindowWin32;
 
 using test::kLeftColour;
 using test::kRightColour;
-using test::writeTwoHalves;
 
 bool checked(HWND view, int id) { return SendDlgItemMessageW(view, id, BM_GETCHECK, 0, 0) == BST_CHECKED; }
 
@@ -56,16 +55,8 @@ void redraw(HWND window) {
     WindowDriver::pump();
 }
 
-class ViewWindow : public ::testing::Test {
+class ViewWindow : public test::TwoHalvesWindow {
 protected:
-    void open(int32_t width, int32_t height) {
-        path_ = writeTwoHalves(dir_, width, height);
-        ASSERT_FALSE(path_.empty());
-        CompressDialogWin32::Start start;
-        start.file = path_;
-        window_ = std::make_unique<WindowDriver>(start);
-        ASSERT_TRUE(dialog().HasPreview());
-    }
     // Opens the view window with a double click in the preview and runs
     // `steps` in it; it is closed after them if they leave it open.
     void inView(const std::function<void(HWND view, HWND canvas)>& steps) {
@@ -81,14 +72,6 @@ protected:
         EXPECT_FALSE(IsWindow(opened)) << "and it is gone";
         EXPECT_TRUE(IsWindowEnabled(window_->window())) << "the main window takes input again";
     }
-    WindowLogic& logic() { return window_->dialog().logic(); }
-    CCompressDlg& dialog() { return logic().dialog(); }
-    HWND frame() const { return window_->control(res::kPreviewFrame); }
-    CropBox box() { return *dialog().GetCropBox(); }
-
-    test::TempDir dir_;
-    std::string path_;
-    std::unique_ptr<WindowDriver> window_;
 };
 
 TEST_F(ViewWindow, ShowsThePictureFittedThenAt100PercentWithScrollBars) {
