@@ -54,6 +54,17 @@ struct ReadOutcome {
 
     bool ok() const { return status == ReadStatus::kDone; }
 
+    // This outcome, a memory failure that does not say its size told as one
+    // for a picture of width x height: for a reader that knows the size when
+    // a library's allocation fails.
+    ReadOutcome forPictureOf(int64_t pictureWidth, int64_t pictureHeight) const {
+        if (status != ReadStatus::kOutOfMemory || width > 0) return *this;
+        ReadOutcome sized = *this;
+        sized.width = pictureWidth;
+        sized.height = pictureHeight;
+        return sized;
+    }
+
     static ReadOutcome done() { return {}; }
     static ReadOutcome failed(ReadStatus status, int error = 0) { return {status, error, 0, 0, 0}; }
     static ReadOutcome unsupported(UnsupportedVariant variant) {

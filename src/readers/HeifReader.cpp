@@ -168,14 +168,15 @@ ReadOutcome readHeifBytes(CDib& picture, const ByteSource& file) {
                                     : (alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB);
 
     std::unique_ptr<heif_decoding_options, OptionsFree> options(heif->decodingOptionsAlloc());
-    if (!options) return ReadOutcome::failed(ReadStatus::kOutOfMemory);
+    if (!options) return ReadOutcome::outOfMemory(cost.width, cost.height);
     options->strict_decoding = 1;
     // AV1 (AVIF) through libaom: libheif's first choice, dav1d, leaks on
     // damaged data. The name picks among the decoders of the picture's
     // codec; HEVC pictures, which libaom does not decode, keep libde265.
     options->decoder_id = "aom";
     heif_image* rawImage = nullptr;
-    outcome = outcomeOf(heif->decodeImage(handle.get(), &rawImage, heif_colorspace_RGB, chroma, options.get()));
+    outcome = outcomeOf(heif->decodeImage(handle.get(), &rawImage, heif_colorspace_RGB, chroma, options.get()))
+                  .forPictureOf(cost.width, cost.height);
     std::unique_ptr<heif_image, ImageRelease> image(rawImage);
     if (!outcome.ok()) return outcome;
     if (heif->imageGetDecodingWarnings(image.get(), 0, nullptr, 0) > 0)

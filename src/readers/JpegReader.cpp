@@ -25,11 +25,12 @@
 namespace ombrel {
 namespace {
 
-// Why a decode that got past the header failed.
-ReadOutcome outcomeOfDecode(int32_t result) {
+// Why a decode of a picture of width x height (as stored, whatever part or
+// scale of it was asked for) failed past the header.
+ReadOutcome outcomeOfDecode(int32_t result, int64_t width, int64_t height) {
     switch (result) {
         case kJpegUnsupported: return ReadOutcome::unsupported(UnsupportedVariant::kCmyk);
-        case kJpegOutOfMemory: return ReadOutcome::failed(ReadStatus::kOutOfMemory);
+        case kJpegOutOfMemory: return ReadOutcome::outOfMemory(width, height);
         default: return ReadOutcome::failed(ReadStatus::kDamaged);
     }
 }
@@ -169,7 +170,7 @@ CDib::DecodedPicture decodeBytes(const ByteSource& bytes, const JpegDecodeChoice
     reserveForDecoding(blockBytes);
     CDib::PixelBlock block = CDib::AllocatePixels(blockBytes, /*zeroFill=*/true, sparse);
     if (!block) {
-        outcome = ReadOutcome::failed(ReadStatus::kOutOfMemory);
+        outcome = ReadOutcome::outOfMemory(props.jpegWidth, props.jpegHeight);
         return decoded;
     }
 
@@ -200,7 +201,7 @@ CDib::DecodedPicture decodeBytes(const ByteSource& bytes, const JpegDecodeChoice
     decoded.result = jpegRead(props, JpegRead::WholeImage);
     // Damaged or unsupported image data: the new block goes.
     if (decoded.result != kJpegOk) {
-        outcome = outcomeOfDecode(decoded.result);
+        outcome = outcomeOfDecode(decoded.result, props.jpegWidth, props.jpegHeight);
         return decoded;
     }
     decoded.block = std::move(block);
@@ -214,8 +215,8 @@ CDib::DecodedPicture decodeBytes(const ByteSource& bytes, const JpegDecodeChoice
 // The rows one at a time, top row first, in the record's layout.
 class JpegRows : public RowSource {
 public:
-    JpegRows(std::unique_ptr<JpegProperties> props, int32_t width)
-        : props_(std::move(props)), pixelBytes_(3 * static_cast<size_t>(width)),
+    JpegRows(std::unique_ptr<JpegProperties> props, int32_t width, int32_t height)
+        : props_(std::move(props)), width_(width), height_(height), pixelBytes_(3 * static_cast<size_t>(width)),
           rowBytes_(CDib::RowBytes(width, 24)) {}
 
     bool readRow(uint8_t* row) override {
@@ -232,10 +233,12 @@ public:
         return result_ == kJpegOk;
     }
 
-    ReadOutcome failure() const override { return outcomeOfDecode(result_); }
+    ReadOutcome failure() const override { return outcomeOfDecode(result_, width_, height_); }
 
 private:
     std::unique_ptr<JpegProperties> props_;  // its codec state goes with it
+    int32_t width_;
+    int32_t height_;
     size_t pixelBytes_;
     size_t rowBytes_;
     int32_t result_ = kJpegOk;
@@ -256,9 +259,9 @@ ReadOutcome openJpegRowsIn(CDib& picture, const ByteSource& bytes, std::unique_p
     props->dibWidth = width;
     props->dibHeight = 1;
     const int32_t started = jpegRead(*props, JpegRead::Rows);
-    if (started != kJpegOk) return outcomeOfDecode(started);
+    if (started != kJpegOk) return outcomeOfDecode(started, width, height);
     picture.DescribeDecodedPicture(width, height, props->jpegOrientation);
-    rows = std::make_unique<JpegRows>(std::move(props), width);
+    rows = std::make_unique<JpegRows>(std::move(props), width, height);
     return ReadOutcome::done();
 }
 

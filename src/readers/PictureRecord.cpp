@@ -76,6 +76,8 @@ ReadOutcome runRead(ReadWork work, CDib& picture, const ByteSource& bytes) {
     } catch (const std::bad_alloc&) {
         outcome = ReadOutcome::failed(ReadStatus::kOutOfMemory);
     }
+    // Memory that failed once the record had its size was for that size.
+    outcome = outcome.forPictureOf(picture.GetWidth(), picture.GetHeight());
     if (!outcome.ok()) picture.Clear();
     return outcome;
 }
@@ -89,6 +91,7 @@ ReadOutcome openRows(RowsWork work, CDib& picture, const ByteSource& bytes, std:
     } catch (const std::bad_alloc&) {
         outcome = ReadOutcome::failed(ReadStatus::kOutOfMemory);
     }
+    outcome = outcome.forPictureOf(picture.GetWidth(), picture.GetHeight());
     if (!outcome.ok()) {
         rows.reset();
         picture.Clear();

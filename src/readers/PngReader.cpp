@@ -257,12 +257,12 @@ ReadOutcome openPng(PngSession& s, CDib& picture, const ByteSource& source, bool
     if (!admitted.ok()) return admitted;
     if (s.interlaced) {
         s.rows = zeroedBuffer<uint8_t>(s.rowBytes * s.height);
-        if (!s.rows) return ReadOutcome::failed(ReadStatus::kOutOfMemory);
+        if (!s.rows) return ReadOutcome::outOfMemory(s.width, s.height);
         s.rowPointers.resize(s.height);
         for (png_uint_32 y = 0; y < s.height; ++y) s.rowPointers[y] = s.rows.get() + size_t(y) * s.rowBytes;
     } else {
         s.rows = zeroedBuffer<uint8_t>(s.rowBytes);
-        if (!s.rows) return ReadOutcome::failed(ReadStatus::kOutOfMemory);
+        if (!s.rows) return ReadOutcome::outOfMemory(s.width, s.height);
     }
 
     // A palette record's table has the palette's own length, not the depth's.

@@ -193,7 +193,7 @@ ReadOutcome readPalettePage(TIFF* tiff, TiffMessages& messages, uint32_t width, 
         const int64_t tileBytes = TIFFTileSize64(tiff);
         rows = zeroedBuffer<uint8_t>(rowBytes * height);
         tile = zeroedBuffer<uint8_t>(static_cast<size_t>(tileBytes));
-        if (!rows || !tile) return ReadOutcome::failed(ReadStatus::kOutOfMemory);
+        if (!rows || !tile) return ReadOutcome::outOfMemory(width, height);
     }
     outcome = makeRecord(picture, width, height, recordBits, colors);
     if (!outcome.ok()) return outcome;
@@ -236,7 +236,7 @@ ReadOutcome readRgbaPage(TIFF* tiff, TiffMessages& messages, uint32_t width, uin
                       reading.image.photometric == PHOTOMETRIC_MINISWHITE;
     const bool premultiplied = !(grey && reading.image.isContig && reading.image.alpha == EXTRASAMPLE_UNASSALPHA);
     ZeroedBuffer<uint32_t> raster = zeroedBuffer<uint32_t>(size_t(width) * height);
-    if (!raster) return ReadOutcome::failed(ReadStatus::kOutOfMemory);
+    if (!raster) return ReadOutcome::outOfMemory(width, height);
     outcome = makeRecord(picture, width, height, 24);
     if (!outcome.ok()) return outcome;
     messages.decodingPixels = true;

@@ -134,7 +134,7 @@ ReadOutcome readSixteenBitGreyPage(TIFF* tiff, uint32_t width, uint32_t height, 
 
     ZeroedBuffer<uint16_t> piece = zeroedBuffer<uint16_t>(size_t(pieceBytes + 1) / 2);
     ZeroedBuffer<uint8_t> reduced = zeroedBuffer<uint8_t>(size_t(layout.samples) * width * height);
-    if (!piece || !reduced) return ReadOutcome::failed(ReadStatus::kOutOfMemory);
+    if (!piece || !reduced) return ReadOutcome::outOfMemory(width, height);
     outcome = makeRecord(picture, width, height, 24);
     if (!outcome.ok()) return outcome;
 

@@ -70,7 +70,7 @@ ReadOutcome readWebpBytes(CDib& picture, const ByteSource& source) {
     const int64_t rgbaStride = int64_t{4} * width;
     if (alpha) {
         rgba = zeroedBuffer<uint8_t>(static_cast<size_t>(rgbaStride * height));
-        if (!rgba) return ReadOutcome::failed(ReadStatus::kOutOfMemory);
+        if (!rgba) return ReadOutcome::outOfMemory(width, height);
         config.output.colorspace = MODE_RGBA;  // not premultiplied: we compose
         config.output.u.RGBA.rgba = rgba.get();
         config.output.u.RGBA.stride = static_cast<int>(rgbaStride);
@@ -84,7 +84,7 @@ ReadOutcome readWebpBytes(CDib& picture, const ByteSource& source) {
         config.output.u.RGBA.stride = static_cast<int>(CDib::RowBytes(width, 24));
         config.output.u.RGBA.size = static_cast<size_t>(picture.GetPixelBytes());
     }
-    const ReadOutcome decoded = outcomeOf(WebPDecode(bytes.data, bytes.size, &config));
+    const ReadOutcome decoded = outcomeOf(WebPDecode(bytes.data, bytes.size, &config)).forPictureOf(width, height);
     if (!decoded.ok()) return decoded;
     if (alpha) {
         for (int y = 0; y < height; ++y)

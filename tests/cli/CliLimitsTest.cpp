@@ -12,12 +12,14 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <regex>
 #include <string>
 #include <vector>
 
 #include "CliFixture.h"
 #include "support/JpegFixtures.h"
+#include "support/ReaderFixtures.h"
 
 // AddressSanitizer reserves terabytes of address space at start, so no
 // limit on it lets a sanitised program run.
@@ -108,6 +110,80 @@ TEST_F(CliLimitsTest, UnderAnyMemoryLimitAFileFailsWithOneLine) {
         // The steps went from too little to enough.
         EXPECT_GT(refused, 0) << args[3];
         EXPECT_GT(converted, 0) << args[3];
+    }
+}
+
+// A reader whose memory cannot be had says so with the size of the picture
+// it was for, as a BMP's does, whichever allocation failed: the reader's own
+// or its library's. Each file is small and claims a picture whose decoding
+// needs more than the memory left beside the program. (A HEIF file that
+// small cannot claim as large a picture: libheif limits a grid's tiles.)
+TEST_F(CliLimitsTest, AReadersMemoryFailureNamesThePicturesSize) {
+    const rlim_t least = leastToStart();
+    ASSERT_GT(least, 0u);
+    const struct {
+        const char* name;
+        int width, height;
+        std::function<std::vector<uint8_t>(int width, int height)> make;
+    } kinds[] = {
+        // libjpeg's coefficients of every scan, held whole.
+        {"progressive.jpg", 4000, 4000,
+         [](int width, int height) {
+             test::JpegFixture black;
+             black.width = width;
+             black.height = height;
+             black.progressive = true;
+             black.samples.assign(size_t(width) * height * 3, 0);
+             return black.encode();
+         }},
+#if OMBREL_WITH_PNG
+        // Its passes decoded whole before any row is complete.
+        {"interlaced.png", 4000, 4000,
+         [](int width, int height) {
+             test::PngPicture black;
+             black.width = width;
+             black.height = height;
+             black.colorType = 2;  // PNG_COLOR_TYPE_RGB
+             black.interlaced = true;
+             black.samples.assign(size_t(width) * height * 3, 0);
+             return test::encodePng(black);
+         }},
+#endif
+#if OMBREL_WITH_WEBP
+        // Its record fits; the rows with alpha it is decoded into beside it
+        // do not.
+        {"alpha.webp", 2500, 2500,
+         [](int width, int height) {
+             test::RgbaImage half{width, height, std::vector<uint8_t>(size_t(width) * height * 4, 0)};
+             for (size_t i = 3; i < half.rgba.size(); i += 4) half.rgba[i] = 128;
+             return test::encodeWebp(half, /*lossless=*/false, /*keepAlpha=*/true);
+         }},
+#endif
+#if OMBREL_WITH_TIFF
+        // One strip of the whole page, decoded at once.
+        {"one-strip.tif", 4000, 4000,
+         [](int width, int height) {
+             test::TiffPage black;
+             black.width = width;
+             black.height = height;
+             black.rowsPerStrip = height;
+             black.compression = 8;  // COMPRESSION_ADOBE_DEFLATE
+             black.packedRows.assign(size_t(width) * height * 3, 0);
+             return test::encodeTiff(black);
+         }},
+#endif
+    };
+    for (const auto& kind : kinds) {
+        const std::vector<uint8_t> file = kind.make(kind.width, kind.height);
+        ASSERT_FALSE(file.empty()) << kind.name;
+        ASSERT_LT(file.size(), size_t{1} << 20) << kind.name;
+        dir.write(kind.name, file);
+        const Outcome limited =
+            runLimited({"--size", "300x400", "-o", "out.jpg", kind.name}, {{RLIMIT_AS, least + 32 * kMiB}});
+        EXPECT_EQ(limited.status, 1) << kind.name;
+        EXPECT_EQ(limited.err, std::string("ombrel-cli: ") + kind.name + ": too large for the memory available (" +
+                                   std::to_string(kind.width) + " \u00d7 " + std::to_string(kind.height) + " pixels)\n");
+        EXPECT_FALSE(holdsATemporaryFile(dir.path())) << kind.name;
     }
 }
 
