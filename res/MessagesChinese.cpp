@@ -247,7 +247,6 @@ const MessageEntry kEntries[] = {
     {MessageId::kCliPresetLine, "  {text}{number}×{number2} 像素，{number3} dpi（{detail}）\n"},
     {MessageId::kKbRangeOneReading,
      "{text}：没有文件能同时不小于 {count3} 字节且不大于 {count2} 字节，因此 1 KB 按 1000 字节计：{count} 到 {count2} 字节"},
-    {MessageId::kFitSizeText, "{number} kb，质量 {number2}"},
     {MessageId::kFormSizeText, "{count} 字节（{detail} KiB），质量 {number2}"},
     {MessageId::kFormSizePaddedText, "{count} 字节，由 {count3} 字节填充而成，质量 {number2}"},
     {MessageId::kFormSizeBytes, "{count} 字节"},

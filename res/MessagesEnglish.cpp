@@ -265,7 +265,6 @@ const MessageEntry kEntries[] = {
     {MessageId::kCliPresetLine, "  {text}{number}×{number2} pixels, {number3} dpi ({detail})\n"},
     {MessageId::kKbRangeOneReading,
      "{text}: no file is both at least {count3} bytes and at most {count2} bytes, so a KB is taken as 1000 bytes: {count} to {count2} bytes"},
-    {MessageId::kFitSizeText, "{number} kb, quality {number2}"},
     {MessageId::kFormSizeText, "{count} bytes ({detail} KiB), quality {number2}"},
     {MessageId::kFormSizePaddedText, "{count} bytes, padded from {count3}, quality {number2}"},
     {MessageId::kFormSizeBytes, "{count} bytes"},

@@ -151,7 +151,6 @@ enum class MessageId {
     kCliPresetLine,         // {text} name, {number} x {number2} pixels, {number3} dpi, {detail} in mm
     kKbRangeOneReading,     // {text}: the range as given ("--kb 50-50", "50-50 KB"); {number} to {number2}: the bytes
                             // used; {number3}: MIN x 1024, above the MAX x 1000 of {number2}
-    kFitSizeText,           // {number}: the size in kb (as kSizeText); {number2}: the quality
     kFormSizeText,          // {count}: a form's file in bytes, {detail} in KiB; {number2}: the quality
     kFormSizePaddedText,    // the same, padded: {count3}: the bytes before the padding
     kFormSizeBytes,         // {count}: a form's file in bytes, as the window's size label tells it

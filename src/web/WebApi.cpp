@@ -202,11 +202,11 @@ val convert(val request) {
         return outcome;
     }
     const std::vector<uint8_t>& bytes = result.jpeg.bytes;
-    Message size = sizeText(static_cast<int64_t>(bytes.size()));
-    if (job.jpeg.range) {
-        size.id = MessageId::kFitSizeText;
-        size.number2 = result.jpeg.quality;
-    }
+    const int64_t fileBytes = static_cast<int64_t>(bytes.size());
+    // A form's file in exact bytes, as ombrel-cli and the windows tell it
+    // for the same settings; a plain conversion as it always was.
+    const Message size = job.jpeg.range ? formSizeText(fileBytes, result.jpeg.paddingBytes, result.jpeg.quality)
+                                        : sizeText(fileBytes);
     Message pixels{MessageId::kPixelSize};
     pixels.number = job.width;
     pixels.number2 = job.height;

@@ -5,7 +5,7 @@ import {mkdirSync, rmSync} from "node:fs";
 import {join} from "node:path";
 import {after, before, describe, test} from "node:test";
 
-import {blackJpeg, blackPng, choose, cliBytes, cutShort, downloaded, jpegTurned, largePhoto, launch, openPage, photo,
+import {blackJpeg, blackPng, choose, cliBytes, cliRun, cutShort, downloaded, jpegTurned, largePhoto, launch, openPage, photo,
         pngWithAlpha, serve, setField, siteDir, textFile, work} from "./site.mjs";
 
 let site, browser;
@@ -114,6 +114,39 @@ describe("the same bytes as ombrel-cli", () => {
     assert.deepEqual(bytes, cliBytes(input, ["--preset", "1inch", "--dpi", "350", "--crop", crop]));
     await context.close();
   });
+});
+
+// The line under the result: the size as ombrel-cli prints it for the same
+// photo and settings (a form's file in exact bytes, with its KiB or its
+// padding, and the quality), then the pixels; in the page's language, and
+// in the other one after a switch.
+describe("the size line, as ombrel-cli prints it", () => {
+  const cases = [
+    {title: "a range met", make: () => photo("sized.jpg", 600, 800), kb: [20, 50]},
+    {title: "a range padded up to its minimum", make: () => photo("flat-sized.png", 300, 420, ["-blur", "0x30"]),
+     kb: [60, 80]},
+    {title: "no range", make: () => photo("plain-sized.jpg", 600, 800)},
+  ];
+  for (const {title, make, kb} of cases) {
+    test(`${title}, in Chinese, then in English`, async () => {
+      const input = make();
+      const args = ["--preset", "1inch", ...(kb ? ["--kb", kb.join("-")] : [])];
+      const {context, page} = await desktop({locale: "zh-CN"});
+      await choose(page, input);
+      if (kb) {
+        await setField(page, "#kbMin", kb[0]);
+        await setField(page, "#kbMax", kb[1]);
+      }
+      const chinese = cliRun(input, args, "zh");
+      assert.deepEqual((await downloaded(page)).bytes, chinese.bytes);
+      assert.equal(await page.textContent("#status"), `${chinese.sizeLine} · 295×413`);
+      const before = await page.evaluate(() => Number(document.body.dataset.converted));
+      await page.selectOption("#language", "en");
+      await page.waitForFunction((count) => Number(document.body.dataset.converted) > count, before);
+      assert.equal(await page.textContent("#status"), `${cliRun(input, args, "en").sizeLine} · 295×413`);
+      await context.close();
+    });
+  }
 });
 
 describe("flows", () => {

@@ -83,11 +83,18 @@ export async function downloaded(page) {
   return {name: download.suggestedFilename(), bytes: readFileSync(await download.path())};
 }
 
-export function cliBytes(input, args) {
+// ombrel-cli's JPEG for the same job, and the size line it prints, in
+// `language` ("zh" or "en").
+export function cliRun(input, args, language = "en") {
   const out = join(work, `cli-${Math.random().toString(36).slice(2)}.jpg`);
-  const run = spawnSync(cli, [input, "-o", out, ...args], {encoding: "utf8"});
+  const env = {...process.env, LC_ALL: language === "zh" ? "zh_CN.UTF-8" : "C.UTF-8"};
+  const run = spawnSync(cli, [input, "-o", out, ...args], {encoding: "utf8", env});
   if (run.status !== 0) throw new Error(`ombrel-cli ${args.join(" ")}: ${run.stderr}`);
-  return readFileSync(out);
+  return {bytes: readFileSync(out), sizeLine: run.stdout.trimEnd()};
+}
+
+export function cliBytes(input, args) {
+  return cliRun(input, args).bytes;
 }
 
 // `coder` names ImageMagick's writer where the name's extension does not
