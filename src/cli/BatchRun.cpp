@@ -23,6 +23,7 @@
 #include "files/SafeFileReplace.h"
 #include "image/DecodeBudget.h"
 #include "image/Dib.h"
+#include "image/PixelBlockKept.h"
 #include "text/Locale.h"
 #include "text/MessageText.h"
 #include "text/OneLine.h"
@@ -64,6 +65,8 @@ public:
     }
 
     void runWorker() {
+        // The worker's large pixel block serves file after file.
+        PixelBlockKept kept;
         for (size_t i = next_++; i < jobs_.size(); i = next_++) {
             if (jobs_[i].refused) continue;  // told already
             FileOutcome outcome;
@@ -73,6 +76,7 @@ public:
                 const DecodeBudgetJob budgeted(budget_);
                 outcome = runJob(jobs_[i]);
             }
+            kept.fileDone();
             if (!outcome.ok) {
                 ++failed_;
                 console_.failure(failureLine(outcome, languageOfEnvironment()));
