@@ -121,6 +121,7 @@ const MessageEntry kEntries[] = {
     {MessageId::kUnsupportedOldHeader, "OS/2 {text} files are not supported"},
     {MessageId::kUnsupportedVariant, "this kind of {text} file is not supported"},
     {MessageId::kHeifNotInstalled, "HEIF support is not installed: install libheif1"},
+    {MessageId::kTiffNotInstalled, "TIFF support is not installed: install libtiff6"},
     {MessageId::kPictureBlockTooLarge, "too large: {text} needs {bytes}; the limit is {bytes2}"},
     {MessageId::kFileTooLarge, "too large: the file has {bytes}; the limit is {bytes2}"},
     {MessageId::kTooLargeUnsized, "the picture is too large"},
