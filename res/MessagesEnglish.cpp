@@ -122,6 +122,7 @@ const MessageEntry kEntries[] = {
     {MessageId::kUnsupportedVariant, "this kind of {text} file is not supported"},
     {MessageId::kHeifNotInstalled, "HEIF support is not installed: install libheif1"},
     {MessageId::kTiffNotInstalled, "TIFF support is not installed: install libtiff6"},
+    {MessageId::kWebpNotInstalled, "support for WebP is not installed: install libwebp7"},
     {MessageId::kPictureBlockTooLarge, "too large: {text} needs {bytes}; the limit is {bytes2}"},
     {MessageId::kFileTooLarge, "too large: the file has {bytes}; the limit is {bytes2}"},
     {MessageId::kTooLargeUnsized, "the picture is too large"},

@@ -38,6 +38,7 @@ enum class UnsupportedVariant {
     kOldHeader,   // a header older than the one read (the OS/2 BMP header)
     kHeifLibraryMissing,  // a HEIF file, where libheif, loaded when one is met, is not installed
     kTiffLibraryMissing,  // a TIFF file, where libtiff, loaded when one is met, is not installed
+    kWebpLibraryMissing,  // a WebP file, where libwebp, loaded when one is met, is not installed
 };
 
 struct ReadOutcome {

@@ -32,6 +32,7 @@ MessageId unsupportedMessage(UnsupportedVariant variant) {
         case UnsupportedVariant::kOldHeader: return MessageId::kUnsupportedOldHeader;
         case UnsupportedVariant::kHeifLibraryMissing: return MessageId::kHeifNotInstalled;
         case UnsupportedVariant::kTiffLibraryMissing: return MessageId::kTiffNotInstalled;
+        case UnsupportedVariant::kWebpLibraryMissing: return MessageId::kWebpNotInstalled;
         case UnsupportedVariant::kUnknown: break;
     }
     return MessageId::kUnsupportedVariant;
