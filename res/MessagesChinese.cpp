@@ -118,6 +118,7 @@ const MessageEntry kEntries[] = {
     {MessageId::kHeifNotInstalled, "未安装 HEIF 支持：请安装 libheif1"},
     {MessageId::kTiffNotInstalled, "未安装 TIFF 支持：请安装 libtiff6"},
     {MessageId::kWebpNotInstalled, "未安装 WebP 支持：请安装 libwebp7"},
+    {MessageId::kPngNotInstalled, "未安装 PNG 支持：请安装 libpng16-16"},
     {MessageId::kPictureBlockTooLarge, "图片太大：{text} 需要 {bytes}，上限为 {bytes2}"},
     {MessageId::kFileTooLarge, "文件太大：{bytes}，上限为 {bytes2}"},
     {MessageId::kTooLargeUnsized, "图片太大"},

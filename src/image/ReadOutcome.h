@@ -39,6 +39,7 @@ enum class UnsupportedVariant {
     kHeifLibraryMissing,  // a HEIF file, where libheif, loaded when one is met, is not installed
     kTiffLibraryMissing,  // a TIFF file, where libtiff, loaded when one is met, is not installed
     kWebpLibraryMissing,  // a WebP file, where libwebp, loaded when one is met, is not installed
+    kPngLibraryMissing,   // a PNG file, where libpng, loaded when one is met, is not installed
 };
 
 struct ReadOutcome {

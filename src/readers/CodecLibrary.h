@@ -1,6 +1,6 @@
 #pragma once
-// A codec library that only some files need (libheif, libtiff, libwebp),
-// reached through a table of its functions.
+// A codec library that only some files need (libpng, libwebp, libheif,
+// libtiff), reached through a table of its functions.
 //
 // Mapping such a library and binding its symbols costs every start of the
 // programs, whatever they then read: on Linux (OMBREL_CODECS_LOADED) the

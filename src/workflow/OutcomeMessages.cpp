@@ -33,6 +33,7 @@ MessageId unsupportedMessage(UnsupportedVariant variant) {
         case UnsupportedVariant::kHeifLibraryMissing: return MessageId::kHeifNotInstalled;
         case UnsupportedVariant::kTiffLibraryMissing: return MessageId::kTiffNotInstalled;
         case UnsupportedVariant::kWebpLibraryMissing: return MessageId::kWebpNotInstalled;
+        case UnsupportedVariant::kPngLibraryMissing: return MessageId::kPngNotInstalled;
         case UnsupportedVariant::kUnknown: break;
     }
     return MessageId::kUnsupportedVariant;

@@ -173,8 +173,8 @@ TEST_F(CliTest, EveryNewKindConverts) {
 }
 
 // Where a library loaded on the first file of its kind is not installed
-// (OMBREL_HEIF_ABSENT=1, OMBREL_TIFF_ABSENT=1 or
-// OMBREL_WEBP_ABSENT=1 takes it so), such a file is
+// (OMBREL_HEIF_ABSENT=1, OMBREL_TIFF_ABSENT=1, OMBREL_WEBP_ABSENT=1 or
+// OMBREL_PNG_ABSENT=1 takes it so), such a file is
 // refused with what to install, in either language; a file that only claims
 // to be of the kind is still told apart, and other kinds are not touched.
 TEST_F(CliTest, KindWithoutItsLibrarySaysWhatToInstall) {
@@ -190,6 +190,8 @@ TEST_F(CliTest, KindWithoutItsLibrarySaysWhatToInstall) {
          "未安装 TIFF 支持：请安装 libtiff6"},
         {"WebP", "OMBREL_WEBP_ABSENT", "support for WebP is not installed: install libwebp7",
          "未安装 WebP 支持：请安装 libwebp7"},
+        {"PNG", "OMBREL_PNG_ABSENT", "PNG support is not installed: install libpng16-16",
+         "未安装 PNG 支持：请安装 libpng16-16"},
     };
     jpeg("photo.jpg", 40, 30);
     for (const test::KindFile& file : test::newKindFiles(40, 30)) {
