@@ -10,13 +10,17 @@
 // a message that says what to install. Elsewhere (the static Windows build)
 // the table holds the linked functions themselves.
 //
-// A library's file lists its functions once, as entry(field, name), and
-// fills its table with them:
+// A library's file lists its functions once, as entry(field, name), fills
+// its table with them and makes it once for the process:
 //
-//     CodecLibrary library("libtiff.so.6", "OMBREL_TIFF_ABSENT");
-//     if (!library.available()) return nullptr;
-//     OMBREL_TIFF_FUNCTIONS(OMBREL_CODEC_FUNCTION)
-//     if (!library.keepIfComplete()) return nullptr;
+//     void fill([[maybe_unused]] CodecLibrary& library, TiffFunctions& table) {
+//         OMBREL_TIFF_FUNCTIONS(OMBREL_CODEC_FUNCTION)
+//     }
+//     const TiffFunctions* tiffFunctions() {
+//         static const TiffFunctions* const table =
+//             loadedTable<TiffFunctions>("libtiff.so.6", "OMBREL_TIFF_ABSENT", fill);
+//         return table;
+//     }
 
 namespace ombrel {
 
@@ -57,9 +61,23 @@ private:
     bool complete_ = true;
 };
 
+// The table `fill` makes from the library, which then stays loaded; null
+// when the library is taken as absent, cannot be loaded or lacks a
+// function. Called once for each kind of table (its table is this
+// function's own).
+template <class Table>
+const Table* loadedTable(const char* soname, const char* absentSwitch, void (*fill)(CodecLibrary&, Table&)) {
+    static Table table{};
+    CodecLibrary library(soname, absentSwitch);
+    if (!library.available()) return nullptr;
+    fill(library, table);
+    if (!library.keepIfComplete()) return nullptr;
+    return &table;
+}
+
 }  // namespace ombrel
 
-// One entry of a table, in a function that holds `library` and `table`:
+// One entry of a table, in a fill function of `library` and `table`:
 // found by name in the loaded library, or the linked function's address.
 #ifdef OMBREL_CODECS_LOADED
 #define OMBREL_CODEC_FUNCTION(field, name) library.find(table.field, #name);

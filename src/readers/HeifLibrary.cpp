@@ -27,24 +27,20 @@ namespace {
     entry(imageGetBitsPerPixelRange, heif_image_get_bits_per_pixel_range)              \
     entry(imageIsPremultipliedAlpha, heif_image_is_premultiplied_alpha)
 
-// Debian's libheif1.
-constexpr const char* kSoname = "libheif.so.1";
-
-const HeifFunctions* loadedTable() {
-    static HeifFunctions table{};
-    CodecLibrary library(kSoname, "OMBREL_HEIF_ABSENT");
-    if (!library.available()) return nullptr;
+void fill([[maybe_unused]] CodecLibrary& library, HeifFunctions& table) {
     OMBREL_HEIF_FUNCTIONS(OMBREL_CODEC_FUNCTION)
-    if (!library.keepIfComplete()) return nullptr;
-    // heif_init is counted and must be balanced: one use for the process.
-    table.init(nullptr);
-    return &table;
 }
 
 }  // namespace
 
 const HeifFunctions* heifFunctions() {
-    static const HeifFunctions* const table = loadedTable();
+    // Debian's libheif1.
+    static const HeifFunctions* const table = [] {
+        const HeifFunctions* loaded = loadedTable<HeifFunctions>("libheif.so.1", "OMBREL_HEIF_ABSENT", fill);
+        // heif_init is counted and must be balanced: one use for the process.
+        if (loaded) loaded->init(nullptr);
+        return loaded;
+    }();
     return table;
 }
 

@@ -28,22 +28,15 @@ namespace {
     entry(getTRNS, png_get_tRNS) entry(readRow, png_read_row)                         \
     entry(readImage, png_read_image) entry(readEnd, png_read_end)
 
-// Debian's libpng16-16.
-constexpr const char* kSoname = "libpng16.so.16";
-
-const PngFunctions* loadedTable() {
-    static PngFunctions table{};
-    CodecLibrary library(kSoname, "OMBREL_PNG_ABSENT");
-    if (!library.available()) return nullptr;
+void fill([[maybe_unused]] CodecLibrary& library, PngFunctions& table) {
     OMBREL_PNG_FUNCTIONS(OMBREL_CODEC_FUNCTION)
-    if (!library.keepIfComplete()) return nullptr;
-    return &table;
 }
 
 }  // namespace
 
 const PngFunctions* pngFunctions() {
-    static const PngFunctions* const table = loadedTable();
+    // Debian's libpng16-16.
+    static const PngFunctions* const table = loadedTable<PngFunctions>("libpng16.so.16", "OMBREL_PNG_ABSENT", fill);
     return table;
 }
 

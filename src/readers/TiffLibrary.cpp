@@ -24,22 +24,15 @@ namespace {
     entry(rgbaImageOK, TIFFRGBAImageOK) entry(rgbaImageBegin, TIFFRGBAImageBegin)             \
     entry(rgbaImageGet, TIFFRGBAImageGet) entry(rgbaImageEnd, TIFFRGBAImageEnd)
 
-// Debian's libtiff6.
-constexpr const char* kSoname = "libtiff.so.6";
-
-const TiffFunctions* loadedTable() {
-    static TiffFunctions table{};
-    CodecLibrary library(kSoname, "OMBREL_TIFF_ABSENT");
-    if (!library.available()) return nullptr;
+void fill([[maybe_unused]] CodecLibrary& library, TiffFunctions& table) {
     OMBREL_TIFF_FUNCTIONS(OMBREL_CODEC_FUNCTION)
-    if (!library.keepIfComplete()) return nullptr;
-    return &table;
 }
 
 }  // namespace
 
 const TiffFunctions* tiffFunctions() {
-    static const TiffFunctions* const table = loadedTable();
+    // Debian's libtiff6.
+    static const TiffFunctions* const table = loadedTable<TiffFunctions>("libtiff.so.6", "OMBREL_TIFF_ABSENT", fill);
     return table;
 }
 

@@ -11,22 +11,15 @@ namespace {
     entry(getFeaturesInternal, WebPGetFeaturesInternal)                     \
     entry(decode, WebPDecode) entry(freeDecBuffer, WebPFreeDecBuffer)
 
-// Debian's libwebp7.
-constexpr const char* kSoname = "libwebp.so.7";
-
-const WebpFunctions* loadedTable() {
-    static WebpFunctions table{};
-    CodecLibrary library(kSoname, "OMBREL_WEBP_ABSENT");
-    if (!library.available()) return nullptr;
+void fill([[maybe_unused]] CodecLibrary& library, WebpFunctions& table) {
     OMBREL_WEBP_FUNCTIONS(OMBREL_CODEC_FUNCTION)
-    if (!library.keepIfComplete()) return nullptr;
-    return &table;
 }
 
 }  // namespace
 
 const WebpFunctions* webpFunctions() {
-    static const WebpFunctions* const table = loadedTable();
+    // Debian's libwebp7.
+    static const WebpFunctions* const table = loadedTable<WebpFunctions>("libwebp.so.7", "OMBREL_WEBP_ABSENT", fill);
     return table;
 }
 
