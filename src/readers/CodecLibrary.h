@@ -7,8 +7,8 @@
 // table is filled on the first file of its kind, by dlopen of the library
 // under its fixed soname, found through the system loader's paths only.
 // Where it is not installed there is no table, and the file is refused with
-// a message that says what to install. Elsewhere (the static Windows build)
-// the table holds the linked functions themselves.
+// a message that says what to install. Elsewhere (the static Windows build,
+// the wasm module) the table holds the linked functions themselves.
 //
 // A library's file lists its functions once, as entry(field, name), fills
 // its table with them and makes it once for the process:

@@ -292,7 +292,8 @@ bool oldStyleJpegInside(TIFF* tiff, uint64_t fileSize) {
     libtiff().getFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &compression);
     if (compression != COMPRESSION_OJPEG) return true;
     uint64_t streamAt = 0, streamBytes = 0;
-    if (libtiff().getField(tiff, TIFFTAG_JPEGIFOFFSET, &streamAt) && libtiff().getField(tiff, TIFFTAG_JPEGIFBYTECOUNT, &streamBytes) &&
+    if (libtiff().getField(tiff, TIFFTAG_JPEGIFOFFSET, &streamAt) &&
+        libtiff().getField(tiff, TIFFTAG_JPEGIFBYTECOUNT, &streamBytes) &&
         !liesInside(streamAt, streamBytes, fileSize))
         return false;
     for (uint32_t strile = 0; strile < libtiff().numberOfStrips(tiff); ++strile)
@@ -304,7 +305,8 @@ bool oldStyleJpegInside(TIFF* tiff, uint64_t fileSize) {
 ReadOutcome readPage(TIFF* tiff, const TiffBytes& file, TiffMessages& messages, CDib& picture) {
     uint32_t width = 0, height = 0;
     uint16_t bits = 1, samples = 1, photometric = 0;
-    if (!libtiff().getField(tiff, TIFFTAG_IMAGEWIDTH, &width) || !libtiff().getField(tiff, TIFFTAG_IMAGELENGTH, &height))
+    if (!libtiff().getField(tiff, TIFFTAG_IMAGEWIDTH, &width) ||
+        !libtiff().getField(tiff, TIFFTAG_IMAGELENGTH, &height))
         return ReadOutcome::failed(ReadStatus::kDamaged);
     libtiff().getFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &bits);
     libtiff().getFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &samples);
@@ -494,7 +496,8 @@ ReadOutcome openTiffRowsIn(CDib& picture, const ByteSource& source, std::unique_
 
     uint32_t width = 0, height = 0, rowsPerStrip = 0;
     uint16_t bits = 1, samples = 1, photometric = 0, orientation = ORIENTATION_TOPLEFT;
-    const bool sized = libtiff().getField(tiff, TIFFTAG_IMAGEWIDTH, &width) && libtiff().getField(tiff, TIFFTAG_IMAGELENGTH, &height);
+    const bool sized = libtiff().getField(tiff, TIFFTAG_IMAGEWIDTH, &width) &&
+                       libtiff().getField(tiff, TIFFTAG_IMAGELENGTH, &height);
     libtiff().getFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &bits);
     libtiff().getFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &samples);
     libtiff().getField(tiff, TIFFTAG_PHOTOMETRIC, &photometric);
