@@ -148,6 +148,40 @@ TEST_F(CliInterruptTest, AReaderGoneEarlyLeavesNoCopyOfStandardInput) {
     }
 }
 
+// One large JPEG, decoded by two decoders on two threads, ended at any
+// moment: no temporary file beside the destination, and the destination,
+// where there is one (the signal came after its rename), whole.
+TEST_F(CliInterruptTest, AJpegDecodedOnTwoThreadsEndedAnywhereLeavesNoFile) {
+    jpeg("photo.jpg", 2400, 1800);
+    const std::vector<std::string> args = {"-q", "--size", "300x400", "-o", "out.jpg", "photo.jpg"};
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(endingSignal(startCli(dir.path().string(), args)), 0);
+    int64_t latest = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();
+    const std::vector<uint8_t> whole = test::readFileBytes(dir.file("out.jpg"));
+
+    constexpr int kRuns = 30;
+    int interrupted = 0;
+    for (int run = 0; run < kRuns; ++run) {
+        fs::remove(dir.path() / "out.jpg");
+        const int signal = kSignals[run % 3];
+        const pid_t child = startCli(dir.path().string(), args);
+        ASSERT_GT(child, 0);
+        ::usleep(static_cast<useconds_t>(std::uniform_int_distribution<int64_t>(0, latest)(random)));
+        ::kill(child, signal);
+        const int ended = endingSignal(child);
+        EXPECT_TRUE(ended == signal || ended == 0) << strsignal(ended);
+        EXPECT_FALSE(holdsATemporaryFile(dir.path())) << "run " << run;
+        if (ended == signal)
+            ++interrupted;
+        else
+            latest = std::max<int64_t>(latest / 2, 1000);
+        if (fs::exists(dir.path() / "out.jpg")) {
+            EXPECT_EQ(test::readFileBytes(dir.file("out.jpg")), whole) << "run " << run;
+        }
+    }
+    EXPECT_GT(interrupted, 0);  // the moments fell inside the runs
+}
+
 // Interrupted, a batch says how far it came before it dies of the signal:
 // at least the files whose JPEGs are there, at most all of them.
 TEST_F(CliInterruptTest, AnInterruptedBatchSaysHowFarItCame) {
