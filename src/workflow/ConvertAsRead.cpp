@@ -63,6 +63,48 @@ Conversion conversionOf(const CDib& header, const CropBox& box, int32_t width, i
     return conversion;
 }
 
+// The rows of a picture opened by its reader, and where they go.
+struct StoredRows {
+    RowSource& rows;
+    const ByteSource& bytes;  // what they are read from
+    const PictureReader& reader;
+    const CDib& header;
+    const StoredBox& box;
+};
+
+// Feeds the rows to the conversion's resampler: with `twoThreads`, where it
+// pays, the top part from a second decoder of the same bytes on a thread of
+// its own (workflow/RowFeed.h); in one pass where that cannot be opened as
+// the first was. Why the rows could not be read, or nothing. Throws
+// std::bad_alloc.
+std::optional<ReadOutcome> feedRows(const StoredRows& stored, const Conversion& conversion, const CropBox& box,
+                                    const TargetRows& target, bool twoThreads) {
+    const auto resamplerFor = [&](const RowFeed& feed) {
+        return conversion.smooth
+                   ? std::make_unique<RowResampler>(static_cast<int32_t>(box.width), static_cast<int32_t>(box.height),
+                                                    nullptr, stored.box.order, target, feed.slotBytes(),
+                                                    feed.rowOffset())
+                   : std::make_unique<RowResampler>(*conversion.plan, stored.box.order, target, feed.slotBytes(),
+                                                    feed.rowOffset());
+    };
+    RowFeed feed(stored.rows, stored.header, stored.box, conversion.depth);
+    const std::unique_ptr<RowResampler> resampler = resamplerFor(feed);
+    CDib topHeader;
+    std::unique_ptr<RowSource> topRows;
+    if (!twoThreads || !twoPartsPay(stored.rows, stored.header, *resampler) ||
+        !stored.reader.openRows(topHeader, stored.bytes, topRows).ok() || !topRows ||
+        topHeader.GetWidth() != stored.header.GetWidth() || topHeader.GetHeight() != stored.header.GetHeight())
+        return feed.run(*resampler) ? std::nullopt : std::optional(stored.rows.failure());
+    RowFeed topFeed(*topRows, stored.header, stored.box, conversion.depth);
+    const std::unique_ptr<RowResampler> topResampler = resamplerFor(topFeed);
+    switch (feedInTwoParts(topFeed, *topResampler, feed, *resampler, stored.box, stored.header.GetHeight())) {
+        case PartsRead::kDone: return std::nullopt;
+        case PartsRead::kTopFailed: return topRows->failure();
+        case PartsRead::kRestFailed: break;
+    }
+    return stored.rows.failure();
+}
+
 AsReadOutcome notRead(const ReadOutcome& read) {
     AsReadOutcome outcome;
     outcome.step = AsReadStep::kNotRead;
@@ -126,35 +168,11 @@ AsReadOutcome convertAsRead(CDib& picture, const std::string& path, const Pictur
     if (!target) return outcome;
     const TargetRows targetRows{target.get(), width, height, CDib::RowBytes(width, conversion.depth)};
     try {
-        const auto resamplerFor = [&](const RowFeed& feed) {
-            return conversion.smooth
-                       ? std::make_unique<RowResampler>(static_cast<int32_t>(box.width),
-                                                        static_cast<int32_t>(box.height), nullptr, stored.order,
-                                                        targetRows, feed.slotBytes(), feed.rowOffset())
-                       : std::make_unique<RowResampler>(*conversion.plan, stored.order, targetRows,
-                                                        feed.slotBytes(), feed.rowOffset());
-        };
-        RowFeed feed(*rows, picture, stored, conversion.depth);
-        const std::unique_ptr<RowResampler> resampler = resamplerFor(feed);
-        // The top part from a second decoder of the same bytes, on a thread
-        // of its own; where it cannot be opened as the first was, one pass.
-        CDib topHeader;
-        std::unique_ptr<RowSource> topRows;
-        if (twoThreads && twoPartsPay(*rows, picture, *resampler) &&
-            reader.openRows(topHeader, bytes, topRows).ok() && topRows &&
-            topHeader.GetWidth() == picture.GetWidth() && topHeader.GetHeight() == picture.GetHeight()) {
-            RowFeed topFeed(*topRows, picture, stored, conversion.depth);
-            const std::unique_ptr<RowResampler> topResampler = resamplerFor(topFeed);
-            switch (feedInTwoParts(topFeed, *topResampler, feed, *resampler, stored, picture.GetHeight())) {
-                case PartsRead::kDone: break;
-                case PartsRead::kTopFailed: {
-                    picture.Clear();
-                    return notRead(judgeRefusal(topRows->failure(), file, reader));
-                }
-                case PartsRead::kRestFailed: return rowsFailed();
-            }
-        } else if (!feed.run(*resampler)) {
-            return rowsFailed();
+        const std::optional<ReadOutcome> failed =
+            feedRows({*rows, bytes, reader, picture, stored}, conversion, box, targetRows, twoThreads);
+        if (failed) {
+            picture.Clear();
+            return notRead(judgeRefusal(*failed, file, reader));
         }
     } catch (const std::bad_alloc&) {
         return outcome;
