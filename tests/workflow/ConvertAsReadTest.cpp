@@ -287,14 +287,19 @@ std::vector<NamedFile> largeJpegFiles() {
     const auto add = [&](const std::string& name, test::JpegFixture fixture) {
         files.push_back({name, fixture.encode()});
     };
+    // Luma's sampling factors over chroma's 1 x 1.
+    const auto sampled = [](unsigned seed, int across, int down) {
+        test::JpegFixture fixture = test::busy(1280, 960, 3, seed);
+        fixture.lumaSampling[0] = across;
+        fixture.lumaSampling[1] = down;
+        return fixture;
+    };
     add("4:2:0, odd size", test::busy(1283, 965, 3, 31));
     test::JpegFixture full = test::busy(1280, 960, 3, 32);
     full.fullChroma = true;
     add("4:4:4", full);
-    test::JpegFixture across = test::busy(1280, 960, 3, 33);
-    across.lumaSampling[0] = 2;
-    across.lumaSampling[1] = 1;
-    add("4:2:2", across);
+    add("4:2:2", sampled(33, 2, 1));
+    add("4:1:0", sampled(37, 4, 2));
     add("grey", test::busy(1280, 960, 1, 34));
     test::JpegFixture restarts = test::busy(1280, 960, 3, 35);
     restarts.restartRows = 3;
@@ -302,10 +307,6 @@ std::vector<NamedFile> largeJpegFiles() {
     test::JpegFixture progressive = test::busy(1280, 960, 3, 36);
     progressive.progressive = true;
     add("progressive", progressive);
-    test::JpegFixture quarter = test::busy(1280, 960, 3, 37);
-    quarter.lumaSampling[0] = 4;
-    quarter.lumaSampling[1] = 2;
-    add("4:1:0", quarter);
     for (uint16_t orientation : {2, 3}) {
         test::JpegFixture turned = test::busy(1280, 960, 3, 40 + orientation);
         turned.app1 = {test::exifOrientation(orientation)};
@@ -314,16 +315,12 @@ std::vector<NamedFile> largeJpegFiles() {
     return files;
 }
 
+// As stored and cropped to fit, and a box large enough for two parts.
 std::vector<Shape> largeShapes() {
-    std::vector<Shape> all;
-    all.push_back({"as stored", {}});
-    PictureShape crop;
-    crop.fit = FitMode::kCrop;
-    all.push_back({"--fit crop", crop});
+    const std::vector<Shape> all = shapes();
     PictureShape box;
     box.box = CropBox{101, 203, 900, 700};
-    all.push_back({"box", box});
-    return all;
+    return {all[0], all[1], {"large box", box}};
 }
 
 // Damaged forms of a sound file: cut short at each place, and a byte
