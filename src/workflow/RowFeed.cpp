@@ -17,12 +17,13 @@ namespace {
 constexpr int64_t kTwoPartsMinimumPixels = int64_t{1} << 20;
 
 // The share of the stored rows the top part decodes. A row skipped costs
-// its entropy decoding, a share e of a decoded row's work (about 0.6 for a
-// JPEG of one scan, 4:2:0, when only the rows sampled are colour
-// converted: `perf stat` of the whole decode against one that skips all
-// but the last row). The parts take as long when the top share s decoded
-// costs what the rest does: s skipped and 1 - s decoded, s = 1 / (2 - e).
-constexpr double kTopShare = 0.7;
+// its entropy decoding, a share e of a decoded row's time: about two
+// thirds for a JPEG of one scan, 4:2:0, where only the rows sampled are
+// colour converted (each part's processor time, perf record per thread,
+// 6400 x 4000 to 300 x 400). The parts take as long when the top share s,
+// decoded, costs what the rest does, s skipped and 1 - s decoded:
+// s = 1 / (2 - e).
+constexpr double kTopShare = 0.75;
 
 // The first step of the rest: the first whose rows start at or below the
 // row that splits the stored rows; 0 where no step does, or all do.
