@@ -57,9 +57,9 @@ struct ReadOutcome {
 
     bool ok() const { return status == ReadStatus::kDone; }
 
-    // This outcome, a memory failure that does not say its size told as one
-    // for a picture of width x height: for a reader that knows the size when
-    // a library's allocation fails.
+    // This outcome; but a memory failure that names no size is told as one
+    // for a picture of width x height: the reader knows the size where the
+    // library whose allocation failed does not say it.
     ReadOutcome forPictureOf(int64_t pictureWidth, int64_t pictureHeight) const {
         if (status != ReadStatus::kOutOfMemory || width > 0) return *this;
         ReadOutcome sized = *this;

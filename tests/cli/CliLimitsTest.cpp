@@ -38,6 +38,15 @@ namespace fs = std::filesystem;
 
 constexpr rlim_t kMiB = rlim_t{1} << 20;
 
+// A picture's description of width x height, all else as it comes.
+template <typename Picture>
+Picture ofSize(int width, int height) {
+    Picture picture;
+    picture.width = width;
+    picture.height = height;
+    return picture;
+}
+
 class CliLimitsTest : public CliTest {
 protected:
     void SetUp() override {
@@ -129,9 +138,7 @@ TEST_F(CliLimitsTest, AReadersMemoryFailureNamesThePicturesSize) {
         // libjpeg's coefficients of every scan, held whole.
         {"progressive.jpg", 4000, 4000,
          [](int width, int height) {
-             test::JpegFixture black;
-             black.width = width;
-             black.height = height;
+             auto black = ofSize<test::JpegFixture>(width, height);
              black.progressive = true;
              black.samples.assign(size_t(width) * height * 3, 0);
              return black.encode();
@@ -140,9 +147,7 @@ TEST_F(CliLimitsTest, AReadersMemoryFailureNamesThePicturesSize) {
         // Its passes decoded whole before any row is complete.
         {"interlaced.png", 4000, 4000,
          [](int width, int height) {
-             test::PngPicture black;
-             black.width = width;
-             black.height = height;
+             auto black = ofSize<test::PngPicture>(width, height);
              black.colorType = 2;  // PNG_COLOR_TYPE_RGB
              black.interlaced = true;
              black.samples.assign(size_t(width) * height * 3, 0);
@@ -163,9 +168,7 @@ TEST_F(CliLimitsTest, AReadersMemoryFailureNamesThePicturesSize) {
         // One strip of the whole page, decoded at once.
         {"one-strip.tif", 4000, 4000,
          [](int width, int height) {
-             test::TiffPage black;
-             black.width = width;
-             black.height = height;
+             auto black = ofSize<test::TiffPage>(width, height);
              black.rowsPerStrip = height;
              black.compression = 8;  // COMPRESSION_ADOBE_DEFLATE
              black.packedRows.assign(size_t(width) * height * 3, 0);
