@@ -151,7 +151,8 @@ ConvertResult runConvertJob(const ConvertRequest& request) {
         }
 
         const ConvertOutcome converted =
-            convertToTargetSize(picture, request.width, request.height, request.method, area ? &*area : nullptr);
+            convertToTargetSize(picture, request.width, request.height, request.method, area ? &*area : nullptr,
+                                request.threads);
         if (converted != ConvertOutcome::kDone) {
             result.status = statusOf(converted);
             result.message = describeConvert(converted, picture, request.width, request.height);
@@ -169,7 +170,7 @@ ConvertResult runConvertJob(const ConvertRequest& request) {
     // writes.
     CDib copy;
     if (request.encodeCopy) copy.CopyFrom(&picture);
-    result.jpeg = makeJpegBytes(request.encodeCopy ? copy : picture, request.jpeg);
+    result.jpeg = makeJpegBytes(request.encodeCopy ? copy : picture, request.jpeg, request.threads);
     if (result.jpeg.status == JpegBytesStatus::kCannotFit) {
         result.status = JobStatus::kCannotFit;
         result.message = describeCannotFit(request.width, request.height, result.jpeg.smallestBytes,
