@@ -262,17 +262,19 @@ EncodedJpeg encodeAt(CDib& picture, int quality, int dpi = 0) {
     return e;
 }
 
+// Portraits of form sizes and the ranges forms ask of them.
+struct PortraitCase {
+    int32_t width, height;
+    unsigned seed;
+    int64_t minKb, maxKb;
+};
+const PortraitCase kPortraitCases[] = {
+    {295, 413, 1, 20, 50}, {295, 413, 2, 10, 30}, {295, 413, 3, 0, 40}, {413, 579, 4, 30, 60},
+    {390, 567, 5, 15, 20}, {300, 400, 6, 29, 30}, {300, 400, 7, 0, 15}, {640, 480, 8, 40, 100},
+};
+
 TEST(FitJpegToRange, TheFileLiesInTheRangeAtTheHighestQualityThatFits) {
-    struct Case {
-        int32_t width, height;
-        unsigned seed;
-        int64_t minKb, maxKb;
-    };
-    const Case cases[] = {
-        {295, 413, 1, 20, 50}, {295, 413, 2, 10, 30}, {295, 413, 3, 0, 40}, {413, 579, 4, 30, 60},
-        {390, 567, 5, 15, 20}, {300, 400, 6, 29, 30}, {300, 400, 7, 0, 15}, {640, 480, 8, 40, 100},
-    };
-    for (const Case& c : cases) {
+    for (const PortraitCase& c : kPortraitCases) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + ", " + std::to_string(c.minKb) +
                      "-" + std::to_string(c.maxKb) + " KB");
         CDib picture;
@@ -307,16 +309,9 @@ void expectSameFile(const FittedJpeg& shared, const FittedJpeg& alone) {
 }
 
 TEST(FitJpegToRange, EncodesOnSeveralThreadsGiveTheSameFile) {
-    struct Case {
-        int32_t width, height;
-        unsigned seed;
-        int64_t minKb, maxKb;
-    };
-    const Case cases[] = {
-        {295, 413, 1, 20, 50}, {295, 413, 2, 10, 30}, {413, 579, 4, 30, 60}, {390, 567, 5, 15, 20},
-        {300, 400, 6, 29, 30}, {300, 400, 7, 0, 15},  {640, 480, 8, 40, 100}, {295, 413, 3, 200, 300},
-    };
-    for (const Case& c : cases) {
+    std::vector<PortraitCase> cases(std::begin(kPortraitCases), std::end(kPortraitCases));
+    cases.push_back({295, 413, 3, 200, 300});  // padded
+    for (const PortraitCase& c : cases) {
         CDib picture;
         portrait(picture, c.width, c.height, c.seed);
         const ByteRange range = rangeOfKb(c.minKb, c.maxKb)->bytes;
