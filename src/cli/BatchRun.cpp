@@ -23,6 +23,7 @@
 #include "files/SafeFileReplace.h"
 #include "image/DecodeBudget.h"
 #include "image/Dib.h"
+#include "image/PixelBlockKept.h"
 #include "text/Locale.h"
 #include "text/MessageText.h"
 #include "text/OneLine.h"
@@ -46,8 +47,11 @@ constexpr std::chrono::milliseconds kProgressInterval{200};
 // The jobs, shared by the workers: each takes the next one not taken.
 class BatchWork {
 public:
-    BatchWork(const CliOptions& options, const std::vector<BatchJob>& jobs, BatchConsole& console)
-        : options_(options), jobs_(jobs), console_(console) {}
+    // `workers`: how many run the jobs; with more than one, the largest
+    // files go first (batchRunOrder).
+    BatchWork(const CliOptions& options, const std::vector<BatchJob>& jobs, BatchConsole& console,
+              int32_t workers)
+        : options_(options), jobs_(jobs), console_(console), order_(batchRunOrder(jobs, workers > 1)) {}
 
     // Every job the plan refused (a name clash, an input it would replace,
     // a link), told before anything is converted: found at the 89th of 102
@@ -64,15 +68,18 @@ public:
     }
 
     void runWorker() {
-        for (size_t i = next_++; i < jobs_.size(); i = next_++) {
-            if (jobs_[i].refused) continue;  // told already
+        // The worker's large pixel block serves file after file.
+        PixelBlockKept kept;
+        for (size_t taken = next_++; taken < order_.size(); taken = next_++) {
+            const BatchJob& job = jobs_[order_[taken]];
             FileOutcome outcome;
             {
                 // What the picture reserves is given back when the job
                 // ends, however it ends.
                 const DecodeBudgetJob budgeted(budget_);
-                outcome = runJob(jobs_[i]);
+                outcome = runJob(job);
             }
+            kept.fileDone();
             if (!outcome.ok) {
                 ++failed_;
                 console_.failure(failureLine(outcome, languageOfEnvironment()));
@@ -123,6 +130,7 @@ private:
     const CliOptions& options_;
     const std::vector<BatchJob>& jobs_;
     BatchConsole& console_;
+    const std::vector<size_t> order_;
     DecodeBudget budget_{kBatchDecodeBudget};
     std::atomic<size_t> next_{0};
     std::atomic<size_t> failed_{0};
@@ -191,7 +199,8 @@ ExitStatus runBatch(const CliOptions& options) {
 
     const bool showProgress = !options.quiet && isTerminal(stderr);
     BatchConsole console(language, showProgress, static_cast<int64_t>(jobs.size()));
-    BatchWork work(options, jobs, console);
+    const int32_t wanted = workerCount(options.jobs, jobs.size());
+    BatchWork work(options, jobs, console, wanted);
     work.tellRefusals();
     // Ended by Ctrl-C, the batch says how far it came. The count is known
     // only then, so the line is rendered now around a mark and the count
@@ -207,7 +216,6 @@ ExitStatus runBatch(const CliOptions& options) {
         notice.emplace(console.eraser() + line.substr(0, at), work.doneCount(),
                        line.substr(at + mark.size()) + "\n");
     std::vector<std::thread> workers;
-    const int32_t wanted = workerCount(options.jobs, jobs.size());
     workers.reserve(static_cast<size_t>(wanted));
     // The system may start fewer threads than asked (a limit on processes
     // or on memory, each thread's stack): the batch goes on with those that

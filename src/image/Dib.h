@@ -94,10 +94,11 @@ public:
     // A block of pixel rows, released the way it was obtained
     // (image/PixelMemory.cpp).
     struct FreeDeleter {
-        FreeDeleter() noexcept : mappedBytes(0) {}
-        explicit FreeDeleter(size_t mapped) noexcept : mappedBytes(mapped) {}
+        FreeDeleter() noexcept : mappedBytes(0), sparse(false) {}
+        FreeDeleter(size_t mapped, bool sparseBlock) noexcept : mappedBytes(mapped), sparse(sparseBlock) {}
         void operator()(uint8_t* p) const;
         size_t mappedBytes;  // 0: from the heap; else the length of a mapping
+        bool sparse;         // a mapping asked sparse: never kept (image/PixelBlockKept.h)
     };
     using PixelBlock = std::unique_ptr<uint8_t, FreeDeleter>;
 

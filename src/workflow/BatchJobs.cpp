@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -178,6 +179,22 @@ std::vector<BatchJob> planBatch(const std::vector<std::string>& inputs, const st
     Planner planner(outputFolder, recursive);
     for (const std::string& input : inputs) planner.addInput(input);
     return planner.finish();
+}
+
+std::vector<size_t> batchRunOrder(const std::vector<BatchJob>& jobs, bool largestFirst) {
+    std::vector<size_t> order;
+    std::vector<uintmax_t> sizes(jobs.size(), 0);
+    for (size_t i = 0; i < jobs.size(); ++i) {
+        if (jobs[i].refused) continue;
+        order.push_back(i);
+        if (!largestFirst) continue;
+        std::error_code error;
+        const uintmax_t size = fs::file_size(pathOf(jobs[i].input), error);
+        sizes[i] = error ? 0 : size;
+    }
+    if (largestFirst)
+        std::stable_sort(order.begin(), order.end(), [&sizes](size_t a, size_t b) { return sizes[a] > sizes[b]; });
+    return order;
 }
 
 

@@ -4,6 +4,7 @@
 // Which files are read and which JPEG names are refused is decided here,
 // before any picture is read; running the jobs is the front end's.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -43,5 +44,15 @@ struct BatchJob {
 //   below the output folder, is a symbolic link, is refused.
 std::vector<BatchJob> planBatch(const std::vector<std::string>& inputs, const std::string& outputFolder,
                                 bool recursive);
+
+// The jobs to run (the refused ones left out), as indices into `jobs`: in
+// their order, or with `largestFirst` by the input's size, largest first
+// (those of one size in their order; a size that cannot be had counts as
+// none, and the job's read says why). Workers that take the next job in
+// the plan's order end unevenly: a 12-million pixel photo that comes last
+// keeps one worker busy for 60 ms while every other has nothing left, a
+// tenth of the time of a batch of a few hundred photos. Taken largest
+// first, the small ones last fill in the ends.
+std::vector<size_t> batchRunOrder(const std::vector<BatchJob>& jobs, bool largestFirst);
 
 }  // namespace ombrel

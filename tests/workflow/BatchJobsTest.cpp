@@ -254,5 +254,25 @@ TEST_F(BatchJobsTest, FolderThatCannotBeListedIsARefusedJob) {
 }
 #endif
 
+// Run in the plan's order by one worker; by several, largest input first,
+// those of one size in the plan's order; refused jobs are not run.
+TEST(BatchRunOrder, LargestFirstForSeveralWorkersAndNoRefusedJob) {
+    test::TempDir dir;
+    const auto file = [&dir](const std::string& name, size_t bytes) {
+        return dir.write(name, std::vector<uint8_t>(bytes, 'x'));
+    };
+    std::vector<BatchJob> jobs = {
+        {file("small", 10), "", std::nullopt},
+        {file("large", 300), "", std::nullopt},
+        {dir.file("gone"), "", std::nullopt},  // no size: last, its read says why
+        {file("refused", 900), "", Message{MessageId::kBatchSameOutput}},
+        {file("medium", 100), "", std::nullopt},
+        {file("large too", 300), "", std::nullopt},
+    };
+    EXPECT_EQ(batchRunOrder(jobs, /*largestFirst=*/false), (std::vector<size_t>{0, 1, 2, 4, 5}));
+    EXPECT_EQ(batchRunOrder(jobs, /*largestFirst=*/true), (std::vector<size_t>{1, 5, 4, 0, 2}));
+    EXPECT_TRUE(batchRunOrder({}, true).empty());
+}
+
 }  // namespace
 }  // namespace ombrel
