@@ -67,33 +67,72 @@ namespace {
 typedef float Float4 __attribute__((vector_size(16)));
 #endif
 
+#if defined(__GNUC__)
+// The sum of one window of column sums, tap after tap from 0.
+inline Float4 addTaps(Float4 sum, const float* weights, const float* pixels, int32_t from, int32_t to) {
+    for (int32_t j = from; j < to; ++j) {
+        Float4 pixel;
+        std::memcpy(&pixel, pixels + 3 * static_cast<size_t>(j), sizeof pixel);
+        sum += weights[j] * pixel;
+    }
+    return sum;
+}
+
+inline void storePixel(Float4 sum, uint8_t* out) {
+    out[0] = roundToByte(sum[0]);
+    out[1] = roundToByte(sum[1]);
+    out[2] = roundToByte(sum[2]);
+}
+#endif
+
 // One target row segment from the row of column sums the run reads. The
 // sums hold one float more than the run's columns (the last lane's read).
 void filterAcross(const float* sums, const SmoothRowSampler::ColumnRun& run, uint8_t* out) {
-    for (size_t i = 0; i < run.windows.size(); ++i) {
+    const size_t pixels = run.windows.size();
+    size_t i = 0;
+#if defined(__GNUC__)
+    // Two target pixels at once: their sums do not depend on each other, so
+    // the adds of one need not wait for the other's. Each still takes its
+    // own taps in their order.
+    for (; i + 1 < pixels; i += 2) {
+        const SmoothWindow& a = run.windows[i];
+        const SmoothWindow& b = run.windows[i + 1];
+        const float* wa = run.weightsOf(i);
+        const float* wb = run.weightsOf(i + 1);
+        const float* va = sums + 3 * static_cast<size_t>(a.first - run.spanFirst);
+        const float* vb = sums + 3 * static_cast<size_t>(b.first - run.spanFirst);
+        Float4 sa = {0.0f, 0.0f, 0.0f, 0.0f}, sb = sa;
+        const int32_t both = std::min(a.count, b.count);
+        for (int32_t j = 0; j < both; ++j) {
+            Float4 pa, pb;
+            std::memcpy(&pa, va + 3 * static_cast<size_t>(j), sizeof pa);
+            std::memcpy(&pb, vb + 3 * static_cast<size_t>(j), sizeof pb);
+            sa += wa[j] * pa;
+            sb += wb[j] * pb;
+        }
+        storePixel(addTaps(sa, wa, va, both, a.count), out + 3 * i);
+        storePixel(addTaps(sb, wb, vb, both, b.count), out + 3 * (i + 1));
+    }
+    for (; i < pixels; ++i) {
+        const float* v = sums + 3 * static_cast<size_t>(run.windows[i].first - run.spanFirst);
+        storePixel(addTaps(Float4{0.0f, 0.0f, 0.0f, 0.0f}, run.weightsOf(i), v, 0, run.windows[i].count), out + 3 * i);
+    }
+#else
+    for (; i < pixels; ++i) {
         const SmoothWindow& window = run.windows[i];
         const float* w = run.weightsOf(i);
         const float* v = sums + 3 * static_cast<size_t>(window.first - run.spanFirst);
-#if defined(__GNUC__)
-        Float4 sum = {0.0f, 0.0f, 0.0f, 0.0f};
-        for (int32_t j = 0; j < window.count; ++j, v += 3) {
-            Float4 pixel;
-            std::memcpy(&pixel, v, sizeof pixel);
-            sum += w[j] * pixel;
-        }
-        const float b = sum[0], g = sum[1], r = sum[2];
-#else
         float b = 0.0f, g = 0.0f, r = 0.0f;
         for (int32_t j = 0; j < window.count; ++j, v += 3) {
             b += w[j] * v[0];
             g += w[j] * v[1];
             r += w[j] * v[2];
         }
-#endif
         out[3 * i] = roundToByte(b);
         out[3 * i + 1] = roundToByte(g);
         out[3 * i + 2] = roundToByte(r);
     }
+#endif
 }
 
 }  // namespace
