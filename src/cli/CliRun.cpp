@@ -153,7 +153,9 @@ FileOutcome convertOneFile(const CliOptions& options, const std::string& source,
     request.method = options.method;
     request.jpeg = jpegChoiceOf(options);
     request.language = languageOfEnvironment();
+    // One file has the machine to itself; a batch runs a worker a core.
     request.threads = threads;
+    request.read.twoThreads = threads > 1;
     // Before the JPEG: encoding brings the picture to 24 bits.
     std::optional<FileOutcome> bmpFailure;
     if (!options.bmpOutput.empty()) {

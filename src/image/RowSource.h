@@ -31,6 +31,12 @@ public:
     // rows may be given out.
     virtual bool finish() = 0;
 
+    // Whether rows passed over (readRow with nullptr) cost far less than
+    // rows decoded, as a JPEG's whole blocks of rows skipped cost only their
+    // entropy decoding: a second source on the same bytes may then start
+    // far down the picture for little.
+    virtual bool passesRowsCheaply() const { return false; }
+
     // After readRow or finish said false: why, as a reader's outcome says
     // it (kDamaged, or kCannotOpen when the device failed).
     virtual ReadOutcome failure() const = 0;

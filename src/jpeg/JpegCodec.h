@@ -140,6 +140,11 @@ int32_t jpegRead(JpegProperties& props, JpegRead what);
 // fails (kJpegCorrupt) and ends the reading.
 int32_t jpegReadRow(JpegProperties& props, uint8_t* row);
 int32_t jpegFinishRows(JpegProperties& props);
+// After jpegRead(Rows): whether rows passed over cost far less than rows
+// decoded. They do where libjpeg skips exactly and the data comes in one
+// scan: whole blocks of rows skipped cost only their entropy decoding. A
+// multi-scan file is entropy-decoded whole before its first row anyway.
+bool jpegPassesRowsCheaply(const JpegProperties& props);
 // Whether the encoding settings (jpegQuality, jpegSubsampling,
 // jpegDotsPerInch) are ones jpegEncode accepts.
 bool jpegSettingsFit(const JpegProperties& props);

@@ -387,4 +387,9 @@ int32_t jpegFinishRows(JpegProperties& props) {
     return finishRows(s);
 }
 
+bool jpegPassesRowsCheaply(const JpegProperties& props) {
+    if (!props.codec || !props.codec->readingRows) return false;
+    return props.codec->rowsSkipExactly && !props.codec->multiScan;
+}
+
 }  // namespace ombrel

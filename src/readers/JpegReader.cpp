@@ -252,6 +252,8 @@ public:
         return result_ == kJpegOk;
     }
 
+    bool passesRowsCheaply() const override { return jpegPassesRowsCheaply(*props_); }
+
     ReadOutcome failure() const override { return outcomeOfDecode(result_); }
 
 private:

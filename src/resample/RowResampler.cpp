@@ -73,8 +73,10 @@ void RowResampler::prepare(RowOrder order, const TargetRows& target, size_t stri
         if (r > 0 && (span.low < spans_[r - 1].low || span.high < spans_[r - 1].high)) monotone = false;
         for (int32_t m = span.low; m <= span.high; ++m) wanted_[static_cast<size_t>(m)] = true;
     }
+    endStep_ = target.height;
     // A row is let go once the next target row's window has moved past it;
     // were the windows not to move one way, every row would be kept.
+    oneWay_ = monotone;
     if (!monotone) window_ = sourceHeight_;
     slots_.assign(static_cast<size_t>(window_) * slotBytes_, 0);
     rowTable_.assign(static_cast<size_t>(sourceHeight_), nullptr);
@@ -105,17 +107,32 @@ void RowResampler::rowDone() {
 
     // The target rows whose last source row to come has come.
     const int32_t before = filled_;
-    while (filled_ < target_.height) {
-        const Span& span = spans_[static_cast<size_t>(targetRowOf(filled_))];
-        const int32_t last = order_ == RowOrder::kTopFirst ? sourceHeight_ - 1 - span.low : span.high;
-        if (last >= arrived_) break;
-        ++filled_;
-    }
+    while (filled_ < endStep_ && lastArrivalOf(filled_) < arrived_) ++filled_;
     if (filled_ == before) return;
     if (order_ == RowOrder::kTopFirst)
         fill({target_.height - filled_, target_.height - before});
     else
         fill({before, filled_});
+}
+
+int32_t RowResampler::firstArrivalOf(int32_t step) const {
+    const Span& span = spans_[static_cast<size_t>(targetRowOf(step))];
+    return order_ == RowOrder::kTopFirst ? sourceHeight_ - 1 - span.high : span.low;
+}
+
+int32_t RowResampler::lastArrivalOf(int32_t step) const {
+    const Span& span = spans_[static_cast<size_t>(targetRowOf(step))];
+    return order_ == RowOrder::kTopFirst ? sourceHeight_ - 1 - span.low : span.high;
+}
+
+void RowResampler::fillOnlySteps(int32_t first, int32_t end) {
+    filled_ = first;
+    endStep_ = end;
+    wanted_.assign(static_cast<size_t>(sourceHeight_), false);
+    for (int32_t step = first; step < end; ++step) {
+        const Span& span = spans_[static_cast<size_t>(targetRowOf(step))];
+        for (int32_t m = span.low; m <= span.high; ++m) wanted_[static_cast<size_t>(m)] = true;
+    }
 }
 
 void RowResampler::fill(RowRange rows) {

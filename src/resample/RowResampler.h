@@ -65,6 +65,26 @@ public:
     // The source rows held at once.
     int32_t windowRows() const { return window_; }
 
+    // The target rows are filled one step at a time, in the order their
+    // source rows come: step 0 is the target row that reads the first rows
+    // to come. Two resamplers of the same plan may share one target, each
+    // filling a range of steps from source rows of its own (two decoders of
+    // one file, each a part of its rows: workflow/RowFeed.h).
+    int32_t stepCount() const { return target_.height; }
+    // Whether each step reads source rows no earlier than the step before:
+    // then a range of steps reads a range of rows.
+    bool movesOneWay() const { return oneWay_; }
+    // The first and last source row, counted as they come (0 the first),
+    // that a step reads.
+    int32_t firstArrivalOf(int32_t step) const;
+    int32_t lastArrivalOf(int32_t step) const;
+    // Fills only the steps first .. end - 1 (before any row came): only
+    // their source rows are wanted.
+    void fillOnlySteps(int32_t first, int32_t end);
+    // Whether the steps to fill are all filled: no row that comes after
+    // is wanted.
+    bool stepsFilled() const { return filled_ == endStep_; }
+
 private:
     struct Span {
         int32_t low;
@@ -85,12 +105,14 @@ private:
     size_t slotBytes_ = 0;
     size_t rowOffset_ = 0;
     int32_t window_ = 1;
+    bool oneWay_ = true;
     std::vector<Span> spans_;               // per target memory row
     std::vector<bool> wanted_;              // per source memory row
     std::vector<uint8_t> slots_;            // window_ buffers of slotBytes_
     std::vector<const uint8_t*> rowTable_;  // per source memory row: its buffer while held
     int32_t arrived_ = 0;                   // source rows come so far
-    int32_t filled_ = 0;                    // target rows filled so far
+    int32_t filled_ = 0;                    // steps filled so far (from the first to fill)
+    int32_t endStep_ = 0;                   // the step after the last to fill
 };
 
 }  // namespace ombrel

@@ -7,29 +7,19 @@
 
 #include "image/Dib.h"
 #include "image/Orientation.h"
-#include "image/RowPixels.h"
 #include "image/RowSource.h"
 #include "resample/ResamplePlan.h"
 #include "resample/RowResampler.h"
 #include "resample/SmoothResize.h"
 #include "workflow/ReadFile.h"
 #include "workflow/ReadPicture.h"
+#include "workflow/RowFeed.h"
+#include "workflow/SharedBytes.h"
 
 namespace ombrel {
 namespace {
 
 bool isSampledDepth(uint8_t bits) { return bits == 24 || bits == 8 || bits == 4 || bits == 1; }
-
-// How the box's rows and columns lie in the stored picture, for the
-// orientations that keep rows rows (1 to 4).
-struct StoredBox {
-    int32_t firstRow;     // the stored rows the box covers, top row first
-    int32_t rowCount;
-    int64_t firstColumn;  // the stored columns it covers
-    int64_t columnCount;
-    bool mirrored;        // box column 0 is the last of them (2, 3)
-    RowOrder order;       // how the box's memory rows come as the stored rows do
-};
 
 StoredBox storedBoxOf(const CropBox& box, int32_t orientation, int32_t storedWidth, int32_t storedHeight) {
     const bool rowsFlipped = orientation == 3 || orientation == 4;
@@ -73,72 +63,47 @@ Conversion conversionOf(const CDib& header, const CropBox& box, int32_t width, i
     return conversion;
 }
 
-// The rows: stored rows outside the box are decoded and passed over, the
-// box's are put in the resampler's buffers, and after the last row the
-// source must say the data ended as it must.
-class RowFeed {
-public:
-    RowFeed(RowSource& rows, const CDib& header, const StoredBox& box, uint8_t depth)
-        : rows_(rows), header_(header), box_(box), storedBits_(header.GetBitCount()), depth_(depth) {
-        const int64_t storedStride = CDib::RowBytes64(header.GetWidth(), storedBits_);
-        // A row is read straight into the resampler's buffer when its box
-        // starts on a byte and needs neither mirroring nor a new depth.
-        direct_ = !box.mirrored && depth == storedBits_ && box.firstColumn * storedBits_ % 8 == 0;
-        if (direct_) {
-            slotBytes_ = static_cast<size_t>(storedStride);
-            rowOffset_ = static_cast<size_t>(box.firstColumn * storedBits_ / 8);
-        } else {
-            staged_.resize(static_cast<size_t>(storedStride));
-            boxRowBytes_ = static_cast<size_t>(CDib::RowBytes64(static_cast<int32_t>(box.columnCount), storedBits_));
-            if (depth != storedBits_) boxRow_.resize(boxRowBytes_);
-        }
-    }
-
-    size_t slotBytes() const { return slotBytes_; }
-    size_t rowOffset() const { return rowOffset_; }
-
-    // false: the rows could not be read (rows_.failure() says why).
-    bool run(RowResampler& resampler) {
-        const int32_t storedHeight = header_.GetHeight();
-        for (int32_t y = 0; y < storedHeight; ++y) {
-            const bool inBox = y >= box_.firstRow && y < box_.firstRow + box_.rowCount;
-            if (!inBox || !resampler.wantsNextRow()) {
-                if (!rows_.readRow(nullptr)) return false;
-                if (inBox) resampler.rowDone();
-                continue;
-            }
-            if (!readInto(resampler.nextRow())) return false;
-            resampler.rowDone();
-        }
-        return rows_.finish();
-    }
-
-private:
-    bool readInto(uint8_t* slot) {
-        if (direct_) return rows_.readRow(slot);
-        if (!rows_.readRow(staged_.data())) return false;
-        const bool expands = depth_ != storedBits_;
-        uint8_t* boxRow = expands ? boxRow_.data() : slot;
-        copyRowPixels(staged_.data(), box_.firstColumn, box_.columnCount, box_.mirrored, storedBits_, boxRow,
-                      boxRowBytes_);
-        if (expands)
-            expandRowTo24(boxRow, slot, static_cast<int32_t>(box_.columnCount), storedBits_, header_.GetColorTable(),
-                          header_.GetColors());
-        return true;
-    }
-
-    RowSource& rows_;
-    const CDib& header_;
-    const StoredBox& box_;
-    uint8_t storedBits_;
-    uint8_t depth_;
-    bool direct_ = false;
-    size_t slotBytes_ = 0;
-    size_t rowOffset_ = 0;
-    size_t boxRowBytes_ = 0;
-    std::vector<uint8_t> staged_;  // a stored row
-    std::vector<uint8_t> boxRow_;  // the box's columns of it, before a new depth
+// The rows of a picture opened by its reader, and where they go.
+struct StoredRows {
+    RowSource& rows;
+    const ByteSource& bytes;  // what they are read from
+    const PictureReader& reader;
+    const CDib& header;
+    const StoredBox& box;
 };
+
+// Feeds the rows to the conversion's resampler: with `twoThreads`, where it
+// pays, the top part from a second decoder of the same bytes on a thread of
+// its own (workflow/RowFeed.h); in one pass where that cannot be opened as
+// the first was. Why the rows could not be read, or nothing. Throws
+// std::bad_alloc.
+std::optional<ReadOutcome> feedRows(const StoredRows& stored, const Conversion& conversion, const CropBox& box,
+                                    const TargetRows& target, bool twoThreads) {
+    const auto resamplerFor = [&](const RowFeed& feed) {
+        return conversion.smooth
+                   ? std::make_unique<RowResampler>(static_cast<int32_t>(box.width), static_cast<int32_t>(box.height),
+                                                    nullptr, stored.box.order, target, feed.slotBytes(),
+                                                    feed.rowOffset())
+                   : std::make_unique<RowResampler>(*conversion.plan, stored.box.order, target, feed.slotBytes(),
+                                                    feed.rowOffset());
+    };
+    RowFeed feed(stored.rows, stored.header, stored.box, conversion.depth);
+    const std::unique_ptr<RowResampler> resampler = resamplerFor(feed);
+    CDib topHeader;
+    std::unique_ptr<RowSource> topRows;
+    if (!twoThreads || !twoPartsPay(stored.rows, stored.header, *resampler) ||
+        !stored.reader.openRows(topHeader, stored.bytes, topRows).ok() || !topRows ||
+        topHeader.GetWidth() != stored.header.GetWidth() || topHeader.GetHeight() != stored.header.GetHeight())
+        return feed.run(*resampler) ? std::nullopt : std::optional(stored.rows.failure());
+    RowFeed topFeed(*topRows, stored.header, stored.box, conversion.depth);
+    const std::unique_ptr<RowResampler> topResampler = resamplerFor(topFeed);
+    switch (feedInTwoParts(topFeed, *topResampler, feed, *resampler, stored.box, stored.header.GetHeight())) {
+        case PartsRead::kDone: return std::nullopt;
+        case PartsRead::kTopFailed: return topRows->failure();
+        case PartsRead::kRestFailed: break;
+    }
+    return stored.rows.failure();
+}
 
 AsReadOutcome notRead(const ReadOutcome& read) {
     AsReadOutcome outcome;
@@ -150,14 +115,17 @@ AsReadOutcome notRead(const ReadOutcome& read) {
 }  // namespace
 
 AsReadOutcome convertAsRead(CDib& picture, const std::string& path, const PictureReader& reader,
-                            const PictureShape& shape, int32_t width, int32_t height, int method) {
+                            const PictureShape& shape, int32_t width, int32_t height, int method,
+                            bool twoThreads) {
     AsReadOutcome outcome;
     if (!reader.openRows) return outcome;
     FileBytes file;
     const ReadOutcome opened = file.open(path);
     if (!opened.ok()) return notRead(opened);
+    // Two decoders may read the bytes at once.
+    const SharedBytes bytes(file);
     std::unique_ptr<RowSource> rows;
-    const ReadOutcome read = reader.openRows(picture, file, rows);
+    const ReadOutcome read = reader.openRows(picture, bytes, rows);
     if (!read.ok()) return notRead(judgeRefusal(read, file, reader));
     // A picture its reader gives whole only; or one without pixels (a BMP
     // may claim 2^31 rows of none), which the conversion refuses as a whole
@@ -200,15 +168,12 @@ AsReadOutcome convertAsRead(CDib& picture, const std::string& path, const Pictur
     if (!target) return outcome;
     const TargetRows targetRows{target.get(), width, height, CDib::RowBytes(width, conversion.depth)};
     try {
-        RowFeed feed(*rows, picture, stored, conversion.depth);
-        const std::unique_ptr<RowResampler> resampler =
-            conversion.smooth ? std::make_unique<RowResampler>(static_cast<int32_t>(box.width),
-                                                               static_cast<int32_t>(box.height), nullptr,
-                                                               stored.order, targetRows, feed.slotBytes(),
-                                                               feed.rowOffset())
-                              : std::make_unique<RowResampler>(*conversion.plan, stored.order, targetRows,
-                                                               feed.slotBytes(), feed.rowOffset());
-        if (!feed.run(*resampler)) return rowsFailed();
+        const std::optional<ReadOutcome> failed =
+            feedRows({*rows, bytes, reader, picture, stored}, conversion, box, targetRows, twoThreads);
+        if (failed) {
+            picture.Clear();
+            return notRead(judgeRefusal(*failed, file, reader));
+        }
     } catch (const std::bad_alloc&) {
         return outcome;
     }

@@ -43,7 +43,10 @@ struct AsReadOutcome {
 
 // Reads the file with `reader`'s rows, shaped and converted to width x
 // height by `method` as the convert job does a picture it reads itself.
+// With `twoThreads`, where it pays, a second decoder of the file decodes
+// the top part of its rows on a thread of its own (workflow/RowFeed.h).
 AsReadOutcome convertAsRead(CDib& picture, const std::string& path, const PictureReader& reader,
-                            const PictureShape& shape, int32_t width, int32_t height, int method);
+                            const PictureShape& shape, int32_t width, int32_t height, int method,
+                            bool twoThreads = false);
 
 }  // namespace ombrel

@@ -70,7 +70,8 @@ JobStatus statusOf(ConvertOutcome outcome) {
 std::optional<ConvertResult> convertedAsRead(const ConvertRequest& request, const PictureReader& reader,
                                              ConvertResult& result) {
     const AsReadOutcome asRead = convertAsRead(*result.picture, request.file, reader, request.shape,
-                                               request.width, request.height, request.method);
+                                               request.width, request.height, request.method,
+                                               request.read.twoThreads);
     switch (asRead.step) {
         case AsReadStep::kDone: return std::move(result);
         case AsReadStep::kWhole: return std::nullopt;

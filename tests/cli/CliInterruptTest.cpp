@@ -46,6 +46,38 @@ protected:
     // The environment that puts the copy of standard input into tmp/.
     std::vector<std::string> privateTemporaryFolder() const { return {"TMPDIR=" + dir.file("tmp")}; }
 
+    // Runs the command `runs` times, each after `prepare`, sends it a
+    // signal at a random moment inside the time of a whole run (a run that
+    // ended before its moment makes the next ones earlier) and calls
+    // `check` with the run's number once it ended. How many runs the signal
+    // ended.
+    template <typename Prepare, typename Check>
+    int runEndedAnywhere(const std::vector<std::string>& args, int runs, Prepare prepare, Check check) {
+        prepare();
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(endingSignal(startCli(dir.path().string(), args)), 0);
+        int64_t latest =
+            std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();
+        int interrupted = 0;
+        for (int run = 0; run < runs; ++run) {
+            prepare();
+            const int signal = kSignals[run % 3];
+            const pid_t child = startCli(dir.path().string(), args);
+            EXPECT_GT(child, 0);
+            if (child <= 0) break;
+            ::usleep(static_cast<useconds_t>(std::uniform_int_distribution<int64_t>(0, latest)(random)));
+            ::kill(child, signal);
+            const int ended = endingSignal(child);
+            EXPECT_TRUE(ended == signal || ended == 0) << strsignal(ended);
+            if (ended == signal)
+                ++interrupted;
+            else
+                latest = std::max<int64_t>(latest / 2, 1000);
+            check(run);
+        }
+        return interrupted;
+    }
+
     std::mt19937 random{20};
 };
 
@@ -55,29 +87,13 @@ protected:
 TEST_F(CliInterruptTest, ABatchEndedAnywhereLeavesNoTemporaryFile) {
     for (int i = 0; i < 90; ++i) bmp("in/p" + std::to_string(i) + ".bmp", 24, 16);
     const std::vector<std::string> args = {"-q", "-j", "15", "--size", "8x8", "-d", "out", "in"};
-    const auto start = std::chrono::steady_clock::now();
-    ASSERT_EQ(endingSignal(startCli(dir.path().string(), args)), 0);
-    // The moments fall inside the time of a whole run, and a run that ended
-    // before its moment makes the next ones earlier.
-    int64_t latest = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();
-
     constexpr int kRuns = 40;
-    int left = 0, interrupted = 0;
-    for (int run = 0; run < kRuns; ++run) {
-        fs::remove_all(dir.path() / "out");
-        const int signal = kSignals[run % 3];
-        const pid_t child = startCli(dir.path().string(), args);
-        ASSERT_GT(child, 0);
-        ::usleep(static_cast<useconds_t>(std::uniform_int_distribution<int64_t>(0, latest)(random)));
-        ::kill(child, signal);
-        const int ended = endingSignal(child);
-        EXPECT_TRUE(ended == signal || ended == 0) << strsignal(ended);
-        if (ended == signal)
-            ++interrupted;
-        else
-            latest = std::max<int64_t>(latest / 2, 1000);
-        if (fs::exists(dir.path() / "out") && holdsATemporaryFile(dir.path() / "out")) ++left;
-    }
+    int left = 0;
+    const int interrupted = runEndedAnywhere(
+        args, kRuns, [&] { fs::remove_all(dir.path() / "out"); },
+        [&](int) {
+            if (fs::exists(dir.path() / "out") && holdsATemporaryFile(dir.path() / "out")) ++left;
+        });
     EXPECT_EQ(left, 0) << "runs of " << kRuns << " left a temporary file";
     EXPECT_GT(interrupted, 0);  // the moments fell inside the runs
 }
@@ -146,6 +162,25 @@ TEST_F(CliInterruptTest, AReaderGoneEarlyLeavesNoCopyOfStandardInput) {
         EXPECT_EQ(endingSignal(child), SIGPIPE) << readFirst;
         EXPECT_EQ(test::filesIn(dir.path() / "tmp"), std::vector<std::string>{}) << readFirst;
     }
+}
+
+// One large JPEG, decoded by two decoders on two threads, ended at any
+// moment: no temporary file beside the destination, and the destination,
+// where there is one (the signal came after its rename), whole.
+TEST_F(CliInterruptTest, AJpegDecodedOnTwoThreadsEndedAnywhereLeavesNoFile) {
+    jpeg("photo.jpg", 2400, 1800);
+    const std::vector<std::string> args = {"-q", "--size", "300x400", "-o", "out.jpg", "photo.jpg"};
+    ASSERT_EQ(endingSignal(startCli(dir.path().string(), args)), 0);
+    const std::vector<uint8_t> whole = test::readFileBytes(dir.file("out.jpg"));
+    const int interrupted = runEndedAnywhere(
+        args, 30, [&] { fs::remove(dir.path() / "out.jpg"); },
+        [&](int run) {
+            EXPECT_FALSE(holdsATemporaryFile(dir.path())) << "run " << run;
+            if (fs::exists(dir.path() / "out.jpg")) {
+                EXPECT_EQ(test::readFileBytes(dir.file("out.jpg")), whole) << "run " << run;
+            }
+        });
+    EXPECT_GT(interrupted, 0);  // the moments fell inside the runs
 }
 
 // Interrupted, a batch says how far it came before it dies of the signal:

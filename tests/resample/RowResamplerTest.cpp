@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -52,6 +53,47 @@ std::vector<uint8_t> pixelsOf(const CDib& picture) {
     return {picture.GetPixels(), picture.GetPixels() + picture.GetPixelBytes()};
 }
 
+// Two resamplers of one plan filling one target in two ranges of steps, as
+// two decoders of one file do, each fed only until its steps are filled:
+// the target is that of one resampler, wherever the steps are split, and
+// no row after the first range's last is wanted by it.
+template <typename MakeResampler>
+void expectTwoPartsAsOne(const CDib& picture, RowOrder order, const TargetRows& shape,
+                         const std::vector<uint8_t>& expected, MakeResampler make) {
+    std::vector<uint8_t> probeTarget(shape.stride * shape.height);
+    const auto probe = make(TargetRows{probeTarget.data(), shape.width, shape.height, shape.stride});
+    if (!probe->movesOneWay()) return;
+    const int32_t steps = probe->stepCount();
+    for (int32_t split : {1, steps / 2, steps - 1}) {
+        if (split < 1 || split >= steps) continue;
+        SCOPED_TRACE(testing::Message() << "steps split at " << split << " of " << steps);
+        std::vector<uint8_t> target(shape.stride * shape.height, 0x5A);
+        const TargetRows rows{target.data(), shape.width, shape.height, shape.stride};
+        const auto top = make(rows);
+        const auto rest = make(rows);
+        top->fillOnlySteps(0, split);
+        rest->fillOnlySteps(split, steps);
+        const uint32_t stride = CDib::RowBytes(picture.GetWidth(), picture.GetBitCount());
+        const int32_t height = picture.GetHeight();
+        for (RowResampler* part : {top.get(), rest.get()}) {
+            for (int32_t i = 0; i < height && !(part == top.get() && part->stepsFilled()); ++i) {
+                const int32_t m = order == RowOrder::kTopFirst ? height - 1 - i : i;
+                uint8_t* slot = part->nextRow();
+                if (part->wantsNextRow())
+                    std::memcpy(slot, picture.GetPixels() + int64_t{m} * stride, stride);
+                else
+                    std::memset(slot, 0xA5, stride);
+                part->rowDone();
+                if (part == top.get() && part->stepsFilled()) {
+                    EXPECT_EQ(i, top->lastArrivalOf(split - 1)) << "the top part was filled late";
+                }
+            }
+            EXPECT_TRUE(part->stepsFilled());
+        }
+        EXPECT_EQ(target, expected);
+    }
+}
+
 void expectStreamedAsWhole(uint8_t bits, int32_t method, const Size& s, std::mt19937& rng) {
     SCOPED_TRACE(testing::Message() << int(bits) << " bits, method " << method << ", " << s.ws << " x " << s.hs
                                     << " -> " << s.wd << " x " << s.hd);
@@ -69,6 +111,8 @@ void expectStreamedAsWhole(uint8_t bits, int32_t method, const Size& s, std::mt1
         RowResampler resampler(plan, order, TargetRows{target.data(), s.wd, s.hd, stride});
         feedRows(picture, resampler, order);
         EXPECT_EQ(target, pixelsOf(whole));
+        expectTwoPartsAsOne(picture, order, TargetRows{nullptr, s.wd, s.hd, stride}, pixelsOf(whole),
+                            [&](const TargetRows& rows) { return std::make_unique<RowResampler>(plan, order, rows); });
     }
 }
 
@@ -105,6 +149,11 @@ TEST(RowResampler, GivesTheBytesOfTheWholeSmoothReduction) {
                                        TargetRows{target.data(), s.wd, s.hd, stride});
                 feedRows(picture, resampler, order);
                 EXPECT_EQ(target, pixelsOf(whole));
+                expectTwoPartsAsOne(picture, order, TargetRows{nullptr, s.wd, s.hd, stride}, pixelsOf(whole),
+                                    [&](const TargetRows& rows) {
+                                        return std::make_unique<RowResampler>(s.ws, s.hs, withArea ? &area : nullptr,
+                                                                              order, rows);
+                                    });
             }
         }
 }

@@ -64,7 +64,7 @@ struct Target {
 const Target kTargets[] = {{11, 9}, {50, 61}, {37, 29}, {1, 1}};
 
 ConvertResult convert(const std::string& path, const PictureShape& shape, Target target, int method,
-                      bool asRead) {
+                      bool asRead, bool twoThreads = false) {
     ConvertRequest request;
     request.file = path;
     request.shownName = "shown";
@@ -74,6 +74,7 @@ ConvertResult convert(const std::string& path, const PictureShape& shape, Target
     request.method = method;
     request.jpegStep = JpegStep::kNone;
     request.read.sampledRowsOnly = asRead;
+    request.read.twoThreads = twoThreads;
     request.language = Language::kEnglish;
     return runConvertJob(request);
 }
@@ -277,6 +278,51 @@ std::vector<NamedFile> jpegFiles() {
     return files;
 }
 
+// JPEG files large enough for a second decoder to pay, of the layouts
+// whose rows libjpeg skips exactly and cheaply, and of some it does not
+// (whose rows are then read by one decoder), in orientations that keep rows
+// rows.
+std::vector<NamedFile> largeJpegFiles() {
+    std::vector<NamedFile> files;
+    const auto add = [&](const std::string& name, test::JpegFixture fixture) {
+        files.push_back({name, fixture.encode()});
+    };
+    // Luma's sampling factors over chroma's 1 x 1.
+    const auto sampled = [](unsigned seed, int across, int down) {
+        test::JpegFixture fixture = test::busy(1280, 960, 3, seed);
+        fixture.lumaSampling[0] = across;
+        fixture.lumaSampling[1] = down;
+        return fixture;
+    };
+    add("4:2:0, odd size", test::busy(1283, 965, 3, 31));
+    test::JpegFixture full = test::busy(1280, 960, 3, 32);
+    full.fullChroma = true;
+    add("4:4:4", full);
+    add("4:2:2", sampled(33, 2, 1));
+    add("4:1:0", sampled(37, 4, 2));
+    add("grey", test::busy(1280, 960, 1, 34));
+    test::JpegFixture restarts = test::busy(1280, 960, 3, 35);
+    restarts.restartRows = 3;
+    add("restart markers", restarts);
+    test::JpegFixture progressive = test::busy(1280, 960, 3, 36);
+    progressive.progressive = true;
+    add("progressive", progressive);
+    for (uint16_t orientation : {2, 3}) {
+        test::JpegFixture turned = test::busy(1280, 960, 3, 40 + orientation);
+        turned.app1 = {test::exifOrientation(orientation)};
+        add("orientation " + std::to_string(orientation), turned);
+    }
+    return files;
+}
+
+// As stored and cropped to fit, and a box large enough for two parts.
+std::vector<Shape> largeShapes() {
+    const std::vector<Shape> all = shapes();
+    PictureShape box;
+    box.box = CropBox{101, 203, 900, 700};
+    return {all[0], all[1], {"large box", box}};
+}
+
 // Damaged forms of a sound file: cut short at each place, and a byte
 // changed at each place.
 std::vector<NamedFile> damagedForms(const NamedFile& file, std::initializer_list<size_t> cuts,
@@ -351,6 +397,51 @@ TEST_F(ConvertAsReadTest, ADamagedJpegIsRefusedAsAWholeReadRefusesIt) {
     for (const test::DamageCase& c : test::damageNearTheEnd(64, 96))
         for (int method : {kResampleNearest, kResampleBilinear})
             expectDamagedAsWhole({{c.name, c.bytes}}, method, !c.valid);
+}
+
+// Two decoders of one file, the second decoding the top part of its rows
+// on a thread of its own, give the picture one decoder gives.
+TEST_F(ConvertAsReadTest, TwoDecodersGiveThePictureOfOne) {
+    for (const NamedFile& file : largeJpegFiles()) {
+        SCOPED_TRACE(file.name);
+        const std::string path = write(file);
+        for (const Shape& shape : largeShapes())
+            for (const Target& target : {Target{300, 400}, Target{41, 1000}, Target{7, 2}})
+                for (int method : {kResampleBilinear, kResampleBicubic}) {
+                    SCOPED_TRACE(testing::Message() << shape.name << ", " << target.width << " x " << target.height
+                                                    << ", method " << method);
+                    expectSameResult(convert(path, shape.shape, target, method, true, true),
+                                     convert(path, shape.shape, target, method, true, false));
+                }
+    }
+}
+
+// Damage in the top part's rows or in the rest's is found as one decoder
+// finds it: the decoder that reads the data to its end entropy-decodes the
+// top part's rows too.
+TEST_F(ConvertAsReadTest, ADamagedJpegIsRefusedByTwoDecodersAsByOne) {
+    const NamedFile sound{"4:2:0", test::busy(1280, 960, 3, 51).encode()};
+    const size_t scan = test::scanDataStart(sound.bytes);
+    ASSERT_GT(scan, 0u);
+    const size_t data = sound.bytes.size() - scan;
+    std::vector<NamedFile> damaged =
+        damagedForms(sound, {scan + data / 5, scan + data * 4 / 5, sound.bytes.size() - 100}, {});
+    for (size_t at : {scan + data / 5, scan + data * 9 / 10}) {
+        NamedFile marker{sound.name + ", a marker at byte " + std::to_string(at), sound.bytes};
+        marker.bytes[at] = 0xFF;
+        marker.bytes[at + 1] = 0xD3;  // RST3 where none belongs
+        damaged.push_back(marker);
+    }
+    for (const NamedFile& bad : damaged) {
+        SCOPED_TRACE(bad.name);
+        const std::string path = write(bad);
+        for (const Shape& shape : largeShapes()) {
+            SCOPED_TRACE(shape.name);
+            const ConvertResult two = convert(path, shape.shape, {300, 400}, kResampleBilinear, true, true);
+            EXPECT_FALSE(two.ok());
+            expectSameResult(two, convert(path, shape.shape, {300, 400}, kResampleBilinear, true, false));
+        }
+    }
 }
 
 #if OMBREL_WITH_PNG
