@@ -206,7 +206,15 @@ FittedJpeg fitJpegToRange(CDib& picture, const ByteRange& range, int dotsPerInch
     std::vector<std::vector<uint8_t>> fittingFiles(101);
     std::vector<EncodeStatus> statuses(101, EncodeStatus::kDone);
     std::vector<int64_t> sizes(101, 0);
-    const QualitySearch search = searchQualityAhead(range.most, threads, [&](int q) -> std::optional<int64_t> {
+    // Three at a time: the quality the search needs and its neighbours,
+    // where it most often ends. A fourth saves little: over the sizes of
+    // the shared photos cut to the three presets (and a 6400 x 4000 one to
+    // 1inch), for every maximum from 8 to 120 KB, the search takes 2.65
+    // rounds of encodes with three, 2.53 with four, for 5.8 against 7.1
+    // encodes (3.64 one by one).
+    constexpr int kEncodesAtOnce = 3;
+    const int atOnce = std::min(threads, kEncodesAtOnce);
+    const QualitySearch search = searchQualityAhead(range.most, atOnce, [&](int q) -> std::optional<int64_t> {
         EncodedJpeg encoded = encodeJpeg(picture, fittingSettings(q, dotsPerInch));
         const size_t at = static_cast<size_t>(q);
         statuses[at] = encoded.status;

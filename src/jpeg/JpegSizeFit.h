@@ -75,7 +75,7 @@ struct FittedJpeg {
 // as often as the search needs, and returns the file for the range, which
 // must not be empty (least <= most). Padding (jpeg/JpegPadding.h) leaves
 // the pixels those of the chosen quality. With `threads` above 1 the
-// encodes run that many at a time (searchQualityAhead): the same file.
+// encodes run up to three at a time (searchQualityAhead): the same file.
 FittedJpeg fitJpegToRange(CDib& picture, const ByteRange& range, int dotsPerInch = 0, int threads = 1);
 
 }  // namespace ombrel
