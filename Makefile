@@ -101,7 +101,7 @@ web:
 	@OMBREL_WEB_HEIF=$(if $(web_heif),1,0) JOBS=$(JOBS) scripts/web-deps $(WEBBUILD)
 	@PKG_CONFIG_LIBDIR=$(abspath $(WEBBUILD))/deps/prefix/lib/pkgconfig emcmake cmake -S . -B $(WEBBUILD) \
 	  -DCMAKE_BUILD_TYPE=Release -DOMBREL_GUI=OFF -DOMBREL_TESTS=OFF -DOMBREL_WITH_TIFF=OFF \
-	  $(if $(web_heif),-DOMBREL_WITH_HEIF=ON -DOMBREL_HEIF_DLOPEN=OFF -DPKG_CONFIG_ARGN=--static,-DOMBREL_WITH_HEIF=OFF) \
+	  $(if $(web_heif),-DOMBREL_WITH_HEIF=ON -DPKG_CONFIG_ARGN=--static,-DOMBREL_WITH_HEIF=OFF) \
 	  -DCMAKE_PREFIX_PATH=$(abspath $(WEBBUILD))/deps/prefix -DCMAKE_FIND_ROOT_PATH=$(abspath $(WEBBUILD))/deps/prefix \
 	  $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(WEBBUILD) -j $(JOBS) --target ombrel_site

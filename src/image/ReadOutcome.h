@@ -37,6 +37,9 @@ enum class UnsupportedVariant {
     kDepth,       // a depth (bits per pixel) not read
     kOldHeader,   // a header older than the one read (the OS/2 BMP header)
     kHeifLibraryMissing,  // a HEIF file, where libheif, loaded when one is met, is not installed
+    kTiffLibraryMissing,  // a TIFF file, where libtiff, loaded when one is met, is not installed
+    kWebpLibraryMissing,  // a WebP file, where libwebp, loaded when one is met, is not installed
+    kPngLibraryMissing,   // a PNG file, where libpng, loaded when one is met, is not installed
 };
 
 struct ReadOutcome {

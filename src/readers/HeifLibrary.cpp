@@ -1,17 +1,11 @@
 #include "readers/HeifLibrary.h"
 
-#include <cstdlib>
-#include <cstring>
-
-#ifdef OMBREL_HEIF_DLOPEN
-#include <dlfcn.h>
-#endif
+#include "readers/CodecLibrary.h"
 
 namespace ombrel {
 namespace {
 
-// Every entry, in the table's order: the loaded build looks each up by its
-// name, the linked build takes its address.
+// Every entry, in the table's order (readers/CodecLibrary.h).
 #define OMBREL_HEIF_FUNCTIONS(entry)                                                   \
     entry(init, heif_init) entry(contextAlloc, heif_context_alloc)                     \
     entry(contextFree, heif_context_free)                                              \
@@ -33,52 +27,20 @@ namespace {
     entry(imageGetBitsPerPixelRange, heif_image_get_bits_per_pixel_range)              \
     entry(imageIsPremultipliedAlpha, heif_image_is_premultiplied_alpha)
 
-bool takenAsAbsent() {
-    const char* absent = std::getenv("OMBREL_HEIF_ABSENT");
-    return absent && std::strcmp(absent, "1") == 0;
-}
-
-#ifdef OMBREL_HEIF_DLOPEN
-// Debian's libheif1. A bare soname: dlopen then searches only the loader's
-// own paths (its cache and the system folders; LD_LIBRARY_PATH as for any
-// library the program links), never the working folder.
-constexpr const char* kSoname = "libheif.so.1";
-
-bool loadFunctions(HeifFunctions& table) {
-    void* library = ::dlopen(kSoname, RTLD_NOW | RTLD_LOCAL);
-    if (!library) return false;
-    bool complete = true;
-#define OMBREL_HEIF_LOOK_UP(field, name)                                          \
-    table.field = reinterpret_cast<decltype(table.field)>(::dlsym(library, #name)); \
-    complete = complete && table.field != nullptr;
-    OMBREL_HEIF_FUNCTIONS(OMBREL_HEIF_LOOK_UP)
-#undef OMBREL_HEIF_LOOK_UP
-    // Kept loaded for the process on success: its decoders' plugins and
-    // heif_init's state live in it.
-    if (!complete) ::dlclose(library);
-    return complete;
-}
-#else
-bool loadFunctions(HeifFunctions& table) {
-#define OMBREL_HEIF_LINKED(field, name) table.field = &name;
-    OMBREL_HEIF_FUNCTIONS(OMBREL_HEIF_LINKED)
-#undef OMBREL_HEIF_LINKED
-    return true;
-}
-#endif
-
-const HeifFunctions* loadedTable() {
-    static HeifFunctions table{};
-    if (takenAsAbsent() || !loadFunctions(table)) return nullptr;
-    // heif_init is counted and must be balanced: one use for the process.
-    table.init(nullptr);
-    return &table;
+void fill([[maybe_unused]] CodecLibrary& library, HeifFunctions& table) {
+    OMBREL_HEIF_FUNCTIONS(OMBREL_CODEC_FUNCTION)
 }
 
 }  // namespace
 
 const HeifFunctions* heifFunctions() {
-    static const HeifFunctions* const table = loadedTable();
+    // Debian's libheif1.
+    static const HeifFunctions* const table = [] {
+        const HeifFunctions* loaded = loadedTable<HeifFunctions>("libheif.so.1", "OMBREL_HEIF_ABSENT", fill);
+        // heif_init is counted and must be balanced: one use for the process.
+        if (loaded) loaded->init(nullptr);
+        return loaded;
+    }();
     return table;
 }
 

@@ -2,13 +2,9 @@
 // The libheif functions the HEIF reader calls, through one table.
 //
 // libheif brings the HEVC and AV1 decoders and their own dependencies (some
-// twenty libraries); loading them costs a program that meets no HEIF file
-// several milliseconds at every start. So on Linux the table is filled on
-// the first HEIF file, by dlopen of the library under its fixed soname,
-// found through the system loader's paths only; where it is not installed
-// there is no table and the file is refused with a message that says what
-// to install. Elsewhere (the static Windows build) the table holds the
-// linked functions themselves.
+// twenty libraries): on Linux it is loaded on the first HEIF file
+// (readers/CodecLibrary.h), and where it is not installed such a file is
+// refused with what to install. The static Windows build links it.
 
 #include <libheif/heif.h>
 

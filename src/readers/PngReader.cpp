@@ -22,6 +22,7 @@
 #include "image/RowSource.h"
 #include "readers/FormatReaders.h"
 #include "readers/PictureRecord.h"
+#include "readers/PngLibrary.h"
 #include "readers/SourceBytes.h"
 #include "readers/RowConversion.h"
 
@@ -68,26 +69,26 @@ struct PngSession {
     std::vector<png_bytep> rowPointers;
 
     ~PngSession() {
-        if (png) png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
+        if (png) libpng().destroyReadStruct(&png, info ? &info : nullptr, nullptr);
     }
 };
 
 void failPng(png_structp png, png_const_charp) {
-    auto* session = static_cast<PngSession*>(png_get_error_ptr(png));
+    auto* session = static_cast<PngSession*>(libpng().getErrorPtr(png));
     std::longjmp(session->jump, 1);
 }
 
 void notePngWarning(png_structp png, png_const_charp) {
-    auto* session = static_cast<PngSession*>(png_get_error_ptr(png));
+    auto* session = static_cast<PngSession*>(libpng().getErrorPtr(png));
     if (session->decodingPixels) session->warnedWhileDecoding = true;
 }
 
 // libpng's reads, in order from the signature on.
 void deliverPngBytes(png_structp png, png_bytep data, size_t length) {
-    auto* session = static_cast<PngSession*>(png_get_io_ptr(png));
+    auto* session = static_cast<PngSession*>(libpng().getIoPtr(png));
     if (!session->source->readAt(session->position, data, length)) {
         if (errno != 0) session->deviceFailed = true;
-        png_error(png, "read");
+        libpng().error(png, "read");
     }
     session->position += static_cast<int64_t>(length);
 }
@@ -101,27 +102,27 @@ bool guarded(PngSession& s, Step step) {
 }
 
 void readHeader(PngSession& s) {
-    png_set_read_fn(s.png, &s, deliverPngBytes);
-    png_set_sig_bytes(s.png, 8);
-    png_set_user_limits(s.png, static_cast<png_uint_32>(kMaxPictureSide),
+    libpng().setReadFn(s.png, &s, deliverPngBytes);
+    libpng().setSigBytes(s.png, 8);
+    libpng().setUserLimits(s.png, static_cast<png_uint_32>(kMaxPictureSide),
                         static_cast<png_uint_32>(kMaxPictureSide));
-    png_set_chunk_malloc_max(s.png, kMaxChunkBytes);
-    png_set_chunk_cache_max(s.png, kMaxKeptChunks);
+    libpng().setChunkMallocMax(s.png, kMaxChunkBytes);
+    libpng().setChunkCacheMax(s.png, kMaxKeptChunks);
     // The ancillary chunks the picture does not need are passed over
     // unread. libpng allocates for such a chunk's claimed length before
     // reading it: over the chunk limit it only warns, and lets it be, so an
     // 89-byte file claiming a 2 GB sPLT chunk took 2 GB. tRNS is read.
     static const png_byte kUnused[] = "bKGD\0cHRM\0eXIf\0gAMA\0hIST\0iCCP\0iTXt\0oFFs\0pCAL\0pHYs\0"
                                       "sBIT\0sCAL\0sPLT\0sRGB\0tEXt\0tIME\0zTXt";
-    png_set_keep_unknown_chunks(s.png, PNG_HANDLE_CHUNK_NEVER, kUnused, static_cast<int>(sizeof kUnused / 5));
+    libpng().setKeepUnknownChunks(s.png, PNG_HANDLE_CHUNK_NEVER, kUnused, static_cast<int>(sizeof kUnused / 5));
     // Off by default when reading: a palette index beyond the palette has
     // no colour, and the file is refused for it (a warning at the end).
     // libpng misses the first index past the palette: storeRow looks at
     // every index too.
-    png_set_check_for_invalid_index(s.png, 1);
-    png_read_info(s.png, s.info);
+    libpng().setCheckForInvalidIndex(s.png, 1);
+    libpng().readInfo(s.png, s.info);
     int interlace = 0;
-    png_get_IHDR(s.png, s.info, &s.width, &s.height, &s.bitDepth, &s.colorType, &interlace, nullptr, nullptr);
+    libpng().getIHDR(s.png, s.info, &s.width, &s.height, &s.bitDepth, &s.colorType, &interlace, nullptr, nullptr);
     s.interlaced = interlace != PNG_INTERLACE_NONE;
 }
 
@@ -133,28 +134,28 @@ void readHeader(PngSession& s) {
 // entry black, without a word.
 void chooseOutput(PngSession& s) {
     const bool palette = s.colorType == PNG_COLOR_TYPE_PALETTE;
-    const bool transparency = png_get_valid(s.png, s.info, PNG_INFO_tRNS) != 0;
+    const bool transparency = libpng().getValid(s.png, s.info, PNG_INFO_tRNS) != 0;
     s.paletteRecord = palette && !transparency;
     s.expandedPalette = palette && transparency;
     if (s.paletteRecord) {
         s.recordBits = s.bitDepth == 2 ? 8 : static_cast<uint8_t>(s.bitDepth);
-        if (s.bitDepth == 2) png_set_packing(s.png);
+        if (s.bitDepth == 2) libpng().setPacking(s.png);
     } else if (s.expandedPalette) {
         s.recordBits = 24;
-        png_set_packing(s.png);
+        libpng().setPacking(s.png);
     } else {
         s.recordBits = 24;
-        png_set_expand(s.png);       // palette to RGB, grey to 8 bits, tRNS to alpha
-        png_set_gray_to_rgb(s.png);  // 16-bit samples are kept: we round them
+        libpng().setExpand(s.png);     // palette to RGB, grey to 8 bits, tRNS to alpha
+        libpng().setGrayToRgb(s.png);  // 16-bit samples are kept: we round them
     }
 }
 
 void startDecoding(PngSession& s) {
-    png_set_interlace_handling(s.png);
-    png_read_update_info(s.png, s.info);
-    s.rowBytes = png_get_rowbytes(s.png, s.info);
-    s.channels = png_get_channels(s.png, s.info);
-    s.sampleBits = png_get_bit_depth(s.png, s.info);
+    libpng().setInterlaceHandling(s.png);
+    libpng().readUpdateInfo(s.png, s.info);
+    s.rowBytes = libpng().getRowbytes(s.png, s.info);
+    s.channels = libpng().getChannels(s.png, s.info);
+    s.sampleBits = libpng().getBitDepth(s.png, s.info);
 }
 
 // Whether every index of a row of `bits`-bit indices names a palette entry.
@@ -206,16 +207,16 @@ void decodeRows(PngSession& s, CDib& picture) {
     const int32_t height = picture.GetHeight();
     if (s.interlaced) {
         // The passes fill the whole image before any row is complete.
-        png_read_image(s.png, s.rowPointers.data());
+        libpng().readImage(s.png, s.rowPointers.data());
         for (int32_t y = 0; y < height; ++y) storeRow(s, s.rowPointers[y], picture.GetWidth(), rowFromTop(picture, y));
     } else {
         for (int32_t y = 0; y < height; ++y) {
-            png_read_row(s.png, s.rows.get(), nullptr);
+            libpng().readRow(s.png, s.rows.get(), nullptr);
             storeRow(s, s.rows.get(), picture.GetWidth(), rowFromTop(picture, y));
         }
     }
     // To the end chunk: a file cut after its image data is cut all the same.
-    png_read_end(s.png, nullptr);
+    libpng().readEnd(s.png, nullptr);
 }
 
 // Everything before the pixels: the header judged, the output chosen, the
@@ -225,19 +226,20 @@ void decodeRows(PngSession& s, CDib& picture) {
 ReadOutcome openPng(PngSession& s, CDib& picture, const ByteSource& source, bool rowsOnly) {
     const ReadOutcome outcome = checkKind(source, PictureKind::kPng);
     if (!outcome.ok()) return outcome;
+    if (!pngFunctions()) return ReadOutcome::unsupported(UnsupportedVariant::kPngLibraryMissing);
 
     const int64_t fileBytes = source.size();
     s.source = &source;
     s.position = 8;  // past the signature, which checkKind has seen
-    s.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &s, failPng, notePngWarning);
+    s.png = libpng().createReadStruct(PNG_LIBPNG_VER_STRING, &s, failPng, notePngWarning);
     if (!s.png) return ReadOutcome::failed(ReadStatus::kOutOfMemory);
-    s.info = png_create_info_struct(s.png);
+    s.info = libpng().createInfoStruct(s.png);
     if (!s.info) return ReadOutcome::failed(ReadStatus::kOutOfMemory);
 
     if (!guarded(s, [&] { readHeader(s); })) {
         // libpng stores the header's size before it judges it: a size over
         // our side limit is a claim too large, not damage.
-        const int64_t w = png_get_image_width(s.png, s.info), h = png_get_image_height(s.png, s.info);
+        const int64_t w = libpng().getImageWidth(s.png, s.info), h = libpng().getImageHeight(s.png, s.info);
         if (w > kMaxPictureSide || h > kMaxPictureSide) return checkClaimedSize(w, h, 24);
         return ReadOutcome::failed(s.deviceFailed ? ReadStatus::kCannotOpen : ReadStatus::kDamaged,
                                    s.deviceFailed ? EIO : 0);
@@ -267,10 +269,10 @@ ReadOutcome openPng(PngSession& s, CDib& picture, const ByteSource& source, bool
 
     // A palette record's table has the palette's own length, not the depth's.
     int paletteSize = 0;
-    if (s.paletteRecord || s.expandedPalette) png_get_PLTE(s.png, s.info, &s.palette, &paletteSize);
+    if (s.paletteRecord || s.expandedPalette) libpng().getPLTE(s.png, s.info, &s.palette, &paletteSize);
     s.paletteSize = static_cast<unsigned>(paletteSize);
     if (s.expandedPalette) {
-        png_get_tRNS(s.png, s.info, &s.paletteAlpha, &s.paletteAlphaCount, nullptr);
+        libpng().getTRNS(s.png, s.info, &s.paletteAlpha, &s.paletteAlphaCount, nullptr);
         s.rgbaRow.resize(size_t(s.width) * 4);
     }
     const uint32_t colors = s.paletteRecord ? static_cast<uint32_t>(paletteSize) : 0;
@@ -316,11 +318,11 @@ public:
         uint8_t* out = row ? row : passedOver_.data();
         const bool decoded = guarded(*s_, [&] {
             if (!s_->interlaced) {
-                png_read_row(s_->png, s_->rows.get(), nullptr);
+                libpng().readRow(s_->png, s_->rows.get(), nullptr);
                 storeRow(*s_, s_->rows.get(), width_, out);
                 return;
             }
-            if (next_ == 0) png_read_image(s_->png, s_->rowPointers.data());
+            if (next_ == 0) libpng().readImage(s_->png, s_->rowPointers.data());
             storeRow(*s_, s_->rowPointers[next_], width_, out);
         });
         ++next_;
@@ -331,7 +333,7 @@ public:
     bool finish() override {
         if (failed_ || next_ != height_) return fail();
         // To the end chunk: a file cut after its image data is cut all the same.
-        if (!guarded(*s_, [&] { png_read_end(s_->png, nullptr); })) return fail();
+        if (!guarded(*s_, [&] { libpng().readEnd(s_->png, nullptr); })) return fail();
         return decodingOutcome(*s_, true).ok() || fail();
     }
 

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "readers/TiffLibrary.h"
+
 namespace ombrel {
 namespace {
 
@@ -56,7 +58,7 @@ void unmapNothing(thandle_t, void*, toff_t) {}
 TIFFExtendProc previousExtender = nullptr;
 
 int watchTag(TIFF* tiff, uint32_t tag, va_list values) {
-    TiffBytes& file = bytesOf(TIFFClientdata(tiff));
+    TiffBytes& file = bytesOf(libtiff().clientdata(tiff));
     if (tag == TIFFTAG_PHOTOMETRIC) {
         va_list copy;
         va_copy(copy, values);
@@ -68,14 +70,14 @@ int watchTag(TIFF* tiff, uint32_t tag, va_list values) {
 
 void watchTags(TIFF* tiff) {
     if (previousExtender) previousExtender(tiff);
-    if (TIFFGetReadProc(tiff) != readBytes) return;
-    TIFFTagMethods* methods = TIFFAccessTagMethods(tiff);
-    bytesOf(TIFFClientdata(tiff)).setTag = methods->vsetfield;
+    if (libtiff().getReadProc(tiff) != readBytes) return;
+    TIFFTagMethods* methods = libtiff().accessTagMethods(tiff);
+    bytesOf(libtiff().clientdata(tiff)).setTag = methods->vsetfield;
     methods->vsetfield = watchTag;
 }
 
 void watchTagsOnce() {
-    static const bool installed = (previousExtender = TIFFSetTagExtender(watchTags), true);
+    static const bool installed = (previousExtender = libtiff().setTagExtender(watchTags), true);
     (void)installed;
 }
 
@@ -85,7 +87,7 @@ TIFF* openTiffBytes(TiffBytes& file, const char* name, bool mapped, TIFFOpenOpti
     watchTagsOnce();
     file.position = 0;
     file.claimedPhotometric = 0;
-    return TIFFClientOpenExt(name, mapped ? "r" : "rm", &file, readBytes, writeNothing, seekBytes, closeNothing,
+    return libtiff().clientOpenExt(name, mapped ? "r" : "rm", &file, readBytes, writeNothing, seekBytes, closeNothing,
                              sizeOfBytes, mapBytes, unmapNothing, options);
 }
 

@@ -30,6 +30,7 @@
 #include "readers/SourceBytes.h"
 #include "readers/RowConversion.h"
 #include "readers/TiffBytes.h"
+#include "readers/TiffLibrary.h"
 #include "readers/TiffSixteenBitGrey.h"
 
 namespace ombrel {
@@ -61,10 +62,10 @@ int noteTiffWarning(TIFF*, void* data, const char* module, const char*, va_list)
 }
 
 struct TiffClose {
-    void operator()(TIFF* t) const { TIFFClose(t); }
+    void operator()(TIFF* t) const { libtiff().close(t); }
 };
 struct OptionsFree {
-    void operator()(TIFFOpenOptions* o) const { TIFFOpenOptionsFree(o); }
+    void operator()(TIFFOpenOptions* o) const { libtiff().openOptionsFree(o); }
 };
 
 // Old writers store 8-bit values in the 16-bit colour map; libtiff's own RGBA
@@ -77,7 +78,7 @@ bool isEightBitMap(const uint16_t* r, const uint16_t* g, const uint16_t* b, size
 
 bool copyColorMap(TIFF* tiff, uint32_t count, CDib& picture) {
     uint16_t *r = nullptr, *g = nullptr, *b = nullptr;
-    if (!TIFFGetField(tiff, TIFFTAG_COLORMAP, &r, &g, &b) || !r || !g || !b) return false;
+    if (!libtiff().getField(tiff, TIFFTAG_COLORMAP, &r, &g, &b) || !r || !g || !b) return false;
     const uint32_t max = isEightBitMap(r, g, b, count) ? 255 : 65535;
     RgbQuad* table = picture.GetColorTable();
     for (uint32_t i = 0; i < count; ++i) {
@@ -104,11 +105,11 @@ void storeIndexRow(const uint8_t* in, int32_t width, int bits, uint8_t* out) {
 
 // Index rows of a strip page, one scanline at a time.
 bool readStripIndices(TIFF* tiff, int bits, CDib& picture) {
-    const int64_t lineBytes = TIFFScanlineSize64(tiff);
+    const int64_t lineBytes = libtiff().scanlineSize64(tiff);
     if (lineBytes < (int64_t{picture.GetWidth()} * bits + 7) / 8) return false;
     std::vector<uint8_t> line(static_cast<size_t>(lineBytes));
     for (int32_t y = 0; y < picture.GetHeight(); ++y) {
-        if (TIFFReadScanline(tiff, line.data(), static_cast<uint32_t>(y), 0) < 0) return false;
+        if (libtiff().readScanline(tiff, line.data(), static_cast<uint32_t>(y), 0) < 0) return false;
         storeIndexRow(line.data(), picture.GetWidth(), bits, rowFromTop(picture, y));
     }
     return true;
@@ -133,14 +134,14 @@ void placeIndices(const uint8_t* in, uint32_t count, int bits, uint8_t* out, uin
 // pixel are replaced by the next tile's pixels.
 bool readTileIndices(TIFF* tiff, int bits, CDib& picture, uint8_t* rows, size_t rowBytes, uint8_t* tile) {
     uint32_t tileWidth = 0, tileHeight = 0;
-    TIFFGetField(tiff, TIFFTAG_TILEWIDTH, &tileWidth);
-    TIFFGetField(tiff, TIFFTAG_TILELENGTH, &tileHeight);
-    const size_t tileRowBytes = static_cast<size_t>(TIFFTileRowSize64(tiff));
+    libtiff().getField(tiff, TIFFTAG_TILEWIDTH, &tileWidth);
+    libtiff().getField(tiff, TIFFTAG_TILELENGTH, &tileHeight);
+    const size_t tileRowBytes = static_cast<size_t>(libtiff().tileRowSize64(tiff));
     const uint32_t width = static_cast<uint32_t>(picture.GetWidth());
     const uint32_t height = static_cast<uint32_t>(picture.GetHeight());
     for (uint32_t ty = 0; ty < height; ty += tileHeight) {
         for (uint32_t tx = 0; tx < width; tx += tileWidth) {
-            if (TIFFReadTile(tiff, tile, tx, ty, 0, 0) < 0) return false;
+            if (libtiff().readTile(tiff, tile, tx, ty, 0, 0) < 0) return false;
             const bool onByte = uint64_t{tx} * bits % 8 == 0;
             const size_t from = size_t(tx) * bits / 8;
             const size_t count = std::min(tileRowBytes, rowBytes - from);
@@ -163,7 +164,7 @@ bool readTileIndices(TIFF* tiff, int bits, CDib& picture, uint8_t* rows, size_t 
 // (a strip may hold the whole page); 0 when the layout is unusable, which
 // the reading then refuses.
 int64_t decodedPieceBytes(TIFF* tiff) {
-    return std::max<int64_t>(TIFFIsTiled(tiff) ? TIFFTileSize64(tiff) : TIFFStripSize64(tiff), 0);
+    return std::max<int64_t>(libtiff().isTiled(tiff) ? libtiff().tileSize64(tiff) : libtiff().stripSize64(tiff), 0);
 }
 
 ReadOutcome readPalettePage(TIFF* tiff, TiffMessages& messages, uint32_t width, uint32_t height, int bits,
@@ -172,15 +173,15 @@ ReadOutcome readPalettePage(TIFF* tiff, TiffMessages& messages, uint32_t width, 
     const uint32_t colors = 1u << bits;
     ReadOutcome outcome = checkClaimedSize(width, height, recordBits);
     if (!outcome.ok()) return outcome;
-    const bool tiled = TIFFIsTiled(tiff);
+    const bool tiled = libtiff().isTiled(tiff);
     ZeroedBuffer<uint8_t> rows, tile;
     const size_t rowBytes = (size_t(width) * bits + 7) / 8;
     if (tiled) {
         // Tiles come in any order of rows: the page's rows are gathered
         // first, in the file's packing.
         uint32_t tileWidth = 0;
-        TIFFGetField(tiff, TIFFTAG_TILEWIDTH, &tileWidth);
-        if (tileWidth == 0 || TIFFTileSize64(tiff) <= 0 || TIFFTileRowSize64(tiff) == 0)
+        libtiff().getField(tiff, TIFFTAG_TILEWIDTH, &tileWidth);
+        if (tileWidth == 0 || libtiff().tileSize64(tiff) <= 0 || libtiff().tileRowSize64(tiff) == 0)
             return ReadOutcome::failed(ReadStatus::kDamaged);
     }
     // The file's copy; a tiled page's rows gathered whole, and a tile decoded
@@ -190,7 +191,7 @@ ReadOutcome readPalettePage(TIFF* tiff, TiffMessages& messages, uint32_t width, 
     outcome = admitDecoding(cost, fileBytes);
     if (!outcome.ok()) return outcome;
     if (tiled) {
-        const int64_t tileBytes = TIFFTileSize64(tiff);
+        const int64_t tileBytes = libtiff().tileSize64(tiff);
         rows = zeroedBuffer<uint8_t>(rowBytes * height);
         tile = zeroedBuffer<uint8_t>(static_cast<size_t>(tileBytes));
         if (!rows || !tile) return ReadOutcome::failed(ReadStatus::kOutOfMemory);
@@ -210,14 +211,14 @@ struct RgbaReading {
     TIFFRGBAImage image{};
     bool begun = false;
     ~RgbaReading() {
-        if (begun) TIFFRGBAImageEnd(&image);
+        if (begun) libtiff().rgbaImageEnd(&image);
     }
 };
 
 ReadOutcome readRgbaPage(TIFF* tiff, TiffMessages& messages, uint32_t width, uint32_t height, int64_t fileBytes,
                          CDib& picture) {
     char why[1024] = "";
-    if (!TIFFRGBAImageOK(tiff, why)) return ReadOutcome::failed(ReadStatus::kUnsupported);
+    if (!libtiff().rgbaImageOK(tiff, why)) return ReadOutcome::failed(ReadStatus::kUnsupported);
     ReadOutcome outcome = checkClaimedSize(width, height, 24);
     if (!outcome.ok()) return outcome;
     // The file's copy, libtiff's raster of 4 bytes a pixel, and the strip or
@@ -227,7 +228,7 @@ ReadOutcome readRgbaPage(TIFF* tiff, TiffMessages& messages, uint32_t width, uin
     outcome = admitDecoding(cost, fileBytes);
     if (!outcome.ok()) return outcome;
     RgbaReading reading;
-    reading.begun = TIFFRGBAImageBegin(&reading.image, tiff, /*stop_on_error=*/1, why) != 0;
+    reading.begun = libtiff().rgbaImageBegin(&reading.image, tiff, /*stop_on_error=*/1, why) != 0;
     if (!reading.begun) return ReadOutcome::failed(ReadStatus::kDamaged);
     // libtiff premultiplies unassociated alpha for colour pages, and for grey
     // ones in planes (read as colour), but hands the alpha of a grey page of
@@ -245,7 +246,7 @@ ReadOutcome readRgbaPage(TIFF* tiff, TiffMessages& messages, uint32_t width, uin
     // picture upright (libtiff would only mirror the turned ones).
     reading.image.orientation = ORIENTATION_TOPLEFT;
     reading.image.req_orientation = ORIENTATION_BOTLEFT;
-    if (!TIFFRGBAImageGet(&reading.image, raster.get(), width, height) || messages.failed)
+    if (!libtiff().rgbaImageGet(&reading.image, raster.get(), width, height) || messages.failed)
         return ReadOutcome::failed(ReadStatus::kDamaged);
 
     // The raster's rows run bottom first, as the record's do; each pixel is
@@ -272,7 +273,7 @@ ReadOutcome readRgbaPage(TIFF* tiff, TiffMessages& messages, uint32_t width, uin
 // read that notes one past the end.
 bool directoryCutShort(TiffBytes& file, const char* name, TIFFOpenOptions* options) {
     TIFF* tiff = openTiffBytes(file, name, /*mapped=*/false, options);
-    if (tiff) TIFFClose(tiff);
+    if (tiff) libtiff().close(tiff);
     const bool cut = file.readPastEnd;
     file.readPastEnd = false;
     return cut;
@@ -288,14 +289,15 @@ bool liesInside(uint64_t offset, uint64_t count, uint64_t fileSize) {
 // is: without its last bytes, the stream would read as whole.
 bool oldStyleJpegInside(TIFF* tiff, uint64_t fileSize) {
     uint16_t compression = COMPRESSION_NONE;
-    TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &compression);
+    libtiff().getFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &compression);
     if (compression != COMPRESSION_OJPEG) return true;
     uint64_t streamAt = 0, streamBytes = 0;
-    if (TIFFGetField(tiff, TIFFTAG_JPEGIFOFFSET, &streamAt) && TIFFGetField(tiff, TIFFTAG_JPEGIFBYTECOUNT, &streamBytes) &&
+    if (libtiff().getField(tiff, TIFFTAG_JPEGIFOFFSET, &streamAt) &&
+        libtiff().getField(tiff, TIFFTAG_JPEGIFBYTECOUNT, &streamBytes) &&
         !liesInside(streamAt, streamBytes, fileSize))
         return false;
-    for (uint32_t strile = 0; strile < TIFFNumberOfStrips(tiff); ++strile)
-        if (!liesInside(TIFFGetStrileOffset(tiff, strile), TIFFGetStrileByteCount(tiff, strile), fileSize))
+    for (uint32_t strile = 0; strile < libtiff().numberOfStrips(tiff); ++strile)
+        if (!liesInside(libtiff().getStrileOffset(tiff, strile), libtiff().getStrileByteCount(tiff, strile), fileSize))
             return false;
     return true;
 }
@@ -303,11 +305,12 @@ bool oldStyleJpegInside(TIFF* tiff, uint64_t fileSize) {
 ReadOutcome readPage(TIFF* tiff, const TiffBytes& file, TiffMessages& messages, CDib& picture) {
     uint32_t width = 0, height = 0;
     uint16_t bits = 1, samples = 1, photometric = 0;
-    if (!TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width) || !TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height))
+    if (!libtiff().getField(tiff, TIFFTAG_IMAGEWIDTH, &width) ||
+        !libtiff().getField(tiff, TIFFTAG_IMAGELENGTH, &height))
         return ReadOutcome::failed(ReadStatus::kDamaged);
-    TIFFGetFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &bits);
-    TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &samples);
-    TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &photometric);
+    libtiff().getFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &bits);
+    libtiff().getFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &samples);
+    libtiff().getField(tiff, TIFFTAG_PHOTOMETRIC, &photometric);
     // libtiff reads a palette page of 8 bits without a colour map as grey
     // (and one of three samples as RGB, which its samples are).
     if (file.claimedPhotometric == PHOTOMETRIC_PALETTE && photometric == PHOTOMETRIC_MINISBLACK)
@@ -317,9 +320,9 @@ ReadOutcome readPage(TIFF* tiff, const TiffBytes& file, TiffMessages& messages, 
         // ((v + 128) / 257 is (v * 255 + 32767) / 65535 for every v), but
         // not grey; its other 16-bit kinds are not read.
         uint16_t format = SAMPLEFORMAT_UINT;
-        TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLEFORMAT, &format);
+        libtiff().getFieldDefaulted(tiff, TIFFTAG_SAMPLEFORMAT, &format);
         char why[1024] = "";
-        if ((format != SAMPLEFORMAT_UINT && format != SAMPLEFORMAT_VOID) || !TIFFRGBAImageOK(tiff, why))
+        if ((format != SAMPLEFORMAT_UINT && format != SAMPLEFORMAT_VOID) || !libtiff().rgbaImageOK(tiff, why))
             return ReadOutcome::failed(ReadStatus::kUnsupported);
         if (photometric == PHOTOMETRIC_MINISBLACK || photometric == PHOTOMETRIC_MINISWHITE) {
             const ReadOutcome outcome =
@@ -338,19 +341,26 @@ ReadOutcome readPage(TIFF* tiff, const TiffBytes& file, TiffMessages& messages, 
 // libtiff's options for one read: its messages to `messages`, no single
 // allocation of its beyond what a whole record may take.
 std::unique_ptr<TIFFOpenOptions, OptionsFree> openOptions(TiffMessages& messages) {
-    std::unique_ptr<TIFFOpenOptions, OptionsFree> options(TIFFOpenOptionsAlloc());
+    std::unique_ptr<TIFFOpenOptions, OptionsFree> options(libtiff().openOptionsAlloc());
     if (!options) return options;
-    TIFFOpenOptionsSetMaxSingleMemAlloc(options.get(), kMaxPixelBlockBytes);
-    TIFFOpenOptionsSetErrorHandlerExtR(options.get(), noteTiffError, &messages);
-    TIFFOpenOptionsSetWarningHandlerExtR(options.get(), noteTiffWarning, &messages);
+    libtiff().openOptionsSetMaxSingleMemAlloc(options.get(), kMaxPixelBlockBytes);
+    libtiff().openOptionsSetErrorHandlerExtR(options.get(), noteTiffError, &messages);
+    libtiff().openOptionsSetWarningHandlerExtR(options.get(), noteTiffWarning, &messages);
     return options;
+}
+
+// Whether the bytes are a TIFF file, and libtiff is there to read it.
+ReadOutcome checkTiffReadable(const ByteSource& source) {
+    const ReadOutcome outcome = checkKind(source, PictureKind::kTiff);
+    if (outcome.ok() && !tiffFunctions()) return ReadOutcome::unsupported(UnsupportedVariant::kTiffLibraryMissing);
+    return outcome;
 }
 
 ReadOutcome readTiffBytes(CDib& picture, const ByteSource& source) {
     TiffBytes file;
     std::vector<uint8_t> copy;
     {
-        ReadOutcome outcome = checkKind(source, PictureKind::kTiff);
+        ReadOutcome outcome = checkTiffReadable(source);
         WholeBytes bytes;
         if (outcome.ok()) outcome = wholeBytes(source, copy, bytes);
         if (!outcome.ok()) return outcome;
@@ -369,7 +379,7 @@ ReadOutcome readTiffBytes(CDib& picture, const ByteSource& source) {
     ReadOutcome outcome = readPage(tiff.get(), file, messages, picture);
     if (!outcome.ok()) return outcome;
     uint16_t orientation = ORIENTATION_TOPLEFT;
-    TIFFGetFieldDefaulted(tiff.get(), TIFFTAG_ORIENTATION, &orientation);
+    libtiff().getFieldDefaulted(tiff.get(), TIFFTAG_ORIENTATION, &orientation);
     picture.SetOrientation(orientation);
     return outcome;
 }
@@ -396,7 +406,7 @@ public:
         : s_(std::move(state)), width_(width), height_(height), bits_(bits),
           rowsPerStrip_(rowsPerStrip), premultiplied_(premultiplied) {
         if (bits_ > 0) {
-            line_.resize(static_cast<size_t>(TIFFScanlineSize64(s_->tiff.get())));
+            line_.resize(static_cast<size_t>(libtiff().scanlineSize64(s_->tiff.get())));
         } else {
             strip_.resize(size_t(width) * rowsPerStrip);
             rgba_.resize(size_t(width) * 4);
@@ -422,7 +432,7 @@ private:
     }
 
     bool readIndices(uint8_t* row) {
-        if (TIFFReadScanline(s_->tiff.get(), line_.data(), next_, 0) < 0) return false;
+        if (libtiff().readScanline(s_->tiff.get(), line_.data(), next_, 0) < 0) return false;
         if (row) storeIndexRow(line_.data(), static_cast<int32_t>(width_), bits_, row);
         return true;
     }
@@ -434,7 +444,7 @@ private:
             image.row_offset = static_cast<int>(next_);
             image.col_offset = 0;
             const uint32_t rows = std::min(rowsPerStrip_, height_ - next_);
-            if (!TIFFRGBAImageGet(&image, strip_.data(), width_, rows)) return false;
+            if (!libtiff().rgbaImageGet(&image, strip_.data(), width_, rows)) return false;
             stripFirst_ = next_;
             stripEnd_ = next_ + rows;
         }
@@ -470,7 +480,7 @@ private:
 // refused, where it is refused).
 ReadOutcome openTiffRowsIn(CDib& picture, const ByteSource& source, std::unique_ptr<RowSource>& rows) {
     auto state = std::make_unique<TiffRowsState>();
-    ReadOutcome outcome = checkKind(source, PictureKind::kTiff);
+    ReadOutcome outcome = checkTiffReadable(source);
     WholeBytes bytes;
     if (outcome.ok()) outcome = wholeBytes(source, state->copy, bytes);
     if (!outcome.ok()) return outcome;
@@ -486,14 +496,15 @@ ReadOutcome openTiffRowsIn(CDib& picture, const ByteSource& source, std::unique_
 
     uint32_t width = 0, height = 0, rowsPerStrip = 0;
     uint16_t bits = 1, samples = 1, photometric = 0, orientation = ORIENTATION_TOPLEFT;
-    const bool sized = TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width) && TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height);
-    TIFFGetFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &bits);
-    TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &samples);
-    TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &photometric);
-    TIFFGetFieldDefaulted(tiff, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
-    TIFFGetFieldDefaulted(tiff, TIFFTAG_ORIENTATION, &orientation);
+    const bool sized = libtiff().getField(tiff, TIFFTAG_IMAGEWIDTH, &width) &&
+                       libtiff().getField(tiff, TIFFTAG_IMAGELENGTH, &height);
+    libtiff().getFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &bits);
+    libtiff().getFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &samples);
+    libtiff().getField(tiff, TIFFTAG_PHOTOMETRIC, &photometric);
+    libtiff().getFieldDefaulted(tiff, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
+    libtiff().getFieldDefaulted(tiff, TIFFTAG_ORIENTATION, &orientation);
     const bool guessedGrey = state->file.claimedPhotometric == PHOTOMETRIC_PALETTE && photometric == PHOTOMETRIC_MINISBLACK;
-    if (!sized || guessedGrey || bits > 8 || TIFFIsTiled(tiff) || rowsPerStrip == 0) return ReadOutcome::done();
+    if (!sized || guessedGrey || bits > 8 || libtiff().isTiled(tiff) || rowsPerStrip == 0) return ReadOutcome::done();
     rowsPerStrip = std::min(rowsPerStrip, height);
     const int64_t fileBytes = source.size();
     const bool palette =
@@ -508,7 +519,7 @@ ReadOutcome openTiffRowsIn(CDib& picture, const ByteSource& source, std::unique_
         DecodeCost cost{width, height, recordBits};
         cost.workingBytes = fileBytes + decodedPieceBytes(tiff);
         cost.recordKept = false;
-        cost.rowsWorkingBytes = fileBytes + decodedPieceBytes(tiff) + TIFFScanlineSize64(tiff);
+        cost.rowsWorkingBytes = fileBytes + decodedPieceBytes(tiff) + libtiff().scanlineSize64(tiff);
         outcome = admitDecoding(cost, fileBytes);
         if (!outcome.ok()) return outcome;
         outcome = describeRecord(picture, width, height, recordBits, colors);
@@ -516,7 +527,7 @@ ReadOutcome openTiffRowsIn(CDib& picture, const ByteSource& source, std::unique_
         if (!copyColorMap(tiff, colors, picture)) return ReadOutcome::failed(ReadStatus::kDamaged);
     } else {
         char why[1024] = "";
-        if (!TIFFRGBAImageOK(tiff, why)) return ReadOutcome::done();
+        if (!libtiff().rgbaImageOK(tiff, why)) return ReadOutcome::done();
         outcome = checkClaimedSize(width, height, 24);
         if (!outcome.ok()) return outcome;
         DecodeCost cost{width, height, 24};
@@ -526,7 +537,7 @@ ReadOutcome openTiffRowsIn(CDib& picture, const ByteSource& source, std::unique_
         outcome = admitDecoding(cost, fileBytes);
         if (!outcome.ok()) return outcome;
         RgbaReading& reading = state->reading;
-        reading.begun = TIFFRGBAImageBegin(&reading.image, tiff, /*stop_on_error=*/1, why) != 0;
+        reading.begun = libtiff().rgbaImageBegin(&reading.image, tiff, /*stop_on_error=*/1, why) != 0;
         if (!reading.begun) return ReadOutcome::failed(ReadStatus::kDamaged);
         const bool grey = reading.image.photometric == PHOTOMETRIC_MINISBLACK ||
                           reading.image.photometric == PHOTOMETRIC_MINISWHITE;

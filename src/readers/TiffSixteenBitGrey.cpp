@@ -5,6 +5,7 @@
 
 #include "readers/PictureRecord.h"
 #include "readers/RowConversion.h"
+#include "readers/TiffLibrary.h"
 
 namespace ombrel {
 namespace {
@@ -27,7 +28,7 @@ struct GreyLayout {
 Alpha alphaOf(TIFF* tiff, uint16_t samples) {
     uint16_t extras = 0;
     uint16_t* kinds = nullptr;
-    TIFFGetFieldDefaulted(tiff, TIFFTAG_EXTRASAMPLES, &extras, &kinds);
+    libtiff().getFieldDefaulted(tiff, TIFFTAG_EXTRASAMPLES, &extras, &kinds);
     if (extras == 0 || !kinds) return Alpha::kNone;
     switch (kinds[0]) {
         case EXTRASAMPLE_ASSOCALPHA:
@@ -42,9 +43,9 @@ Alpha alphaOf(TIFF* tiff, uint16_t samples) {
 GreyLayout layoutOf(TIFF* tiff) {
     GreyLayout layout;
     uint16_t planar = PLANARCONFIG_CONTIG, photometric = PHOTOMETRIC_MINISBLACK;
-    TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &layout.samples);
-    TIFFGetFieldDefaulted(tiff, TIFFTAG_PLANARCONFIG, &planar);
-    TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &photometric);
+    libtiff().getFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &layout.samples);
+    libtiff().getFieldDefaulted(tiff, TIFFTAG_PLANARCONFIG, &planar);
+    libtiff().getField(tiff, TIFFTAG_PHOTOMETRIC, &photometric);
     layout.minIsWhite = photometric == PHOTOMETRIC_MINISWHITE;
     layout.planes = planar == PLANARCONFIG_SEPARATE && layout.samples > 1;
     layout.alpha = layout.samples > 1 ? alphaOf(tiff, layout.samples) : Alpha::kNone;
@@ -80,7 +81,7 @@ private:
 bool readStrips(TIFF* tiff, uint16_t planes, uint32_t width, uint32_t height, uint16_t* line, ReducedPage& page) {
     for (uint16_t plane = 0; plane < planes; ++plane)
         for (uint32_t y = 0; y < height; ++y) {
-            if (TIFFReadScanline(tiff, line, y, plane) < 0) return false;
+            if (libtiff().readScanline(tiff, line, y, plane) < 0) return false;
             page.put(line, width, 0, y, plane);
         }
     return true;
@@ -91,7 +92,7 @@ bool readTiles(TIFF* tiff, uint16_t planes, uint32_t width, uint32_t height, uin
     for (uint16_t plane = 0; plane < planes; ++plane)
         for (uint32_t ty = 0; ty < height; ty += tileHeight)
             for (uint32_t tx = 0; tx < width; tx += tileWidth) {
-                if (TIFFReadTile(tiff, tile, tx, ty, 0, plane) < 0) return false;
+                if (libtiff().readTile(tiff, tile, tx, ty, 0, plane) < 0) return false;
                 const uint32_t count = std::min(tileWidth, width - tx);
                 for (uint32_t r = 0; r < tileHeight && ty + r < height; ++r)
                     page.put(tile + r * tileRowSamples, count, tx, ty + r, plane);
@@ -107,24 +108,24 @@ ReadOutcome readSixteenBitGreyPage(TIFF* tiff, uint32_t width, uint32_t height, 
     ReadOutcome outcome = checkClaimedSize(width, height, 24);
     if (!outcome.ok()) return outcome;
 
-    const bool tiled = TIFFIsTiled(tiff);
+    const bool tiled = libtiff().isTiled(tiff);
     const uint16_t planes = layout.planes ? layout.samples : 1;
     const uint64_t pieceSamples = layout.planes ? 1u : layout.samples;
     uint32_t tileWidth = 0, tileHeight = 0;
     int64_t pieceBytes = 0, pieceRowBytes = 0;  // a scanline, or a tile and its rows
     if (tiled) {
-        TIFFGetField(tiff, TIFFTAG_TILEWIDTH, &tileWidth);
-        TIFFGetField(tiff, TIFFTAG_TILELENGTH, &tileHeight);
-        pieceBytes = TIFFTileSize64(tiff);
-        pieceRowBytes = TIFFTileRowSize64(tiff);
+        libtiff().getField(tiff, TIFFTAG_TILEWIDTH, &tileWidth);
+        libtiff().getField(tiff, TIFFTAG_TILELENGTH, &tileHeight);
+        pieceBytes = libtiff().tileSize64(tiff);
+        pieceRowBytes = libtiff().tileRowSize64(tiff);
         if (tileWidth == 0 || tileHeight == 0 || uint64_t(pieceRowBytes) < 2 * pieceSamples * tileWidth ||
             pieceBytes < pieceRowBytes * tileHeight)
             return ReadOutcome::failed(ReadStatus::kDamaged);
     } else {
-        pieceBytes = TIFFScanlineSize64(tiff);
+        pieceBytes = libtiff().scanlineSize64(tiff);
         if (uint64_t(pieceBytes) < 2 * pieceSamples * width) return ReadOutcome::failed(ReadStatus::kDamaged);
     }
-    const int64_t libraryPiece = std::max<int64_t>(tiled ? TIFFTileSize64(tiff) : TIFFStripSize64(tiff), 0);
+    const int64_t libraryPiece = std::max<int64_t>(tiled ? libtiff().tileSize64(tiff) : libtiff().stripSize64(tiff), 0);
     // The file's copy, the strip or tile libtiff decodes, ours it decodes
     // into, and the page's samples as bytes.
     DecodeCost cost{width, height, 24};

@@ -14,6 +14,7 @@
 #include "readers/PictureRecord.h"
 #include "readers/SourceBytes.h"
 #include "readers/RowConversion.h"
+#include "readers/WebpLibrary.h"
 
 namespace ombrel {
 namespace {
@@ -31,19 +32,23 @@ ReadOutcome outcomeOf(VP8StatusCode status) {
 // memory of ours).
 struct OutputBuffer {
     WebPDecBuffer* buffer;
-    ~OutputBuffer() { WebPFreeDecBuffer(buffer); }
+    ~OutputBuffer() { webpFunctions()->freeDecBuffer(buffer); }
 };
 
 ReadOutcome readWebpBytes(CDib& picture, const ByteSource& source) {
     ReadOutcome outcome = checkKind(source, PictureKind::kWebp);
+    if (outcome.ok() && !webpFunctions()) outcome = ReadOutcome::unsupported(UnsupportedVariant::kWebpLibraryMissing);
     std::vector<uint8_t> copy;
     WholeBytes bytes;
     if (outcome.ok()) outcome = wholeBytes(source, copy, bytes);
     if (!outcome.ok()) return outcome;
+    const WebpFunctions* const webp = webpFunctions();
 
     WebPDecoderConfig config;
-    if (!WebPInitDecoderConfig(&config)) return ReadOutcome::failed(ReadStatus::kUnsupported);
-    const ReadOutcome features = outcomeOf(WebPGetFeatures(bytes.data, bytes.size, &config.input));
+    if (!webp->initDecoderConfigInternal(&config, WEBP_DECODER_ABI_VERSION))
+        return ReadOutcome::failed(ReadStatus::kUnsupported);
+    const ReadOutcome features =
+        outcomeOf(webp->getFeaturesInternal(bytes.data, bytes.size, &config.input, WEBP_DECODER_ABI_VERSION));
     if (!features.ok()) return features;
     // An animation needs the demuxer and a choice of frame: not read.
     if (config.input.has_animation) return ReadOutcome::failed(ReadStatus::kUnsupported);
@@ -84,7 +89,7 @@ ReadOutcome readWebpBytes(CDib& picture, const ByteSource& source) {
         config.output.u.RGBA.stride = static_cast<int>(CDib::RowBytes(width, 24));
         config.output.u.RGBA.size = static_cast<size_t>(picture.GetPixelBytes());
     }
-    const ReadOutcome decoded = outcomeOf(WebPDecode(bytes.data, bytes.size, &config));
+    const ReadOutcome decoded = outcomeOf(webp->decode(bytes.data, bytes.size, &config));
     if (!decoded.ok()) return decoded;
     if (alpha) {
         for (int y = 0; y < height; ++y)

@@ -111,6 +111,9 @@ enum class MessageId {
     kUnsupportedOldHeader,  // {text}: the kind; the OS/2 header
     kUnsupportedVariant,    // {text}: the kind; another variant not read
     kHeifNotInstalled,      // a HEIF file, where libheif is not installed
+    kTiffNotInstalled,      // a TIFF file, where libtiff is not installed
+    kWebpNotInstalled,      // a WebP file, where libwebp is not installed
+    kPngNotInstalled,       // a PNG file, where libpng is not installed
     kPictureBlockTooLarge,  // {text}: W × H; {bytes} its block, {bytes2} the cap
     kFileTooLarge,          // {bytes}: the file's size, {bytes2} the cap
     kTooLargeUnsized,       // a picture too large, of a size not known

@@ -31,6 +31,9 @@ MessageId unsupportedMessage(UnsupportedVariant variant) {
         case UnsupportedVariant::kDepth: return MessageId::kUnsupportedDepth;
         case UnsupportedVariant::kOldHeader: return MessageId::kUnsupportedOldHeader;
         case UnsupportedVariant::kHeifLibraryMissing: return MessageId::kHeifNotInstalled;
+        case UnsupportedVariant::kTiffLibraryMissing: return MessageId::kTiffNotInstalled;
+        case UnsupportedVariant::kWebpLibraryMissing: return MessageId::kWebpNotInstalled;
+        case UnsupportedVariant::kPngLibraryMissing: return MessageId::kPngNotInstalled;
         case UnsupportedVariant::kUnknown: break;
     }
     return MessageId::kUnsupportedVariant;

@@ -172,37 +172,61 @@ TEST_F(CliTest, EveryNewKindConverts) {
     }
 }
 
-// Where libheif is not installed (OMBREL_HEIF_ABSENT=1 takes it so), a HEIF
-// file is refused with what to install, in either language; a file that only
-// claims to be HEIF is still told apart, and other kinds are not touched.
-TEST_F(CliTest, HeifWithoutLibheifSaysWhatToInstall) {
-    if (!OMBREL_WITH_HEIF) GTEST_SKIP() << "this build reads no HEIF";
-    dir.write("photo.heic", test::storedGradientHeic(40, 30));
-    dir.write("fake.heic", std::vector<uint8_t>(200, 'Z'));
-    jpeg("photo.jpg", 40, 30);
+// Where a library loaded on the first file of its kind is not installed
+// (OMBREL_HEIF_ABSENT=1, OMBREL_TIFF_ABSENT=1, OMBREL_WEBP_ABSENT=1 or
+// OMBREL_PNG_ABSENT=1 takes it so), such a file is
+// refused with what to install, in either language; a file that only claims
+// to be of the kind is still told apart, and other kinds are not touched.
+TEST_F(CliTest, KindWithoutItsLibrarySaysWhatToInstall) {
     const struct {
-        const char* locale;
-        const char* input;
-        int status;
-        const char* err;
-    } cases[] = {
-        {"LANG=en_US.UTF-8", "photo.heic", 1, "ombrel-cli: photo.heic: HEIF support is not installed: install libheif1\n"},
-        {"LANG=zh_CN.UTF-8", "photo.heic", 1, "ombrel-cli: photo.heic: 未安装 HEIF 支持：请安装 libheif1\n"},
-        {"LANG=en_US.UTF-8", "fake.heic", 1, "ombrel-cli: fake.heic: not a HEIF file\n"},
-        {"LANG=en_US.UTF-8", "photo.jpg", 0, ""},
+        std::string kindName;
+        const char* absentSwitch;
+        const char* english;
+        const char* chinese;
+    } loaded[] = {
+        {"HEIF", "OMBREL_HEIF_ABSENT", "HEIF support is not installed: install libheif1",
+         "未安装 HEIF 支持：请安装 libheif1"},
+        {"TIFF", "OMBREL_TIFF_ABSENT", "TIFF support is not installed: install libtiff6",
+         "未安装 TIFF 支持：请安装 libtiff6"},
+        {"WebP", "OMBREL_WEBP_ABSENT", "support for WebP is not installed: install libwebp7",
+         "未安装 WebP 支持：请安装 libwebp7"},
+        {"PNG", "OMBREL_PNG_ABSENT", "PNG support is not installed: install libpng16-16",
+         "未安装 PNG 支持：请安装 libpng16-16"},
     };
-    for (const auto& c : cases) {
-        locale = std::string(c.locale) + " OMBREL_HEIF_ABSENT=1";
-        const Outcome o = run({"--size", "20x15", "-o", "out.jpg", c.input});
-        EXPECT_EQ(o.status, c.status) << c.locale << " " << c.input;
-        EXPECT_EQ(o.err, c.err) << c.locale << " " << c.input;
-        EXPECT_EQ(std::filesystem::exists(dir.file("out.jpg")), c.status == 0) << c.locale << " " << c.input;
-        std::filesystem::remove(dir.file("out.jpg"));
+    jpeg("photo.jpg", 40, 30);
+    for (const test::KindFile& file : test::newKindFiles(40, 30)) {
+        for (const auto& codec : loaded) {
+            if (codec.kindName != file.kindName) continue;
+            const std::string photo = std::string("photo.") + file.extension;
+            const std::string fake = std::string("fake.") + file.extension;
+            dir.write(photo, file.bytes);
+            dir.write(fake, std::vector<uint8_t>(200, 'Z'));
+            const struct {
+                const char* locale;
+                std::string input;
+                int status;
+                std::string err;
+            } cases[] = {
+                {"LANG=en_US.UTF-8", photo, 1, "ombrel-cli: " + photo + ": " + codec.english + "\n"},
+                {"LANG=zh_CN.UTF-8", photo, 1, "ombrel-cli: " + photo + ": " + codec.chinese + "\n"},
+                {"LANG=en_US.UTF-8", fake, 1, "ombrel-cli: " + fake + ": not a " + codec.kindName + " file\n"},
+                {"LANG=en_US.UTF-8", "photo.jpg", 0, ""},
+            };
+            for (const auto& c : cases) {
+                locale = std::string(c.locale) + " " + codec.absentSwitch + "=1";
+                const Outcome o = run({"--size", "20x15", "-o", "out.jpg", c.input});
+                EXPECT_EQ(o.status, c.status) << c.locale << " " << c.input;
+                EXPECT_EQ(o.err, c.err) << c.locale << " " << c.input;
+                EXPECT_EQ(std::filesystem::exists(dir.file("out.jpg")), c.status == 0) << c.locale << " " << c.input;
+                std::filesystem::remove(dir.file("out.jpg"));
+            }
+            // Without the switch the same file converts.
+            locale = "LANG=en_US.UTF-8";
+            const Outcome o = run({"--size", "20x15", "-o", "out.jpg", photo});
+            EXPECT_EQ(o.status, 0) << photo << ": " << o.err;
+            std::filesystem::remove(dir.file("out.jpg"));
+        }
     }
-    // Without the knob the same file converts.
-    locale = "LANG=en_US.UTF-8";
-    const Outcome o = run({"--size", "20x15", "-o", "out.jpg", "photo.heic"});
-    EXPECT_EQ(o.status, 0) << o.err;
 }
 
 // A JPEG's pixels copied losslessly into a file of another kind convert to

@@ -41,6 +41,12 @@ TEST(OutcomeMessages, ReadOutcomesSayWhy) {
          "不支持 OS/2 BMP 文件"},
         {ReadOutcome::unsupported(UnsupportedVariant::kHeifLibraryMissing), readerForExtension("HEIC"),
          "HEIF support is not installed: install libheif1", "未安装 HEIF 支持：请安装 libheif1"},
+        {ReadOutcome::unsupported(UnsupportedVariant::kTiffLibraryMissing), readerForExtension("TIF"),
+         "TIFF support is not installed: install libtiff6", "未安装 TIFF 支持：请安装 libtiff6"},
+        {ReadOutcome::unsupported(UnsupportedVariant::kWebpLibraryMissing), readerForExtension("WEBP"),
+         "support for WebP is not installed: install libwebp7", "未安装 WebP 支持：请安装 libwebp7"},
+        {ReadOutcome::unsupported(UnsupportedVariant::kPngLibraryMissing), readerForExtension("PNG"),
+         "PNG support is not installed: install libpng16-16", "未安装 PNG 支持：请安装 libpng16-16"},
         // 16 800 000 000 bytes are 15.65 GiB, shown rounded up.
         {ReadOutcome::tooLarge(70000, 80000, 16800000000), &bmp,
          "too large: 70000 \u00d7 80000 needs 15.7 GiB; the limit is 1 GiB",

@@ -1,0 +1,26 @@
+#include "readers/WebpLibrary.h"
+
+#include "readers/CodecLibrary.h"
+
+namespace ombrel {
+namespace {
+
+// Every entry, in the table's order (readers/CodecLibrary.h).
+#define OMBREL_WEBP_FUNCTIONS(entry)                                        \
+    entry(initDecoderConfigInternal, WebPInitDecoderConfigInternal)         \
+    entry(getFeaturesInternal, WebPGetFeaturesInternal)                     \
+    entry(decode, WebPDecode) entry(freeDecBuffer, WebPFreeDecBuffer)
+
+void fill([[maybe_unused]] CodecLibrary& library, WebpFunctions& table) {
+    OMBREL_WEBP_FUNCTIONS(OMBREL_CODEC_FUNCTION)
+}
+
+}  // namespace
+
+const WebpFunctions* webpFunctions() {
+    // Debian's libwebp7.
+    static const WebpFunctions* const table = loadedTable<WebpFunctions>("libwebp.so.7", "OMBREL_WEBP_ABSENT", fill);
+    return table;
+}
+
+}  // namespace ombrel
