@@ -19,6 +19,7 @@
 
 #include "cli/BatchConsole.h"
 #include "cli/ConsoleOutput.h"
+#include "files/FolderSyncsDeferred.h"
 #include "files/InterruptCleanup.h"
 #include "files/SafeFileReplace.h"
 #include "image/DecodeBudget.h"
@@ -215,6 +216,8 @@ ExitStatus runBatch(const CliOptions& options) {
     if (!options.quiet && at != std::string::npos)
         notice.emplace(console.eraser() + line.substr(0, at), work.doneCount(),
                        line.substr(at + mark.size()) + "\n");
+    // The output folders are synced once, when every file is written.
+    FolderSyncsDeferred folderSyncs;
     std::vector<std::thread> workers;
     workers.reserve(static_cast<size_t>(wanted));
     // The system may start fewer threads than asked (a limit on processes
@@ -234,6 +237,7 @@ ExitStatus runBatch(const CliOptions& options) {
     if (workers.empty()) work.runWorker();
     work.watch();
     for (std::thread& worker : workers) worker.join();
+    folderSyncs.syncAll();
     console.close();
 
     const double seconds = console.elapsedSeconds();

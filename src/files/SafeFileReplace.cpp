@@ -12,6 +12,7 @@
 #include <string>
 #include <utility>
 
+#include "files/FolderSyncsDeferred.h"
 #include "files/InterruptCleanup.h"
 #include "files/NativeFiles.h"
 
@@ -125,7 +126,7 @@ ReplaceOutcome replace(const char* destination, const std::function<bool(std::FI
         return failure(ReplaceStatus::kFailed);
     native::takeOverFrom(pending.descriptor(), existing);
     if (!pending.syncAndClose() || !pending.moveTo(target, existing.exists)) return failure(ReplaceStatus::kFailed);
-    native::syncFolder(folder);
+    syncFolderAfterRename(folder);
     outcome.status = ReplaceStatus::kDone;
     return outcome;
 }

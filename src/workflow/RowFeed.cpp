@@ -110,8 +110,7 @@ PartsRead feedInTwoParts(RowFeed& top, RowResampler& topResampler, RowFeed& rest
     try {
         topThread = std::thread(readTop);
     } catch (const std::system_error&) {
-        // No thread to be had: the parts one after the other, as one
-        // thread would have read them.
+        // No thread to be had: the top part is read here, after the rest.
     }
     bool restRead = false;
     std::exception_ptr restThrew;

@@ -10,12 +10,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include "files/FolderSyncsDeferred.h"
 #include "files/SafeFileReplace.h"
 #include "support/JpegFixtures.h"
 #include "support/TempDir.h"
@@ -89,6 +92,38 @@ TEST(SafeFileReplaceSync, AFailedSyncLeavesTheOldFile) {
     EXPECT_EQ(outcome.status, ReplaceStatus::kFailed);
     EXPECT_EQ(test::readFileBytes(path), (std::vector<uint8_t>{'o', 'l', 'd'}));
     EXPECT_EQ(test::filesIn(dir.path()), std::vector<std::string>{"photo.jpg"});
+}
+
+// Within a batch's scope each file is still synced before its rename, and
+// each folder once, when the batch asks, however many files went into it.
+TEST(SafeFileReplaceSync, ABatchSyncsEachFolderOnceAtItsEnd) {
+    test::TempDir dir;
+    std::filesystem::create_directories(dir.path() / "sub");
+    const std::string names[] = {dir.file("a.jpg"), dir.file("sub/b.jpg"), dir.file("c.jpg")};
+    const auto folderSyncs = [] {
+        std::vector<ino_t> folders;
+        for (const SyncCall& call : syncCalls)
+            if (call.folder) folders.push_back(call.inode);
+        return folders;
+    };
+    syncCalls.clear();
+    {
+        FolderSyncsDeferred deferred;
+        for (const std::string& name : names) ASSERT_TRUE(replaceFileSafely(name.c_str(), writeNew));
+        EXPECT_EQ(syncCalls.size(), 3u);  // the files, each before its rename
+        EXPECT_TRUE(folderSyncs().empty());
+        deferred.syncAll();
+        std::vector<ino_t> synced = folderSyncs();
+        std::sort(synced.begin(), synced.end());
+        std::vector<ino_t> expected = {inodeOf(dir.path().string()), inodeOf(dir.file("sub"))};
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(synced, expected);
+        deferred.syncAll();  // nothing written since
+        EXPECT_EQ(folderSyncs().size(), 2u);
+    }
+    // Without the scope the folder is synced at once again.
+    ASSERT_TRUE(replaceFileSafely(names[0].c_str(), writeNew));
+    EXPECT_EQ(folderSyncs().size(), 3u);
 }
 
 }  // namespace
