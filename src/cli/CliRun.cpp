@@ -13,6 +13,7 @@
 #include "files/SafeFileReplace.h"
 #include "image/BmpWriter.h"
 #include "image/MessageSink.h"
+#include "image/ParallelTasks.h"
 #include "text/Locale.h"
 #include "text/MessageText.h"
 #include "text/OneLine.h"
@@ -74,7 +75,7 @@ ReplaceOutcome writeToStandardOutput(const std::vector<uint8_t>& bytes) {
 }
 
 FileOutcome convertOneFile(const CliOptions& options, const std::string& source, const std::string& input,
-                           const std::string& output);
+                           const std::string& output, int threads);
 
 }  // namespace
 
@@ -110,11 +111,11 @@ ExitStatus reportUsageProblem(const Message& problem) {
 }
 
 FileOutcome convertFile(const CliOptions& options, const std::string& source) {
-    return convertFile(options, source, options.input, options.output);
+    return convertFile(options, source, options.input, options.output, jobThreads());
 }
 
 FileOutcome convertFile(const CliOptions& options, const std::string& source, const std::string& input,
-                        const std::string& output) {
+                        const std::string& output, int threads) {
     // Memory that cannot be had under a limit (ulimit -v), a thread the
     // system will not start (a decoder's tiles): this file fails with its
     // reason, and a batch goes on with the others. What the file's work
@@ -122,7 +123,7 @@ FileOutcome convertFile(const CliOptions& options, const std::string& source, co
     // their own failures into outcomes: what runs out here is the work at
     // the target size (the JPEG's bytes, their padding).
     try {
-        return convertOneFile(options, source, input, output);
+        return convertOneFile(options, source, input, output, threads);
     } catch (const std::bad_alloc&) {
         return refuse(input, describeOutOfMemory(options.width, options.height));
     } catch (const std::system_error& error) {
@@ -133,7 +134,7 @@ FileOutcome convertFile(const CliOptions& options, const std::string& source, co
 namespace {
 
 FileOutcome convertOneFile(const CliOptions& options, const std::string& source, const std::string& input,
-                           const std::string& output) {
+                           const std::string& output, int threads) {
     const OutcomesTellIt quiet;
 
     // The window reads the file twice and keeps four copies of the picture
@@ -153,7 +154,8 @@ FileOutcome convertOneFile(const CliOptions& options, const std::string& source,
     request.jpeg = jpegChoiceOf(options);
     request.language = languageOfEnvironment();
     // One file has the machine to itself; a batch runs a worker a core.
-    request.read.twoThreads = options.outputFolder.empty();
+    request.threads = threads;
+    request.read.twoThreads = threads > 1;
     // Before the JPEG: encoding brings the picture to 24 bits.
     std::optional<FileOutcome> bmpFailure;
     if (!options.bmpOutput.empty()) {

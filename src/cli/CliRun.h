@@ -37,12 +37,14 @@ struct FileOutcome {
 // Converts options.input as run does, reading the file `source` (the
 // input itself, or the copy of standard input), and prints nothing. The
 // messages the picture records show themselves are silenced in the
-// calling thread meanwhile.
+// calling thread meanwhile. Alone, the job may use a few threads
+// (image/ParallelTasks.h).
 FileOutcome convertFile(const CliOptions& options, const std::string& source);
 // The same for one of a batch's files: `input` stands for options.input and
-// `output` for options.output, so that no job copies the options.
+// `output` for options.output, so that no job copies the options. On one
+// thread: the batch runs a file a core.
 FileOutcome convertFile(const CliOptions& options, const std::string& source, const std::string& input,
-                        const std::string& output);
+                        const std::string& output, int threads = 1);
 
 // "ombrel-cli: FILE: reason" of a failure, in the language; a control
 // character in it (a newline in a name) is escaped (text/OneLine.h).

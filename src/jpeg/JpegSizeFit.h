@@ -36,9 +36,24 @@ JpegSettings fittingSettings(int quality, int dotsPerInch);
 struct QualitySearch {
     int quality = 0;      // 0: not even quality 1 fits, or an encode failed
     bool failed = false;  // an encode failed
-    int encodes = 0;
+    int failedAt = 0;     // the quality whose encode failed
+    int encodes = 0;      // the qualities the search probed, one after another
+    int speculative = 0;  // encoded ahead beside them and not needed (searchQualityAhead)
 };
 QualitySearch searchQuality(int64_t most, const std::function<std::optional<int64_t>(int quality)>& sizeAt);
+
+// The same search, with its encodes run `threads` at a time (image/
+// ParallelTasks.h): each time it needs a quality not encoded yet, that one
+// is encoded together with the qualities nearest it that are still inside
+// the bracket, where the search's next steps are most likely to land. The
+// search then takes its steps, one by one as searchQuality does, over the
+// sizes known, so for a `sizeAt` that gives the same answer for the same
+// quality every time the result is searchQuality's, encodes and all, on
+// sizes of any shape; only the encodes' order and the ones done ahead
+// differ. `sizeAt` is called from several threads at once, never twice
+// for a quality. With one thread, it is searchQuality.
+QualitySearch searchQualityAhead(int64_t most, int threads,
+                                 const std::function<std::optional<int64_t>(int quality)>& sizeAt);
 
 enum class FitStatus {
     kDone,        // `bytes` lie in the range
@@ -59,7 +74,8 @@ struct FittedJpeg {
 // Encodes the picture (brought to 24 bits as encodeJpeg does) in memory,
 // as often as the search needs, and returns the file for the range, which
 // must not be empty (least <= most). Padding (jpeg/JpegPadding.h) leaves
-// the pixels those of the chosen quality.
-FittedJpeg fitJpegToRange(CDib& picture, const ByteRange& range, int dotsPerInch = 0);
+// the pixels those of the chosen quality. With `threads` above 1 the
+// encodes run up to three at a time (searchQualityAhead): the same file.
+FittedJpeg fitJpegToRange(CDib& picture, const ByteRange& range, int dotsPerInch = 0, int threads = 1);
 
 }  // namespace ombrel

@@ -80,6 +80,24 @@ struct JpegPart {
     std::vector<bool> rows;
 };
 
+// A part's rows as they are placed (JpegDecodeChoice::partRows).
+struct JpegPartRows {
+    // The part's block: `height` rows of `width` pixels in the record's
+    // layout (image/Dib.h: bottom-up, CDib::RowBytes(width, 24) apart).
+    const uint8_t* block = nullptr;
+    int32_t width = 0;
+    int32_t height = 0;
+    // The rows come top row first (memory row height - 1 first), or bottom
+    // row first for a turn that flips them.
+    bool topFirst = true;
+    // How many rows, in the order they come, are in place and stay as they
+    // are (rows the part does not want count as in place).
+    int32_t placed = 0;
+    // The decode has ended: all rows are placed only when it succeeded. The
+    // block may go as soon as this call returns.
+    bool ended = false;
+};
+
 // How much of a JPEG is decoded.
 struct JpegDecodeChoice {
     // When given: only the memory rows that rowsWanted(width, height,
@@ -103,6 +121,14 @@ struct JpegDecodeChoice {
     // the whole picture. Its orientation is then 1, or the file's when the
     // part turns nothing. rowsWanted is not asked then.
     std::function<std::optional<JpegPart>(int32_t width, int32_t height, int32_t orientation)> part;
+    // When given, with a part whose turn keeps rows rows (none, a mirror, a
+    // flip or a half turn): told on the decoding thread as the part's rows
+    // are placed in its block, so that work on them can follow the decode
+    // on another thread. First with nothing placed, once the block is
+    // there; then after each row; last with `ended`, after which the block
+    // must no longer be read. A part turned a quarter is placed a column at
+    // a time and is not told.
+    std::function<void(const JpegPartRows& rows)> partRows;
 };
 
 // JPEG: every row at the file's size, or as the choice says. A refused file

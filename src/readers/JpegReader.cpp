@@ -62,6 +62,10 @@ public:
         return wanted;
     }
 
+    // For a turn that keeps rows rows: whether the region's first row is
+    // the box's top row (its last memory row), the rows then coming down.
+    bool rowsComeTopFirst() const { return memoryRowOf(region_.left, region_.top) == part_.box.height - 1; }
+
     // Puts region row `row` (its pixels as the codec gives them) in place.
     void place(int32_t row, const uint8_t* pixels) const {
         const int64_t y = region_.top + row;
@@ -197,7 +201,23 @@ CDib::DecodedPicture decodeBytes(const ByteSource& bytes, const JpegDecodeChoice
     } else if (choice.rowsWanted) {
         props.dibRowsWanted = &wanted;
     }
+    // Rows kept rows come one a region row, in the region's order: the
+    // part's top row first unless the turn flips them.
+    std::optional<JpegPartRows> told;
+    if (part && choice.partRows && !orientationSwapsSides(part->orientation)) {
+        told = JpegPartRows{block.get(), width, height, placement->rowsComeTopFirst(), 0, false};
+        choice.partRows(*told);
+        props.jpegRegionRow = [&](int32_t row, const uint8_t* pixels) {
+            placement->place(row, pixels);
+            told->placed = row + 1;
+            choice.partRows(*told);
+        };
+    }
     decoded.result = jpegRead(props, JpegRead::WholeImage);
+    if (told) {
+        told->ended = true;
+        choice.partRows(*told);
+    }
     // Damaged or unsupported image data: the new block goes.
     if (decoded.result != kJpegOk) {
         outcome = outcomeOfDecode(decoded.result);

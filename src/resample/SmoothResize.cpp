@@ -7,7 +7,7 @@
 
 namespace ombrel {
 
-SmoothOutcome smoothResize(CDib& picture, int32_t width, int32_t height, const SmoothArea* area) {
+SmoothOutcome smoothResize(CDib& picture, int32_t width, int32_t height, const SmoothArea* area, int threads) {
     if (!picture.IsValid() || picture.GetPixels() == nullptr || picture.GetWidth() < 1 ||
         picture.GetHeight() < 1 || width < 1 || height < 1 ||
         (area && !(area->width > 0 && area->height > 0)))
@@ -28,7 +28,8 @@ SmoothOutcome smoothResize(CDib& picture, int32_t width, int32_t height, const S
     const SourceRows source{picture.GetPixels(), picture.GetWidth(), picture.GetHeight(),
                             CDib::RowBytes(picture.GetWidth(), 24)};
     const TargetRows target{scratch.get(), width, height, CDib::RowBytes(width, 24)};
-    if (!resampleSmooth24(source, target, fastestSmoothColumnKernel(), area)) return SmoothOutcome::kOutOfMemory;
+    if (!resampleSmooth24(source, target, fastestSmoothColumnKernel(), area, threads))
+        return SmoothOutcome::kOutOfMemory;
     if (!picture.Reallocate(width, height, 24)) {
         showMessage({MessageId::kMemoryFailure});
         return SmoothOutcome::kPictureLost;

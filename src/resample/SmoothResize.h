@@ -22,9 +22,10 @@
 // convolution in double the result differs only where the exact value lies
 // within a few millionths of 255 per tap of a half.
 //
-// Memory: the target block and, per run of 4096 target columns, one row of
-// floats over the source columns the run reads (12 bytes each) and the
-// run's weights.
+// Memory: the target block, every target row's weights (about six floats
+// a source row, or a target row when it enlarges) and, per run of 4096
+// target columns, the run's weights and one row of floats over the source
+// columns the run reads (12 bytes each), that row once for each thread.
 
 #include <cstdint>
 
@@ -59,14 +60,17 @@ struct SmoothArea {
     double height = 0;
 };
 
-// The whole picture, or the area given, to width x height.
-SmoothOutcome smoothResize(CDib& picture, int32_t width, int32_t height, const SmoothArea* area = nullptr);
+// The whole picture, or the area given, to width x height; on `threads`
+// threads at most (image/ParallelTasks.h), with the same bytes.
+SmoothOutcome smoothResize(CDib& picture, int32_t width, int32_t height, const SmoothArea* area = nullptr,
+                           int threads = 1);
 
 // Fills every byte of the 24-bit target rows (fill bytes included) from the
 // 24-bit source rows (the whole of them, or the area given) with the given
 // inner loop; false when its working memory cannot be had. Neither view may
-// be empty.
+// be empty. With `threads` above 1, bands of target rows are filled at
+// once, each by a thread: the same bytes.
 bool resampleSmooth24(const SourceRows& source, const TargetRows& target, SmoothColumnKernel kernel,
-                      const SmoothArea* area = nullptr);
+                      const SmoothArea* area = nullptr, int threads = 1);
 
 }  // namespace ombrel

@@ -1,11 +1,13 @@
 #pragma once
 // Smooth reduction (resample/SmoothResize.h) prepared once for a source and
-// target size: the weights of every target column worked out up front, so
-// that target rows can be filled in any ranges, as a picture that arrives a
-// row at a time (resample/RowResampler.h) needs, with the bytes of one
-// resampleSmooth24 over the whole.
+// target size: the weights of every target row and column worked out up
+// front, so that target rows can be filled in any ranges, as a picture that
+// arrives a row at a time (resample/RowResampler.h) or bands filled on
+// several threads need, with the bytes of one resampleSmooth24 over the
+// whole.
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "resample/PixelRows.h"
@@ -28,20 +30,31 @@ public:
     // The memory rows of the source that target memory row r weighs.
     SmoothWindow rowWindow(int32_t r) const;
     // The most rows any target row weighs.
-    int32_t maxRowWindow() const { return rowAxis_.maxCount(); }
+    int32_t maxRowWindow() const { return maxRowWindow_; }
     // Fills every byte of target rows rows.first .. rows.end - 1; the source
     // needs only the rows those rows weigh. Throws std::bad_alloc.
     void fillRows(const SourceRows& source, const TargetRows& target, RowRange rows);
 
+    // What filling rows works in: one for each thread that fills rows at
+    // the same time as others, each its own ranges (the tables are only
+    // read). Throws std::bad_alloc.
+    struct Scratch {
+        std::vector<const uint8_t*> windowRows;
+        std::vector<float> sums;
+    };
+    Scratch makeScratch() const;
+    void fillRows(const SourceRows& source, const TargetRows& target, RowRange rows, Scratch& scratch) const;
+
+    struct WindowTable;
     struct ColumnRun;
 
 private:
-    SmoothWindows rowAxis_;
+    std::unique_ptr<WindowTable> rows_;
+    int32_t maxRowWindow_ = 0;
     SmoothColumnKernel kernel_;
     std::vector<ColumnRun> runs_;
-    std::vector<float> rowWeights_;
-    std::vector<const uint8_t*> windowRows_;
-    std::vector<float> sums_;
+    size_t widestSpan_ = 0;
+    Scratch scratch_;
 };
 
 }  // namespace ombrel

@@ -88,7 +88,8 @@ std::optional<ConvertResult> convertedAsRead(const ConvertRequest& request, cons
 // Reads the request's file into a new picture, or says why not;
 // `shape` is what to turn and cut of the picture read, `area` the part of
 // it to reduce. `converted`: the picture was converted as it was read (a
-// reader that gives rows), and is the job's result as it stands.
+// reader that gives rows, or a JPEG's box reduced as it was decoded), and
+// is the job's result as it stands.
 ConvertResult readSource(const ConvertRequest& request, PictureShape& shape, std::optional<SmoothArea>& area,
                          bool& converted) {
     // By content, whatever the name: a PNG saved as photo.jpg is read.
@@ -114,9 +115,13 @@ ConvertResult readSource(const ConvertRequest& request, PictureShape& shape, std
     // conversion, and decide which rows of a JPEG it reads.
     shape = request.shape;
     const bool shrink = request.method == kResampleSmooth && request.read.shrinkOnLoad;
+    // With a thread to spare, the reduction follows the decode.
     const ReadOutcome read =
-        shrink ? readPictureToShrink(*result.picture, request.file, *kind.reader, request.width, request.height,
-                                     request.shape, shape, area)
+        shrink && request.threads > 1
+            ? readPictureToShrinkAndReduce(*result.picture, request.file, *kind.reader, request.width,
+                                           request.height, request.shape, shape, area, converted)
+        : shrink ? readPictureToShrink(*result.picture, request.file, *kind.reader, request.width, request.height,
+                                       request.shape, shape, area)
         : request.read.sampledRowsOnly
             ? readPictureToConvert(*result.picture, request.file, *kind.reader, request.width, request.height,
                                    request.method, request.shape, shape)
@@ -152,7 +157,8 @@ ConvertResult runConvertJob(const ConvertRequest& request) {
         }
 
         const ConvertOutcome converted =
-            convertToTargetSize(picture, request.width, request.height, request.method, area ? &*area : nullptr);
+            convertToTargetSize(picture, request.width, request.height, request.method, area ? &*area : nullptr,
+                                request.threads);
         if (converted != ConvertOutcome::kDone) {
             result.status = statusOf(converted);
             result.message = describeConvert(converted, picture, request.width, request.height);
@@ -170,7 +176,7 @@ ConvertResult runConvertJob(const ConvertRequest& request) {
     // writes.
     CDib copy;
     if (request.encodeCopy) copy.CopyFrom(&picture);
-    result.jpeg = makeJpegBytes(request.encodeCopy ? copy : picture, request.jpeg);
+    result.jpeg = makeJpegBytes(request.encodeCopy ? copy : picture, request.jpeg, request.threads);
     if (result.jpeg.status == JpegBytesStatus::kCannotFit) {
         result.status = JobStatus::kCannotFit;
         result.message = describeCannotFit(request.width, request.height, result.jpeg.smallestBytes,

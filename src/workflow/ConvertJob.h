@@ -67,6 +67,12 @@ struct ConvertRequest {
     // the job (kStopped), the caller having its own reason.
     std::function<bool(const CDib& converted)> whenConverted;
 
+    // How many threads the job may use (image/ParallelTasks.h): the size
+    // search's encodes and the smooth reduction share out their work; the
+    // bytes are the same with any number. A batch, which runs a job a core,
+    // gives each one.
+    int threads = 1;
+
     // The language sizes are written in inside a message (the window starts
     // in Chinese).
     Language language = Language::kChinese;

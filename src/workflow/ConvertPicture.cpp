@@ -31,10 +31,10 @@ int64_t targetBlockBytes(const CDib& picture, int32_t width, int32_t height) {
 }
 
 ConvertOutcome convertToTargetSize(CDib& picture, int32_t width, int32_t height, int method,
-                                   const SmoothArea* area) {
+                                   const SmoothArea* area, int threads) {
     if (!picture.IsValid() || picture.GetWidth() < 1 || picture.GetHeight() < 1)
         return ConvertOutcome::kNotConvertible;
-    if (method == kResampleSmooth) return outcomeOf(smoothResize(picture, width, height, area));
+    if (method == kResampleSmooth) return outcomeOf(smoothResize(picture, width, height, area, threads));
     // Told apart from a want of memory: no memory would ever be enough.
     if (targetBlockBytes(picture, width, height) > kMaxPixelBlockBytes) return ConvertOutcome::kTooLarge;
 

@@ -30,8 +30,9 @@ enum class ConvertOutcome {
 int64_t targetBlockBytes(const CDib& picture, int32_t width, int32_t height);
 
 // For smooth reduction, `area` (when given) is the part of the picture
-// reduced (resample/SmoothResize.h); the other methods take the whole.
+// reduced (resample/SmoothResize.h), on `threads` threads at most; the
+// other methods take the whole, on one.
 ConvertOutcome convertToTargetSize(CDib& picture, int32_t width, int32_t height, int method,
-                                   const SmoothArea* area = nullptr);
+                                   const SmoothArea* area = nullptr, int threads = 1);
 
 }  // namespace ombrel

@@ -4,10 +4,10 @@
 
 namespace ombrel {
 
-JpegBytes makeJpegBytes(CDib& picture, const JpegChoice& choice) {
+JpegBytes makeJpegBytes(CDib& picture, const JpegChoice& choice, int threads) {
     JpegBytes made;
     if (choice.range) {
-        FittedJpeg fitted = fitJpegToRange(picture, *choice.range, choice.dotsPerInch);
+        FittedJpeg fitted = fitJpegToRange(picture, *choice.range, choice.dotsPerInch, threads);
         made.encodes = fitted.encodes;
         made.encodeStatus = fitted.encodeStatus;
         switch (fitted.status) {

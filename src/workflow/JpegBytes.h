@@ -40,6 +40,8 @@ struct JpegBytes {
     int64_t smallestBytes = 0;  // for kCannotFit: the size at quality 1
 };
 
-JpegBytes makeJpegBytes(CDib& picture, const JpegChoice& choice);
+// `threads`: how many encodes a fit may run at once (jpeg/JpegSizeFit.h);
+// the bytes are the same.
+JpegBytes makeJpegBytes(CDib& picture, const JpegChoice& choice, int threads = 1);
 
 }  // namespace ombrel

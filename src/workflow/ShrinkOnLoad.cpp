@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <memory>
+#include <new>
 
 #include "image/Dib.h"
 #include "image/Orientation.h"
 #include "jpeg/JpegCodec.h"
+#include "resample/SmoothFollower.h"
 #include "workflow/ReadPicture.h"
 
 namespace ombrel {
@@ -75,9 +79,15 @@ ScaledShape scaledShape(const PictureShape& shape, int32_t storedWidth, int32_t 
     return scaled;
 }
 
-ReadOutcome readPictureToShrink(CDib& picture, const std::string& path, const PictureReader& reader,
-                                int32_t width, int32_t height, const PictureShape& shape,
-                                PictureShape& shapeToApply, std::optional<SmoothArea>& area) {
+namespace {
+
+// What is told of a part's rows as they are placed, with the area of the
+// part to reduce (none: the whole part).
+using PlacedRows = std::function<void(const JpegPartRows& rows, const SmoothArea* area)>;
+
+ReadOutcome readToShrink(CDib& picture, const std::string& path, const PictureReader& reader, int32_t width,
+                         int32_t height, const PictureShape& shape, PictureShape& shapeToApply,
+                         std::optional<SmoothArea>& area, const PlacedRows& placed) {
     shapeToApply = shape;
     area.reset();
     if (!reader.readPart) return readPicture(picture, path, reader);
@@ -111,10 +121,64 @@ ReadOutcome readPictureToShrink(CDib& picture, const std::string& path, const Pi
         shaped = true;
         return part;
     };
+    if (placed)
+        scale.partRows = [&](const JpegPartRows& rows) { placed(rows, scaled ? &scaled->area : nullptr); };
     const ReadOutcome read = readPictureWith(picture, path, reader, &scale);
     if (read.ok() && shaped) {
         shapeToApply = shapeOfShapedPicture();
         if (scaled) area = scaled->area;
+    }
+    return read;
+}
+
+}  // namespace
+
+ReadOutcome readPictureToShrink(CDib& picture, const std::string& path, const PictureReader& reader,
+                                int32_t width, int32_t height, const PictureShape& shape,
+                                PictureShape& shapeToApply, std::optional<SmoothArea>& area) {
+    return readToShrink(picture, path, reader, width, height, shape, shapeToApply, area, nullptr);
+}
+
+ReadOutcome readPictureToShrinkAndReduce(CDib& picture, const std::string& path, const PictureReader& reader,
+                                         int32_t width, int32_t height, const PictureShape& shape,
+                                         PictureShape& shapeToApply, std::optional<SmoothArea>& area,
+                                         bool& reduced) {
+    reduced = false;
+    const int64_t targetBytes = CDib::BlockBytes64(width, 24, height);
+    CDib::PixelBlock target;
+    std::unique_ptr<SmoothFollower> follower;
+    bool filled = false;
+    const PlacedRows placed = [&](const JpegPartRows& rows, const SmoothArea* part) {
+        if (rows.placed == 0 && !rows.ended) {
+            // A target the reduction would refuse, or memory it cannot
+            // have, is left to the reduction after the read to tell.
+            if (width < 1 || height < 1 || targetBytes > kMaxPixelBlockBytes) return;
+            target = CDib::AllocatePixels(targetBytes, /*zeroFill=*/false);
+            if (!target) return;
+            try {
+                follower = std::make_unique<SmoothFollower>(
+                    SourceRows{rows.block, rows.width, rows.height, CDib::RowBytes(rows.width, 24)},
+                    rows.topFirst ? RowOrder::kTopFirst : RowOrder::kBottomFirst,
+                    TargetRows{target.get(), width, height, CDib::RowBytes(width, 24)}, fastestSmoothColumnKernel(),
+                    part);
+            } catch (const std::bad_alloc&) {
+            }
+            return;
+        }
+        if (!follower) return;
+        if (!rows.ended) {
+            follower->rowsCame(rows.placed);
+        } else if (rows.placed == rows.height) {
+            follower->finish();
+            filled = true;
+        } else {
+            follower->abandon();
+        }
+    };
+    const ReadOutcome read = readToShrink(picture, path, reader, width, height, shape, shapeToApply, area, placed);
+    if (read.ok() && filled && picture.IsValid() && picture.GetBitCount() == 24) {
+        picture.TakeResampledPixels(std::move(target), targetBytes, width, height, 24);
+        reduced = true;
     }
     return read;
 }

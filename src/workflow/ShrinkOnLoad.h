@@ -52,4 +52,17 @@ ReadOutcome readPictureToShrink(CDib& picture, const std::string& path, const Pi
                                 int32_t width, int32_t height, const PictureShape& shape,
                                 PictureShape& shapeToApply, std::optional<SmoothArea>& area);
 
+// The same, and the reduction to width x height with it, on a thread of its
+// own that follows the decoder down the box's rows (resample/
+// SmoothFollower.h), where the reader tells them as it places them (a
+// JPEG's box not turned a quarter): then `reduced` is set and the picture
+// is what convertToTargetSize(picture, width, height, kResampleSmooth,
+// area) makes of the picture read, byte for byte, the reduction all but
+// done when the last row is decoded. Otherwise the picture and the rest are
+// as readPictureToShrink leaves them, for the caller to reduce.
+ReadOutcome readPictureToShrinkAndReduce(CDib& picture, const std::string& path, const PictureReader& reader,
+                                         int32_t width, int32_t height, const PictureShape& shape,
+                                         PictureShape& shapeToApply, std::optional<SmoothArea>& area,
+                                         bool& reduced);
+
 }  // namespace ombrel

@@ -195,6 +195,62 @@ TEST(DibReadJpegPart, APartOutsideThePictureReadsTheWhole) {
     }
 }
 
+// The rows told as placed are final when told: each call's rows are those
+// of the record read, in the order they come; the block first with none,
+// last with the end; a quarter turn is not told.
+TEST(DibReadJpegPart, RowsAreToldAsTheyArePlaced) {
+    test::TempDir dir;
+    const std::string path = dir.write("p.jpg", test::busy(90, 70, 3, 5).encode());
+    for (int32_t orientation = 1; orientation <= 8; ++orientation) {
+        SCOPED_TRACE("orientation " + std::to_string(orientation));
+        const CropBox box{7, 5, 41, 33};
+        struct Told {
+            JpegPartRows rows;
+            std::vector<uint8_t> placed;  // the rows told as placed, in the order they came
+        };
+        std::vector<Told> told;
+        JpegDecodeChoice choice;
+        choice.part = [&](int32_t, int32_t, int32_t) {
+            JpegPart part;
+            part.orientation = orientation;
+            part.box = box;
+            return std::optional<JpegPart>(part);
+        };
+        choice.partRows = [&](const JpegPartRows& rows) {
+            const size_t stride = CDib::RowBytes(rows.width, 24);
+            Told now{rows, {}};
+            for (int32_t i = 0; i < rows.placed; ++i) {
+                const uint8_t* row = rows.block + stride * size_t(rows.topFirst ? rows.height - 1 - i : i);
+                now.placed.insert(now.placed.end(), row, row + stride);
+            }
+            told.push_back(now);
+        };
+        CDib read;
+        ASSERT_TRUE(test::readJpegFile(read, path, choice).ok());
+        if (orientationSwapsSides(orientation)) {
+            EXPECT_TRUE(told.empty());
+            continue;
+        }
+        ASSERT_EQ(told.size(), size_t(box.height) + 2);
+        EXPECT_EQ(told.front().rows.placed, 0);
+        EXPECT_FALSE(told.front().rows.ended);
+        EXPECT_TRUE(told.back().rows.ended);
+        EXPECT_EQ(told.back().rows.placed, box.height);
+        const size_t stride = CDib::RowBytes(int32_t(box.width), 24);
+        for (const Told& t : told) {
+            ASSERT_EQ(t.rows.width, box.width);
+            ASSERT_EQ(t.rows.height, box.height);
+            EXPECT_EQ(t.rows.topFirst, orientation != 3 && orientation != 4);
+            for (int32_t i = 0; i < t.rows.placed; ++i) {
+                const int32_t m = t.rows.topFirst ? int32_t(box.height) - 1 - i : i;
+                ASSERT_EQ(0, std::memcmp(t.placed.data() + stride * size_t(i), read.GetPixels() + stride * size_t(m),
+                                         stride))
+                    << "row " << i << " of " << t.rows.placed << " told";
+            }
+        }
+    }
+}
+
 // Rows above and below the box, and the columns beside it, are still read
 // from the file: damage anywhere fails the read, and no picture is given.
 TEST(DibReadJpegPart, DamagedFileFailsAsAFullReadDoes) {

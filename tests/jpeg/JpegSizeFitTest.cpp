@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <mutex>
 #include <random>
 #include <set>
 #include <string>
@@ -127,6 +129,113 @@ TEST(SearchQuality, StopsAtAFailedEncode) {
     EXPECT_EQ(search.encodes, 2);
 }
 
+// The search with its encodes run ahead, on the same table, and what it
+// asked for: each quality once at most.
+struct AheadRun {
+    QualitySearch search;
+    std::multiset<int> asked;
+};
+
+AheadRun runAhead(const std::vector<int64_t>& sizes, int64_t most, int threads, int failingQuality = 0) {
+    AheadRun run;
+    std::mutex mutex;
+    run.search = searchQualityAhead(most, threads, [&](int q) -> std::optional<int64_t> {
+        {
+            const std::lock_guard<std::mutex> lock(mutex);
+            run.asked.insert(q);
+        }
+        if (q == failingQuality) return std::nullopt;
+        return sizes.at(size_t(q - 1));
+    });
+    return run;
+}
+
+void expectSameSearch(const QualitySearch& ahead, const QualitySearch& oneByOne) {
+    EXPECT_EQ(ahead.quality, oneByOne.quality);
+    EXPECT_EQ(ahead.failed, oneByOne.failed);
+    EXPECT_EQ(ahead.failedAt, oneByOne.failedAt);
+    EXPECT_EQ(ahead.encodes, oneByOne.encodes);
+}
+
+TEST(SearchQualityAhead, EndsWhereTheSearchOneByOneEnds) {
+    struct Curve {
+        std::string name;
+        std::vector<int64_t> sizes;
+    };
+    std::vector<Curve> curves;
+    std::vector<int64_t> linear;
+    for (int q = 1; q <= 100; ++q) linear.push_back(1000 * q);
+    curves.push_back({"linear", linear});
+    curves.push_back({"photo-like", photoLike(1e6)});
+    curves.push_back({"all the same size", std::vector<int64_t>(100, 5000)});
+    std::mt19937 random(29);
+    for (int trial = 0; trial < 16; ++trial) {
+        std::vector<int64_t> sizes = photoLike(2e5 + 5000 * trial);
+        std::uniform_real_distribution<double> bump(trial % 2 ? 0.5 : 0.97, trial % 2 ? 1.5 : 1.03);
+        for (int64_t& size : sizes) size = int64_t(double(size) * bump(random));
+        curves.push_back({"bumpy " + std::to_string(trial), sizes});
+    }
+    std::vector<int64_t> falling = photoLike(1e6);
+    std::reverse(falling.begin(), falling.end());
+    curves.push_back({"falling", falling});
+    for (const Curve& curve : curves) {
+        const auto [smallest, largest] = std::minmax_element(curve.sizes.begin(), curve.sizes.end());
+        // Around the sizes of every seventh quality, and the high ones.
+        std::set<int64_t> maxima{*smallest - 1, *largest + 1};
+        for (size_t q = 0; q < curve.sizes.size(); q += q < 90 ? 7 : 1)
+            maxima.insert({curve.sizes[q] - 1, curve.sizes[q], curve.sizes[q] + 1});
+        for (const int64_t most : maxima) {
+            const SearchRun oneByOne = runSearch(curve.sizes, most);
+            for (const int threads : {2, 4, 7}) {
+                SCOPED_TRACE(curve.name + ", at most " + std::to_string(most) + ", " + std::to_string(threads) +
+                             " threads");
+                const AheadRun ahead = runAhead(curve.sizes, most, threads);
+                expectSameSearch(ahead.search, oneByOne.search);
+                const std::set<int> once(ahead.asked.begin(), ahead.asked.end());
+                EXPECT_EQ(once.size(), ahead.asked.size()) << "a quality was encoded twice";
+                for (const int q : oneByOne.probed) EXPECT_TRUE(once.count(q)) << q;
+                EXPECT_EQ(ahead.search.speculative, int(once.size()) - ahead.search.encodes);
+            }
+        }
+    }
+}
+
+TEST(SearchQualityAhead, FailsWhereTheSearchOneByOneFailsAndOnlyThere) {
+    const std::vector<int64_t> sizes = photoLike(1e6);
+    for (const int64_t most : {sizes[40], sizes[89], sizes[97] + 1}) {
+        SCOPED_TRACE("at most " + std::to_string(most));
+        const SearchRun oneByOne = runSearch(sizes, most);
+        // A failed encode on the search's way ends it at that step.
+        for (const int q : oneByOne.probed) {
+            const QualitySearch failing = searchQuality(most, [&](int p) -> std::optional<int64_t> {
+                if (p == q) return std::nullopt;
+                return sizes[size_t(p - 1)];
+            });
+            ASSERT_TRUE(failing.failed);
+            expectSameSearch(runAhead(sizes, most, 4, q).search, failing);
+        }
+        // One encoded ahead only, off the way, changes nothing.
+        const AheadRun ahead = runAhead(sizes, most, 4);
+        const std::set<int> onTheWay(oneByOne.probed.begin(), oneByOne.probed.end());
+        int offTheWay = 0;
+        for (const int q : ahead.asked) {
+            if (onTheWay.count(q)) continue;
+            ++offTheWay;
+            expectSameSearch(runAhead(sizes, most, 4, q).search, oneByOne.search);
+        }
+        EXPECT_GT(offTheWay, 0);
+    }
+}
+
+TEST(SearchQualityAhead, OneThreadIsTheSearchOneByOne) {
+    const std::vector<int64_t> sizes = photoLike(1e6);
+    const AheadRun ahead = runAhead(sizes, sizes[80], 1);
+    const SearchRun oneByOne = runSearch(sizes, sizes[80]);
+    expectSameSearch(ahead.search, oneByOne.search);
+    EXPECT_EQ(ahead.asked, std::multiset<int>(oneByOne.probed.begin(), oneByOne.probed.end()));
+    EXPECT_EQ(ahead.search.speculative, 0);
+}
+
 // A photo-like 24-bit picture: soft gradients and a lit oval, with mild
 // noise, so that sizes behave as a portrait's do.
 void portrait(CDib& dib, int32_t width, int32_t height, unsigned seed) {
@@ -153,17 +262,19 @@ EncodedJpeg encodeAt(CDib& picture, int quality, int dpi = 0) {
     return e;
 }
 
+// Portraits of form sizes and the ranges forms ask of them.
+struct PortraitCase {
+    int32_t width, height;
+    unsigned seed;
+    int64_t minKb, maxKb;
+};
+const PortraitCase kPortraitCases[] = {
+    {295, 413, 1, 20, 50}, {295, 413, 2, 10, 30}, {295, 413, 3, 0, 40}, {413, 579, 4, 30, 60},
+    {390, 567, 5, 15, 20}, {300, 400, 6, 29, 30}, {300, 400, 7, 0, 15}, {640, 480, 8, 40, 100},
+};
+
 TEST(FitJpegToRange, TheFileLiesInTheRangeAtTheHighestQualityThatFits) {
-    struct Case {
-        int32_t width, height;
-        unsigned seed;
-        int64_t minKb, maxKb;
-    };
-    const Case cases[] = {
-        {295, 413, 1, 20, 50}, {295, 413, 2, 10, 30}, {295, 413, 3, 0, 40}, {413, 579, 4, 30, 60},
-        {390, 567, 5, 15, 20}, {300, 400, 6, 29, 30}, {300, 400, 7, 0, 15}, {640, 480, 8, 40, 100},
-    };
-    for (const Case& c : cases) {
+    for (const PortraitCase& c : kPortraitCases) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + ", " + std::to_string(c.minKb) +
                      "-" + std::to_string(c.maxKb) + " KB");
         CDib picture;
@@ -185,6 +296,63 @@ TEST(FitJpegToRange, TheFileLiesInTheRangeAtTheHighestQualityThatFits) {
         }
         EXPECT_GE(fitted.encodes, 1);
     }
+}
+
+void expectSameFile(const FittedJpeg& shared, const FittedJpeg& alone) {
+    EXPECT_EQ(shared.status, alone.status);
+    EXPECT_EQ(shared.encodeStatus, alone.encodeStatus);
+    EXPECT_EQ(shared.quality, alone.quality);
+    EXPECT_EQ(shared.paddingBytes, alone.paddingBytes);
+    EXPECT_EQ(shared.smallestBytes, alone.smallestBytes);
+    EXPECT_EQ(shared.encodes, alone.encodes);
+    EXPECT_TRUE(shared.bytes == alone.bytes);
+}
+
+TEST(FitJpegToRange, EncodesOnSeveralThreadsGiveTheSameFile) {
+    std::vector<PortraitCase> cases(std::begin(kPortraitCases), std::end(kPortraitCases));
+    cases.push_back({295, 413, 3, 200, 300});  // padded
+    for (const PortraitCase& c : cases) {
+        CDib picture;
+        portrait(picture, c.width, c.height, c.seed);
+        const ByteRange range = rangeOfKb(c.minKb, c.maxKb)->bytes;
+        const FittedJpeg alone = fitJpegToRange(picture, range, 300);
+        for (const int threads : {2, 4}) {
+            SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + ", " + std::to_string(c.minKb) +
+                         "-" + std::to_string(c.maxKb) + " KB, " + std::to_string(threads) + " threads");
+            expectSameFile(fitJpegToRange(picture, range, 300, threads), alone);
+        }
+    }
+    // Too large even at quality 1, and a picture with nothing to encode.
+    CDib picture;
+    portrait(picture, 1200, 1600, 9);
+    const ByteRange tooSmall{0, int64_t(encodeAt(picture, 1).bytes.size()) - 1};
+    expectSameFile(fitJpegToRange(picture, tooSmall, 0, 4), fitJpegToRange(picture, tooSmall));
+    CDib empty;
+    expectSameFile(fitJpegToRange(empty, ByteRange{0, 50000}, 0, 4), fitJpegToRange(empty, ByteRange{0, 50000}));
+}
+
+// Tiny noisy pictures, whose files do not always grow with the quality: a
+// quality up can make the file a byte or two smaller.
+TEST(FitJpegToRange, SizesThatFallWithTheQualityGiveTheSameFileOnSeveralThreads) {
+    int curvesThatFall = 0;
+    for (unsigned seed = 1; seed <= 12; ++seed) {
+        CDib picture;
+        ASSERT_TRUE(picture.CreateBlank(int32_t(8 + seed % 5 * 8), int32_t(8 + seed % 3 * 8), 24));
+        std::mt19937 random(seed);
+        for (int64_t i = 0; i < picture.GetPixelBytes(); ++i) picture.GetPixels()[i] = uint8_t(random());
+        std::vector<int64_t> sizes;
+        for (int q = 1; q <= 100; ++q) sizes.push_back(int64_t(encodeAt(picture, q).bytes.size()));
+        bool falls = false;
+        for (size_t q = 1; q < sizes.size(); ++q) falls = falls || sizes[q] < sizes[q - 1];
+        if (!falls) continue;
+        ++curvesThatFall;
+        for (const int64_t most : std::set<int64_t>(sizes.begin(), sizes.end())) {
+            SCOPED_TRACE("seed " + std::to_string(seed) + ", at most " + std::to_string(most));
+            const ByteRange range{0, most};
+            expectSameFile(fitJpegToRange(picture, range, 0, 4), fitJpegToRange(picture, range));
+        }
+    }
+    EXPECT_GT(curvesThatFall, 0);
 }
 
 TEST(FitJpegToRange, PadsUpToTheMinimumWhenEvenQuality100IsSmaller) {

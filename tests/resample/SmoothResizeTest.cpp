@@ -233,6 +233,35 @@ TEST(SmoothResize, PlainAndAVX2GiveTheSameBytesOnWholePictures) {
     }
 }
 
+// Bands of target rows filled on several threads: the bytes of one pass,
+// for areas and whole pictures, down to fewer rows than threads.
+TEST(SmoothResize, BandsOnSeveralThreadsGiveTheBytesOfOnePass) {
+    std::mt19937 rng(31);
+    std::uniform_int_distribution<int32_t> side(1, 120);
+    for (int trial = 0; trial < 40; ++trial) {
+        CDib source;
+        const int32_t ws = side(rng), hs = side(rng), wd = side(rng), hd = trial % 5 == 0 ? trial % 3 + 1 : side(rng);
+        makeRandom(source, ws, hs, 24, rng);
+        const SmoothArea area{ws / 7.0, hs / 5.0, ws * 0.6, hs * 0.7};
+        const SmoothArea* areaGiven = trial % 2 ? &area : nullptr;
+        const SourceRows from{source.GetPixels(), ws, hs, CDib::RowBytes(ws, 24)};
+        CDib one;
+        ASSERT_TRUE(one.CreateBlank(wd, hd, 24));
+        ASSERT_TRUE(resampleSmooth24(from, {one.GetPixels(), wd, hd, CDib::RowBytes(wd, 24)},
+                                     fastestSmoothColumnKernel(), areaGiven));
+        for (const int threads : {2, 3, 4, 7}) {
+            CDib banded;
+            ASSERT_TRUE(banded.CreateBlank(wd, hd, 24));
+            std::memset(banded.GetPixels(), 0xCD, static_cast<size_t>(banded.GetPixelBytes()));
+            ASSERT_TRUE(resampleSmooth24(from, {banded.GetPixels(), wd, hd, CDib::RowBytes(wd, 24)},
+                                         fastestSmoothColumnKernel(), areaGiven, threads));
+            ASSERT_EQ(0, std::memcmp(one.GetPixels(), banded.GetPixels(), static_cast<size_t>(one.GetPixelBytes())))
+                << ws << "x" << hs << " -> " << wd << "x" << hd << (areaGiven ? ", area" : "") << ", " << threads
+                << " threads";
+        }
+    }
+}
+
 // Every depth is brought to 24 bits first: the result is that of the
 // 24-bit picture the depth conversion gives.
 TEST(SmoothResize, EveryDepthIsNormalisedTo24Bits) {

@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "support/PictureFiles.h"
 #include "image/Dib.h"
+#include "resample/SmoothResize.h"
 #include "support/TempDir.h"
 #include "text/MessageText.h"
 #include "workflow/ConvertJob.h"
@@ -112,6 +114,37 @@ TEST_F(ConvertJobTest, APictureGivenIsConvertedInPlaceAndKeepsItsDepthWhenACopyI
         EXPECT_EQ(picture.GetWidth(), 30);
         EXPECT_EQ(picture.GetBitCount(), copy ? 8 : 24) << copy;
         EXPECT_FALSE(result.jpeg.bytes.empty());
+    }
+}
+
+// A form's job on a few threads: the smooth reduction's bands and the size
+// search's encodes shared out, the same picture and file as on one.
+TEST_F(ConvertJobTest, AFormJobOnSeveralThreadsGivesTheBytesOfOne) {
+    const std::string jpeg = test::writeJpegPicture(dir, "p.jpg", 900, 700);
+    const std::string noise = test::writeNoiseBmp(dir, "n.bmp", 500, 380);
+    ASSERT_FALSE(noise.empty());
+    for (const std::string& file : {jpeg, noise}) {
+        for (const FitMode fit : {FitMode::kCrop, FitMode::kStretch}) {
+            ConvertRequest request = fromFile(file);
+            request.width = 150;
+            request.height = 210;
+            request.method = kResampleSmooth;
+            request.shape.fit = fit;
+            request.jpeg.range = ByteRange{4000, 12000};
+            request.jpeg.dotsPerInch = 300;
+            const ConvertResult alone = runConvertJob(request);
+            ASSERT_TRUE(alone.ok()) << said(alone);
+            request.threads = 4;
+            const ConvertResult shared = runConvertJob(request);
+            ASSERT_TRUE(shared.ok()) << said(shared);
+            SCOPED_TRACE(file);
+            EXPECT_EQ(shared.jpeg.quality, alone.jpeg.quality);
+            EXPECT_EQ(shared.jpeg.encodes, alone.jpeg.encodes);
+            EXPECT_TRUE(shared.jpeg.bytes == alone.jpeg.bytes);
+            ASSERT_TRUE(shared.picture && alone.picture);
+            EXPECT_EQ(0, std::memcmp(shared.picture->GetPixels(), alone.picture->GetPixels(),
+                                     size_t(alone.picture->GetPixelBytes())));
+        }
     }
 }
 

@@ -22,6 +22,7 @@
 #include "support/MessageRecorder.h"
 #include "support/TempDir.h"
 #include "workflow/ConvertJob.h"
+#include "workflow/ConvertPicture.h"
 #include "workflow/ReadPicture.h"
 #include "workflow/ShrinkOnLoad.h"
 
@@ -192,20 +193,24 @@ void expectBoxAloneIsTheShapedWhole(const std::string& path, const PictureShape&
     EXPECT_EQ(std::memcmp(boxed.GetPixels(), whole.GetPixels(), bytes), 0);
 }
 
+// The same picture with an EXIF block of this orientation after its JFIF header.
+std::vector<uint8_t> withOrientation(const std::vector<uint8_t>& jpeg, uint16_t orientation) {
+    std::vector<uint8_t> file(jpeg.begin(), jpeg.begin() + 2);
+    const std::vector<uint8_t> exif = test::exifOrientation(orientation);
+    const size_t length = exif.size() + 2;
+    file.insert(file.end(), {0xFF, 0xE1, static_cast<uint8_t>(length >> 8), static_cast<uint8_t>(length)});
+    file.insert(file.end(), exif.begin(), exif.end());
+    file.insert(file.end(), jpeg.begin() + 2, jpeg.end());
+    return file;
+}
+
 // The scaled route against the full-size one, for every orientation, the
 // fit crop, and boxes at each edge of the picture.
 void expectScaledRouteMatches(const std::string& name, const std::vector<uint8_t>& jpeg, int32_t storedWidth,
                               int32_t storedHeight, int32_t targetWidth, int32_t targetHeight) {
     test::TempDir dir;
     for (uint16_t orientation = 1; orientation <= 8; ++orientation) {
-        // The same picture with an EXIF block of this orientation after its JFIF header.
-        std::vector<uint8_t> file(jpeg.begin(), jpeg.begin() + 2);
-        const std::vector<uint8_t> exif = test::exifOrientation(orientation);
-        const size_t length = exif.size() + 2;
-        file.insert(file.end(), {0xFF, 0xE1, static_cast<uint8_t>(length >> 8), static_cast<uint8_t>(length)});
-        file.insert(file.end(), exif.begin(), exif.end());
-        file.insert(file.end(), jpeg.begin() + 2, jpeg.end());
-        const std::string path = dir.write("o" + std::to_string(orientation) + ".jpg", file);
+        const std::string path = dir.write("o" + std::to_string(orientation) + ".jpg", withOrientation(jpeg, orientation));
 
         const bool swapped = orientationSwapsSides(orientation);
         const int64_t uw = swapped ? storedHeight : storedWidth, uh = swapped ? storedWidth : storedHeight;
@@ -246,6 +251,80 @@ TEST(ShrinkOnLoad, TheScaledRouteGivesTheFullSizeResultOnPhotos) {
         ++photos;
     }
     if (photos == 0) GTEST_SKIP() << "no photos in " << folder;
+}
+
+// The reduction that follows the decode on a thread of its own gives the
+// bytes of the picture read and then reduced, for every turn that keeps
+// rows rows, scaled or not, boxed or cropped; a quarter turn is left to
+// the reduction after the read, and so is a file whose data is damaged.
+TEST(ShrinkOnLoad, TheReductionThatFollowsTheDecodeGivesTheBytesOfOneAfterIt) {
+    test::TempDir dir;
+    const std::vector<uint8_t> jpeg = portrait(1203, 901).encode();
+    struct Target {
+        int32_t width, height;
+    };
+    for (uint16_t orientation = 1; orientation <= 8; ++orientation) {
+        const std::string path = dir.write("o" + std::to_string(orientation) + ".jpg", withOrientation(jpeg, orientation));
+        const bool swapped = orientationSwapsSides(orientation);
+        const int64_t uw = swapped ? 901 : 1203, uh = swapped ? 1203 : 901;
+        std::vector<PictureShape> shapes(3);
+        shapes[0].fit = FitMode::kCrop;
+        shapes[1].box = CropBox{uw / 3, uh / 4, uw - uw / 3, uh - uh / 4};
+        shapes[2].box = CropBox{0, uh / 5, uw, uh / 2};
+        shapes[2].fit = FitMode::kCrop;
+        // At 1/8, 1/2 and full size.
+        for (const Target target : {Target{70, 52}, Target{120, 170}, Target{350, 260}}) {
+            for (size_t s = 0; s < shapes.size(); ++s) {
+                SCOPED_TRACE("orientation " + std::to_string(orientation) + ", shape " + std::to_string(s) + ", " +
+                             std::to_string(target.width) + "x" + std::to_string(target.height));
+                CDib after;
+                PictureShape afterShape;
+                std::optional<SmoothArea> afterArea;
+                ASSERT_TRUE(readPictureToShrink(after, path, jpegReader(), target.width, target.height, shapes[s],
+                                                afterShape, afterArea)
+                                .ok());
+                ASSERT_EQ(shapePictureToConvert(after, afterShape, target.width, target.height, kResampleSmooth),
+                          ShapeOutcome::kDone);
+                ASSERT_EQ(convertToTargetSize(after, target.width, target.height, kResampleSmooth,
+                                              afterArea ? &*afterArea : nullptr),
+                          ConvertOutcome::kDone);
+
+                CDib following;
+                PictureShape followingShape;
+                std::optional<SmoothArea> followingArea;
+                bool reduced = false;
+                ASSERT_TRUE(readPictureToShrinkAndReduce(following, path, jpegReader(), target.width, target.height,
+                                                         shapes[s], followingShape, followingArea, reduced)
+                                .ok());
+                EXPECT_EQ(reduced, !swapped);
+                if (!reduced) {
+                    ASSERT_EQ(shapePictureToConvert(following, followingShape, target.width, target.height,
+                                                    kResampleSmooth),
+                              ShapeOutcome::kDone);
+                    ASSERT_EQ(convertToTargetSize(following, target.width, target.height, kResampleSmooth,
+                                                  followingArea ? &*followingArea : nullptr),
+                              ConvertOutcome::kDone);
+                }
+                ASSERT_EQ(following.GetWidth(), target.width);
+                ASSERT_EQ(following.GetHeight(), target.height);
+                EXPECT_EQ(following.GetBitCount(), 24);
+                EXPECT_EQ(following.GetOrientation(), after.GetOrientation());
+                EXPECT_EQ(0, std::memcmp(following.GetPixels(), after.GetPixels(), size_t(after.GetPixelBytes())));
+            }
+        }
+    }
+    // Cut short in its last rows: refused as the read after which it would
+    // be reduced refuses it.
+    std::vector<uint8_t> cut(jpeg.begin(), jpeg.end() - jpeg.size() / 10);
+    const std::string path = dir.write("cut.jpg", cut);
+    CDib picture;
+    PictureShape applied;
+    std::optional<SmoothArea> area;
+    bool reduced = true;
+    const ReadOutcome read =
+        readPictureToShrinkAndReduce(picture, path, jpegReader(), 350, 260, PictureShape{}, applied, area, reduced);
+    EXPECT_EQ(read.status, ReadStatus::kDamaged);
+    EXPECT_FALSE(reduced);
 }
 
 // The cap on a picture's block applies to the block really allocated: a

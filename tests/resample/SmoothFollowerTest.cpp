@@ -1,0 +1,99 @@
+// Smooth reduction that follows rows written by another thread: the bytes
+// of one reduction over the finished block, in either order the rows come,
+// a source row read only once it has come; and a follower told the rows
+// will not all come stops.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <thread>
+#include <vector>
+
+#include "Pictures.h"
+#include "image/Dib.h"
+#include "resample/SmoothFollower.h"
+
+namespace ombrel::test {
+namespace {
+
+// A block whose rows are written one at a time, in the order given, each
+// over a row of a value no real row of the picture has, with the count of
+// rows written told after each.
+struct RowWriter {
+    const CDib& picture;
+    std::vector<uint8_t> block;
+    RowOrder order;
+
+    RowWriter(const CDib& p, RowOrder o)
+        : picture(p), block(static_cast<size_t>(p.GetPixelBytes()), 0xFF), order(o) {}
+
+    SourceRows rows() const {
+        return {block.data(), picture.GetWidth(), picture.GetHeight(), CDib::RowBytes(picture.GetWidth(), 24)};
+    }
+    void write(SmoothFollower& follower, int32_t count) {
+        const size_t stride = CDib::RowBytes(picture.GetWidth(), 24);
+        const int32_t height = picture.GetHeight();
+        for (int32_t i = 0; i < count; ++i) {
+            const int32_t m = order == RowOrder::kTopFirst ? height - 1 - i : i;
+            std::memcpy(block.data() + m * stride, picture.GetPixels() + m * stride, stride);
+            follower.rowsCame(i + 1);
+            if (i % 7 == 0) std::this_thread::yield();
+        }
+    }
+};
+
+TEST(SmoothFollower, GivesTheBytesOfOneReductionInEitherOrder) {
+    std::mt19937 rng(41);
+    std::uniform_int_distribution<int32_t> side(1, 160);
+    for (int trial = 0; trial < 30; ++trial) {
+        // Every byte below 255, so that a row read before it came shows.
+        CDib picture;
+        const int32_t ws = side(rng), hs = side(rng), wd = side(rng), hd = side(rng);
+        makeRandom(picture, ws, hs, 24, rng);
+        for (int64_t i = 0; i < picture.GetPixelBytes(); ++i) picture.GetPixels()[i] &= 0xFE;
+        const SmoothArea area{ws / 6.0, hs / 4.0, ws * 0.7, hs * 0.6};
+        const SmoothArea* areaGiven = trial % 2 ? &area : nullptr;
+        const SourceRows whole{picture.GetPixels(), ws, hs, CDib::RowBytes(ws, 24)};
+        CDib expected;
+        ASSERT_TRUE(expected.CreateBlank(wd, hd, 24));
+        ASSERT_TRUE(resampleSmooth24(whole, {expected.GetPixels(), wd, hd, CDib::RowBytes(wd, 24)},
+                                     fastestSmoothColumnKernel(), areaGiven));
+        for (const RowOrder order : {RowOrder::kTopFirst, RowOrder::kBottomFirst}) {
+            SCOPED_TRACE(std::to_string(ws) + "x" + std::to_string(hs) + " -> " + std::to_string(wd) + "x" +
+                         std::to_string(hd) + (areaGiven ? ", area" : "") +
+                         (order == RowOrder::kTopFirst ? ", top first" : ", bottom first"));
+            RowWriter writer(picture, order);
+            CDib target;
+            ASSERT_TRUE(target.CreateBlank(wd, hd, 24));
+            std::memset(target.GetPixels(), 0xCD, static_cast<size_t>(target.GetPixelBytes()));
+            SmoothFollower follower(writer.rows(), order, {target.GetPixels(), wd, hd, CDib::RowBytes(wd, 24)},
+                                    fastestSmoothColumnKernel(), areaGiven);
+            writer.write(follower, hs);
+            follower.finish();
+            ASSERT_EQ(0, std::memcmp(target.GetPixels(), expected.GetPixels(), size_t(expected.GetPixelBytes())));
+        }
+    }
+}
+
+TEST(SmoothFollower, StopsWhenTheRowsWillNotAllCome) {
+    std::mt19937 rng(43);
+    CDib picture;
+    makeRandom(picture, 300, 400, 24, rng);
+    for (const int32_t written : {0, 1, 150, 399}) {
+        RowWriter writer(picture, RowOrder::kTopFirst);
+        CDib target;
+        ASSERT_TRUE(target.CreateBlank(30, 40, 24));
+        {
+            SmoothFollower follower(writer.rows(), RowOrder::kTopFirst,
+                                    {target.GetPixels(), 30, 40, CDib::RowBytes(30, 24)}, fastestSmoothColumnKernel());
+            writer.write(follower, written);
+            if (written % 2) follower.abandon();
+            // Otherwise the follower goes with its scope, which stops it.
+        }
+        SUCCEED() << written << " rows: stopped";
+    }
+}
+
+}  // namespace
+}  // namespace ombrel::test
