@@ -1,9 +1,10 @@
 #pragma once
 // While one lives in a thread, the last large (mapped) pixel block that
 // thread frees is kept and handed out again for its next picture, instead
-// of being unmapped and a new one mapped: a batch worker whose photos are
-// decoded whole (a quarter turn decodes every row) maps its block once,
-// not once a file. Unmapping costs more than the call: the kernel flushes
+// of being unmapped and a new one mapped: a batch worker whose photos keep
+// most of their rows in one block (quarter-turned photos a few times the
+// size of the result, say) maps its block once, not once a file. Photos
+// whose rows are streamed take no such block at all. Unmapping costs more than the call: the kernel flushes
 // the mapping from every core that runs one of the process's threads, and
 // a fresh mapping is faulted in again and cleared by the kernel page by
 // page.
