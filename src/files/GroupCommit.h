@@ -9,11 +9,11 @@
 // of the one before returns, so a file takes its name at most one sync
 // after it is written, and a name never holds a half-written file.
 //
-// The group is made durable by an fsync of each file, one after another:
-// the first commits the journal that holds them all, so the rest cost
-// little. (One syncfs of the file system a group would also wait for every
-// other program's writes there: on a machine that builds meanwhile it took
-// longer and varied more.)
+// The group is made durable by an fsync of each file, one after another
+// from the committer. Measured on ext4 with 15 workers writing, that kept
+// the committer busy and no worker waiting; one syncfs of the file system a
+// group, which also waits for every other program's writes there, took
+// longer and varied more on a machine building other things meanwhile.
 
 #include <atomic>
 #include <condition_variable>

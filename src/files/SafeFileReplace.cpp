@@ -94,10 +94,14 @@ bool WrittenReplacement::close() {
 }
 
 bool WrittenReplacement::putInPlace(PlaceMode mode, std::atomic<int64_t>* settled) {
-    if (stream_ != nullptr && !close()) return false;
+    // Closed before the hold: closing may take the C library's lock.
+    const bool closed = stream_ == nullptr || close();
+    int error = errno;
     InterruptsHeld held;
-    placed_ = native::putInPlace(name_, target_, targetExisted_, mode);
-    const int error = errno;
+    if (closed) {
+        placed_ = native::putInPlace(name_, target_, targetExisted_, mode);
+        error = errno;
+    }
     if (placed_) entry_.release();
     if (settled != nullptr) settled->fetch_add(1);
     errno = error;

@@ -53,8 +53,6 @@ public:
 
     // The contents to the disk, by the file's own descriptor.
     bool sync();
-    // The descriptor, open until the file is put in place.
-    int descriptor() const;
     // Closes the file and gives it the destination's name; false, with
     // errno, when either failed (EEXIST: kKeepExisting met a file at the
     // name, which stays). `settled`, when given, is counted up under the
@@ -69,6 +67,8 @@ private:
     friend std::unique_ptr<WrittenReplacement> writeReplacement(const char*, const std::function<bool(std::FILE*)>&,
                                                                 ReplaceOutcome&);
     WrittenReplacement() = default;
+    // The descriptor, open until the file is put in place.
+    int descriptor() const;
     bool close();
 
     std::string name_;
