@@ -19,6 +19,7 @@
 #include <tiffio.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdarg>
 #include <cstring>
 #include <memory>
@@ -42,11 +43,24 @@ constexpr const char* kTiffName = "picture";
 struct TiffMessages {
     bool decodingPixels = false;
     bool failed = false;
+    bool memoryFailed = false;  // an error said where libtiff's memory could not be had
 };
 
 int noteTiffError(TIFF*, void* data, const char*, const char*, va_list) {
-    static_cast<TiffMessages*>(data)->failed = true;
+    auto* messages = static_cast<TiffMessages*>(data);
+    messages->failed = true;
+    // libtiff has no error codes, and says an allocation that failed in
+    // words of its own at each place; malloc's ENOMEM, left by the
+    // allocation just before, tells it apart from damage.
+    if (errno == ENOMEM) messages->memoryFailed = true;
     return 1;  // handled: the process-wide handler (stderr) is not called
+}
+
+// A refusal for damage, told as the memory failure it was where libtiff
+// said so.
+ReadOutcome toldWithMemory(const TiffMessages& messages, const ReadOutcome& outcome) {
+    if (outcome.status != ReadStatus::kDamaged || !messages.memoryFailed) return outcome;
+    return ReadOutcome::failed(ReadStatus::kOutOfMemory);
 }
 
 // libtiff warns on every old-style JPEG page, as it sets up to decode one,
@@ -356,7 +370,7 @@ ReadOutcome checkTiffReadable(const ByteSource& source) {
     return outcome;
 }
 
-ReadOutcome readTiffBytes(CDib& picture, const ByteSource& source) {
+ReadOutcome readTiffWith(TiffMessages& messages, CDib& picture, const ByteSource& source) {
     TiffBytes file;
     std::vector<uint8_t> copy;
     {
@@ -368,7 +382,6 @@ ReadOutcome readTiffBytes(CDib& picture, const ByteSource& source) {
         file.size = bytes.size;
     }
 
-    TiffMessages messages;
     std::unique_ptr<TIFFOpenOptions, OptionsFree> options = openOptions(messages);
     if (!options) return ReadOutcome::failed(ReadStatus::kOutOfMemory);
     if (directoryCutShort(file, kTiffName, options.get())) return ReadOutcome::failed(ReadStatus::kDamaged);
@@ -382,6 +395,13 @@ ReadOutcome readTiffBytes(CDib& picture, const ByteSource& source) {
     libtiff().getFieldDefaulted(tiff.get(), TIFFTAG_ORIENTATION, &orientation);
     picture.SetOrientation(orientation);
     return outcome;
+}
+
+ReadOutcome readTiffBytes(CDib& picture, const ByteSource& source) {
+    TiffMessages messages;
+    errno = 0;  // none of another read's or step's
+    const ReadOutcome outcome = readTiffWith(messages, picture, source);
+    return toldWithMemory(messages, outcome);
 }
 
 // A page in strips read a row at a time, from the same copy of the file a
@@ -416,6 +436,7 @@ public:
 
     bool readRow(uint8_t* row) override {
         if (failed_ || next_ >= height_) return fail();
+        errno = 0;
         const bool read = bits_ > 0 ? readIndices(row) : readColours(row);
         ++next_;
         return read && !s_->messages.failed ? true : fail();
@@ -423,7 +444,9 @@ public:
 
     bool finish() override { return !failed_ && next_ == height_ && !s_->messages.failed ? true : fail(); }
 
-    ReadOutcome failure() const override { return ReadOutcome::failed(ReadStatus::kDamaged); }
+    ReadOutcome failure() const override {
+        return toldWithMemory(s_->messages, ReadOutcome::failed(ReadStatus::kDamaged)).forPictureOf(width_, height_);
+    }
 
 private:
     bool fail() {
@@ -478,8 +501,9 @@ private:
 // Opens the page's rows where it is in strips of a kind read plainly;
 // leaves `rows` null for every other page, which is read whole (and there
 // refused, where it is refused).
-ReadOutcome openTiffRowsIn(CDib& picture, const ByteSource& source, std::unique_ptr<RowSource>& rows) {
-    auto state = std::make_unique<TiffRowsState>();
+// The state goes to the rows once they are open.
+ReadOutcome openTiffRowsWith(std::unique_ptr<TiffRowsState>& state, CDib& picture, const ByteSource& source,
+                             std::unique_ptr<RowSource>& rows) {
     ReadOutcome outcome = checkTiffReadable(source);
     WholeBytes bytes;
     if (outcome.ok()) outcome = wholeBytes(source, state->copy, bytes);
@@ -553,6 +577,13 @@ ReadOutcome openTiffRowsIn(CDib& picture, const ByteSource& source, std::unique_
     rows = std::make_unique<TiffRows>(std::move(state), width, height, palette ? bits : 0, rowsPerStrip,
                                       premultiplied);
     return ReadOutcome::done();
+}
+
+ReadOutcome openTiffRowsIn(CDib& picture, const ByteSource& source, std::unique_ptr<RowSource>& rows) {
+    auto state = std::make_unique<TiffRowsState>();
+    errno = 0;
+    const ReadOutcome outcome = openTiffRowsWith(state, picture, source, rows);
+    return state ? toldWithMemory(state->messages, outcome) : outcome;
 }
 
 }  // namespace
