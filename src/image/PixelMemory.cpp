@@ -83,7 +83,8 @@ struct KeptBlockAccess {
     static void* take(size_t bytes, bool zeroFill, bool sparse, CDib::FreeDeleter& deleter) {
         PixelBlockKept* scope = currentScope;
         if (!scope || !scope->address_) return nullptr;
-        if (scope->length_ < bytes || (sparse && !givePagesBack(scope->address_, scope->length_, scope->writtenBytes_))) {
+        if (scope->length_ < bytes ||
+            (sparse && !givePagesBack(scope->address_, scope->length_, scope->writtenBytes_))) {
             scope->release();
             return nullptr;
         }
