@@ -91,19 +91,22 @@ under-one-wine-server = $(WINBUILD)/wine-run --keep-server; status=0; $(1) || st
 
 # The web page: the convert job as WebAssembly with its page, a static site
 # in $(WEBBUILD)/site/ (scripts/web-deps builds the codecs for wasm first).
-# Debian's emscripten finds its node modules in NODE_PATH. WEB_HEIF=ON
-# builds a module that reads HEIC too, with libde265 and libheif linked in.
-WEB_HEIF ?= OFF
-web_heif = $(filter ON,$(WEB_HEIF))
+# Debian's emscripten finds its node modules in NODE_PATH. Two modules: the
+# one every visit loads, without HEIF, built in $(WEBBUILD), which lays out
+# the site; and the one fetched for a HEIF photo, with libde265 and libheif
+# linked in, built in $(WEBBUILD)/heif-module.
+web_configure = PKG_CONFIG_LIBDIR=$(abspath $(WEBBUILD))/deps/prefix/lib/pkgconfig emcmake cmake -S . \
+	  -DCMAKE_BUILD_TYPE=Release -DOMBREL_GUI=OFF -DOMBREL_TESTS=OFF -DOMBREL_WITH_TIFF=OFF \
+	  -DCMAKE_PREFIX_PATH=$(abspath $(WEBBUILD))/deps/prefix -DCMAKE_FIND_ROOT_PATH=$(abspath $(WEBBUILD))/deps/prefix \
+	  $(CMAKE_FLAGS)
 web: export NODE_PATH = /usr/share/nodejs
 web:
 	@scripts/install-deps --web
-	@OMBREL_WEB_HEIF=$(if $(web_heif),1,0) JOBS=$(JOBS) scripts/web-deps $(WEBBUILD)
-	@PKG_CONFIG_LIBDIR=$(abspath $(WEBBUILD))/deps/prefix/lib/pkgconfig emcmake cmake -S . -B $(WEBBUILD) \
-	  -DCMAKE_BUILD_TYPE=Release -DOMBREL_GUI=OFF -DOMBREL_TESTS=OFF -DOMBREL_WITH_TIFF=OFF \
-	  $(if $(web_heif),-DOMBREL_WITH_HEIF=ON -DPKG_CONFIG_ARGN=--static,-DOMBREL_WITH_HEIF=OFF) \
-	  -DCMAKE_PREFIX_PATH=$(abspath $(WEBBUILD))/deps/prefix -DCMAKE_FIND_ROOT_PATH=$(abspath $(WEBBUILD))/deps/prefix \
-	  $(CMAKE_FLAGS) >/dev/null
+	@JOBS=$(JOBS) scripts/web-deps $(WEBBUILD)
+	@$(web_configure) -B $(WEBBUILD)/heif-module -DOMBREL_WITH_HEIF=ON -DPKG_CONFIG_ARGN=--static >/dev/null
+	@cmake --build $(WEBBUILD)/heif-module -j $(JOBS) --target ombrel_web_heif
+	@$(web_configure) -B $(WEBBUILD) -DOMBREL_WITH_HEIF=OFF \
+	  -DOMBREL_WEB_HEIF_MODULE=$(abspath $(WEBBUILD))/heif-module/src/web/ombrel_web_heif.js >/dev/null
 	@cmake --build $(WEBBUILD) -j $(JOBS) --target ombrel_site
 
 web-serve: web

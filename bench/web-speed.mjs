@@ -9,8 +9,12 @@
 //   module   the same two calls (load, convert) timed inside the worker, so
 //            that the page's share is seen apart from the module's
 // Medians of RUNS runs each, and the page's time divided by the native one
-// (goal: at most 2.5). Then the site's size, each file and all of them
-// gzip-compressed (goal: at most 1.5 MB).
+// (goal: at most 2.5). Then a 12 MP HEIC photo (4032 × 3024, as a phone
+// saves it, encoded here by ImageMagick) the same way: ombrel-cli, the
+// page's first HEIC photo (the HEIF module fetched from the local server and
+// compiled; the median of a fresh page each run) and the next ones. Then the site's size, each file and all of them
+// gzip-compressed: what a first visit loads (goal: at most 1.5 MB) and the
+// HEIF module, fetched only with a HEIF photo.
 import {spawnSync} from "node:child_process";
 import {copyFileSync, readdirSync, readFileSync, rmSync} from "node:fs";
 import {join} from "node:path";
@@ -27,15 +31,20 @@ const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.l
 const ms = (value) => `${value.toFixed(0)} ms`;
 
 // Detail and a little noise, so that it decodes and compresses as a
-// phone's photo does rather than as a smooth drawing.
-function phonePhoto() {
-  const plain = join(work, "phone-plain.jpg");
-  const run = spawnSync("convert", ["-size", "1000x750", "plasma:fractal", "-seed", "3", "-resize", "4000x3000!",
-                                    "-attenuate", "0.4", "+noise", "Gaussian", "-quality", "92", plain],
+// phone's photo does rather than as a smooth drawing; written in the kind
+// `name`'s extension says.
+function noisyPhoto(name, width, height, seed, quality) {
+  const file = join(work, name);
+  const run = spawnSync("convert", ["-size", `${width / 4}x${height / 4}`, "plasma:fractal", "-seed", String(seed),
+                                    "-resize", `${width}x${height}!`, "-attenuate", "0.4", "+noise", "Gaussian",
+                                    "-quality", String(quality), file],
                         {encoding: "utf8"});
   if (run.status !== 0) throw new Error(`convert: ${run.stderr}`);
-  return jpegTurned("phone-12mp.jpg", plain);
+  return file;
 }
+
+const phonePhoto = () => jpegTurned("phone-12mp.jpg", noisyPhoto("phone-plain.jpg", 4000, 3000, 3, 92));
+const phoneHeic = () => noisyPhoto("phone-12mp.heic", 4032, 3024, 5, 80);
 
 function nativeTime(input) {
   const start = process.hrtime.bigint();
@@ -63,7 +72,7 @@ async function moduleTimes(page) {
       window.benchAsk = (call, args) => new Promise((resolve) => {
         const mine = ++id;
         worker.addEventListener("message", function answered({data}) {
-          if (data.id !== mine) return;
+          if (data.id !== mine || "progress" in data) return;
           worker.removeEventListener("message", answered);
           resolve(data.answer);
         });
@@ -106,25 +115,54 @@ async function measure(browser, origin, input) {
   return times;
 }
 
+const onDemand = (name) => name.startsWith("ombrel_web_heif.");
+
 function siteSize() {
-  let raw = 0, packed = 0;
+  const first = {raw: 0, packed: 0}, heif = {raw: 0, packed: 0};
   const rows = [];
   for (const name of readdirSync(siteDir).sort()) {
     const bytes = readFileSync(join(siteDir, name));
     const gz = gzipSync(bytes, {level: 9}).length;
-    raw += bytes.length;
-    packed += gz;
-    rows.push(`  ${name.padEnd(22)} ${String(bytes.length).padStart(9)} ${String(gz).padStart(9)}`);
+    const sum = onDemand(name) ? heif : first;
+    sum.raw += bytes.length;
+    sum.packed += gz;
+    rows.push(`  ${name.padEnd(22)} ${String(bytes.length).padStart(9)} ${String(gz).padStart(9)}` +
+              (onDemand(name) ? "   (with a HEIF photo only)" : ""));
   }
-  return {raw, packed, rows};
+  return {first, heif, rows};
+}
+
+// A HEIC photo in a fresh page (its HEIF module not yet loaded), then twice
+// more in the same page, run after run, beside ombrel-cli.
+async function measureHeic(browser, origin, input) {
+  const copy = join(work, "phone-12mp-copy.heic");
+  copyFileSync(input, copy);
+  const times = {native: [], first: [], next: []};
+  for (let run = 0; run <= RUNS; ++run) {
+    const native = nativeTime(input);
+    const {context, page} = await openPage(browser, origin, {viewport: {width: 1280, height: 900}, locale: "en-US",
+                                                             serviceWorkers: "block"});
+    await page.fill("#kbMin", "20");
+    await page.fill("#kbMax", "50");
+    const first = await pageTime(page, input);
+    const next = [await pageTime(page, copy), await pageTime(page, input)];
+    await context.close();
+    if (run === 0) continue;
+    times.native.push(native);
+    times.first.push(first);
+    times.next.push(...next);
+  }
+  return times;
 }
 
 const input = phonePhoto();
+const heic = phoneHeic();
 const site = await serve();
 const browser = await launch();
-let times;
+let times, heicTimes;
 try {
   times = await measure(browser, site.origin, input);
+  heicTimes = await measureHeic(browser, site.origin, heic);
 } finally {
   await browser.close();
   site.server.close();
@@ -138,8 +176,15 @@ console.log(`  ombrel-cli            ${ms(native)}`);
 console.log(`  page (Chromium)       ${ms(page)}   module: load ${ms(median(times.load))} + convert ` +
             `${ms(median(times.convert))}`);
 console.log(`  page / ombrel-cli     ${ratio.toFixed(2)} x   (goal at most ${GOAL}: ${ratio <= GOAL ? "met" : "NOT met"})`);
+const heicNative = median(heicTimes.native);
+console.log(`12 MP phone HEIC (4032 × 3024) to 1inch in 20-50 KB, medians of ${RUNS}:`);
+console.log(`  ombrel-cli            ${ms(heicNative)}`);
+console.log(`  page, first HEIC      ${ms(median(heicTimes.first))}   (the HEIF module fetched and compiled)`);
+console.log(`  page, the next ones   ${ms(median(heicTimes.next))}   ` +
+            `(${(median(heicTimes.next) / heicNative).toFixed(2)} x ombrel-cli)`);
 const size = siteSize();
 console.log(`site ${siteDir}:                bytes      gzip`);
 for (const row of size.rows) console.log(row);
-console.log(`  all                    ${String(size.raw).padStart(9)} ${String(size.packed).padStart(9)}` +
-            `   (goal at most ${SIZE_GOAL / 1e6} MB gzip: ${size.packed <= SIZE_GOAL ? "met" : "NOT met"})`);
+console.log(`  first visit            ${String(size.first.raw).padStart(9)} ${String(size.first.packed).padStart(9)}` +
+            `   (goal at most ${SIZE_GOAL / 1e6} MB gzip: ${size.first.packed <= SIZE_GOAL ? "met" : "NOT met"})`);
+console.log(`  HEIF module            ${String(size.heif.raw).padStart(9)} ${String(size.heif.packed).padStart(9)}`);

@@ -260,7 +260,7 @@ const MessageEntry kEntries[] = {
     {MessageId::kWebPrivacy, "照片在本设备上转换，不会发送到任何地方。"},
     {MessageId::kWebChoose, "选择照片"},
     {MessageId::kWebDropHint, "或把照片拖到这里，或粘贴"},
-    {MessageId::kWebKindsNote, "可以读取 {text}（这里不读取 HEIC 和 TIFF），像素最多 {bytes}。"},
+    {MessageId::kWebKindsNote, "可以读取 {text}（这里不读取 TIFF），像素最多 {bytes}。"},
     {MessageId::kWebPreset, "尺寸"},
     {MessageId::kWebWidth, "宽度（像素）"},
     {MessageId::kWebHeight, "高度（像素）"},
@@ -277,6 +277,8 @@ const MessageEntry kEntries[] = {
     {MessageId::kWebPhoto, "照片"},
     {MessageId::kWebResult, "结果"},
     {MessageId::kWebLanguage, "语言"},
+    {MessageId::kWebHeifLoading, "正在载入 HEIC 支持…"},
+    {MessageId::kWebHeifUnavailable, "无法载入 HEIC 支持：请检查网络连接，然后重新选择照片"},
 };
 
 }  // namespace

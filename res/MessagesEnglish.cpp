@@ -278,7 +278,7 @@ const MessageEntry kEntries[] = {
     {MessageId::kWebPrivacy, "Your photo is converted on this device and never sent anywhere."},
     {MessageId::kWebChoose, "Choose a photo"},
     {MessageId::kWebDropHint, "or drop it here, or paste it"},
-    {MessageId::kWebKindsNote, "Reads {text} (not HEIC or TIFF here), pictures of up to {bytes} of pixels."},
+    {MessageId::kWebKindsNote, "Reads {text} (not TIFF here), pictures of up to {bytes} of pixels."},
     {MessageId::kWebPreset, "Size"},
     {MessageId::kWebWidth, "Width (pixels)"},
     {MessageId::kWebHeight, "Height (pixels)"},
@@ -295,6 +295,8 @@ const MessageEntry kEntries[] = {
     {MessageId::kWebPhoto, "Photo"},
     {MessageId::kWebResult, "Result"},
     {MessageId::kWebLanguage, "Language"},
+    {MessageId::kWebHeifLoading, "Loading HEIC support…"},
+    {MessageId::kWebHeifUnavailable, "HEIC support could not be loaded: check the connection, then choose the photo again"},
 };
 
 }  // namespace

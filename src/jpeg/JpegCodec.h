@@ -145,6 +145,10 @@ int32_t jpegFinishRows(JpegProperties& props);
 // scan: whole blocks of rows skipped cost only their entropy decoding. A
 // multi-scan file is entropy-decoded whole before its first row anyway.
 bool jpegPassesRowsCheaply(const JpegProperties& props);
+// After jpegRead(Params), with jpegScaleDenom set: whether the rows a
+// region decode passes over cost far less than rows decoded, as
+// jpegPassesRowsCheaply says of a decode a row at a time.
+bool jpegRegionPassesRowsCheaply(const JpegProperties& props);
 // Whether the encoding settings (jpegQuality, jpegSubsampling,
 // jpegDotsPerInch) are ones jpegEncode accepts.
 bool jpegSettingsFit(const JpegProperties& props);

@@ -133,11 +133,11 @@ JDIMENSION runFrom(const JpegProperties& props, JDIMENSION y, JDIMENSION height,
 // out wrong, so there every row is decoded. So they do where blocks stand
 // more than two rows a sample, even for a single component. Scaled by the
 // DCT, skipping is exact only where no component is reduced at all.
-bool skipsExactly(const jpeg_decompress_struct& d) {
+bool skipsExactly(const jpeg_decompress_struct& d, unsigned int scaleDenom) {
     if (d.max_v_samp_factor > 2) return false;
     for (int i = 0; i < d.num_components; ++i) {
         const jpeg_component_info& c = d.comp_info[i];
-        if (d.scale_denom != 1 && (c.v_samp_factor != d.max_v_samp_factor || c.h_samp_factor != d.max_h_samp_factor))
+        if (scaleDenom != 1 && (c.v_samp_factor != d.max_v_samp_factor || c.h_samp_factor != d.max_h_samp_factor))
             return false;
         if (c.v_samp_factor == d.max_v_samp_factor) continue;
         const bool halvedDown = 2 * c.v_samp_factor == d.max_v_samp_factor;
@@ -185,7 +185,7 @@ int32_t decodeRows(JpegCodecState& s, const JpegProperties& props, uint8_t* top,
     // decoder's own. The last row always is decoded: skipping to the end
     // would leave the rest of the entropy-coded data unread, and damage
     // there unnoticed.
-    const bool skipping = props.dibRowsWanted != nullptr && skipsExactly(d);
+    const bool skipping = props.dibRowsWanted != nullptr && skipsExactly(d, d.scale_denom);
     JSAMPROW spareRow = nullptr;
     if (props.dibRowsWanted != nullptr)
         spareRow = (*d.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&d), JPOOL_IMAGE,
@@ -212,6 +212,14 @@ bool wantsRegionRow(const JpegProperties& props, JDIMENSION y) {
     const int64_t row = int64_t{y} - props.jpegRegionTop;
     if (row < 0 || row >= props.jpegRegionHeight) return false;
     return props.jpegRegionRowsWanted == nullptr || (*props.jpegRegionRowsWanted)[static_cast<size_t>(row)];
+}
+
+// The picture row of the region's last wanted row.
+JDIMENSION lastRegionRowWanted(const JpegProperties& props) {
+    int64_t row = props.jpegRegionHeight - 1;
+    if (props.jpegRegionRowsWanted != nullptr)
+        while (row > 0 && !(*props.jpegRegionRowsWanted)[static_cast<size_t>(row)]) --row;
+    return static_cast<JDIMENSION>(props.jpegRegionTop + row);
 }
 
 JDIMENSION regionRunFrom(const JpegProperties& props, JDIMENSION y, JDIMENSION limit) {
@@ -265,12 +273,14 @@ int32_t decodeRegion(JpegCodecState& s, const JpegProperties& props) {
     // libjpeg may start the columns further left; the region starts here
     // in each decoded row.
     const size_t regionOffset = 3 * static_cast<size_t>(static_cast<JDIMENSION>(props.jpegRegionLeft) - columns.first);
-    const bool skipping = skipsExactly(d);
+    const bool skipping = skipsExactly(d, d.scale_denom);
     JSAMPARRAY rows = (*d.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&d), JPOOL_IMAGE,
                                              d.output_width * static_cast<JDIMENSION>(d.output_components),
                                              kRowsPerCall);
+    const JDIMENSION endOfRows = props.jpegRegionStopsEarly ? lastRegionRowWanted(props) + 1 : height;
     while (d.output_scanline < height) {
         const JDIMENSION y = d.output_scanline;
+        if (y >= endOfRows) return kJpegOk;
         if (wantsRegionRow(props, y)) {
             const JDIMENSION count = regionRunFrom(props, y, std::min<JDIMENSION>(kRowsPerCall, height - y));
             const JDIMENSION read = jpeg_read_scanlines(&d, rows, count);
@@ -305,7 +315,7 @@ int32_t startRows(JpegCodecState& s, const JpegProperties& props) {
     jpeg_decompress_struct& d = s.decoder;
     if (setjmp(s.trap.jump)) return failureOf(s.trap, kJpegCorrupt);
     startDecoding(s, props);
-    s.rowsSkipExactly = skipsExactly(d);
+    s.rowsSkipExactly = skipsExactly(d, d.scale_denom);
     s.spareRow = (*d.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&d), JPOOL_IMAGE,
                                         d.output_width * static_cast<JDIMENSION>(d.output_components), 1)[0];
     s.readingRows = true;
@@ -385,6 +395,13 @@ int32_t jpegFinishRows(JpegProperties& props) {
         return kJpegBadArgument;
     s.readingRows = false;
     return finishRows(s);
+}
+
+bool jpegRegionPassesRowsCheaply(const JpegProperties& props) {
+    if (!props.codec || !props.codec->headerRead || props.codec->imageRead) return false;
+    jpeg_decompress_struct& d = props.codec->decoder;
+    return !jpeg_has_multiple_scans(&d) && isJpegScaleDenom(props.jpegScaleDenom) &&
+           skipsExactly(d, static_cast<unsigned int>(props.jpegScaleDenom));
 }
 
 bool jpegPassesRowsCheaply(const JpegProperties& props) {

@@ -60,6 +60,12 @@ struct JpegProperties {
     int32_t jpegRegionHeight = 0;
     const std::vector<bool>* jpegRegionRowsWanted = nullptr;
     std::function<void(int32_t row, const uint8_t* pixels)> jpegRegionRow;
+    // Reading a region only: the decode ends after the last region row
+    // handed over, and the data after it is not read, so damage there is
+    // not found. For a second decoder of the same bytes that takes the top
+    // rows while the first one passes over them and reads the data to its
+    // end, which judges the file.
+    bool jpegRegionStopsEarly = false;
     // The file side: the bytes of the file (image/ByteSource.h), which
     // must outlive the read, and the picture as the file holds it.
     const ByteSource* jpegSource = nullptr;

@@ -96,6 +96,12 @@ struct JpegPartRows {
     // The decode has ended: all rows are placed only when it succeeded. The
     // block may go as soon as this call returns.
     bool ended = false;
+    // With the first rows decoded apart (JpegDecodeChoice::firstRowsApart):
+    // how many they are (0 otherwise), and how many rows from the first
+    // after them on are in place; `placed` counts from the first row on, up
+    // to the first row not in place. Without, `restPlaced` is `placed`.
+    int32_t split = 0;
+    int32_t restPlaced = 0;
 };
 
 // How much of a JPEG is decoded.
@@ -129,6 +135,16 @@ struct JpegDecodeChoice {
     // must no longer be read. A part turned a quarter is placed a column at
     // a time and is not told.
     std::function<void(const JpegPartRows& rows)> partRows;
+    // When given, with partRows told: asked once, before partRows' first
+    // call, how many of the part's first rows (in the order they come) a
+    // second decoder of the same bytes decodes, on a thread of its own,
+    // while this one passes over them and decodes the rest, reading the
+    // data to its end (the rows are a single decode's, byte for byte; the
+    // read fails when either decoder does). 0 for one decoder; the reader
+    // keeps to one where rows passed over cost as much as rows decoded. The
+    // rows are then told from both threads, and the bytes read by two
+    // decoders at once (workflow/SharedBytes.h).
+    std::function<int32_t(const JpegPartRows& rows)> firstRowsApart;
 };
 
 // JPEG: every row at the file's size, or as the choice says. A refused file

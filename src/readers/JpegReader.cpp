@@ -6,6 +6,8 @@
 // outcome through its one operation for decoded pictures.
 
 #include <algorithm>
+#include <atomic>
+#include <functional>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +19,7 @@
 #include "image/DecodeBudget.h"
 #include "image/Dib.h"
 #include "image/Orientation.h"
+#include "image/ParallelTasks.h"
 #include "image/RowSource.h"
 #include "jpeg/JpegCodec.h"
 #include "readers/FormatReaders.h"
@@ -121,6 +124,78 @@ bool partFits(const JpegPart& part, int32_t storedWidth, int32_t storedHeight) {
            (part.rows.empty() || static_cast<int64_t>(part.rows.size()) == part.box.height);
 }
 
+// The region's rows in two parts (JpegDecodeChoice::firstRowsApart): a
+// second decoder of the same bytes decodes the first `rows.split` region
+// rows and stops, while `props`' decoder passes over them and decodes the
+// rest to the end of the data. Each places its own rows, so no row is
+// written twice, and the rows are told from both threads as they are
+// placed. The rest's failure is the read's: it read every byte.
+int32_t decodeInTwoParts(const ByteSource& bytes, JpegProperties& props, const PartPlacement& placement,
+                         const JpegPartRows& rows, const std::function<void(const JpegPartRows& rows)>& told) {
+    const int32_t split = rows.split;
+    const size_t regionRows = static_cast<size_t>(props.jpegRegionHeight);
+    std::vector<bool> topWanted(regionRows), restWanted(regionRows);
+    for (size_t r = 0; r < regionRows; ++r) {
+        const bool wanted = props.jpegRegionRowsWanted == nullptr || (*props.jpegRegionRowsWanted)[r];
+        topWanted[r] = wanted && r < static_cast<size_t>(split);
+        restWanted[r] = wanted && r >= static_cast<size_t>(split);
+    }
+    std::atomic<int32_t> topPlaced{0}, restPlaced{0};
+    const auto tell = [&] {
+        JpegPartRows now = rows;
+        now.restPlaced = restPlaced.load();
+        const int32_t top = topPlaced.load();
+        now.placed = top < split ? top : split + now.restPlaced;
+        told(now);
+    };
+    props.jpegRegionRowsWanted = &restWanted;
+    props.jpegRegionRow = [&](int32_t row, const uint8_t* pixels) {
+        placement.place(row, pixels);
+        restPlaced.store(row + 1 - split);
+        tell();
+    };
+    int32_t topResult = kJpegOk, restResult = kJpegOk;
+    const auto decodeTop = [&] {
+        JpegProperties top;
+        JpegSession session(top);
+        topResult = jpegInitialise(top);
+        if (topResult != kJpegOk) return;
+        top.jpegSource = &bytes;
+        topResult = jpegRead(top, JpegRead::Params);
+        if (topResult != kJpegOk) return;
+        // No buffer is written: the rows go to the placement.
+        top.dibChannels = props.dibChannels;
+        top.jpegColor = props.jpegColor;
+        top.dibColor = props.dibColor;
+        top.jpegScaleDenom = props.jpegScaleDenom;
+        top.jpegRegionLeft = props.jpegRegionLeft;
+        top.jpegRegionTop = props.jpegRegionTop;
+        top.jpegRegionWidth = props.jpegRegionWidth;
+        top.jpegRegionHeight = props.jpegRegionHeight;
+        top.jpegRegionRowsWanted = &topWanted;
+        top.jpegRegionStopsEarly = true;
+        top.jpegRegionRow = [&](int32_t row, const uint8_t* pixels) {
+            placement.place(row, pixels);
+            topPlaced.store(row + 1);
+            tell();
+        };
+        topResult = jpegRead(top, JpegRead::WholeImage);
+        if (topResult != kJpegOk) return;
+        // Its rows not wanted count as in place.
+        topPlaced.store(split);
+        tell();
+    };
+    runTasks(2, 2, [&](size_t task) {
+        if (task == 0)
+            decodeTop();
+        else
+            restResult = jpegRead(props, JpegRead::WholeImage);
+    });
+    if (restResult != kJpegOk) return restResult;
+    // A header the second decoder could not read is the bytes' damage.
+    return topResult == kJpegNotJpeg ? kJpegCorrupt : topResult;
+}
+
 // Decodes the bytes; `outcome` is set to what the read came to.
 CDib::DecodedPicture decodeBytes(const ByteSource& bytes, const JpegDecodeChoice& choice, ReadOutcome& outcome) {
     CDib::DecodedPicture decoded;
@@ -207,17 +282,28 @@ CDib::DecodedPicture decodeBytes(const ByteSource& bytes, const JpegDecodeChoice
     std::optional<JpegPartRows> told;
     if (part && choice.partRows && !orientationSwapsSides(part->orientation)) {
         told = JpegPartRows{block.get(), width, height, placement->rowsComeTopFirst(), 0, false};
+        const int32_t apart = choice.firstRowsApart ? choice.firstRowsApart(*told) : 0;
+        const bool twoParts = apart > 0 && apart < height && jpegRegionPassesRowsCheaply(props);
+        if (twoParts) told->split = apart;
         choice.partRows(*told);
-        props.jpegRegionRow = [&](int32_t row, const uint8_t* pixels) {
-            placement->place(row, pixels);
-            told->placed = row + 1;
-            choice.partRows(*told);
-        };
-    }
-    decoded.result = jpegRead(props, JpegRead::WholeImage);
-    if (told) {
+        if (twoParts) {
+            decoded.result = decodeInTwoParts(bytes, props, *placement, *told, choice.partRows);
+            if (decoded.result == kJpegOk) {
+                told->placed = height;
+                told->restPlaced = height - apart;
+            }
+        } else {
+            props.jpegRegionRow = [&](int32_t row, const uint8_t* pixels) {
+                placement->place(row, pixels);
+                told->placed = told->restPlaced = row + 1;
+                choice.partRows(*told);
+            };
+            decoded.result = jpegRead(props, JpegRead::WholeImage);
+        }
         told->ended = true;
         choice.partRows(*told);
+    } else {
+        decoded.result = jpegRead(props, JpegRead::WholeImage);
     }
     // Damaged or unsupported image data: the new block goes.
     if (decoded.result != kJpegOk) {

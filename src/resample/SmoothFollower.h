@@ -27,17 +27,27 @@ namespace ombrel {
 class SmoothFollower {
 public:
     // Fills `target` from `source` (the area of it, when given), whose rows
-    // come in `order`. Both views' sizes at least 1. Throws std::bad_alloc
-    // when its tables cannot be had.
+    // come in `order`. Both views' sizes at least 1. With `laterFrom` above
+    // 0, the rows come in two runs, each from a writer of its own: those
+    // before row `laterFrom` (in the order they come) and those from it on
+    // (two decoders of one file, workflow/ShrinkOnLoad.h). The target rows
+    // that read only rows of the later run are then filled on a second
+    // thread as those come (laterRowsCame), the others as the rows before
+    // them do. Throws std::bad_alloc when its tables cannot be had.
     SmoothFollower(const SourceRows& source, RowOrder order, const TargetRows& target, SmoothColumnKernel kernel,
-                   const SmoothArea* area = nullptr);
+                   const SmoothArea* area = nullptr, int32_t laterFrom = 0);
     // Stops as abandon() does when neither finish() nor abandon() was called.
     ~SmoothFollower();
     SmoothFollower(const SmoothFollower&) = delete;
     SmoothFollower& operator=(const SmoothFollower&) = delete;
 
     // The first `count` source rows, in the order they come, are written.
+    // A writer may tell from any thread; a count below one told before
+    // changes nothing.
     void rowsCame(int32_t count);
+    // With a later run: its rows up to row `count` (in the order they
+    // come) are written, whatever the rows before it are.
+    void laterRowsCame(int32_t count);
     // Every source row has come: returns once every target row is filled.
     void finish();
     // Not every row will come: returns once the source is no longer read;
@@ -45,22 +55,35 @@ public:
     void abandon();
 
 private:
-    void follow();
-    // How many rows must have come before target row r can be filled.
-    int32_t rowsNeededFor(int32_t r) const;
+    // Target rows filled as the rows they read come: steps first .. end - 1
+    // in the order their rows come, step 0 the target row that reads the
+    // first rows to come.
+    struct Run {
+        int32_t first = 0;
+        int32_t end = 0;
+        int32_t came = 0;     // under mutex_: the rows in place that it may read
+        int32_t awaited = 0;  // under mutex_: what it waits for, 0 when it does not
+        std::condition_variable cameOrStopped;
+        std::thread thread;
+    };
+    void follow(Run& run, SmoothRowSampler::Scratch& scratch);
+    void tell(Run& run, int32_t count);
+    int32_t memoryRowOf(int32_t step) const;
+    // How many rows must have come before the step's target row can be
+    // filled, and the first row, as they come, that it reads.
+    int32_t rowsNeededFor(int32_t step) const;
+    int32_t firstRowReadBy(int32_t step) const;
 
     SourceRows source_;
     TargetRows target_;
     RowOrder order_;
     SmoothRowSampler sampler_;
     SmoothRowSampler::Scratch scratch_;
+    SmoothRowSampler::Scratch laterScratch_;
     std::mutex mutex_;
-    std::condition_variable cameOrStopped_;
-    int32_t came_ = 0;      // under mutex_
-    int32_t awaited_ = 0;   // under mutex_: what the follower waits for, 0 when it does not
     bool stopped_ = false;  // under mutex_
-    int32_t filled_ = 0;    // target rows filled, in the order they are filled (the follower's)
-    std::thread thread_;
+    Run early_;
+    Run later_;
     bool ended_ = false;
 };
 

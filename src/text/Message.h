@@ -204,6 +204,8 @@ enum class MessageId {
     kWebPhoto,              // the headings of the two pictures
     kWebResult,
     kWebLanguage,           // the language switch's label
+    kWebHeifLoading,        // while the module that reads HEIC is fetched
+    kWebHeifUnavailable,    // that module could not be fetched
 
     kCount  // not a message: the number of identifiers
 };

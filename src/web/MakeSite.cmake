@@ -1,10 +1,13 @@
-# Lays out the static site: the page's files, the module and its .wasm,
-# and the service worker, whose cache is named by a hash of everything it
-# keeps, so that a new build replaces the old one's files as a whole.
+# Lays out the static site: the page's files, the two modules and their
+# .wasm, and the service worker, whose cache is named by a hash of every
+# file it keeps, so that a new build replaces the old one's files as a whole
+# (the HEIF module's among them, which it keeps once fetched).
 file(REMOVE_RECURSE ${SITE})
 file(MAKE_DIRECTORY ${SITE})
 get_filename_component(module_dir ${MODULE} DIRECTORY)
 file(COPY ${MODULE} ${module_dir}/ombrel_web.wasm DESTINATION ${SITE})
+get_filename_component(heif_module_dir ${HEIF_MODULE} DIRECTORY)
+file(COPY ${HEIF_MODULE} ${heif_module_dir}/ombrel_web_heif.wasm DESTINATION ${SITE})
 set(kept index.html page.js convert-worker.js style.css manifest.webmanifest icon.svg)
 foreach(name ${kept})
   if(name STREQUAL icon.svg)
@@ -14,7 +17,7 @@ foreach(name ${kept})
   endif()
 endforeach()
 set(hashed "")
-foreach(name ${kept} ombrel_web.js ombrel_web.wasm)
+foreach(name ${kept} ombrel_web.js ombrel_web.wasm ombrel_web_heif.js ombrel_web_heif.wasm)
   file(SHA256 ${SITE}/${name} sum)
   string(APPEND hashed "${name} ${sum}\n")
 endforeach()

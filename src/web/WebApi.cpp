@@ -3,18 +3,26 @@
 // and the job reads them by path as the command line reads a file: the same
 // request gives the same bytes. The page's texts and the size presets come
 // from here, from the one table of each.
+//
+// The page's first module is built without HEIF, which would make it half
+// as large again; a HEIF photo it meets it leaves to the second module, built
+// with it, which the page's worker fetches then (OMBREL_WEB_HEIF_ON_DEMAND
+// in the first, convert-worker.js).
 
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "image/Dib.h"
 #include "image/ByteSource.h"
 #include "jpeg/JpegCodec.h"
 #include "res/SizePresets.h"
+#include "resample/SmoothResize.h"
 #include "text/MessageText.h"
 #include "workflow/ConvertJob.h"
 #include "workflow/FormSize.h"
@@ -22,6 +30,10 @@
 #include "workflow/OutcomeMessages.h"
 #include "workflow/ReadPicture.h"
 #include "workflow/ReaderTable.h"
+
+#ifndef OMBREL_WEB_HEIF_ON_DEMAND
+#define OMBREL_WEB_HEIF_ON_DEMAND 0
+#endif
 
 namespace ombrel {
 namespace {
@@ -71,13 +83,32 @@ const struct {
     {"numbersInvalid", MessageId::kFormNumbersInvalid},
     {"kbRangeEmpty", MessageId::kKbRangeEmpty},
     {"memoryFailure", MessageId::kMemoryFailure},
+    {"heifLoading", MessageId::kWebHeifLoading},
+    {"heifUnavailable", MessageId::kWebHeifUnavailable},
 };
+
+// The kinds the page reads, with either module: the first module's, and
+// HEIC, which the second one reads (HEVC only: it has no AV1 decoder).
+std::string pageKindsList() {
+    std::string list = readKindsList();
+    if (OMBREL_WEB_HEIF_ON_DEMAND) list += ", HEIC";
+    return list;
+}
+
+// A reader this module goes without, which the page's other module has.
+bool readByOtherModule(const PictureReader& reader) {
+    return OMBREL_WEB_HEIF_ON_DEMAND && reader.kind == PictureKind::kHeif && !reader.builtIn;
+}
+
+// The longer side of the picture shown for a photo a browser may not show
+// itself (HEIC, outside Safari): enough for a phone's screen.
+constexpr int32_t kPreviewSide = 1024;
 
 val catalogue(const std::string& language) {
     val texts = val::object();
     for (const auto& entry : kPageTexts) texts.set(entry.key, render({entry.id}, language));
     Message kinds{MessageId::kWebKindsNote};
-    kinds.text = readKindsList();
+    kinds.text = pageKindsList();
     kinds.number = kMaxPixelBlockBytes;
     texts.set("kindsNote", render(kinds, language));
     return texts;
@@ -106,6 +137,31 @@ val failure(const Message& message, const std::string& language) {
     return outcome;
 }
 
+// The upright picture as a JPEG of at most kPreviewSide a side, for the
+// page to show in place of a photo of a kind browsers do not all show;
+// empty when it cannot be made (the page then shows none).
+std::vector<uint8_t> previewOf(CDib& picture, PictureSize upright) {
+    const int32_t longer = std::max(upright.width, upright.height);
+    ConvertRequest job;
+    job.picture = &picture;
+    job.width = upright.width;
+    job.height = upright.height;
+    if (longer > kPreviewSide) {
+        job.width = std::max<int32_t>(1, static_cast<int32_t>(int64_t{upright.width} * kPreviewSide / longer));
+        job.height = std::max<int32_t>(1, static_cast<int32_t>(int64_t{upright.height} * kPreviewSide / longer));
+    }
+    job.method = kResampleSmooth;
+    job.shape.upright = true;
+    job.shape.fit = FitMode::kStretch;
+    job.jpeg.quality = 85;
+    ConvertResult result = runConvertJob(job);
+    return result.ok() ? std::move(result.jpeg.bytes) : std::vector<uint8_t>{};
+}
+
+val bytesForPage(const std::vector<uint8_t>& bytes) {
+    return val::global("Uint8Array").new_(emscripten::typed_memory_view(bytes.size(), bytes.data())).call<val>("slice");
+}
+
 // A JPEG's upright size from its header (and EXIF) alone; none when the
 // header cannot be read. A phone's photo is a JPEG, and reading its data
 // here as well as in the conversion that follows at once would cost a
@@ -122,8 +178,10 @@ std::optional<PictureSize> jpegUprightSize(const std::string& bytes) {
 }
 
 // Takes the photo's bytes in place of the one before and gives its upright
-// size. A file of no kind read, or one whose header or (but for a JPEG's)
-// data is refused, is told at once, before any setting is made.
+// size, and for a HEIF photo a preview to show. A file of no kind read, or
+// one whose header or (but for a JPEG's) data is refused, is told at once,
+// before any setting is made; a HEIF photo in the first module is answered
+// {ok: false, otherModule: "heif"}, for the module that reads it.
 val load(const std::string& bytes, const std::string& language) {
     std::FILE* file = std::fopen(kPhotoPath, "wb");
     const bool written = file && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
@@ -133,20 +191,32 @@ val load(const std::string& bytes, const std::string& language) {
         return failure({MessageId::kMemoryFailure}, language);
     }
     const ContentKind kind = readerForContent(kPhotoPath);
+    if (kind.opened.ok() && kind.reader && readByOtherModule(*kind.reader)) {
+        std::remove(kPhotoPath);
+        val outcome = val::object();
+        outcome.set("ok", false);
+        outcome.set("otherModule", std::string("heif"));
+        return outcome;
+    }
     std::optional<Message> refused;
-    if (!kind.opened.ok())
+    if (!kind.opened.ok()) {
         refused = describeUnopenable(kind.opened);
-    else if (!kind.reader)
-        refused = describeUnreadKind(kPhotoPath);
+    } else if (!kind.reader) {
+        refused = Message{MessageId::kNotReadKind};
+        refused->text = pageKindsList();
+    }
     std::optional<PictureSize> upright;
+    std::vector<uint8_t> preview;
     if (!refused && kind.reader->kind == PictureKind::kJpeg) upright = jpegUprightSize(bytes);
     if (!refused && !upright) {
         CDib picture;
         const ReadOutcome read = readPicture(picture, kPhotoPath, *kind.reader);
-        if (!read.ok())
+        if (!read.ok()) {
             refused = describeRead(read, *kind.reader);
-        else
+        } else {
             upright = uprightSize(picture.GetWidth(), picture.GetHeight(), picture.GetOrientation(), {});
+            if (kind.reader->kind == PictureKind::kHeif) preview = previewOf(picture, *upright);
+        }
     }
     if (refused) {
         std::remove(kPhotoPath);
@@ -156,6 +226,7 @@ val load(const std::string& bytes, const std::string& language) {
     outcome.set("ok", true);
     outcome.set("width", upright->width);
     outcome.set("height", upright->height);
+    if (!preview.empty()) outcome.set("preview", bytesForPage(preview));
     return outcome;
 }
 
@@ -212,7 +283,7 @@ val convert(val request) {
     pixels.number2 = job.height;
     val outcome = val::object();
     outcome.set("ok", true);
-    outcome.set("jpeg", val::global("Uint8Array").new_(emscripten::typed_memory_view(bytes.size(), bytes.data())).call<val>("slice"));
+    outcome.set("jpeg", bytesForPage(bytes));
     outcome.set("bytes", static_cast<double>(bytes.size()));
     outcome.set("quality", result.jpeg.quality);
     outcome.set("sizeText", render(size, language));

@@ -119,7 +119,8 @@ ConvertResult readSource(const ConvertRequest& request, PictureShape& shape, std
     const ReadOutcome read =
         shrink && request.threads > 1
             ? readPictureToShrinkAndReduce(*result.picture, request.file, *kind.reader, request.width,
-                                           request.height, request.shape, shape, area, converted)
+                                           request.height, request.shape, shape, area, request.read.twoThreads,
+                                           converted)
         : shrink ? readPictureToShrink(*result.picture, request.file, *kind.reader, request.width, request.height,
                                        request.shape, shape, area)
         : request.read.sampledRowsOnly

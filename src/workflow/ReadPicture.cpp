@@ -2,6 +2,7 @@
 
 #include "resample/SmoothResize.h"
 #include "workflow/ReadFile.h"
+#include "workflow/SharedBytes.h"
 
 namespace ombrel {
 
@@ -14,8 +15,10 @@ ReadOutcome readPictureWith(CDib& picture, const std::string& path, const Pictur
     FileBytes file;
     const ReadOutcome opened = file.open(path);
     if (!opened.ok()) return opened;
-    return judgeRefusal(choice && reader.readPart ? reader.readPart(picture, file, *choice) : reader.read(picture, file),
-                        file, reader);
+    if (!choice || !reader.readPart) return judgeRefusal(reader.read(picture, file), file, reader);
+    // Two decoders may read the bytes at once.
+    if (choice->firstRowsApart) return judgeRefusal(reader.readPart(picture, SharedBytes(file), *choice), file, reader);
+    return judgeRefusal(reader.readPart(picture, file, *choice), file, reader);
 }
 
 ReadOutcome judgeRefusal(ReadOutcome outcome, const ByteSource& file, const PictureReader& reader) {

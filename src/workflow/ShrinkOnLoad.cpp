@@ -85,9 +85,22 @@ namespace {
 // part to reduce (none: the whole part).
 using PlacedRows = std::function<void(const JpegPartRows& rows, const SmoothArea* area)>;
 
+// Below this many pixels in the box decoded, a second decoder's start
+// and the first's passing over its rows are no longer small beside what
+// it saves.
+constexpr int64_t kTwoDecodersMinimumPixels = int64_t{1} << 20;
+
+// The share of the box's rows the second decoder takes. A row passed over
+// costs its entropy decoding, a share e of a decoded row's time, and the
+// parts take as long when the share s, decoded, costs what the rest does,
+// s passed over and 1 - s decoded: s = 1 / (2 - e). Only the box's columns
+// are decoded, so e is larger than for whole rows (workflow/RowFeed.cpp):
+// about three quarters for the shared photos' boxes of 1142 x 1600 rows.
+constexpr double kSecondDecoderShare = 0.8;
+
 ReadOutcome readToShrink(CDib& picture, const std::string& path, const PictureReader& reader, int32_t width,
                          int32_t height, const PictureShape& shape, PictureShape& shapeToApply,
-                         std::optional<SmoothArea>& area, const PlacedRows& placed) {
+                         std::optional<SmoothArea>& area, const PlacedRows& placed, bool twoDecoders) {
     shapeToApply = shape;
     area.reset();
     if (!reader.readPart) return readPicture(picture, path, reader);
@@ -121,8 +134,14 @@ ReadOutcome readToShrink(CDib& picture, const std::string& path, const PictureRe
         shaped = true;
         return part;
     };
-    if (placed)
+    if (placed) {
         scale.partRows = [&](const JpegPartRows& rows) { placed(rows, scaled ? &scaled->area : nullptr); };
+        if (twoDecoders)
+            scale.firstRowsApart = [](const JpegPartRows& rows) {
+                if (int64_t{rows.width} * rows.height < kTwoDecodersMinimumPixels) return 0;
+                return static_cast<int32_t>(kSecondDecoderShare * rows.height);
+            };
+    }
     const ReadOutcome read = readPictureWith(picture, path, reader, &scale);
     if (read.ok() && shaped) {
         shapeToApply = shapeOfShapedPicture();
@@ -136,20 +155,24 @@ ReadOutcome readToShrink(CDib& picture, const std::string& path, const PictureRe
 ReadOutcome readPictureToShrink(CDib& picture, const std::string& path, const PictureReader& reader,
                                 int32_t width, int32_t height, const PictureShape& shape,
                                 PictureShape& shapeToApply, std::optional<SmoothArea>& area) {
-    return readToShrink(picture, path, reader, width, height, shape, shapeToApply, area, nullptr);
+    return readToShrink(picture, path, reader, width, height, shape, shapeToApply, area, nullptr, false);
 }
 
 ReadOutcome readPictureToShrinkAndReduce(CDib& picture, const std::string& path, const PictureReader& reader,
                                          int32_t width, int32_t height, const PictureShape& shape,
                                          PictureShape& shapeToApply, std::optional<SmoothArea>& area,
-                                         bool& reduced) {
+                                         bool twoDecoders, bool& reduced) {
     reduced = false;
     const int64_t targetBytes = CDib::BlockBytes64(width, 24, height);
     CDib::PixelBlock target;
     std::unique_ptr<SmoothFollower> follower;
     bool filled = false;
+    bool begun = false;
+    // Told from both decoders' threads where there are two; the follower
+    // is made on the first call, before they start.
     const PlacedRows placed = [&](const JpegPartRows& rows, const SmoothArea* part) {
-        if (rows.placed == 0 && !rows.ended) {
+        if (!begun) {
+            begun = true;
             // A target the reduction would refuse, or memory it cannot
             // have, is left to the reduction after the read to tell.
             if (width < 1 || height < 1 || targetBytes > kMaxPixelBlockBytes) return;
@@ -160,7 +183,7 @@ ReadOutcome readPictureToShrinkAndReduce(CDib& picture, const std::string& path,
                     SourceRows{rows.block, rows.width, rows.height, CDib::RowBytes(rows.width, 24)},
                     rows.topFirst ? RowOrder::kTopFirst : RowOrder::kBottomFirst,
                     TargetRows{target.get(), width, height, CDib::RowBytes(width, 24)}, fastestSmoothColumnKernel(),
-                    part);
+                    part, rows.split);
             } catch (const std::bad_alloc&) {
             }
             return;
@@ -168,6 +191,7 @@ ReadOutcome readPictureToShrinkAndReduce(CDib& picture, const std::string& path,
         if (!follower) return;
         if (!rows.ended) {
             follower->rowsCame(rows.placed);
+            if (rows.split > 0) follower->laterRowsCame(rows.split + rows.restPlaced);
         } else if (rows.placed == rows.height) {
             follower->finish();
             filled = true;
@@ -175,7 +199,8 @@ ReadOutcome readPictureToShrinkAndReduce(CDib& picture, const std::string& path,
             follower->abandon();
         }
     };
-    const ReadOutcome read = readToShrink(picture, path, reader, width, height, shape, shapeToApply, area, placed);
+    const ReadOutcome read =
+        readToShrink(picture, path, reader, width, height, shape, shapeToApply, area, placed, twoDecoders);
     if (read.ok() && filled && picture.IsValid() && picture.GetBitCount() == 24) {
         picture.TakeResampledPixels(std::move(target), targetBytes, width, height, 24);
         reduced = true;

@@ -59,10 +59,16 @@ ReadOutcome readPictureToShrink(CDib& picture, const std::string& path, const Pi
 // is what convertToTargetSize(picture, width, height, kResampleSmooth,
 // area) makes of the picture read, byte for byte, the reduction all but
 // done when the last row is decoded. Otherwise the picture and the rest are
-// as readPictureToShrink leaves them, for the caller to reduce.
+// as readPictureToShrink leaves them, for the caller to reduce. With
+// `twoDecoders`, a large box whose rows a JPEG passes over cheaply is
+// decoded in two parts, its top rows by a second decoder of the same bytes
+// on a thread of its own, and reduced by two followers, each as its part's
+// rows come; the first decoder reads the data to its end, which judges
+// damage anywhere before the reduction is given out. The bytes are those
+// of one decoder and one reduction.
 ReadOutcome readPictureToShrinkAndReduce(CDib& picture, const std::string& path, const PictureReader& reader,
                                          int32_t width, int32_t height, const PictureShape& shape,
                                          PictureShape& shapeToApply, std::optional<SmoothArea>& area,
-                                         bool& reduced);
+                                         bool twoDecoders, bool& reduced);
 
 }  // namespace ombrel

@@ -7,8 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <mutex>
 #include <optional>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -251,6 +253,92 @@ TEST(DibReadJpegPart, RowsAreToldAsTheyArePlaced) {
     }
 }
 
+// The box's first rows decoded apart by a second decoder on a thread of
+// its own (JpegDecodeChoice::firstRowsApart): the record is that of one
+// decoder, for every layout, orientation, box and split; the rows told,
+// from either thread, are final when told; and a split the reader does not
+// take (a quarter turn, rows that do not pass cheaply) is not told.
+TEST(DibReadJpegPart, TwoDecodersGiveTheRowsOfOne) {
+    const std::set<std::string> passesCheaply = {"baseline 4:2:0, odd size", "baseline 4:4:4", "grey",
+                                                 "restart markers every MCU row", "wide 4:2:0", "wide 4:4:4",
+                                                 "wide grey", "wide, restart markers every MCU row"};
+    test::TempDir dir;
+    std::mt19937 random(13);
+    for (const test::NamedFixture& file : layouts()) {
+        const std::string path = dir.write("file.jpg", file.fixture.encode());
+        for (const int32_t denominator : {1, 2}) {
+            CDib whole;
+            ASSERT_TRUE(test::readJpegFile(whole, path, scaledBy(denominator)).ok()) << file.name;
+            for (int32_t orientation = 1; orientation <= 8; ++orientation) {
+                const bool swap = orientationSwapsSides(orientation);
+                const int64_t uprightWidth = swap ? whole.GetHeight() : whole.GetWidth();
+                const int64_t uprightHeight = swap ? whole.GetWidth() : whole.GetHeight();
+                for (const CropBox& box : boxesOf(uprightWidth, uprightHeight)) {
+                    const bool someRows = std::bernoulli_distribution(0.3)(random);
+                    JpegPart part;
+                    part.orientation = orientation;
+                    part.box = box;
+                    if (someRows)
+                        for (int64_t r = 0; r < box.height; ++r) part.rows.push_back(r % 3 != 1);
+                    CDib expected;
+                    expected.CopyFrom(&whole);
+                    ASSERT_EQ(expected.TurnAndCropTo(orientation, box, someRows ? &part.rows : nullptr),
+                              GeometryOutcome::kDone);
+                    const size_t stride = CDib::RowBytes(int32_t(box.width), 24);
+                    for (const int32_t split : {int32_t{1}, int32_t(box.height / 2), int32_t(box.height - 1)}) {
+                        SCOPED_TRACE(file.name + ", 1/" + std::to_string(denominator) + ", orientation " +
+                                     std::to_string(orientation) + ", box " + describe(box) +
+                                     (someRows ? ", some rows" : ", every row") + ", split " +
+                                     std::to_string(split));
+                        JpegDecodeChoice choice = scaledBy(denominator);
+                        choice.part = [&](int32_t, int32_t, int32_t) { return std::optional<JpegPart>(part); };
+                        std::mutex toldMutex;
+                        int32_t splitTold = -1, wrongRows = 0;
+                        bool ended = false;
+                        choice.firstRowsApart = [&](const JpegPartRows&) { return split; };
+                        choice.partRows = [&](const JpegPartRows& rows) {
+                            const std::lock_guard<std::mutex> lock(toldMutex);
+                            splitTold = rows.split;
+                            ended = ended || rows.ended;
+                            if (rows.ended) return;
+                            const auto check = [&](int32_t i) {
+                                const int32_t m = rows.topFirst ? rows.height - 1 - i : i;
+                                if (std::memcmp(rows.block + stride * size_t(m),
+                                                expected.GetPixels() + stride * size_t(m), stride) != 0)
+                                    ++wrongRows;
+                            };
+                            for (int32_t i = 0; i < rows.placed; ++i) check(i);
+                            for (int32_t i = 0; i < rows.restPlaced; ++i) check(rows.split + i);
+                        };
+                        const bool splits = split > 0 && split < box.height;
+                        CDib read;
+                        ASSERT_TRUE(test::readJpegFile(read, path, choice).ok());
+                        ASSERT_EQ(read.GetWidth(), expected.GetWidth());
+                        ASSERT_EQ(read.GetHeight(), expected.GetHeight());
+                        ASSERT_TRUE(pixelsOf(read) == pixelsOf(expected));
+                        EXPECT_EQ(wrongRows, 0);
+                        if (swap) {
+                            EXPECT_EQ(splitTold, -1);
+                        } else {
+                            EXPECT_TRUE(ended);
+                            EXPECT_TRUE(splitTold == 0 || (splits && splitTold == split));
+                        }
+                        // Where rows pass over cheaply (one scan, exact
+                        // skipping), the split is taken; a file of many
+                        // scans is entropy-decoded whole at once anyway.
+                        if (!swap && denominator == 1 && passesCheaply.count(file.name)) {
+                            EXPECT_EQ(splitTold, splits ? split : 0);
+                        }
+                        if (file.fixture.progressive && !swap) {
+                            EXPECT_EQ(splitTold, 0);
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
+
 // Rows above and below the box, and the columns beside it, are still read
 // from the file: damage anywhere fails the read, and no picture is given.
 TEST(DibReadJpegPart, DamagedFileFailsAsAFullReadDoes) {
@@ -276,6 +364,56 @@ TEST(DibReadJpegPart, DamagedFileFailsAsAFullReadDoes) {
             EXPECT_EQ(outcome.ok(), c.valid);
             EXPECT_EQ(read.IsValid(), c.valid);
             EXPECT_TRUE(recorder.messages.empty());
+        }
+    }
+}
+
+// With the top rows decoded apart, damage is still found anywhere: near
+// the end, where only the first decoder reads, and in the top rows, which
+// it passes over while the second decodes them. No picture is given, and
+// the rows are told ended without all of them placed.
+TEST(DibReadJpegPart, TwoDecodersFailOnDamageAsOneDoes) {
+    test::TempDir dir;
+    std::vector<test::DamageCase> cases = test::damageNearTheEnd(160, 96);
+    const std::vector<uint8_t> baseline = test::busy(160, 96, 3, 12).encode();
+    const size_t scan = test::scanDataStart(baseline);
+    std::vector<uint8_t> markerEarly = baseline;
+    const size_t early = scan + (baseline.size() - scan) / 8;
+    markerEarly[early] = 0xFF;
+    markerEarly[early + 1] = 0xD3;  // RST3 where none belongs
+    cases.push_back({"marker in the scan near its start", markerEarly, false});
+    for (const test::DamageCase& c : cases) {
+        for (const int32_t orientation : {1, 3}) {
+            for (const int32_t split : {8, 48, 95}) {
+                SCOPED_TRACE(c.name + ", orientation " + std::to_string(orientation) + ", split " +
+                             std::to_string(split));
+                const std::string path = dir.write("case.jpg", c.bytes);
+                test::MessageRecorder recorder;
+                CDib whole;
+                test::readJpegFile(whole, path);
+                ASSERT_EQ(whole.IsValid(), c.valid);
+                JpegDecodeChoice choice;
+                choice.part = [&](int32_t, int32_t, int32_t) {
+                    JpegPart part;
+                    part.orientation = orientation;
+                    part.box = CropBox{30, 0, 100, 96};
+                    return std::optional<JpegPart>(part);
+                };
+                choice.firstRowsApart = [&](const JpegPartRows&) { return split; };
+                std::mutex toldMutex;
+                JpegPartRows last;
+                choice.partRows = [&](const JpegPartRows& rows) {
+                    const std::lock_guard<std::mutex> lock(toldMutex);
+                    if (rows.ended) last = rows;
+                };
+                CDib read;
+                const ReadOutcome outcome = test::readJpegFile(read, path, choice);
+                EXPECT_EQ(outcome.ok(), c.valid);
+                EXPECT_EQ(read.IsValid(), c.valid);
+                EXPECT_TRUE(last.ended);
+                EXPECT_EQ(last.placed == last.height, c.valid);
+                EXPECT_TRUE(recorder.messages.empty());
+            }
         }
     }
 }

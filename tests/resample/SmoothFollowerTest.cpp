@@ -1,10 +1,11 @@
 // Smooth reduction that follows rows written by another thread: the bytes
 // of one reduction over the finished block, in either order the rows come,
-// a source row read only once it has come; and a follower told the rows
-// will not all come stops.
+// a source row read only once it has come, also when two writers write two
+// runs of them; and a follower told the rows will not all come stops.
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <random>
 #include <thread>
@@ -70,6 +71,61 @@ TEST(SmoothFollower, GivesTheBytesOfOneReductionInEitherOrder) {
             SmoothFollower follower(writer.rows(), order, {target.GetPixels(), wd, hd, CDib::RowBytes(wd, 24)},
                                     fastestSmoothColumnKernel(), areaGiven);
             writer.write(follower, hs);
+            follower.finish();
+            ASSERT_EQ(0, std::memcmp(target.GetPixels(), expected.GetPixels(), size_t(expected.GetPixelBytes())));
+        }
+    }
+}
+
+// Rows in two runs, each written by a thread of its own (two decoders of
+// one file): the rows before the split told as the first `placed` rows up
+// to the first not yet written, those from it on told apart. The bytes of
+// one reduction, a row read only once it has come, wherever the split.
+TEST(SmoothFollower, GivesTheBytesOfOneReductionWithTwoWriters) {
+    std::mt19937 rng(47);
+    std::uniform_int_distribution<int32_t> side(2, 160);
+    for (int trial = 0; trial < 30; ++trial) {
+        CDib picture;
+        const int32_t ws = side(rng), hs = side(rng), wd = side(rng), hd = side(rng);
+        makeRandom(picture, ws, hs, 24, rng);
+        for (int64_t i = 0; i < picture.GetPixelBytes(); ++i) picture.GetPixels()[i] &= 0xFE;
+        const SmoothArea area{ws / 5.0, hs / 7.0, ws * 0.6, hs * 0.7};
+        const SmoothArea* areaGiven = trial % 2 ? &area : nullptr;
+        const SourceRows whole{picture.GetPixels(), ws, hs, CDib::RowBytes(ws, 24)};
+        CDib expected;
+        ASSERT_TRUE(expected.CreateBlank(wd, hd, 24));
+        ASSERT_TRUE(resampleSmooth24(whole, {expected.GetPixels(), wd, hd, CDib::RowBytes(wd, 24)},
+                                     fastestSmoothColumnKernel(), areaGiven));
+        const int32_t split = std::uniform_int_distribution<int32_t>(1, hs - 1)(rng);
+        for (const RowOrder order : {RowOrder::kTopFirst, RowOrder::kBottomFirst}) {
+            SCOPED_TRACE(std::to_string(ws) + "x" + std::to_string(hs) + " -> " + std::to_string(wd) + "x" +
+                         std::to_string(hd) + ", split " + std::to_string(split) + (areaGiven ? ", area" : "") +
+                         (order == RowOrder::kTopFirst ? ", top first" : ", bottom first"));
+            RowWriter writer(picture, order);
+            CDib target;
+            ASSERT_TRUE(target.CreateBlank(wd, hd, 24));
+            std::memset(target.GetPixels(), 0xCD, static_cast<size_t>(target.GetPixelBytes()));
+            SmoothFollower follower(writer.rows(), order, {target.GetPixels(), wd, hd, CDib::RowBytes(wd, 24)},
+                                    fastestSmoothColumnKernel(), areaGiven, split);
+            std::atomic<int32_t> early{0}, later{0};
+            const auto tell = [&] {
+                const int32_t e = early.load(), l = later.load();
+                follower.rowsCame(e < split ? e : split + l);
+                follower.laterRowsCame(split + l);
+            };
+            const size_t stride = CDib::RowBytes(ws, 24);
+            const auto writeRun = [&](int32_t first, int32_t end, std::atomic<int32_t>& count) {
+                for (int32_t i = first; i < end; ++i) {
+                    const int32_t m = order == RowOrder::kTopFirst ? hs - 1 - i : i;
+                    std::memcpy(writer.block.data() + m * stride, picture.GetPixels() + m * stride, stride);
+                    count.store(i + 1 - first);
+                    tell();
+                    if (i % 5 == 0) std::this_thread::yield();
+                }
+            };
+            std::thread laterWriter([&] { writeRun(split, hs, later); });
+            writeRun(0, split, early);
+            laterWriter.join();
             follower.finish();
             ASSERT_EQ(0, std::memcmp(target.GetPixels(), expected.GetPixels(), size_t(expected.GetPixelBytes())));
         }

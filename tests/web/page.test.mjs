@@ -6,7 +6,7 @@ import {join} from "node:path";
 import {after, before, describe, test} from "node:test";
 
 import {blackJpeg, blackPng, choose, cliBytes, cliRun, cutShort, downloaded, jpegTurned, largePhoto, launch, openPage, photo,
-        pngWithAlpha, serve, setField, siteDir, textFile, work} from "./site.mjs";
+        pngWithAlpha, serve, setField, siteDir, storedPicture, textFile, work} from "./site.mjs";
 
 let site, browser;
 before(async () => {
@@ -56,7 +56,10 @@ describe("the same bytes as ombrel-cli", () => {
     await context.close();
   });
 
-  // Each kind the page reads besides JPEG and PNG, by each of its readers' ways.
+  // Each kind the page reads besides JPEG and PNG, by each of its readers'
+  // ways. HEIC photos are read by the module fetched for them, and shown by
+  // its preview (`upright`: its size): a grid of tiles, one stored with a
+  // quarter turn, one with alpha.
   const kinds = [
     {title: "a lossy WebP, as small2inch in 10-30 KB", make: () => photo("lossy.webp", 700, 900, ["-quality", "80"]),
      preset: "small2inch", kb: [10, 30]},
@@ -67,11 +70,17 @@ describe("the same bytes as ombrel-cli", () => {
      preset: "2inch", kb: [20, 50]},
     {title: "an 8-bit BMP with a palette, as 1inch", preset: "1inch",
      make: () => photo("palette.bmp", 400, 560, ["-colors", "200", "-type", "Palette", "-compress", "none"], "BMP3")},
+    {title: "a HEIC photo of tiles, as 1inch in 20-50 KB", make: () => storedPicture("portrait.heic"), preset: "1inch",
+     kb: [20, 50], upright: [48, 64]},
+    {title: "a HEIC photo stored with a quarter turn, as 2inch", preset: "2inch", upright: [24, 40],
+     make: () => storedPicture("gradient-40x24-quarter-turn.heic")},
+    {title: "a HEIC photo with alpha, as small2inch", preset: "small2inch", upright: [40, 24],
+     make: () => storedPicture("gradient-40x24-alpha.heic")},
   ];
-  for (const {title, make, preset, kb} of kinds) {
+  for (const {title, make, preset, kb, upright} of kinds) {
     test(title, async () => {
       const input = make();
-      const {context, page} = await desktop();
+      const {context, page, outside} = await desktop();
       await page.selectOption("#preset", preset);
       await choose(page, input);
       assert.equal(await page.isVisible("#resultView"), true, await page.textContent("#error"));
@@ -81,6 +90,12 @@ describe("the same bytes as ombrel-cli", () => {
       }
       const {bytes} = await downloaded(page);
       assert.deepEqual(bytes, cliBytes(input, ["--preset", preset, ...(kb ? ["--kb", kb.join("-")] : [])]));
+      if (upright) {
+        await page.waitForFunction(() => document.getElementById("preview").complete);
+        assert.deepEqual(await page.evaluate(() => [document.getElementById("preview").naturalWidth,
+                                                    document.getElementById("preview").naturalHeight]), upright);
+      }
+      assert.deepEqual(outside, []);
       await context.close();
     });
   }
@@ -152,7 +167,7 @@ describe("the size line, as ombrel-cli prints it", () => {
 describe("flows", () => {
   const refused = [
     {title: "a file of no kind read", make: () => textFile("notes.jpg"),
-     line: /not a picture of a kind read; the kinds read are BMP, JPEG, PNG, WebP$/},
+     line: /not a picture of a kind read; the kinds read are BMP, JPEG, PNG, WebP, HEIC$/},
     {title: "a JPEG cut short in its data", make: () => cutShort("cut.jpg", photo("whole.jpg", 600, 800)),
      line: /^damaged or incomplete data$/},
   ];
@@ -275,6 +290,69 @@ describe("flows", () => {
     await context.close();
   });
 
+  // The paths of the HEIF module's files the server was asked for since
+  // `start` (its length of `site.served` then).
+  const heifModuleServed = (start) => site.served.slice(start).filter((path) => /ombrel_web_heif/.test(path));
+
+  test("the first visit fetches no HEIF module; the first HEIC photo does, with a line while it loads", async () => {
+    const start = site.served.length;
+    const {context, page} = await desktop({serviceWorkers: "block"});
+    await choose(page, photo("before-heic.jpg", 600, 800));
+    assert.equal(await page.isVisible("#resultView"), true);
+    assert.deepEqual(heifModuleServed(start), []);
+    // The module's .wasm is held back until the line has been seen.
+    let release;
+    const held = new Promise((resolve) => {
+      release = resolve;
+    });
+    await context.route("**/ombrel_web_heif.wasm", async (route) => {
+      await held;
+      await route.continue();
+    });
+    const input = storedPicture("portrait.heic");
+    const before = await page.evaluate(() => Number(document.body.dataset.converted));
+    await page.setInputFiles("#file", input);
+    await page.waitForSelector("#progress:not([hidden])");
+    assert.equal(await page.textContent("#progress"), "Loading HEIC support…");
+    release();
+    await page.waitForFunction((count) => Number(document.body.dataset.converted) > count, before);
+    assert.equal(await page.isVisible("#progress"), false);
+    assert.deepEqual(heifModuleServed(start).sort(), ["/ombrel_web_heif.js", "/ombrel_web_heif.wasm"]);
+    assert.deepEqual((await downloaded(page)).bytes, cliBytes(input, ["--preset", "1inch"]));
+    // A JPEG after it converts as before, by the first module.
+    const after = photo("after-heic.jpg", 600, 800);
+    await choose(page, after);
+    assert.deepEqual((await downloaded(page)).bytes, cliBytes(after, ["--preset", "1inch"]));
+    await context.close();
+  });
+
+  // A HEIF module whose script or whose .wasm cannot be fetched: one line,
+  // nothing to download, the page goes on, and the next HEIC photo tries
+  // again.
+  for (const file of ["ombrel_web_heif.js", "ombrel_web_heif.wasm"]) {
+    test(`${file} not fetched: said, and the page goes on`, async () => {
+      const {context, page} = await desktop({serviceWorkers: "block"});
+      await context.route(`**/${file}`, (route) => route.abort());
+      await choose(page, storedPicture("portrait.heic"));
+      assert.equal(await page.textContent("#error"),
+                   "HEIC support could not be loaded: check the connection, then choose the photo again");
+      assert.equal(await page.isVisible("#progress"), false);
+      assert.equal(await page.isVisible("#photoView"), false);
+      assert.equal(await page.isVisible("#resultView"), false);
+      assert.equal(await page.getAttribute("#download", "href"), null);
+      const jpeg = photo(`after-${file}.jpg`, 600, 800);
+      await choose(page, jpeg);
+      assert.equal(await page.isVisible("#error"), false, await page.textContent("#error"));
+      assert.deepEqual((await downloaded(page)).bytes, cliBytes(jpeg, ["--preset", "1inch"]));
+      await context.unroute(`**/${file}`);
+      const heic = storedPicture("gradient-40x24-alpha.heic");
+      await choose(page, heic);
+      assert.equal(await page.isVisible("#error"), false, await page.textContent("#error"));
+      assert.deepEqual((await downloaded(page)).bytes, cliBytes(heic, ["--preset", "1inch"]));
+      await context.close();
+    });
+  }
+
   test("Chinese or English by the browser's language, and the switch", async () => {
     const chinese = await desktop({locale: "zh-CN"});
     assert.equal(await chinese.page.textContent("h1"), "Ombrel：报名表用的照片");
@@ -325,9 +403,12 @@ describe("flows", () => {
   });
 
   test("no request after the page's own files, and it works offline", async () => {
+    const start = site.served.length;
     const {context, page, outside, requests} = await desktop();
     await page.evaluate(() => navigator.serviceWorker.ready);
     await page.waitForFunction(() => navigator.serviceWorker.controller !== null);
+    // The service worker keeps the page's files, not the HEIF module's.
+    assert.deepEqual(heifModuleServed(start), []);
     const loaded = requests.length;
     await choose(page, photo("quiet.jpg", 800, 1000));
     await setField(page, "#kbMax", 40);
@@ -335,15 +416,22 @@ describe("flows", () => {
     const later = requests.slice(loaded).filter((url) => !url.startsWith("blob:"));
     assert.deepEqual(later, []);
     assert.deepEqual(outside, []);
+    // A HEIC photo fetches the HEIF module, which is kept from then on.
+    await choose(page, storedPicture("gradient-40x24-alpha.heic"));
+    assert.equal(await page.isVisible("#resultView"), true, await page.textContent("#error"));
     await context.setOffline(true);
     await page.reload();
     await page.waitForSelector("body[data-ready]");
     await choose(page, photo("offline.jpg", 800, 1000));
     assert.equal(await page.isVisible("#resultView"), true);
+    const heic = storedPicture("portrait.heic");
+    await choose(page, heic);
+    assert.equal(await page.isVisible("#error"), false, await page.textContent("#error"));
+    assert.deepEqual((await downloaded(page)).bytes, cliBytes(heic, ["--preset", "1inch"]));
     await context.close();
   });
 
-  test("screenshots of a desktop and a phone in both languages", async () => {
+  test("screenshots of a desktop and a phone in both languages, and of a phone with a HEIC photo", async () => {
     const folder = join(siteDir, "..", "screenshots");
     mkdirSync(folder, {recursive: true});
     const input = photo("portrait.jpg", 1200, 1600);
@@ -358,5 +446,12 @@ describe("flows", () => {
         await context.close();
       }
     }
+    // A phone with a HEIC photo opened, shown by the module's preview.
+    const {context, page} = await openPage(browser, site.origin, {viewport: {width: 360, height: 800}, isMobile: true,
+                                                                 hasTouch: true, locale: "en-US"});
+    await choose(page, storedPicture("portrait.heic"));
+    await page.waitForFunction(() => document.getElementById("preview").complete);
+    await page.screenshot({path: join(folder, "phone-heic-en.png"), fullPage: true});
+    await context.close();
   });
 });

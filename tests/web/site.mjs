@@ -7,6 +7,7 @@ import {mkdtempSync, readFileSync, writeFileSync} from "node:fs";
 import {createServer} from "node:http";
 import {tmpdir} from "node:os";
 import {extname, join, normalize} from "node:path";
+import {fileURLToPath} from "node:url";
 import {chromium} from "playwright-core";
 
 export const siteDir = process.env.OMBREL_SITE;
@@ -176,6 +177,11 @@ with open(path, "wb") as out:
   const run = spawnSync("python3", ["-c", script, String(width), String(height), file], {encoding: "utf8"});
   if (run.status !== 0) throw new Error(`python3: ${run.stderr}`);
   return file;
+}
+
+// A picture stored in tests/pictures (HEIF: the tests encode none).
+export function storedPicture(name) {
+  return fileURLToPath(new URL(`../pictures/${name}`, import.meta.url));
 }
 
 export function textFile(name) {

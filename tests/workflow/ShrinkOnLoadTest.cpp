@@ -289,12 +289,15 @@ TEST(ShrinkOnLoad, TheReductionThatFollowsTheDecodeGivesTheBytesOfOneAfterIt) {
                                               afterArea ? &*afterArea : nullptr),
                           ConvertOutcome::kDone);
 
+                for (const bool twoDecoders : {false, true}) {
+                SCOPED_TRACE(twoDecoders ? "two decoders" : "one decoder");
                 CDib following;
                 PictureShape followingShape;
                 std::optional<SmoothArea> followingArea;
                 bool reduced = false;
                 ASSERT_TRUE(readPictureToShrinkAndReduce(following, path, jpegReader(), target.width, target.height,
-                                                         shapes[s], followingShape, followingArea, reduced)
+                                                         shapes[s], followingShape, followingArea, twoDecoders,
+                                                         reduced)
                                 .ok());
                 EXPECT_EQ(reduced, !swapped);
                 if (!reduced) {
@@ -310,6 +313,7 @@ TEST(ShrinkOnLoad, TheReductionThatFollowsTheDecodeGivesTheBytesOfOneAfterIt) {
                 EXPECT_EQ(following.GetBitCount(), 24);
                 EXPECT_EQ(following.GetOrientation(), after.GetOrientation());
                 EXPECT_EQ(0, std::memcmp(following.GetPixels(), after.GetPixels(), size_t(after.GetPixelBytes())));
+                }
             }
         }
     }
@@ -317,14 +321,91 @@ TEST(ShrinkOnLoad, TheReductionThatFollowsTheDecodeGivesTheBytesOfOneAfterIt) {
     // be reduced refuses it.
     std::vector<uint8_t> cut(jpeg.begin(), jpeg.end() - jpeg.size() / 10);
     const std::string path = dir.write("cut.jpg", cut);
-    CDib picture;
-    PictureShape applied;
-    std::optional<SmoothArea> area;
-    bool reduced = true;
-    const ReadOutcome read =
-        readPictureToShrinkAndReduce(picture, path, jpegReader(), 350, 260, PictureShape{}, applied, area, reduced);
-    EXPECT_EQ(read.status, ReadStatus::kDamaged);
-    EXPECT_FALSE(reduced);
+    for (const bool twoDecoders : {false, true}) {
+        CDib picture;
+        PictureShape applied;
+        std::optional<SmoothArea> area;
+        bool reduced = true;
+        const ReadOutcome read = readPictureToShrinkAndReduce(picture, path, jpegReader(), 350, 260, PictureShape{},
+                                                              applied, area, twoDecoders, reduced);
+        EXPECT_EQ(read.status, ReadStatus::kDamaged) << twoDecoders;
+        EXPECT_FALSE(reduced);
+    }
+}
+
+// A box of more than a megapixel at full size, decoded in two parts by two
+// decoders and reduced by two followers: the bytes of one decoder and one
+// reduction, for every layout of the chroma, grey, restart markers and every
+// turn that keeps rows rows (a quarter turn is reduced after the read); a
+// file damaged in its top rows, which the first decoder passes over, or
+// near its end is refused as one decoder refuses it.
+TEST(ShrinkOnLoad, TwoDecodersGiveTheBytesOfOne) {
+    test::TempDir dir;
+    std::vector<test::NamedFixture> files;
+    files.push_back({"4:2:0", test::busy(1100, 1000, 3, 51)});
+    files.push_back({"4:4:4", test::busy(1100, 1000, 3, 52)});
+    files.back().fixture.fullChroma = true;
+    files.push_back({"grey", test::busy(1100, 1000, 1, 53)});
+    files.push_back({"restart markers", test::busy(1100, 1000, 3, 54)});
+    files.back().fixture.restartRows = 1;
+    for (const test::NamedFixture& file : files) {
+        const std::vector<uint8_t> jpeg = file.fixture.encode();
+        const size_t scan = test::scanDataStart(jpeg);
+        std::vector<uint8_t> damagedTop = jpeg, damagedEnd = jpeg;
+        damagedTop[scan + (jpeg.size() - scan) / 10] = 0xFF;
+        damagedTop[scan + (jpeg.size() - scan) / 10 + 1] = 0xD5;  // a marker where none belongs
+        damagedEnd[jpeg.size() - 50] = 0xFF;
+        damagedEnd[jpeg.size() - 49] = 0xD5;
+        struct Case {
+            std::string name;
+            std::vector<uint8_t> bytes;
+            uint16_t orientation;
+        };
+        std::vector<Case> cases;
+        for (const uint16_t orientation : {1, 2, 3, 4, 6})
+            cases.push_back({"orientation " + std::to_string(orientation), withOrientation(jpeg, orientation),
+                             orientation});
+        cases.push_back({"damaged in its top rows", damagedTop, 1});
+        cases.push_back({"damaged near its end", withOrientation(damagedEnd, 3), 3});
+        for (const Case& c : cases) {
+            const std::string path = dir.write("file.jpg", c.bytes);
+            std::vector<PictureShape> shapes(2);
+            shapes[1].box = CropBox{0, 0, 1050, 1000};  // the box at three edges
+            if (orientationSwapsSides(c.orientation)) shapes[1].box = CropBox{0, 0, 1000, 1050};
+            for (size_t s = 0; s < shapes.size(); ++s) {
+                SCOPED_TRACE(file.name + ", " + c.name + ", shape " + std::to_string(s));
+                CDib results[2];
+                ReadOutcome reads[2];
+                bool reduced[2] = {false, false};
+                for (const bool twoDecoders : {false, true}) {
+                    PictureShape applied;
+                    std::optional<SmoothArea> area;
+                    reads[twoDecoders] = readPictureToShrinkAndReduce(results[twoDecoders], path, jpegReader(), 300,
+                                                                      400, shapes[s], applied, area, twoDecoders,
+                                                                      reduced[twoDecoders]);
+                    if (reads[twoDecoders].ok() && !reduced[twoDecoders]) {
+                        ASSERT_EQ(shapePictureToConvert(results[twoDecoders], applied, 300, 400, kResampleSmooth),
+                                  ShapeOutcome::kDone);
+                        ASSERT_EQ(convertToTargetSize(results[twoDecoders], 300, 400, kResampleSmooth,
+                                                      area ? &*area : nullptr),
+                                  ConvertOutcome::kDone);
+                    }
+                }
+                EXPECT_EQ(reads[1].status, reads[0].status);
+                EXPECT_EQ(reduced[1], reduced[0]);
+                if (c.name.rfind("damaged", 0) == 0) {
+                    EXPECT_EQ(reads[1].status, ReadStatus::kDamaged);
+                    continue;
+                }
+                ASSERT_TRUE(reads[1].ok());
+                EXPECT_EQ(reduced[1], !orientationSwapsSides(c.orientation));
+                ASSERT_EQ(results[1].GetWidth(), 300);
+                ASSERT_EQ(results[1].GetHeight(), 400);
+                EXPECT_EQ(0, std::memcmp(results[1].GetPixels(), results[0].GetPixels(),
+                                         size_t(results[0].GetPixelBytes())));
+            }
+        }
+    }
 }
 
 // The cap on a picture's block applies to the block really allocated: a

@@ -4,21 +4,69 @@
 // ({id, call, args}) and gets one answer per question ({id, answer} or
 // {id, failed}), in the order asked: a call runs to its end before the next
 // one starts, so a load is never overtaken by a conversion asked after it.
+//
+// Two modules: the first reads every kind but HEIF and is loaded at once;
+// the second, with HEIF, is half as large again and fetched only for the
+// first HEIF photo, which the first module hands on ({otherModule:
+// "heif"}). Meanwhile the page is told ({id, progress: "heifLoading"}); a
+// module that cannot be fetched is answered {ok: false, heifUnavailable:
+// true}, and the next HEIF photo tries again. Conversions go to the module
+// that loaded the photo.
 "use strict";
 
 importScripts("ombrel_web.js");
 
-const loading = OmbrelModule();
+const first = OmbrelModule();
+let heif = null;
+let holder = first;
 const calls = new Set(["catalogue", "presets", "load", "convert"]);
 
-self.onmessage = async ({data: {id, call, args}}) => {
+function heifModule() {
+  if (!heif) {
+    heif = new Promise((resolve) => {
+      importScripts("ombrel_web_heif.js");
+      resolve(OmbrelHeifModule());
+    });
+    heif.catch(() => {
+      heif = null;
+    });
+  }
+  return heif;
+}
+
+async function load(id, args) {
+  const answer = (await first).load(...args);
+  if (answer.otherModule !== "heif") {
+    holder = first;
+    return answer;
+  }
+  self.postMessage({id, progress: "heifLoading"});
+  let module;
   try {
-    const module = await loading;
+    module = await heifModule();
+  } catch {
+    return {ok: false, heifUnavailable: true};
+  }
+  holder = module;
+  return module.load(...args);
+}
+
+async function answer({id, call, args}) {
+  try {
     if (!calls.has(call)) throw new Error(`no call ${call}`);
-    const answer = module[call](...args);
-    // The JPEG's bytes move to the page rather than being copied.
-    self.postMessage({id, answer}, answer && answer.jpeg ? [answer.jpeg.buffer] : []);
+    const outcome = call === "load" ? await load(id, args) : (await (call === "convert" ? holder : first))[call](...args);
+    // The JPEG's and the preview's bytes move to the page rather than
+    // being copied.
+    const moved = outcome ? [outcome.jpeg, outcome.preview].filter(Boolean).map((bytes) => bytes.buffer) : [];
+    self.postMessage({id, answer: outcome}, moved);
   } catch (error) {
     self.postMessage({id, failed: String(error)});
   }
+}
+
+// One question at a time, to its end: a load that waits for the HEIF module
+// is not overtaken by the questions after it.
+let asked = Promise.resolve();
+self.onmessage = ({data}) => {
+  asked = asked.then(() => answer(data));
 };

@@ -10,8 +10,8 @@
   const ui = {
     language: $("language"), file: $("file"), source: $("source"), preset: $("preset"),
     width: $("width"), height: $("height"), kbMin: $("kbMin"), kbMax: $("kbMax"), dpi: $("dpi"),
-    error: $("error"), photoView: $("photoView"), stage: $("stage"), preview: $("preview"), box: $("box"),
-    resultView: $("resultView"), result: $("result"), status: $("status"), actual: $("actual"),
+    error: $("error"), progress: $("progress"), photoView: $("photoView"), stage: $("stage"), preview: $("preview"),
+    box: $("box"), resultView: $("resultView"), result: $("result"), status: $("status"), actual: $("actual"),
     download: $("download"), share: $("share"),
   };
   let worker = null;
@@ -46,6 +46,11 @@
   function startWorker() {
     worker = new Worker("convert-worker.js");
     worker.onmessage = ({data}) => {
+      // A line while the question waits (the HEIF module being fetched).
+      if ("progress" in data) {
+        if (waiting.has(data.id)) showProgress(texts[data.progress]);
+        return;
+      }
       const asker = waiting.get(data.id);
       waiting.delete(data.id);
       if (!asker) return;
@@ -98,6 +103,11 @@
       ui.preset.add(option);
     }
     ui.preset.value = chosen;
+  }
+
+  function showProgress(text) {
+    ui.progress.textContent = text;
+    ui.progress.hidden = false;
   }
 
   function showError(text) {
@@ -237,20 +247,24 @@
     try {
       loaded = await ask("load", [bytes, language], [bytes.buffer]);
     } catch {
+      ui.progress.hidden = true;
       return moduleFailed();
     }
     // Another photo was chosen meanwhile.
     if (mine !== photos) return;
+    ui.progress.hidden = true;
     if (!loaded.ok) {
       ui.photoView.hidden = true;
-      return showError(loaded.message);
+      return showError(loaded.heifUnavailable ? texts.heifUnavailable : loaded.message);
     }
     ui.error.hidden = true;
     const dot = file.name ? file.name.lastIndexOf(".") : -1;
     photo = {width: loaded.width, height: loaded.height,
              stem: (dot > 0 ? file.name.slice(0, dot) : file.name) || "photo"};
     if (previewUrl) URL.revokeObjectURL(previewUrl);
-    previewUrl = URL.createObjectURL(file);
+    // A HEIC photo is shown by the module's preview of it: most browsers
+    // show no HEIC themselves.
+    previewUrl = URL.createObjectURL(loaded.preview ? new Blob([loaded.preview], {type: "image/jpeg"}) : file);
     ui.preview.src = previewUrl;
     ui.preview.alt = file.name || texts.photo;
     ui.photoView.hidden = false;
