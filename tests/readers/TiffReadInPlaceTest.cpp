@@ -8,6 +8,7 @@
 #include <tiffio.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -71,7 +72,10 @@ std::vector<uint8_t> rgbFile(bool tiled) {
     return encodeTiff(page);
 }
 
-std::vector<uint8_t> pixelsOf(const CDib& picture) {
+// The record's pixels read whole from `source`; empty when refused.
+std::vector<uint8_t> wholeRead(const ByteSource& source) {
+    CDib picture;
+    if (!readTiff(picture, source).ok()) return {};
     return std::vector<uint8_t>(picture.GetPixels(), picture.GetPixels() + picture.GetPixelBytes());
 }
 
@@ -103,33 +107,27 @@ TEST(TiffReadInPlace, AFilesStripsAreReadWhereTheyLieNotCopiedWhole) {
     const size_t pageBytes = bytes.size();
     bytes.resize(pageBytes + (size_t{1} << 20), 0x5A);  // a megabyte no page points to
 
-    const MemoryBytes inMemory(bytes.data(), bytes.size());
-    CDib expected;
-    ASSERT_TRUE(readTiff(expected, inMemory).ok());
+    const std::vector<uint8_t> expected = wholeRead(MemoryBytes(bytes.data(), bytes.size()));
+    ASSERT_FALSE(expected.empty());
 
     FileLikeBytes file(bytes);
-    CDib whole;
-    ASSERT_TRUE(readTiff(whole, file).ok());
-    EXPECT_TRUE(pixelsOf(whole) == pixelsOf(expected));
+    EXPECT_TRUE(wholeRead(file) == expected);
     EXPECT_LT(file.bytesRead, static_cast<int64_t>(2 * pageBytes));
 
     FileLikeBytes rowFile(bytes);
     ReadOutcome failure;
-    EXPECT_TRUE(rowsOf(rowFile, failure) == pixelsOf(expected)) << statusName(failure.status);
+    EXPECT_TRUE(rowsOf(rowFile, failure) == expected) << statusName(failure.status);
     EXPECT_LT(rowFile.bytesRead, static_cast<int64_t>(2 * pageBytes));
 }
 
-// A tiled page is read from a copy of the file (libtiff reads uncompressed
-// tiles only from memory): the same picture as from the bytes in memory.
+// A tiled page is read from a copy of the file (through its own buffer
+// libtiff refuses such uncompressed tiles): the same picture as from the
+// bytes in memory.
 TEST(TiffReadInPlace, AFilesTiledPageGivesThePictureOfItsBytesInMemory) {
     const std::vector<uint8_t> bytes = rgbFile(/*tiled=*/true);
-    const MemoryBytes inMemory(bytes.data(), bytes.size());
-    CDib expected;
-    ASSERT_TRUE(readTiff(expected, inMemory).ok());
-    FileLikeBytes file(bytes);
-    CDib whole;
-    ASSERT_TRUE(readTiff(whole, file).ok());
-    EXPECT_TRUE(pixelsOf(whole) == pixelsOf(expected));
+    const std::vector<uint8_t> expected = wholeRead(MemoryBytes(bytes.data(), bytes.size()));
+    ASSERT_FALSE(expected.empty());
+    EXPECT_TRUE(wholeRead(FileLikeBytes(bytes)) == expected);
 }
 
 // A read the device fails among the strips is told as the device's error,
@@ -139,8 +137,7 @@ TEST(TiffReadInPlace, AFilesTiledPageGivesThePictureOfItsBytesInMemory) {
 TEST(TiffReadInPlace, ADeviceFailureOrAChangedFileAmongTheStripsIsRefused) {
     const std::vector<uint8_t> bytes = rgbFile(/*tiled=*/false);
     FileLikeBytes probe(bytes);
-    CDib picture;
-    ASSERT_TRUE(readTiff(picture, probe).ok());
+    ASSERT_FALSE(wholeRead(probe).empty());
     const int64_t directoryBytes = [&] {
         FileLikeBytes header(bytes);
         CDib described;
