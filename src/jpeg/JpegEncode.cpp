@@ -127,6 +127,8 @@ int32_t encodeRows(JpegCodecState& s, const JpegProperties& props, const uint8_t
     while (c.next_scanline < c.image_height) {
         JDIMENSION count = c.image_height - c.next_scanline;
         if (count > kRowsPerCall) count = kRowsPerCall;
+        if (props.jpegAwaitRows && !props.jpegAwaitRows(static_cast<int32_t>(c.next_scanline + count)))
+            return kJpegEncodeFailed;
         // libjpeg only reads through these pointers.
         for (JDIMENSION i = 0; i < count; ++i)
             rows[i] = const_cast<JSAMPROW>(top + static_cast<std::ptrdiff_t>(c.next_scanline + i) * step);

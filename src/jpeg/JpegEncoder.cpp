@@ -23,6 +23,19 @@ EncodeStatus statusOf(int32_t result) {
     }
 }
 
+EncodedJpeg encodeBlock(JpegProperties& props, uint8_t* pixels, int32_t width, int32_t height) {
+    JpegSession session(props);
+    if (jpegInitialise(props) != kJpegOk) return {EncodeStatus::kOutOfMemory, {}};
+    describeDibBuffer(props, pixels, width, height);
+    props.jpegWidth = width;
+    props.jpegHeight = height;
+    props.jpegColor = kJpegColorYcbcr;
+    props.jpegChannels = 3;
+    EncodedJpeg encoded{EncodeStatus::kDone, {}};
+    encoded.status = statusOf(jpegEncode(props, encoded.bytes));
+    return encoded;
+}
+
 }  // namespace
 
 EncodedJpeg encodeJpeg(CDib& picture, const JpegSettings& settings) {
@@ -44,16 +57,18 @@ EncodedJpeg encodeJpeg(CDib& picture, const JpegSettings& settings) {
     if (picture.GetPixels() == nullptr || rowBytes < 0 || picture.GetPixelBytes() < rowBytes)
         return {EncodeStatus::kNotEncodable, {}};
 
-    JpegSession session(props);
-    if (jpegInitialise(props) != kJpegOk) return {EncodeStatus::kOutOfMemory, {}};
-    describeDibBuffer(props, picture.GetPixels(), width, height);
-    props.jpegWidth = width;
-    props.jpegHeight = height;
-    props.jpegColor = kJpegColorYcbcr;
-    props.jpegChannels = 3;
-    EncodedJpeg encoded{EncodeStatus::kDone, {}};
-    encoded.status = statusOf(jpegEncode(props, encoded.bytes));
-    return encoded;
+    return encodeBlock(props, picture.GetPixels(), width, height);
+}
+
+EncodedJpeg encodeJpegFollowing(const uint8_t* pixels, int32_t width, int32_t height, const JpegSettings& settings,
+                                const std::function<bool(int32_t rows)>& awaitRows) {
+    JpegProperties props;
+    takeSettings(props, settings);
+    if (!jpegSettingsFit(props)) return {EncodeStatus::kBadSettings, {}};
+    if (pixels == nullptr) return {EncodeStatus::kNotEncodable, {}};
+    props.jpegAwaitRows = awaitRows;
+    // The codec only reads the rows it is given to encode.
+    return encodeBlock(props, const_cast<uint8_t*>(pixels), width, height);
 }
 
 }  // namespace ombrel

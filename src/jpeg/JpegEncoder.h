@@ -5,6 +5,7 @@
 // always had, and give the same bytes.
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace ombrel {
@@ -40,5 +41,14 @@ struct EncodedJpeg {
 // is). Shows no message: the caller decides what the
 // user is told.
 EncodedJpeg encodeJpeg(CDib& picture, const JpegSettings& settings = {});
+
+// The same bytes for a 24-bit block in the record's layout (image/Dib.h:
+// `height` rows of `width` pixels, bottom-up, CDib::RowBytes(width, 24)
+// apart) that another thread is still filling: awaitRows(n) returns once
+// the block's top n rows are final, or false when they will not all be,
+// which fails the encode (kFailed). For an encode that follows a
+// reduction as it fills the picture's rows (resample/SmoothFollower.h).
+EncodedJpeg encodeJpegFollowing(const uint8_t* pixels, int32_t width, int32_t height, const JpegSettings& settings,
+                                const std::function<bool(int32_t rows)>& awaitRows);
 
 }  // namespace ombrel

@@ -66,6 +66,11 @@ struct JpegProperties {
     // rows while the first one passes over them and reads the data to its
     // end, which judges the file.
     bool jpegRegionStopsEarly = false;
+    // Encoding only: when given, called before each run of rows is read
+    // with the number of rows from the top that the run reaches; it returns
+    // once those rows are final, as when another thread is still filling
+    // the rows below them. False ends the encode (kJpegEncodeFailed).
+    std::function<bool(int32_t rows)> jpegAwaitRows;
     // The file side: the bytes of the file (image/ByteSource.h), which
     // must outlive the read, and the picture as the file holds it.
     const ByteSource* jpegSource = nullptr;

@@ -193,7 +193,11 @@ QualitySearch searchQualityAhead(int64_t most, int threads,
     }
 }
 
-FittedJpeg fitJpegToRange(CDib& picture, const ByteRange& range, int dotsPerInch, int threads) {
+int firstQualityProbed(int64_t most) { return QualityBracket(most).next(); }
+
+FittedJpeg fitJpegToRange(CDib& picture, const ByteRange& range, int dotsPerInch, int threads,
+                          std::optional<EncodedJpeg> first) {
+    const int firstQuality = first ? firstQualityProbed(range.most) : 0;
     FittedJpeg fitted;
     // Encodes on several threads read the picture at once, so it is
     // brought to 24 bits before; one that cannot be is left to the encode
@@ -215,7 +219,8 @@ FittedJpeg fitJpegToRange(CDib& picture, const ByteRange& range, int dotsPerInch
     constexpr int kEncodesAtOnce = 3;
     const int atOnce = std::min(threads, kEncodesAtOnce);
     const QualitySearch search = searchQualityAhead(range.most, atOnce, [&](int q) -> std::optional<int64_t> {
-        EncodedJpeg encoded = encodeJpeg(picture, fittingSettings(q, dotsPerInch));
+        EncodedJpeg encoded =
+            q == firstQuality ? std::move(*first) : encodeJpeg(picture, fittingSettings(q, dotsPerInch));
         const size_t at = static_cast<size_t>(q);
         statuses[at] = encoded.status;
         if (encoded.status != EncodeStatus::kDone) return std::nullopt;

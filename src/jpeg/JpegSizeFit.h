@@ -76,6 +76,14 @@ struct FittedJpeg {
 // must not be empty (least <= most). Padding (jpeg/JpegPadding.h) leaves
 // the pixels those of the chosen quality. With `threads` above 1 the
 // encodes run up to three at a time (searchQualityAhead): the same file.
-FittedJpeg fitJpegToRange(CDib& picture, const ByteRange& range, int dotsPerInch = 0, int threads = 1);
+// `first`, when given, is the picture's encode at the search's first
+// quality (firstQualityProbed), made beforehand: it is taken instead of
+// encoding that quality again.
+FittedJpeg fitJpegToRange(CDib& picture, const ByteRange& range, int dotsPerInch = 0, int threads = 1,
+                          std::optional<EncodedJpeg> first = std::nullopt);
+
+// The quality the search for a file of at most `most` bytes encodes
+// first, before any size is known.
+int firstQualityProbed(int64_t most);
 
 }  // namespace ombrel

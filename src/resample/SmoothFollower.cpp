@@ -67,6 +67,9 @@ void SmoothFollower::follow(Run& run, SmoothRowSampler::Scratch& scratch) {
         }
         const int32_t r = memoryRowOf(step);
         sampler_.fillRows(source_, target_, RowRange{r, r + 1}, scratch);
+        const std::lock_guard<std::mutex> lock(mutex_);
+        ++run.filled;
+        if (topAwaited_ != 0 && topRowsFilled() >= topAwaited_) filledOrStopped_.notify_all();
     }
     // Its steps are all filled: none is left for finish().
     run.first = run.end;
@@ -77,6 +80,22 @@ void SmoothFollower::tell(Run& run, int32_t count) {
     run.came = std::max(run.came, count);
     // The follower is woken only when it can go on.
     if (run.awaited != 0 && run.came >= run.awaited) run.cameOrStopped.notify_one();
+}
+
+// Steps come top row first when the rows do; otherwise the top rows are
+// the last steps, and are all filled only when every row is.
+int32_t SmoothFollower::topRowsFilled() const {
+    const int32_t steps = early_.filled < early_.end ? early_.filled : early_.end + later_.filled;
+    if (order_ == RowOrder::kTopFirst) return steps;
+    return steps == target_.height ? steps : 0;
+}
+
+bool SmoothFollower::awaitTopRows(int32_t count) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    topAwaited_ = count;
+    filledOrStopped_.wait(lock, [&] { return topRowsFilled() >= count || stopped_; });
+    topAwaited_ = 0;
+    return topRowsFilled() >= count;
 }
 
 void SmoothFollower::rowsCame(int32_t count) { tell(early_, count); }
@@ -100,6 +119,7 @@ void SmoothFollower::abandon() {
         const std::lock_guard<std::mutex> lock(mutex_);
         stopped_ = true;
     }
+    filledOrStopped_.notify_all();
     for (Run* run : {&early_, &later_}) {
         run->cameOrStopped.notify_one();
         if (run->thread.joinable()) run->thread.join();

@@ -48,6 +48,11 @@ public:
     // With a later run: its rows up to row `count` (in the order they
     // come) are written, whatever the rows before it are.
     void laterRowsCame(int32_t count);
+    // Returns once the target's top `count` rows (its last memory rows) are
+    // filled, or false when the follower stopped first: for work that
+    // follows the target down its rows on another thread, such as an
+    // encode (jpeg/JpegEncoder.h).
+    bool awaitTopRows(int32_t count);
     // Every source row has come: returns once every target row is filled.
     void finish();
     // Not every row will come: returns once the source is no longer read;
@@ -63,6 +68,7 @@ private:
         int32_t end = 0;
         int32_t came = 0;     // under mutex_: the rows in place that it may read
         int32_t awaited = 0;  // under mutex_: what it waits for, 0 when it does not
+        int32_t filled = 0;   // under mutex_: its steps filled
         std::condition_variable cameOrStopped;
         std::thread thread;
     };
@@ -73,6 +79,8 @@ private:
     // filled, and the first row, as they come, that it reads.
     int32_t rowsNeededFor(int32_t step) const;
     int32_t firstRowReadBy(int32_t step) const;
+    // Under mutex_: the target's top rows filled, one after another.
+    int32_t topRowsFilled() const;
 
     SourceRows source_;
     TargetRows target_;
@@ -82,6 +90,8 @@ private:
     SmoothRowSampler::Scratch laterScratch_;
     std::mutex mutex_;
     bool stopped_ = false;  // under mutex_
+    int32_t topAwaited_ = 0;  // under mutex_: what awaitTopRows waits for, 0 when nothing does
+    std::condition_variable filledOrStopped_;
     Run early_;
     Run later_;
     bool ended_ = false;

@@ -6,6 +6,7 @@
 #include "resample/SmoothResize.h"
 #include "workflow/ConvertAsRead.h"
 #include "workflow/ConvertPicture.h"
+#include "workflow/JpegBytes.h"
 #include "workflow/OutcomeMessages.h"
 #include "workflow/ReaderTable.h"
 #include "workflow/ReadPicture.h"
@@ -91,7 +92,7 @@ std::optional<ConvertResult> convertedAsRead(const ConvertRequest& request, cons
 // reader that gives rows, or a JPEG's box reduced as it was decoded), and
 // is the job's result as it stands.
 ConvertResult readSource(const ConvertRequest& request, PictureShape& shape, std::optional<SmoothArea>& area,
-                         bool& converted) {
+                         bool& converted, std::optional<EncodedJpeg>& encodedAhead) {
     // By content, whatever the name: a PNG saved as photo.jpg is read.
     const ContentKind kind = readerForContent(request.file);
     if (!kind.opened.ok()) return failed(JobStatus::kNotRead, describeUnopenable(kind.opened));
@@ -115,12 +116,15 @@ ConvertResult readSource(const ConvertRequest& request, PictureShape& shape, std
     // conversion, and decide which rows of a JPEG it reads.
     shape = request.shape;
     const bool shrink = request.method == kResampleSmooth && request.read.shrinkOnLoad;
-    // With a thread to spare, the reduction follows the decode.
+    // With a thread to spare, the reduction follows the decode, and the
+    // first encode follows the reduction.
+    const std::optional<JpegSettings> encodeAhead =
+        request.jpegStep == JpegStep::kNone ? std::nullopt : firstEncodeOf(request.jpeg);
     const ReadOutcome read =
         shrink && request.threads > 1
             ? readPictureToShrinkAndReduce(*result.picture, request.file, *kind.reader, request.width,
                                            request.height, request.shape, shape, area, request.read.twoThreads,
-                                           converted)
+                                           converted, encodeAhead, &encodedAhead)
         : shrink ? readPictureToShrink(*result.picture, request.file, *kind.reader, request.width, request.height,
                                        request.shape, shape, area)
         : request.read.sampledRowsOnly
@@ -138,8 +142,9 @@ ConvertResult runConvertJob(const ConvertRequest& request) {
     PictureShape shape = request.shape;
     std::optional<SmoothArea> area;
     bool convertedAsRead = false;
+    std::optional<EncodedJpeg> encodedAhead;
     if (!request.picture) {
-        result = readSource(request, shape, area, convertedAsRead);
+        result = readSource(request, shape, area, convertedAsRead, encodedAhead);
         if (!result.ok()) return result;
     }
     CDib& picture = request.picture ? *request.picture : *result.picture;
@@ -177,7 +182,8 @@ ConvertResult runConvertJob(const ConvertRequest& request) {
     // writes.
     CDib copy;
     if (request.encodeCopy) copy.CopyFrom(&picture);
-    result.jpeg = makeJpegBytes(request.encodeCopy ? copy : picture, request.jpeg, request.threads);
+    result.jpeg = makeJpegBytes(request.encodeCopy ? copy : picture, request.jpeg, request.threads,
+                                std::move(encodedAhead));
     if (result.jpeg.status == JpegBytesStatus::kCannotFit) {
         result.status = JobStatus::kCannotFit;
         result.message = describeCannotFit(request.width, request.height, result.jpeg.smallestBytes,

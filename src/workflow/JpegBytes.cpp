@@ -4,10 +4,16 @@
 
 namespace ombrel {
 
-JpegBytes makeJpegBytes(CDib& picture, const JpegChoice& choice, int threads) {
+std::optional<JpegSettings> firstEncodeOf(const JpegChoice& choice) {
+    if (choice.range) return fittingSettings(firstQualityProbed(choice.range->most), choice.dotsPerInch);
+    if (choice.quality) return fittingSettings(*choice.quality, choice.dotsPerInch);
+    return std::nullopt;
+}
+
+JpegBytes makeJpegBytes(CDib& picture, const JpegChoice& choice, int threads, std::optional<EncodedJpeg> first) {
     JpegBytes made;
     if (choice.range) {
-        FittedJpeg fitted = fitJpegToRange(picture, *choice.range, choice.dotsPerInch, threads);
+        FittedJpeg fitted = fitJpegToRange(picture, *choice.range, choice.dotsPerInch, threads, std::move(first));
         made.encodes = fitted.encodes;
         made.encodeStatus = fitted.encodeStatus;
         switch (fitted.status) {
@@ -33,7 +39,7 @@ JpegBytes makeJpegBytes(CDib& picture, const JpegChoice& choice, int threads) {
         made.quality = *choice.quality;
     }
     settings.dotsPerInch = choice.dotsPerInch;
-    EncodedJpeg encoded = encodeJpeg(picture, settings);
+    EncodedJpeg encoded = first && choice.quality ? std::move(*first) : encodeJpeg(picture, settings);
     made.encodes = 1;
     made.encodeStatus = encoded.status;
     if (encoded.status != EncodeStatus::kDone) return made;

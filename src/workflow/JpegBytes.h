@@ -41,7 +41,14 @@ struct JpegBytes {
 };
 
 // `threads`: how many encodes a fit may run at once (jpeg/JpegSizeFit.h);
-// the bytes are the same.
-JpegBytes makeJpegBytes(CDib& picture, const JpegChoice& choice, int threads = 1);
+// the bytes are the same. `first`, when given, is the picture's encode
+// with firstEncodeOf(choice), made beforehand (as the picture's rows were
+// filled): it is taken instead of that encode.
+JpegBytes makeJpegBytes(CDib& picture, const JpegChoice& choice, int threads = 1,
+                        std::optional<EncodedJpeg> first = std::nullopt);
+
+// The settings of the first encode makeJpegBytes makes for a fit or a fixed
+// quality; none for the writer's lasting settings.
+std::optional<JpegSettings> firstEncodeOf(const JpegChoice& choice);
 
 }  // namespace ombrel

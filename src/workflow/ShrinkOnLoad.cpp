@@ -5,6 +5,8 @@
 #include <functional>
 #include <memory>
 #include <new>
+#include <system_error>
+#include <thread>
 
 #include "image/Dib.h"
 #include "image/Orientation.h"
@@ -161,11 +163,26 @@ ReadOutcome readPictureToShrink(CDib& picture, const std::string& path, const Pi
 ReadOutcome readPictureToShrinkAndReduce(CDib& picture, const std::string& path, const PictureReader& reader,
                                          int32_t width, int32_t height, const PictureShape& shape,
                                          PictureShape& shapeToApply, std::optional<SmoothArea>& area,
-                                         bool twoDecoders, bool& reduced) {
+                                         bool twoDecoders, bool& reduced,
+                                         const std::optional<JpegSettings>& encodeAhead,
+                                         std::optional<EncodedJpeg>* encoded) {
     reduced = false;
+    if (encoded) encoded->reset();
     const int64_t targetBytes = CDib::BlockBytes64(width, 24, height);
     CDib::PixelBlock target;
     std::unique_ptr<SmoothFollower> follower;
+    // The encode that follows the reduction, stopped with it on every path.
+    std::thread encoder;
+    EncodedJpeg encodedAhead{EncodeStatus::kFailed, {}};
+    struct StoppedAtExit {
+        std::unique_ptr<SmoothFollower>& follower;
+        std::thread& encoder;
+        ~StoppedAtExit() {
+            if (!encoder.joinable()) return;
+            follower->abandon();
+            encoder.join();
+        }
+    } stopped{follower, encoder};
     bool filled = false;
     bool begun = false;
     // Told from both decoders' threads where there are two; the follower
@@ -186,6 +203,15 @@ ReadOutcome readPictureToShrinkAndReduce(CDib& picture, const std::string& path,
                     part, rows.split);
             } catch (const std::bad_alloc&) {
             }
+            if (!follower || !encodeAhead || !encoded) return;
+            try {
+                encoder = std::thread([&, pixels = target.get()] {
+                    encodedAhead = encodeJpegFollowing(pixels, width, height, *encodeAhead,
+                                                       [&](int32_t rows) { return follower->awaitTopRows(rows); });
+                });
+            } catch (const std::system_error&) {
+                // The encode is made after the reduction, as without one.
+            }
             return;
         }
         if (!follower) return;
@@ -198,12 +224,14 @@ ReadOutcome readPictureToShrinkAndReduce(CDib& picture, const std::string& path,
         } else {
             follower->abandon();
         }
+        if (rows.ended && encoder.joinable()) encoder.join();
     };
     const ReadOutcome read =
         readToShrink(picture, path, reader, width, height, shape, shapeToApply, area, placed, twoDecoders);
     if (read.ok() && filled && picture.IsValid() && picture.GetBitCount() == 24) {
         picture.TakeResampledPixels(std::move(target), targetBytes, width, height, 24);
         reduced = true;
+        if (encoded && encodedAhead.status == EncodeStatus::kDone) *encoded = std::move(encodedAhead);
     }
     return read;
 }

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "image/ReadOutcome.h"
+#include "jpeg/JpegEncoder.h"
 #include "resample/SmoothResize.h"
 #include "workflow/ReaderTable.h"
 #include "workflow/ShapePicture.h"
@@ -65,10 +66,16 @@ ReadOutcome readPictureToShrink(CDib& picture, const std::string& path, const Pi
 // on a thread of its own, and reduced by two followers, each as its part's
 // rows come; the first decoder reads the data to its end, which judges
 // damage anywhere before the reduction is given out. The bytes are those
-// of one decoder and one reduction.
+// of one decoder and one reduction. With `encodeAhead` and `encoded`, the
+// reduced picture's JPEG with those settings is encoded too, on a thread
+// of its own that follows the reduction down its rows
+// (encodeJpegFollowing): `encoded` is set when `reduced` is and that
+// encode succeeded, to the bytes encodeJpeg gives the picture.
 ReadOutcome readPictureToShrinkAndReduce(CDib& picture, const std::string& path, const PictureReader& reader,
                                          int32_t width, int32_t height, const PictureShape& shape,
                                          PictureShape& shapeToApply, std::optional<SmoothArea>& area,
-                                         bool twoDecoders, bool& reduced);
+                                         bool twoDecoders, bool& reduced,
+                                         const std::optional<JpegSettings>& encodeAhead = std::nullopt,
+                                         std::optional<EncodedJpeg>* encoded = nullptr);
 
 }  // namespace ombrel

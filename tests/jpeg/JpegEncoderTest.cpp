@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -170,6 +171,38 @@ TEST(JpegEncoder, SettingsReachTheFile) {
 }
 
 // Settings out of range are refused before anything happens to the picture.
+// An encode that follows a picture being filled: the bytes of the finished
+// picture's encode, each run of rows awaited before it is read, from the
+// top down to the last; a wait that says the rows will not come fails it.
+TEST(JpegEncoder, AnEncodeThatFollowsTheRowsGivesTheFinishedPicturesBytes) {
+    CDib picture;
+    ASSERT_TRUE(picture.CreateBlank(53, 77, 24));
+    for (int64_t i = 0; i < picture.GetPixelBytes(); ++i) picture.GetPixels()[i] = uint8_t(i * 7 % 251);
+    for (const bool optimise : {false, true}) {
+        JpegSettings settings;
+        settings.quality = 83;
+        settings.optimiseHuffman = optimise;
+        settings.dotsPerInch = 300;
+        const EncodedJpeg whole = encodeJpeg(picture, settings);
+        ASSERT_EQ(whole.status, EncodeStatus::kDone);
+        std::vector<int32_t> awaited;
+        const EncodedJpeg following =
+            encodeJpegFollowing(picture.GetPixels(), 53, 77, settings, [&](int32_t rows) {
+                awaited.push_back(rows);
+                return true;
+            });
+        ASSERT_EQ(following.status, EncodeStatus::kDone);
+        EXPECT_TRUE(following.bytes == whole.bytes);
+        ASSERT_FALSE(awaited.empty());
+        EXPECT_TRUE(std::is_sorted(awaited.begin(), awaited.end()));
+        EXPECT_EQ(awaited.back(), 77);
+        const EncodedJpeg stopped =
+            encodeJpegFollowing(picture.GetPixels(), 53, 77, settings, [](int32_t rows) { return rows < 40; });
+        EXPECT_EQ(stopped.status, EncodeStatus::kFailed);
+        EXPECT_TRUE(stopped.bytes.empty());
+    }
+}
+
 TEST(JpegEncoder, SettingsOutOfRangeAreRefusedUntouched) {
     const struct {
         const char* name;

@@ -331,6 +331,23 @@ TEST(FitJpegToRange, EncodesOnSeveralThreadsGiveTheSameFile) {
     expectSameFile(fitJpegToRange(empty, ByteRange{0, 50000}, 0, 4), fitJpegToRange(empty, ByteRange{0, 50000}));
 }
 
+// The first quality's encode made beforehand (as the picture's rows were
+// filled) is taken in its place: the same file, one or several threads.
+TEST(FitJpegToRange, TheFirstEncodeMadeBeforehandGivesTheSameFile) {
+    for (const PortraitCase& c : kPortraitCases) {
+        CDib picture;
+        portrait(picture, c.width, c.height, c.seed);
+        const ByteRange range = rangeOfKb(c.minKb, c.maxKb)->bytes;
+        const FittedJpeg alone = fitJpegToRange(picture, range, 300);
+        for (const int threads : {1, 3}) {
+            SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + ", " + std::to_string(c.minKb) +
+                         "-" + std::to_string(c.maxKb) + " KB, " + std::to_string(threads) + " threads");
+            const EncodedJpeg first = encodeJpeg(picture, fittingSettings(firstQualityProbed(range.most), 300));
+            expectSameFile(fitJpegToRange(picture, range, 300, threads, first), alone);
+        }
+    }
+}
+
 // Tiny noisy pictures, whose files do not always grow with the quality: a
 // quality up can make the file a byte or two smaller.
 TEST(FitJpegToRange, SizesThatFallWithTheQualityGiveTheSameFileOnSeveralThreads) {

@@ -123,10 +123,26 @@ TEST(SmoothFollower, GivesTheBytesOfOneReductionWithTwoWriters) {
                     if (i % 5 == 0) std::this_thread::yield();
                 }
             };
+            // A reader of the target's rows from the top, as an encode
+            // that follows the reduction: each row is final once awaited.
+            const size_t targetStride = CDib::RowBytes(wd, 24);
+            int32_t wrongRows = 0;
+            std::thread reader([&] {
+                for (int32_t n = 1; n <= hd; n += 3) {
+                    if (!follower.awaitTopRows(n)) return;
+                    const size_t m = size_t(hd - n);
+                    if (std::memcmp(target.GetPixels() + m * targetStride, expected.GetPixels() + m * targetStride,
+                                    targetStride) != 0)
+                        ++wrongRows;
+                }
+            });
             std::thread laterWriter([&] { writeRun(split, hs, later); });
             writeRun(0, split, early);
             laterWriter.join();
             follower.finish();
+            reader.join();
+            EXPECT_EQ(wrongRows, 0);
+            EXPECT_TRUE(follower.awaitTopRows(hd));
             ASSERT_EQ(0, std::memcmp(target.GetPixels(), expected.GetPixels(), size_t(expected.GetPixelBytes())));
         }
     }
@@ -144,7 +160,12 @@ TEST(SmoothFollower, StopsWhenTheRowsWillNotAllCome) {
             SmoothFollower follower(writer.rows(), RowOrder::kTopFirst,
                                     {target.GetPixels(), 30, 40, CDib::RowBytes(30, 24)}, fastestSmoothColumnKernel());
             writer.write(follower, written);
-            if (written % 2) follower.abandon();
+            if (written % 2) {
+                // A reader waiting for rows that will not all come is let go.
+                std::thread reader([&] { EXPECT_FALSE(follower.awaitTopRows(40)); });
+                follower.abandon();
+                reader.join();
+            }
             // Otherwise the follower goes with its scope, which stops it.
         }
         SUCCEED() << written << " rows: stopped";

@@ -15,6 +15,8 @@
 
 #include "image/Dib.h"
 #include "image/Orientation.h"
+#include "jpeg/JpegEncoder.h"
+#include "jpeg/JpegSizeFit.h"
 #include "resample/SmoothResize.h"
 #include "support/ExifBlock.h"
 #include "support/FileReads.h"
@@ -377,12 +379,15 @@ TEST(ShrinkOnLoad, TwoDecodersGiveTheBytesOfOne) {
                 CDib results[2];
                 ReadOutcome reads[2];
                 bool reduced[2] = {false, false};
+                // The second also encodes as it reduces.
+                const JpegSettings settings = fittingSettings(57, 300);
+                std::optional<EncodedJpeg> encoded;
                 for (const bool twoDecoders : {false, true}) {
                     PictureShape applied;
                     std::optional<SmoothArea> area;
-                    reads[twoDecoders] = readPictureToShrinkAndReduce(results[twoDecoders], path, jpegReader(), 300,
-                                                                      400, shapes[s], applied, area, twoDecoders,
-                                                                      reduced[twoDecoders]);
+                    reads[twoDecoders] = readPictureToShrinkAndReduce(
+                        results[twoDecoders], path, jpegReader(), 300, 400, shapes[s], applied, area, twoDecoders,
+                        reduced[twoDecoders], twoDecoders ? std::optional(settings) : std::nullopt, &encoded);
                     if (reads[twoDecoders].ok() && !reduced[twoDecoders]) {
                         ASSERT_EQ(shapePictureToConvert(results[twoDecoders], applied, 300, 400, kResampleSmooth),
                                   ShapeOutcome::kDone);
@@ -393,9 +398,13 @@ TEST(ShrinkOnLoad, TwoDecodersGiveTheBytesOfOne) {
                 }
                 EXPECT_EQ(reads[1].status, reads[0].status);
                 EXPECT_EQ(reduced[1], reduced[0]);
+                EXPECT_EQ(encoded.has_value(), reduced[1]);
                 if (c.name.rfind("damaged", 0) == 0) {
                     EXPECT_EQ(reads[1].status, ReadStatus::kDamaged);
                     continue;
+                }
+                if (encoded) {
+                    EXPECT_TRUE(encoded->bytes == encodeJpeg(results[1], settings).bytes);
                 }
                 ASSERT_TRUE(reads[1].ok());
                 EXPECT_EQ(reduced[1], !orientationSwapsSides(c.orientation));
