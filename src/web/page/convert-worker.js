@@ -54,7 +54,8 @@ async function load(id, args) {
 async function answer({id, call, args}) {
   try {
     if (!calls.has(call)) throw new Error(`no call ${call}`);
-    const outcome = call === "load" ? await load(id, args) : (await (call === "convert" ? holder : first))[call](...args);
+    const module = await (call === "convert" ? holder : first);
+    const outcome = call === "load" ? await load(id, args) : module[call](...args);
     // The JPEG's and the preview's bytes move to the page rather than
     // being copied.
     const moved = outcome ? [outcome.jpeg, outcome.preview].filter(Boolean).map((bytes) => bytes.buffer) : [];
