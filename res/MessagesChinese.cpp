@@ -109,6 +109,7 @@ const MessageEntry kEntries[] = {
     {MessageId::kCannotWriteReason, "无法写入：{reason}"},
     {MessageId::kFolderNotWritable, "无法写入：所在文件夹不可写，无法安全替换"},
     {MessageId::kNotRegularFileToWrite, "无法写入：不是普通文件"},
+    {MessageId::kNameTakenMeanwhile, "未写入：写入期间另一个文件占用了此名称，该文件保持原样"},
     {MessageId::kDamagedData, "数据已损坏或不完整"},
     {MessageId::kUnsupportedCompressed, "不支持压缩的 {text} 文件"},
     {MessageId::kUnsupportedCmyk, "不支持 CMYK {text} 文件"},

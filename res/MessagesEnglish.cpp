@@ -114,6 +114,7 @@ const MessageEntry kEntries[] = {
     {MessageId::kCannotWriteReason, "cannot be written: {reason}"},
     {MessageId::kFolderNotWritable, "cannot be written: its folder is not writable, so it cannot be replaced safely"},
     {MessageId::kNotRegularFileToWrite, "cannot be written: not a regular file"},
+    {MessageId::kNameTakenMeanwhile, "not written: another file took this name while it was being written, and that file is kept as it was"},
     {MessageId::kDamagedData, "damaged or incomplete data"},
     {MessageId::kUnsupportedCompressed, "compressed {text} files are not supported"},
     {MessageId::kUnsupportedCmyk, "CMYK {text} files are not supported"},

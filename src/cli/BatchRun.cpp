@@ -20,6 +20,7 @@
 #include "cli/BatchConsole.h"
 #include "cli/ConsoleOutput.h"
 #include "files/FolderSyncsDeferred.h"
+#include "files/GroupCommit.h"
 #include "files/InterruptCleanup.h"
 #include "files/SafeFileReplace.h"
 #include "image/DecodeBudget.h"
@@ -29,6 +30,7 @@
 #include "text/MessageText.h"
 #include "text/OneLine.h"
 #include "workflow/BatchJobs.h"
+#include "workflow/OutcomeMessages.h"
 
 namespace ombrel::cli {
 namespace {
@@ -42,6 +44,16 @@ namespace fs = std::filesystem;
 // every core; a worker whose picture does not fit waits for others to end.
 constexpr int64_t kBatchDecodeBudget = 2 * kMaxPixelBlockBytes;
 
+// How many written files may wait for the group commit: a few a worker, so
+// that a worker whose file is written goes on at once while a sync is slow
+// (with room for one a worker, 15 workers waited 0.25 to 0.6 s in all for
+// it in a batch of 200 photos; with four, all their sleep came to 0.06 s), and
+// no more than the table of files removed on an interrupt has room for
+// beside the workers' own (files/TrackedSlots.h). Each holds its file open:
+// with -j 256 the C runtime's 512 streams on Windows are not all taken.
+constexpr int32_t kCommitQueuePerWorker = 4;
+constexpr int32_t kMostFilesQueued = 128;
+
 // How often a terminal's progress line is drawn anew.
 constexpr std::chrono::milliseconds kProgressInterval{200};
 
@@ -51,8 +63,11 @@ public:
     // `workers`: how many run the jobs; with more than one, the largest
     // files go first (batchRunOrder).
     BatchWork(const CliOptions& options, const std::vector<BatchJob>& jobs, BatchConsole& console,
-              int32_t workers)
-        : options_(options), jobs_(jobs), console_(console), order_(batchRunOrder(jobs, workers > 1)) {}
+              int32_t workers, const std::function<void()>& beforePlacing)
+        : options_(options), jobs_(jobs), console_(console), order_(batchRunOrder(jobs, workers > 1)),
+          commit_(static_cast<size_t>(std::min(kCommitQueuePerWorker * workers, kMostFilesQueued)), &doneCount_) {
+        commit_.beforePlacing = beforePlacing;
+    }
 
     // Every job the plan refused (a name clash, an input it would replace,
     // a link), told before anything is converted: found at the 89th of 102
@@ -74,23 +89,27 @@ public:
         for (size_t taken = next_++; taken < order_.size(); taken = next_++) {
             const BatchJob& job = jobs_[order_[taken]];
             FileOutcome outcome;
+            UnplacedOutput unplaced;
             {
                 // What the picture reserves is given back when the job
                 // ends, however it ends.
                 const DecodeBudgetJob budgeted(budget_);
-                outcome = runJob(job);
+                outcome = runJob(job, unplaced);
             }
             kept.fileDone();
-            if (!outcome.ok) {
-                ++failed_;
-                console_.failure(failureLine(outcome, languageOfEnvironment()));
+            if (unplaced.file == nullptr || !outcome.ok) {
+                unplaced.file.reset();  // a file written before a failure goes first
+                tell(outcome, true);
+                continue;
             }
-            {
-                const std::lock_guard<std::mutex> lock(mutex_);
-                ++done_;
-                ++doneCount_;
-            }
-            changed_.notify_one();
+            // Told once the JPEG has its name: a file that took the name
+            // meanwhile is kept where the plan found none.
+            const PlaceMode mode = job.replacesFile ? PlaceMode::kReplace : PlaceMode::kKeepExisting;
+            commit_.hand(std::move(unplaced.file), unplaced.bytes, mode,
+                         [this, done = std::move(outcome), name = std::move(unplaced.shownName)](
+                             const ReplaceOutcome& placed) {
+                             tell(placed.ok() ? done : FileOutcome{false, name, describeWrite(placed)}, false);
+                         });
         }
     }
 
@@ -116,7 +135,23 @@ public:
     const std::atomic<int64_t>& doneCount() const { return doneCount_; }
 
 private:
-    FileOutcome runJob(const BatchJob& job) const {
+    // One file done with: its line when it failed, and the counts.
+    // `countForInterrupt`: the count an interrupt tells is not counted up
+    // already (the group commit counts its files as it renames them).
+    void tell(const FileOutcome& outcome, bool countForInterrupt) {
+        if (!outcome.ok) {
+            ++failed_;
+            console_.failure(failureLine(outcome, languageOfEnvironment()));
+        }
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            ++done_;
+            if (countForInterrupt) ++doneCount_;
+        }
+        changed_.notify_one();
+    }
+
+    FileOutcome runJob(const BatchJob& job, UnplacedOutput& unplaced) const {
         // A folder below the output folder, for a picture found below a
         // folder given.
         std::error_code error;
@@ -125,7 +160,7 @@ private:
                            errnoMessage(MessageId::kBatchCannotMakeFolder, error)};
         // The options as they are: a copy per job would copy the name of
         // every input given, for every file.
-        return convertFile(options_, job.input, job.input, job.output);
+        return convertFile(options_, job.input, job.input, job.output, 1, &unplaced);
     }
 
     const CliOptions& options_;
@@ -139,6 +174,9 @@ private:
     std::atomic<int64_t> doneCount_{0};  // the same, read by an interrupt
     std::mutex mutex_;
     std::condition_variable changed_;
+    // Last: it goes first, settling its files while what they are told
+    // with is still there.
+    GroupCommit commit_;
 };
 
 // The cores this process may run on (taskset, a container's share), which
@@ -178,7 +216,9 @@ bool folderTakesNewFiles(const std::string& folder, Language language) {
 
 }  // namespace
 
-ExitStatus runBatch(const CliOptions& options) {
+ExitStatus runBatch(const CliOptions& options) { return runBatch(options, {}); }
+
+ExitStatus runBatch(const CliOptions& options, const std::function<void()>& beforePlacing) {
     const Language language = languageOfEnvironment();
     // Before any picture is read; a folder still to be made is ours to
     // write once made, and is checked then.
@@ -201,7 +241,7 @@ ExitStatus runBatch(const CliOptions& options) {
     const bool showProgress = !options.quiet && isTerminal(stderr);
     BatchConsole console(language, showProgress, static_cast<int64_t>(jobs.size()));
     const int32_t wanted = workerCount(options.jobs, jobs.size());
-    BatchWork work(options, jobs, console, wanted);
+    BatchWork work(options, jobs, console, wanted, beforePlacing);
     work.tellRefusals();
     // Ended by Ctrl-C, the batch says how far it came. The count is known
     // only then, so the line is rendered now around a mark and the count

@@ -75,7 +75,7 @@ ReplaceOutcome writeToStandardOutput(const std::vector<uint8_t>& bytes) {
 }
 
 FileOutcome convertOneFile(const CliOptions& options, const std::string& source, const std::string& input,
-                           const std::string& output, int threads);
+                           const std::string& output, int threads, UnplacedOutput* unplaced);
 
 }  // namespace
 
@@ -115,7 +115,7 @@ FileOutcome convertFile(const CliOptions& options, const std::string& source) {
 }
 
 FileOutcome convertFile(const CliOptions& options, const std::string& source, const std::string& input,
-                        const std::string& output, int threads) {
+                        const std::string& output, int threads, UnplacedOutput* unplaced) {
     // Memory that cannot be had under a limit (ulimit -v), a thread the
     // system will not start (a decoder's tiles): this file fails with its
     // reason, and a batch goes on with the others. What the file's work
@@ -123,7 +123,7 @@ FileOutcome convertFile(const CliOptions& options, const std::string& source, co
     // their own failures into outcomes: what runs out here is the work at
     // the target size (the JPEG's bytes, their padding).
     try {
-        return convertOneFile(options, source, input, output, threads);
+        return convertOneFile(options, source, input, output, threads, unplaced);
     } catch (const std::bad_alloc&) {
         return refuse(input, describeOutOfMemory(options.width, options.height));
     } catch (const std::system_error& error) {
@@ -134,7 +134,7 @@ FileOutcome convertFile(const CliOptions& options, const std::string& source, co
 namespace {
 
 FileOutcome convertOneFile(const CliOptions& options, const std::string& source, const std::string& input,
-                           const std::string& output, int threads) {
+                           const std::string& output, int threads, UnplacedOutput* unplaced) {
     const OutcomesTellIt quiet;
 
     // The window reads the file twice and keeps four copies of the picture
@@ -192,9 +192,18 @@ FileOutcome convertOneFile(const CliOptions& options, const std::string& source,
         const JpegDestination destination = jpegDestination(output, input);
         piped = destination.kind == JpegDestination::Kind::kStandardOutput;
         const std::string shownName = piped ? output : destination.path;
-        const ReplaceOutcome written =
-            piped ? writeToStandardOutput(encoded.bytes) : saveBytes(destination.path, encoded.bytes);
+        ReplaceOutcome written;
+        if (piped)
+            written = writeToStandardOutput(encoded.bytes);
+        else if (unplaced != nullptr)
+            unplaced->file = writeBytesBeside(destination.path, encoded.bytes, written);
+        else
+            written = saveBytes(destination.path, encoded.bytes);
         if (!written.ok()) return refuse(shownName, describeWrite(written));
+        if (unplaced != nullptr && unplaced->file != nullptr) {
+            unplaced->bytes = written.bytesWritten;
+            unplaced->shownName = shownName;
+        }
         // Counted on the file before it took the name: read again by the
         // name, it could be another process's file by then.
         jpegBytes = written.bytesWritten;

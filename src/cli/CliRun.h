@@ -4,11 +4,14 @@
 // line which file failed and why. The batch (cli/BatchRun.h) converts each
 // of its files by the same call; cli/RunCommand.h chooses between them.
 
+#include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <system_error>
 
 #include "cli/CliOptions.h"
+#include "files/SafeFileReplace.h"
 #include "text/Message.h"
 
 namespace ombrel::cli {
@@ -40,11 +43,22 @@ struct FileOutcome {
 // calling thread meanwhile. Alone, the job may use a few threads
 // (image/ParallelTasks.h).
 FileOutcome convertFile(const CliOptions& options, const std::string& source);
+// A batch's JPEG written beside its name and not yet in its place: the
+// group commit (files/GroupCommit.h) syncs it and gives it the name.
+struct UnplacedOutput {
+    std::unique_ptr<WrittenReplacement> file;
+    int64_t bytes = 0;
+    // The name a failure to place it is told with.
+    std::string shownName;
+};
+
 // The same for one of a batch's files: `input` stands for options.input and
 // `output` for options.output, so that no job copies the options. On one
-// thread: the batch runs a file a core.
+// thread: the batch runs a file a core. With `unplaced`, a JPEG written to
+// a file is left there, unsynced and beside its name, and the outcome is
+// the one to tell once it took the name.
 FileOutcome convertFile(const CliOptions& options, const std::string& source, const std::string& input,
-                        const std::string& output, int threads = 1);
+                        const std::string& output, int threads = 1, UnplacedOutput* unplaced = nullptr);
 
 // "ombrel-cli: FILE: reason" of a failure, in the language; a control
 // character in it (a newline in a name) is escaped (text/OneLine.h).

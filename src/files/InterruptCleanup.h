@@ -28,7 +28,7 @@ namespace ombrel {
 void removeTrackedFilesOnInterrupt();
 
 // One entry of the table: the file at `path` is removed on an interrupt
-// while the entry lives. With the table full (272 files at once) a file is
+// while the entry lives. With the table full (400 files at once) a file is
 // not tracked.
 class TrackedFile {
 public:

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 
 namespace ombrel {
 namespace {
@@ -130,8 +131,29 @@ void takeOverFrom(int fd, const Destination& destination) {
     ::fchmod(fd, static_cast<mode_t>(destination.mode) & 07777 & ~(S_ISUID | S_ISGID));
 }
 
-bool putInPlace(const std::string& name, const std::string& target, bool) {
-    return ::rename(name.c_str(), target.c_str()) == 0;
+bool putInPlace(const std::string& name, const std::string& target, bool, PlaceMode mode) {
+    if (mode == PlaceMode::kReplace) return ::rename(name.c_str(), target.c_str()) == 0;
+#ifdef RENAME_NOREPLACE
+    if (::renameat2(AT_FDCWD, name.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return true;
+    // EINVAL: the file system takes no flags (an older kernel: ENOSYS).
+    if (errno != EINVAL && errno != ENOSYS) return false;
+#endif
+    // A second name that is refused when taken, then the first one gone: as
+    // safe, in two steps. The new file's name is its own, so what fails to
+    // go leaves no user's file behind, only a second name of the output.
+    if (::link(name.c_str(), target.c_str()) != 0) {
+        if (errno != EPERM && errno != ENOTSUP && errno != EOPNOTSUPP) return false;
+        // Neither (a file system without hard links): the name looked at
+        // just before the rename, the narrowest window left.
+        struct stat st {};
+        if (::lstat(target.c_str(), &st) == 0) {
+            errno = EEXIST;
+            return false;
+        }
+        return ::rename(name.c_str(), target.c_str()) == 0;
+    }
+    ::unlink(name.c_str());
+    return true;
 }
 
 // The links are followed one at a time, as the kernel would, so that a

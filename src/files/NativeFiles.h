@@ -113,8 +113,12 @@ void takeOverFrom(int fd, const Destination& destination);
 // Puts the new file in the destination's place in one step: rename on
 // POSIX; on Windows ReplaceFileW over an existing file, and MoveFileExW,
 // written through, for a new one or where a file system offers no
-// ReplaceFileW.
-bool putInPlace(const std::string& name, const std::string& target, bool targetExists);
+// ReplaceFileW. With PlaceMode::kKeepExisting a file at the name stays and
+// the call fails with EEXIST: renameat2's RENAME_NOREPLACE on POSIX (a hard
+// link and the new name's removal where the file system refuses the flag),
+// MoveFileExW without MOVEFILE_REPLACE_EXISTING on Windows.
+bool putInPlace(const std::string& name, const std::string& target, bool targetExists,
+                PlaceMode mode = PlaceMode::kReplace);
 
 // The path a write to `destination` ends up at, its links followed as the
 // system follows them (writeTargetOf in files/SafeFileReplace.h); empty for

@@ -190,9 +190,16 @@ void takeOverFrom(int, const Destination&) {}
 
 // ReplaceFileW is not offered by every file system (some network shares);
 // the rename is the fallback.
-bool putInPlace(const std::string& name, const std::string& target, bool targetExists) {
+bool putInPlace(const std::string& name, const std::string& target, bool targetExists, PlaceMode mode) {
     const std::wstring from = utf16FromUtf8(name);
     const std::wstring to = utf16FromUtf8(target);
+    if (mode == PlaceMode::kKeepExisting) {
+        // Without MOVEFILE_REPLACE_EXISTING a file at the name stays, and
+        // the move fails with ERROR_ALREADY_EXISTS.
+        if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH)) return true;
+        errno = lastErrno();
+        return false;
+    }
     const bool moved =
         (targetExists &&
          ReplaceFileW(to.c_str(), from.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) ||

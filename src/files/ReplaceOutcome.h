@@ -13,6 +13,13 @@ enum class ReplaceStatus {
     kFileNotWritable,    // the destination exists and we may not write it
     kFolderNotWritable,  // no new file can be made in the destination's folder
     kFailed,             // the folder is missing, a write, sync or rename failed
+    kNameTaken,          // a file took the destination's name while it was written
+};
+
+// How the complete new file takes the destination's name.
+enum class PlaceMode {
+    kReplace,       // over whatever is there by then
+    kKeepExisting,  // only while the name is free: a file that took it meanwhile stays
 };
 
 struct ReplaceOutcome {

@@ -43,91 +43,14 @@ int createUniqueFile(const std::string& folder, std::string& name, TrackedFile& 
     return -1;
 }
 
-// Owns the new file until it has been put in place.
-class PendingFile {
-public:
-    PendingFile(std::string name, std::FILE* stream, TrackedFile& entry)
-        : name_(std::move(name)), stream_(stream), entry_(entry) {}
-    ~PendingFile() {
-        if (stream_ != nullptr) std::fclose(stream_);
-        if (!committed_) {
-            InterruptsHeld held;
-            native::removeName(name_);
-            entry_.release();
-        }
-    }
-    PendingFile(const PendingFile&) = delete;
-    PendingFile& operator=(const PendingFile&) = delete;
-
-    std::FILE* stream() const { return stream_; }
-    int descriptor() const { return fileno(stream_); }
-    // Flushes the stream and gives the file its size, taken from the file
-    // written; false when any write failed, with errno set.
-    bool flush(int64_t& size) {
-        if (std::fflush(stream_) != 0 || std::ferror(stream_)) return false;
-        const std::optional<int64_t> written = native::sizeOfOpenFile(descriptor());
-        if (!written) return false;
-        size = *written;
-        return true;
-    }
-    // Syncs the contents to the disk and closes the stream.
-    bool syncAndClose() {
-        const bool synced = native::syncFile(descriptor());
-        const bool closed = std::fclose(stream_) == 0;
-        stream_ = nullptr;
-        return synced && closed;
-    }
-    bool moveTo(const std::string& target, bool targetExists) {
-        InterruptsHeld held;
-        committed_ = native::putInPlace(name_, target, targetExists);
-        if (committed_) entry_.release();
-        return committed_;
-    }
-
-private:
-    std::string name_;
-    std::FILE* stream_;
-    TrackedFile& entry_;
-    bool committed_ = false;
-};
-
 ReplaceOutcome failure(ReplaceStatus status, int error = errno) { return {status, error, 0}; }
 
 ReplaceOutcome replace(const char* destination, const std::function<bool(std::FILE*)>& writeContents) {
-    if (destination == nullptr || *destination == '\0') return failure(ReplaceStatus::kFailed, ENOENT);
-    const std::string target = writeTargetOf(destination);
-    if (target.empty()) return failure(ReplaceStatus::kFailed, ELOOP);
-
-    const native::Destination existing = native::examineDestination(target);
-    if (existing.refusal != ReplaceStatus::kDone) return failure(existing.refusal, existing.error);
-
-    const std::string folder = native::folderOf(target);
-    TrackedFile entry;
-    std::string name;
-    bool denied = false;
-    const int fd = createUniqueFile(folder, name, entry, denied);
-    if (fd < 0) return failure(denied ? ReplaceStatus::kFolderNotWritable : ReplaceStatus::kFailed);
-    std::FILE* stream = native::streamOver(fd);
-    if (stream == nullptr) {
-        const int error = errno;
-        native::closeFile(fd);
-        InterruptsHeld held;
-        native::removeName(name);
-        entry.release();
-        return failure(ReplaceStatus::kFailed, error);
-    }
-    PendingFile pending(name, stream, entry);
     ReplaceOutcome outcome;
-    // A writer that gives up for a reason of its own leaves no errno behind,
-    // and must not be reported with an older one; a failed stream write
-    // leaves the C library's.
-    errno = 0;
-    if (!writeContents(pending.stream()) || !pending.flush(outcome.bytesWritten))
-        return failure(ReplaceStatus::kFailed);
-    native::takeOverFrom(pending.descriptor(), existing);
-    if (!pending.syncAndClose() || !pending.moveTo(target, existing.exists)) return failure(ReplaceStatus::kFailed);
-    syncFolderAfterRename(folder);
-    outcome.status = ReplaceStatus::kDone;
+    const std::unique_ptr<WrittenReplacement> written = writeReplacement(destination, writeContents, outcome);
+    if (written == nullptr) return outcome;
+    if (!written->sync() || !written->putInPlace(PlaceMode::kReplace)) return failure(ReplaceStatus::kFailed);
+    syncFolderAfterRename(written->folder());
     return outcome;
 }
 
@@ -149,6 +72,90 @@ ReplaceOutcome probeFolderForNewFiles(const std::string& folder) {
     native::removeName(name);
     entry.release();
     return {ReplaceStatus::kDone, 0, 0};
+}
+
+WrittenReplacement::~WrittenReplacement() {
+    if (stream_ != nullptr) std::fclose(stream_);
+    if (!placed_ && !name_.empty()) {
+        InterruptsHeld held;
+        native::removeName(name_);
+        entry_.release();
+    }
+}
+
+bool WrittenReplacement::sync() { return native::syncFile(descriptor()); }
+
+int WrittenReplacement::descriptor() const { return stream_ != nullptr ? fileno(stream_) : -1; }
+
+bool WrittenReplacement::close() {
+    const bool closed = std::fclose(stream_) == 0;
+    stream_ = nullptr;
+    return closed;
+}
+
+bool WrittenReplacement::putInPlace(PlaceMode mode, std::atomic<int64_t>* settled) {
+    // Closed before the hold: closing may take the C library's lock.
+    const bool closed = stream_ == nullptr || close();
+    int error = errno;
+    InterruptsHeld held;
+    if (closed) {
+        placed_ = native::putInPlace(name_, target_, targetExisted_, mode);
+        error = errno;
+    }
+    if (placed_) entry_.release();
+    if (settled != nullptr) settled->fetch_add(1);
+    errno = error;
+    return placed_;
+}
+
+std::unique_ptr<WrittenReplacement> writeReplacement(const char* destination,
+                                                     const std::function<bool(std::FILE*)>& writeContents,
+                                                     ReplaceOutcome& outcome) {
+    outcome = failure(ReplaceStatus::kFailed, ENOENT);
+    if (destination == nullptr || *destination == '\0') return nullptr;
+    std::unique_ptr<WrittenReplacement> written(new WrittenReplacement);
+    written->target_ = writeTargetOf(destination);
+    if (written->target_.empty()) {
+        outcome = failure(ReplaceStatus::kFailed, ELOOP);
+        return nullptr;
+    }
+
+    const native::Destination existing = native::examineDestination(written->target_);
+    if (existing.refusal != ReplaceStatus::kDone) {
+        outcome = failure(existing.refusal, existing.error);
+        return nullptr;
+    }
+    written->targetExisted_ = existing.exists;
+    written->folder_ = native::folderOf(written->target_);
+    bool denied = false;
+    const int fd = createUniqueFile(written->folder_, written->name_, written->entry_, denied);
+    if (fd < 0) {
+        written->name_.clear();  // nothing of ours to remove
+        outcome = failure(denied ? ReplaceStatus::kFolderNotWritable : ReplaceStatus::kFailed);
+        return nullptr;
+    }
+    written->stream_ = native::streamOver(fd);
+    if (written->stream_ == nullptr) {
+        outcome = failure(ReplaceStatus::kFailed);
+        native::closeFile(fd);
+        return nullptr;  // the name goes with the object
+    }
+    // A writer that gives up for a reason of its own leaves no errno behind,
+    // and must not be reported with an older one; a failed stream write
+    // leaves the C library's.
+    errno = 0;
+    if (!writeContents(written->stream_) || std::fflush(written->stream_) != 0 || std::ferror(written->stream_)) {
+        outcome = failure(ReplaceStatus::kFailed);
+        return nullptr;
+    }
+    const std::optional<int64_t> size = native::sizeOfOpenFile(written->descriptor());
+    if (!size) {
+        outcome = failure(ReplaceStatus::kFailed);
+        return nullptr;
+    }
+    native::takeOverFrom(written->descriptor(), existing);
+    outcome = {ReplaceStatus::kDone, 0, *size};
+    return written;
 }
 
 std::string writeTargetOf(const std::string& destination) { return native::followLinks(destination); }

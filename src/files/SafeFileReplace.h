@@ -5,10 +5,14 @@
 // and closed without error; otherwise the new file is removed and the
 // destination is untouched.
 
+#include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
 
+#include "files/InterruptCleanup.h"
 #include "files/ReplaceOutcome.h"
 
 namespace ombrel {
@@ -34,6 +38,54 @@ namespace ombrel {
 // and a new file gets its folder's.
 bool replaceFileSafely(const char* destination, const std::function<bool(std::FILE*)>& writeContents,
                        ReplaceOutcome* outcome = nullptr);
+
+// A safe replace stopped before its sync: the new file written complete
+// beside its destination, with what the destination had (owner, bits), but
+// neither synced nor in its place. A batch's group commit (files/
+// GroupCommit.h) syncs many of them together, then puts each in its place.
+// Until it has taken its name the file stays listed for removal on an
+// interrupt, and it is removed when the object goes.
+class WrittenReplacement {
+public:
+    ~WrittenReplacement();
+    WrittenReplacement(const WrittenReplacement&) = delete;
+    WrittenReplacement& operator=(const WrittenReplacement&) = delete;
+
+    // The contents to the disk, by the file's own descriptor.
+    bool sync();
+    // Closes the file and gives it the destination's name; false, with
+    // errno, when either failed (EEXIST: kKeepExisting met a file at the
+    // name, which stays). `settled`, when given, is counted up under the
+    // same hold of interrupts as the rename, whether it took place or not,
+    // so that an interrupt's count of files done and the names in place
+    // agree.
+    bool putInPlace(PlaceMode mode, std::atomic<int64_t>* settled = nullptr);
+    // The destination's folder, as the folder sync wants it.
+    const std::string& folder() const { return folder_; }
+
+private:
+    friend std::unique_ptr<WrittenReplacement> writeReplacement(const char*, const std::function<bool(std::FILE*)>&,
+                                                                ReplaceOutcome&);
+    WrittenReplacement() = default;
+    // The descriptor, open until the file is put in place.
+    int descriptor() const;
+    bool close();
+
+    std::string name_;
+    std::string target_;
+    std::string folder_;
+    bool targetExisted_ = false;
+    std::FILE* stream_ = nullptr;
+    TrackedFile entry_;
+    bool placed_ = false;
+};
+
+// The safe replace up to its sync: the new file, or nothing when it could
+// not be written, `outcome` saying why (as replaceFileSafely's would); on
+// success `outcome` holds kDone and the new file's size.
+std::unique_ptr<WrittenReplacement> writeReplacement(const char* destination,
+                                                     const std::function<bool(std::FILE*)>& writeContents,
+                                                     ReplaceOutcome& outcome);
 
 // Whether a safe replace can make its new file in `folder`: one is made
 // there and removed at once. kDone, kFolderNotWritable when the system

@@ -13,16 +13,17 @@ struct TrackedSlot {
     std::atomic<bool> armed{false};    // path is complete: remove it on an interrupt
     // UTF-8. Initialised, so that the table is initialised at compile time,
     // in zero pages that nothing writes at start: left uninitialised, the
-    // table is set up by code that touches its 272 pages at every start.
+    // table is set up by code that touches all its pages at every start.
     char path[4096]{};
 };
 
 static_assert(std::atomic<bool>::is_always_lock_free, "the signal handler reads these flags");
 
 // Enough for a batch on its most threads (ombrel-cli -j 256), each writing
-// one file at a time, and a few more. Pages of slots never used are never
+// one file at a time, the 128 written files its group commit holds at most
+// (cli/BatchRun.cpp), and a few more. Pages of slots never used are never
 // touched until an interrupt reads them.
-constexpr int kTrackedSlots = 272;
+constexpr int kTrackedSlots = 400;
 extern TrackedSlot trackedSlots[kTrackedSlots];
 
 // The line of an InterruptNotice, armed while it lives.

@@ -2,8 +2,8 @@
 
 #include <libheif/heif_plugin.h>
 
-#include <cstdint>
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <new>
 

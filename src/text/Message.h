@@ -104,6 +104,7 @@ enum class MessageId {
     kCannotWriteReason,     // {reason}
     kFolderNotWritable,     // a file in a folder we may not write
     kNotRegularFileToWrite, // a folder, device, ... given as the output
+    kNameTakenMeanwhile,    // another file took the output's name while it was written
     kDamagedData,           // truncated or damaged data
     kUnsupportedCompressed, // {text}: the kind; its rows are compressed
     kUnsupportedCmyk,       // {text}: the kind; four colour channels

@@ -163,6 +163,7 @@ private:
                 job.refused = reason;
             } else {
                 outputs.emplace(key, &job);
+                job.replacesFile = fs::exists(pathOf(job.output), error);
             }
         }
     }

@@ -21,6 +21,11 @@ struct BatchJob {
     std::string output;
     // Set when the job is not to be run: why, said after `input`.
     std::optional<Message> refused;
+    // A file had the JPEG's name when the batch was planned, which the
+    // JPEG replaces, as a save replaces a file; a name that was free takes
+    // the JPEG only while it still is (another program's file that came
+    // meanwhile stays).
+    bool replacesFile = false;
 };
 
 // The jobs of the inputs, in their order; a folder's pictures in the order
@@ -41,7 +46,8 @@ struct BatchJob {
 //   A job whose JPEG would replace one of the inputs (however either is
 //   spelt: files/SameFile.h), that an earlier job's JPEG takes already, that
 //   is the name of a folder, or whose name, or a folder's on the way to it
-//   below the output folder, is a symbolic link, is refused.
+//   below the output folder, is a symbolic link, is refused. A job notes
+//   whether its JPEG's name is taken already (replacesFile).
 std::vector<BatchJob> planBatch(const std::vector<std::string>& inputs, const std::string& outputFolder,
                                 bool recursive);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -27,12 +28,23 @@ Message formSizeText(int64_t bytes, int64_t paddingBytes, int quality) {
     return text;
 }
 
+namespace {
+
+std::function<bool(std::FILE*)> writerOf(const std::vector<uint8_t>& bytes) {
+    return [&bytes](std::FILE* out) { return std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size(); };
+}
+
+}  // namespace
+
 ReplaceOutcome saveBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
     ReplaceOutcome outcome;
-    replaceFileSafely(path.c_str(), [&bytes](std::FILE* out) {
-        return std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
-    }, &outcome);
+    replaceFileSafely(path.c_str(), writerOf(bytes), &outcome);
     return outcome;
+}
+
+std::unique_ptr<WrittenReplacement> writeBytesBeside(const std::string& path, const std::vector<uint8_t>& bytes,
+                                                     ReplaceOutcome& outcome) {
+    return writeReplacement(path.c_str(), writerOf(bytes), outcome);
 }
 
 JpegFileOutcome saveJpeg(CDib& picture, const std::string& path) {

@@ -3,6 +3,7 @@
 // its file is, and the file itself.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,12 @@ std::string kibText(int64_t bytes);
 // Writes the bytes to `path` by the safe replace: an existing file is
 // replaced only once the new one is complete.
 ReplaceOutcome saveBytes(const std::string& path, const std::vector<uint8_t>& bytes);
+
+// The same up to the new file's sync: the file written beside `path`, for
+// a group commit (files/GroupCommit.h) to sync and put in its place;
+// nothing when it could not be written, `outcome` saying why.
+std::unique_ptr<WrittenReplacement> writeBytesBeside(const std::string& path, const std::vector<uint8_t>& bytes,
+                                                     ReplaceOutcome& outcome);
 
 struct JpegFileOutcome {
     EncodeStatus encoded = EncodeStatus::kDone;  // not kDone: nothing was written

@@ -148,6 +148,8 @@ Message describeWrite(const ReplaceOutcome& outcome) {
             return {MessageId::kFolderNotWritable};
         case ReplaceStatus::kNotRegularFile:
             return {MessageId::kNotRegularFileToWrite};
+        case ReplaceStatus::kNameTaken:
+            return {MessageId::kNameTakenMeanwhile};
         default:
             return outcome.error != 0 ? withError(MessageId::kCannotWriteReason, outcome.error)
                                       : Message{MessageId::kCannotWrite};

@@ -1,15 +1,27 @@
 // ombrel-cli -d: a batch of files and folders; and '-', standard input.
+// Its JPEGs take their names by one group commit (files/GroupCommit.h).
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <regex>
 #include <string>
 #include <vector>
 
+#ifndef _WIN32
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
 #include "CliFixture.h"
+#include "cli/BatchRun.h"
+#include "cli/CliOptions.h"
 #include "support/BuiltKinds.h"
+#include "support/ExifBlock.h"
 #include "support/JpegFixtures.h"
 #include "support/KindFiles.h"
 #include "support/WindowsSpellings.h"
@@ -352,6 +364,162 @@ TEST_F(CliBatchTest, StandardInputIsReadByItsContent) {
     EXPECT_EQ(o.status, 1);
     EXPECT_EQ(test::filesIn(dir.path() / "tmp"), std::vector<std::string>{});
 }
+
+// A worker's kept pixel block serves photo after photo, of every
+// orientation, small and large, decoded into it densely or sparsely, and
+// after a photo that failed half decoded: each JPEG is the one a run on
+// that file alone writes, where no block is kept.
+TEST_F(CliBatchTest, AKeptBlockGivesEveryPhotoTheBytesOfItsOwnRun) {
+    struct Photo {
+        int width, height;
+        unsigned seed;
+    };
+    // At 295 x 413, turned a quarter: most rows of the 1600 x 1200 one and
+    // a few of the 3000 x 2200 one are decoded, each into a block large
+    // enough to be kept; the 90 x 70 one's comes from the heap.
+    const Photo photos[] = {{3000, 2200, 1}, {1600, 1200, 2}, {90, 70, 3}};
+    std::vector<std::string> names;
+    std::string refusals;
+    for (int orientation = 1; orientation <= 8; ++orientation) {
+        for (const Photo& photo : photos) {
+            test::JpegFixture fixture = test::busy(photo.width, photo.height, 3, photo.seed + 10 * orientation);
+            fixture.app1.push_back(test::exifOrientation(static_cast<uint16_t>(orientation)));
+            std::vector<uint8_t> bytes = fixture.encode();
+            ASSERT_FALSE(bytes.empty());
+            const std::string name = std::to_string(names.size() + 10) + "-o" + std::to_string(orientation) + "-" +
+                                     std::to_string(photo.width) + ".jpg";
+            names.push_back(name);
+            dir.write("in/" + name, bytes);
+            if (photo.width == 3000 && (orientation == 3 || orientation >= 6)) {
+                // Cut short: refused once most of its rows are in the block.
+                bytes.resize(bytes.size() * 3 / 4);
+                const std::string cut = "in/" + std::to_string(names.size() + 10) + "-cut.jpg";
+                dir.write(cut, bytes);
+                refusals += "ombrel-cli: " + test::nativeSeparators(cut) + ": damaged or incomplete data\n";
+                names.push_back("");
+            }
+        }
+    }
+    const Outcome o = run({"-q", "-j", "1", "--size", "295x413", "-d", "out", "in"});
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.err, refusals);
+    for (const std::string& name : names) {
+        if (name.empty()) continue;
+        EXPECT_EQ(test::readFileBytes(dir.file("out/" + name)), alone(dir.file("in/" + name), {"--size", "295x413"}))
+            << name;
+    }
+}
+
+// On one worker and on several: new names and names the run before wrote
+// (replaced, as a save replaces), a clash and a damaged file mixed in; the
+// lines, the counts and the files are the same whichever way.
+TEST_F(CliBatchTest, NamesOldAndNewClashesAndFailuresAreToldAsBefore) {
+    for (int i = 0; i < 6; ++i) jpeg("in/p" + std::to_string(i) + ".jpg", 40 + i, 30);
+    bmp("in/sub/p1.bmp", 30, 20);  // -r: its JPEG is out/sub/p1.jpg, no clash
+    dir.write("in/p6.jpg", std::vector<uint8_t>(60, 'Z'));
+    bmp("in/p2.bmp", 20, 20);  // named first: in/p2.jpg's JPEG name is its already
+    const std::vector<uint8_t> first = alone(dir.file("in/p0.jpg"), {"--size", "20x30"});
+    for (const char* jobs : {"1", "4"}) {
+        const std::string out = std::string("out") + jobs;
+        fs::create_directories(dir.path() / out);
+        dir.write(out + "/p0.jpg", {'o', 'l', 'd'});  // the run before's
+        dir.write(out + "/p3.jpg", {'o', 'l', 'd'});
+        const Outcome o = run({"-r", "-j", jobs, "--size", "20x30", "-d", out, "in"});
+        EXPECT_EQ(o.status, 1) << jobs;
+        EXPECT_EQ(summaryCounts(o.out), "7 of 9 files converted into " + out + ", 2 failed") << jobs;
+        std::vector<std::string> lines = linesOf(o.err);
+        std::sort(lines.begin(), lines.end());
+        EXPECT_EQ(lines,
+                  (std::vector<std::string>{
+                      "ombrel-cli: " + test::nativeSeparators("in/p2.jpg") + ": not converted: its JPEG " +
+                          test::nativeSeparators(out + "/p2.jpg") + " is the JPEG of " +
+                          test::nativeSeparators("in/p2.bmp") + " already",
+                      "ombrel-cli: " + test::nativeSeparators("in/p6.jpg") + ": not a JPEG file"}))
+            << jobs << ":\n" << o.err;
+        EXPECT_EQ(test::filesIn(dir.path() / out),
+                  (std::vector<std::string>{"p0.jpg", "p1.jpg", "p2.jpg", "p3.jpg", "p4.jpg", "p5.jpg", "sub"}))
+            << jobs;
+        EXPECT_EQ(test::filesIn(dir.path() / out / "sub"), std::vector<std::string>{"p1.jpg"}) << jobs;
+        EXPECT_EQ(test::readFileBytes(dir.file(out + "/p0.jpg")), first) << jobs;
+        EXPECT_GT(fs::file_size(dir.path() / out / "p3.jpg"), 3u) << jobs;
+    }
+}
+
+#ifndef _WIN32
+// The batch in this process, its standard streams into files, with a seam
+// in its group commit.
+Outcome runBatchHere(const std::vector<std::string>& args, const std::function<void()>& beforePlacing,
+                     const test::TempDir& dir) {
+    std::vector<std::string> words{"ombrel-cli"};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    const cli::ParseResult parsed = cli::parseCommandLine(static_cast<int>(argv.size()), argv.data());
+    EXPECT_FALSE(parsed.error);
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const int savedOut = ::dup(1), savedErr = ::dup(2);
+    const int out = ::open(dir.file("out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    const int err = ::open(dir.file("err.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    ::dup2(out, 1);
+    ::dup2(err, 2);
+    Outcome outcome;
+    outcome.status = cli::runBatch(parsed.options, beforePlacing);
+    std::fflush(stdout);
+    std::fflush(stderr);
+    ::dup2(savedOut, 1);
+    ::dup2(savedErr, 2);
+    for (const int fd : {out, err, savedOut, savedErr}) ::close(fd);
+    outcome.out = readText(dir.file("out.txt"));
+    outcome.err = readText(dir.file("err.txt"));
+    fs::remove(dir.file("out.txt"));
+    fs::remove(dir.file("err.txt"));
+    return outcome;
+}
+
+// Between the plan and the renames another program writes a.jpg, which
+// was there at the plan (the batch replaces it, as it meant to), and
+// b.jpg, which was not: b.jpg is kept, its picture told as failed by the
+// file's name, and no new file of the batch is left beside it.
+TEST_F(CliBatchTest, AFileAtANameThePlanFoundFreeIsKept) {
+    const char* oldLang = std::getenv("LANG");
+    const std::string savedLang = oldLang != nullptr ? oldLang : "";
+    ::setenv("LANG", "en_US.UTF-8", 1);
+    ::unsetenv("LC_ALL");
+    ::unsetenv("LC_MESSAGES");
+    jpeg("in/a.jpg", 40, 30);
+    jpeg("in/b.jpg", 30, 40);
+    const std::vector<uint8_t> ours = alone(dir.file("in/a.jpg"), {"--size", "20x30"});
+    fs::create_directories(dir.path() / "out");
+    dir.write("out/a.jpg", {'o', 'l', 'd'});
+    const std::vector<uint8_t> theirs{'t', 'h', 'e', 'i', 'r', 's'};
+    for (const char* jobs : {"1", "2"}) {
+        fs::remove(dir.path() / "out" / "b.jpg");
+        bool placed = false;  // before the first group's renames, once
+        const Outcome o = runBatchHere({"-j", jobs, "--size", "20x30", "-d", dir.file("out"), dir.file("in")},
+                                       [&] {
+                                           if (placed) return;
+                                           placed = true;
+                                           dir.write("out/a.jpg", theirs);
+                                           dir.write("out/b.jpg", theirs);
+                                       },
+                                       dir);
+        EXPECT_EQ(o.status, 1) << jobs;
+        EXPECT_EQ(o.err, "ombrel-cli: " + dir.file("out/b.jpg") +
+                             ": not written: another file took this name while it was being written, and that file is "
+                             "kept as it was\n")
+            << jobs;
+        EXPECT_EQ(summaryCounts(o.out), "1 of 2 files converted into " + dir.file("out") + ", 1 failed") << jobs;
+        EXPECT_EQ(test::readFileBytes(dir.file("out/b.jpg")), theirs) << jobs;
+        EXPECT_EQ(test::readFileBytes(dir.file("out/a.jpg")), ours) << jobs;
+        EXPECT_EQ(test::filesIn(dir.path() / "out"), (std::vector<std::string>{"a.jpg", "b.jpg"})) << jobs;
+    }
+    if (oldLang != nullptr)
+        ::setenv("LANG", savedLang.c_str(), 1);
+    else
+        ::unsetenv("LANG");
+}
+#endif
 
 }  // namespace
 }  // namespace ombrel

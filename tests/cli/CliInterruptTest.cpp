@@ -184,7 +184,7 @@ TEST_F(CliInterruptTest, AJpegDecodedOnTwoThreadsEndedAnywhereLeavesNoFile) {
 }
 
 // Interrupted, a batch says how far it came before it dies of the signal:
-// at least the files whose JPEGs are there, at most all of them.
+// exactly the files whose JPEGs are there (a name and its count come together).
 TEST_F(CliInterruptTest, AnInterruptedBatchSaysHowFarItCame) {
     for (int i = 0; i < 60; ++i) bmp("in/p" + std::to_string(i) + ".bmp", 400, 300);
     for (const std::string& locale : {std::string("LANG=en_US.UTF-8"), std::string("LANG=zh_CN.UTF-8")}) {
@@ -212,9 +212,9 @@ TEST_F(CliInterruptTest, AnInterruptedBatchSaysHowFarItCame) {
         std::smatch found;
         ASSERT_TRUE(std::regex_match(shown, found, line)) << shown;
         const size_t done = std::stoul(found[1]);
-        // A worker's JPEG takes its name just before the file is counted.
-        EXPECT_GE(done + 2, written) << shown;
-        EXPECT_LE(done, 60u) << shown;
+        // A JPEG takes its name and is counted under one hold of the
+        // signals: the count is the names in place, exactly.
+        EXPECT_EQ(done, written) << shown;
     }
 }
 

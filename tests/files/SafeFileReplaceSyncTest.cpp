@@ -14,11 +14,14 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "files/FolderSyncsDeferred.h"
+#include "files/GroupCommit.h"
 #include "files/SafeFileReplace.h"
 #include "support/JpegFixtures.h"
 #include "support/TempDir.h"
@@ -124,6 +127,44 @@ TEST(SafeFileReplaceSync, ABatchSyncsEachFolderOnceAtItsEnd) {
     // Without the scope the folder is synced at once again.
     ASSERT_TRUE(replaceFileSafely(names[0].c_str(), writeNew));
     EXPECT_EQ(folderSyncs().size(), 3u);
+}
+
+// A group commit syncs each file before it is renamed, and the folder is
+// left to the batch's end; a sync that fails is that file's failure alone,
+// with its reason, and its new file goes; the others take their names.
+TEST(SafeFileReplaceSync, AGroupCommitSyncsEachFileAndAFailedSyncFailsThatFileAlone) {
+    test::TempDir dir;
+    const std::string names[] = {dir.file("a.jpg"), dir.file("b.jpg"), dir.file("c.jpg")};
+    syncCalls.clear();
+    failNextFileSync = EIO;  // the first file's
+    std::vector<std::pair<std::string, ReplaceOutcome>> told;
+    FolderSyncsDeferred deferred;
+    {
+        GroupCommit commit(8);
+        for (const std::string& name : names) {
+            ReplaceOutcome outcome;
+            std::unique_ptr<WrittenReplacement> written = writeReplacement(name.c_str(), writeNew, outcome);
+            ASSERT_NE(written, nullptr);
+            commit.hand(std::move(written), outcome.bytesWritten, PlaceMode::kKeepExisting,
+                        [&told, name](const ReplaceOutcome& settled) { told.emplace_back(name, settled); });
+        }
+        commit.finish();
+    }
+    ASSERT_EQ(told.size(), 3u);
+    EXPECT_EQ(told[0].first, names[0]);
+    EXPECT_EQ(told[0].second.status, ReplaceStatus::kFailed);
+    EXPECT_EQ(told[0].second.error, EIO);
+    EXPECT_TRUE(told[1].second.ok());
+    EXPECT_TRUE(told[2].second.ok());
+    EXPECT_EQ(test::filesIn(dir.path()), (std::vector<std::string>{"b.jpg", "c.jpg"}));
+    ASSERT_EQ(syncCalls.size(), 3u);
+    for (const SyncCall& call : syncCalls) EXPECT_FALSE(call.folder);
+    EXPECT_EQ(syncCalls[1].inode, inodeOf(names[1]));
+    EXPECT_EQ(syncCalls[2].inode, inodeOf(names[2]));
+    deferred.syncAll();
+    ASSERT_EQ(syncCalls.size(), 4u);
+    EXPECT_TRUE(syncCalls[3].folder);
+    EXPECT_EQ(syncCalls[3].inode, inodeOf(dir.path().string()));
 }
 
 }  // namespace
