@@ -94,11 +94,13 @@ public:
     // A block of pixel rows, released the way it was obtained
     // (image/PixelMemory.cpp).
     struct FreeDeleter {
-        FreeDeleter() noexcept : mappedBytes(0), sparse(false) {}
-        FreeDeleter(size_t mapped, bool sparseBlock) noexcept : mappedBytes(mapped), sparse(sparseBlock) {}
+        FreeDeleter() noexcept : mappedBytes(0), writtenBytes(0), sparse(false) {}
+        FreeDeleter(size_t mapped, size_t written, bool sparseBlock) noexcept
+            : mappedBytes(mapped), writtenBytes(written), sparse(sparseBlock) {}
         void operator()(uint8_t* p) const;
-        size_t mappedBytes;  // 0: from the heap; else the length of a mapping
-        bool sparse;         // a mapping asked sparse: never kept (image/PixelBlockKept.h)
+        size_t mappedBytes;   // 0: from the heap; else the length of a mapping
+        size_t writtenBytes;  // of a mapping: past these first bytes it reads zeros
+        bool sparse;          // a mapping asked sparse: kept with its pages given back (image/PixelBlockKept.h)
     };
     using PixelBlock = std::unique_ptr<uint8_t, FreeDeleter>;
 

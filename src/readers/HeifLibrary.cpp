@@ -25,7 +25,17 @@ namespace {
     entry(imageGetPlaneReadonly, heif_image_get_plane_readonly)                        \
     entry(imageGetWidth, heif_image_get_width) entry(imageGetHeight, heif_image_get_height) \
     entry(imageGetBitsPerPixelRange, heif_image_get_bits_per_pixel_range)              \
-    entry(imageIsPremultipliedAlpha, heif_image_is_premultiplied_alpha)
+    entry(imageIsPremultipliedAlpha, heif_image_is_premultiplied_alpha)                \
+    entry(registerDecoderPlugin, heif_register_decoder_plugin)                         \
+    entry(imageCreate, heif_image_create) entry(imageAddPlane, heif_image_add_plane)   \
+    entry(imageGetPlane, heif_image_get_plane)                                         \
+    entry(imageAddDecodingWarning, heif_image_add_decoding_warning)                    \
+    entry(imageSetNclxColorProfile, heif_image_set_nclx_color_profile)                 \
+    entry(nclxColorProfileAlloc, heif_nclx_color_profile_alloc)                        \
+    entry(nclxColorProfileFree, heif_nclx_color_profile_free)                          \
+    entry(nclxColorProfileSetColorPrimaries, heif_nclx_color_profile_set_color_primaries) \
+    entry(nclxColorProfileSetTransferCharacteristics, heif_nclx_color_profile_set_transfer_characteristics) \
+    entry(nclxColorProfileSetMatrixCoefficients, heif_nclx_color_profile_set_matrix_coefficients)
 
 void fill([[maybe_unused]] CodecLibrary& library, HeifFunctions& table) {
     OMBREL_HEIF_FUNCTIONS(OMBREL_CODEC_FUNCTION)

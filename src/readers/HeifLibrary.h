@@ -33,6 +33,18 @@ struct HeifFunctions {
     decltype(&heif_image_get_height) imageGetHeight;
     decltype(&heif_image_get_bits_per_pixel_range) imageGetBitsPerPixelRange;
     decltype(&heif_image_is_premultiplied_alpha) imageIsPremultipliedAlpha;
+    // For the HEVC decoder given to libheif (readers/HevcDecoder.h).
+    decltype(&heif_register_decoder_plugin) registerDecoderPlugin;
+    decltype(&heif_image_create) imageCreate;
+    decltype(&heif_image_add_plane) imageAddPlane;
+    decltype(&heif_image_get_plane) imageGetPlane;
+    decltype(&heif_image_add_decoding_warning) imageAddDecodingWarning;
+    decltype(&heif_image_set_nclx_color_profile) imageSetNclxColorProfile;
+    decltype(&heif_nclx_color_profile_alloc) nclxColorProfileAlloc;
+    decltype(&heif_nclx_color_profile_free) nclxColorProfileFree;
+    decltype(&heif_nclx_color_profile_set_color_primaries) nclxColorProfileSetColorPrimaries;
+    decltype(&heif_nclx_color_profile_set_transfer_characteristics) nclxColorProfileSetTransferCharacteristics;
+    decltype(&heif_nclx_color_profile_set_matrix_coefficients) nclxColorProfileSetMatrixCoefficients;
 };
 
 // The table, made and heif_init'ed on the first call (thread-safe; the

@@ -13,10 +13,12 @@
 
 #include <algorithm>
 #include <memory>
+#include <new>
 
 #include "readers/FormatReaders.h"
 #include "readers/HeifCanvas.h"
 #include "readers/HeifLibrary.h"
+#include "readers/HevcDecoder.h"
 #include "readers/PictureRecord.h"
 #include "readers/SourceBytes.h"
 #include "readers/RowConversion.h"
@@ -110,6 +112,9 @@ ReadOutcome readHeifBytes(CDib& picture, const ByteSource& file) {
     if (!outcome.ok()) return outcome;
     const HeifFunctions* const heif = heifFunctions();
     if (!heif) return ReadOutcome::unsupported(UnsupportedVariant::kHeifLibraryMissing);
+#if OMBREL_HEVC_DECODER
+    offerHevcDecoder();
+#endif
 
     std::unique_ptr<heif_context, ContextFree> context(heif->contextAlloc());
     if (!context) return ReadOutcome::failed(ReadStatus::kOutOfMemory);
@@ -175,8 +180,14 @@ ReadOutcome readHeifBytes(CDib& picture, const ByteSource& file) {
     // codec; HEVC pictures, which libaom does not decode, keep libde265.
     options->decoder_id = "aom";
     heif_image* rawImage = nullptr;
-    outcome = outcomeOf(heif->decodeImage(handle.get(), &rawImage, heif_colorspace_RGB, chroma, options.get()))
-                  .forPictureOf(cost.width, cost.height);
+    heif_error decoded{};
+    try {
+        decoded = heif->decodeImage(handle.get(), &rawImage, heif_colorspace_RGB, chroma, options.get());
+    } catch (const std::bad_alloc&) {
+        // libheif lets its own out through its C functions.
+        return ReadOutcome::outOfMemory(cost.width, cost.height);
+    }
+    outcome = outcomeOf(decoded).forPictureOf(cost.width, cost.height);
     std::unique_ptr<heif_image, ImageRelease> image(rawImage);
     if (!outcome.ok()) return outcome;
     if (heif->imageGetDecodingWarnings(image.get(), 0, nullptr, 0) > 0)

@@ -7,10 +7,11 @@ namespace {
 
 // Every entry, in the table's order (readers/CodecLibrary.h).
 #define OMBREL_PNG_FUNCTIONS(entry)                                                   \
-    entry(createReadStruct, png_create_read_struct)                                   \
+    entry(createReadStruct2, png_create_read_struct_2)                                \
     entry(createInfoStruct, png_create_info_struct)                                   \
     entry(destroyReadStruct, png_destroy_read_struct)                                 \
-    entry(getErrorPtr, png_get_error_ptr) entry(getIoPtr, png_get_io_ptr)             \
+    entry(getErrorPtr, png_get_error_ptr) entry(getMemPtr, png_get_mem_ptr)           \
+    entry(getIoPtr, png_get_io_ptr)                                                   \
     entry(error, png_error) entry(setReadFn, png_set_read_fn)                         \
     entry(setSigBytes, png_set_sig_bytes) entry(setUserLimits, png_set_user_limits)   \
     entry(setChunkMallocMax, png_set_chunk_malloc_max)                                \

@@ -10,10 +10,11 @@
 namespace ombrel {
 
 struct PngFunctions {
-    decltype(&png_create_read_struct) createReadStruct;
+    decltype(&png_create_read_struct_2) createReadStruct2;
     decltype(&png_create_info_struct) createInfoStruct;
     decltype(&png_destroy_read_struct) destroyReadStruct;
     decltype(&png_get_error_ptr) getErrorPtr;
+    decltype(&png_get_mem_ptr) getMemPtr;
     decltype(&png_get_io_ptr) getIoPtr;
     decltype(&png_error) error;
     decltype(&png_set_read_fn) setReadFn;

@@ -3,7 +3,10 @@
 // libpng reports a fatal error by calling our error function, which must not
 // return: it jumps back to the setjmp in `guarded`. The steps run under it
 // are plain code without objects that have destructors; every buffer lives
-// in the session, which outlives them.
+// in the session, which outlives them. libpng allocates through our
+// functions, which note memory that could not be had: libpng reports that
+// as any other error, and the file is then refused for its memory, not as
+// damaged.
 //
 // Warnings: before the pixels, libpng warns about ancillary chunks (colour
 // profiles with known flaws are common in sound files): those are let be.
@@ -15,6 +18,7 @@
 
 #include <cerrno>
 #include <csetjmp>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -40,6 +44,7 @@ struct PngSession {
     const ByteSource* source = nullptr;
     int64_t position = 0;  // of the next byte libpng reads
     bool deviceFailed = false;
+    bool memoryFailed = false;  // an allocation of libpng's failed
     std::jmp_buf jump;
     bool decodingPixels = false;
     bool warnedWhileDecoding = false;
@@ -81,6 +86,21 @@ void failPng(png_structp png, png_const_charp) {
 void notePngWarning(png_structp png, png_const_charp) {
     auto* session = static_cast<PngSession*>(libpng().getErrorPtr(png));
     if (session->decodingPixels) session->warnedWhileDecoding = true;
+}
+
+png_voidp allocateForPng(png_structp png, png_alloc_size_t size) {
+    void* block = std::malloc(size);
+    if (!block) static_cast<PngSession*>(libpng().getMemPtr(png))->memoryFailed = true;
+    return block;
+}
+
+void freeForPng(png_structp, png_voidp block) { std::free(block); }
+
+// What an error libpng reported in a step came to.
+ReadOutcome libpngFailure(const PngSession& s) {
+    if (s.memoryFailed) return ReadOutcome::outOfMemory(s.width, s.height);
+    if (s.deviceFailed) return ReadOutcome::failed(ReadStatus::kCannotOpen, EIO);
+    return ReadOutcome::failed(ReadStatus::kDamaged);
 }
 
 // libpng's reads, in order from the signature on.
@@ -231,7 +251,8 @@ ReadOutcome openPng(PngSession& s, CDib& picture, const ByteSource& source, bool
     const int64_t fileBytes = source.size();
     s.source = &source;
     s.position = 8;  // past the signature, which checkKind has seen
-    s.png = libpng().createReadStruct(PNG_LIBPNG_VER_STRING, &s, failPng, notePngWarning);
+    s.png = libpng().createReadStruct2(PNG_LIBPNG_VER_STRING, &s, failPng, notePngWarning, &s, allocateForPng,
+                                       freeForPng);
     if (!s.png) return ReadOutcome::failed(ReadStatus::kOutOfMemory);
     s.info = libpng().createInfoStruct(s.png);
     if (!s.info) return ReadOutcome::failed(ReadStatus::kOutOfMemory);
@@ -241,13 +262,12 @@ ReadOutcome openPng(PngSession& s, CDib& picture, const ByteSource& source, bool
         // our side limit is a claim too large, not damage.
         const int64_t w = libpng().getImageWidth(s.png, s.info), h = libpng().getImageHeight(s.png, s.info);
         if (w > kMaxPictureSide || h > kMaxPictureSide) return checkClaimedSize(w, h, 24);
-        return ReadOutcome::failed(s.deviceFailed ? ReadStatus::kCannotOpen : ReadStatus::kDamaged,
-                                   s.deviceFailed ? EIO : 0);
+        return libpngFailure(s);
     }
-    if (!guarded(s, [&] { chooseOutput(s); })) return ReadOutcome::failed(ReadStatus::kDamaged);
+    if (!guarded(s, [&] { chooseOutput(s); })) return libpngFailure(s);
     const ReadOutcome size = checkClaimedSize(s.width, s.height, s.recordBits);
     if (!size.ok()) return size;
-    if (!guarded(s, [&] { startDecoding(s); })) return ReadOutcome::failed(ReadStatus::kDamaged);
+    if (!guarded(s, [&] { startDecoding(s); })) return libpngFailure(s);
     // An interlaced picture is decoded whole into the decoder's own rows
     // before the record gets any.
     DecodeCost cost{s.width, s.height, s.recordBits};
@@ -291,10 +311,8 @@ ReadOutcome openPng(PngSession& s, CDib& picture, const ByteSource& source, bool
 
 // What decoding the pixels came to.
 ReadOutcome decodingOutcome(const PngSession& s, bool decoded) {
-    if (!decoded || s.warnedWhileDecoding || s.indexBeyondPalette) {
-        if (s.deviceFailed) return ReadOutcome::failed(ReadStatus::kCannotOpen, EIO);
-        return ReadOutcome::failed(ReadStatus::kDamaged);
-    }
+    if (!decoded || s.warnedWhileDecoding) return libpngFailure(s);
+    if (s.indexBeyondPalette) return ReadOutcome::failed(ReadStatus::kDamaged);
     return ReadOutcome::done();
 }
 

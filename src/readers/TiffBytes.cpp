@@ -1,5 +1,6 @@
 #include "readers/TiffBytes.h"
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -20,7 +21,17 @@ tmsize_t readBytes(thandle_t handle, void* buffer, tmsize_t size) {
         file.readPastEnd = true;
         count = available;
     }
-    if (count > 0) std::memcpy(buffer, file.data + file.position, static_cast<size_t>(count));
+    if (count > 0 && file.data) {
+        std::memcpy(buffer, file.data + file.position, static_cast<size_t>(count));
+    } else if (count > 0 &&
+               !file.source->readAt(static_cast<int64_t>(file.position), buffer, static_cast<size_t>(count))) {
+        // The device failed (errno says how), or the file ended first.
+        if (errno != 0)
+            file.deviceError = errno;
+        else
+            file.readPastEnd = true;
+        return 0;
+    }
     file.position += count;
     return static_cast<tmsize_t>(count);
 }
@@ -44,6 +55,7 @@ toff_t sizeOfBytes(thandle_t handle) { return bytesOf(handle).size; }
 
 int mapBytes(thandle_t handle, void** base, toff_t* size) {
     TiffBytes& file = bytesOf(handle);
+    if (!file.data) return 0;  // a file is never mapped
     *base = const_cast<uint8_t*>(file.data);
     *size = file.size;
     return 1;
@@ -87,8 +99,8 @@ TIFF* openTiffBytes(TiffBytes& file, const char* name, bool mapped, TIFFOpenOpti
     watchTagsOnce();
     file.position = 0;
     file.claimedPhotometric = 0;
-    return libtiff().clientOpenExt(name, mapped ? "r" : "rm", &file, readBytes, writeNothing, seekBytes, closeNothing,
-                             sizeOfBytes, mapBytes, unmapNothing, options);
+    return libtiff().clientOpenExt(name, mapped && file.data ? "r" : "rm", &file, readBytes, writeNothing, seekBytes,
+                                   closeNothing, sizeOfBytes, mapBytes, unmapNothing, options);
 }
 
 }  // namespace ombrel

@@ -1,5 +1,6 @@
 // readTiff: the first page of a TIFF file into the record, through
-// libtiff, from a copy of the file in memory (readers/TiffBytes.h).
+// libtiff, from the file where it lies, or a tiled page from a copy of it
+// in memory (readers/TiffBytes.h).
 //
 // A palette page keeps its indices (read by strip rows or by tiles); a page
 // of 16-bit grey samples is read by readers/TiffSixteenBitGrey.h; every
@@ -19,6 +20,7 @@
 #include <tiffio.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdarg>
 #include <cstring>
 #include <memory>
@@ -42,11 +44,24 @@ constexpr const char* kTiffName = "picture";
 struct TiffMessages {
     bool decodingPixels = false;
     bool failed = false;
+    bool memoryFailed = false;  // an error said where libtiff's memory could not be had
 };
 
 int noteTiffError(TIFF*, void* data, const char*, const char*, va_list) {
-    static_cast<TiffMessages*>(data)->failed = true;
+    auto* messages = static_cast<TiffMessages*>(data);
+    messages->failed = true;
+    // libtiff has no error codes, and says an allocation that failed in
+    // words of its own at each place; malloc's ENOMEM, left by the
+    // allocation just before, tells it apart from damage.
+    if (errno == ENOMEM) messages->memoryFailed = true;
     return 1;  // handled: the process-wide handler (stderr) is not called
+}
+
+// A refusal for damage, told as the memory failure it was where libtiff
+// said so.
+ReadOutcome toldWithMemory(const TiffMessages& messages, const ReadOutcome& outcome) {
+    if (outcome.status != ReadStatus::kDamaged || !messages.memoryFailed) return outcome;
+    return ReadOutcome::failed(ReadStatus::kOutOfMemory);
 }
 
 // libtiff warns on every old-style JPEG page, as it sets up to decode one,
@@ -168,7 +183,7 @@ int64_t decodedPieceBytes(TIFF* tiff) {
 }
 
 ReadOutcome readPalettePage(TIFF* tiff, TiffMessages& messages, uint32_t width, uint32_t height, int bits,
-                            int64_t fileBytes, CDib& picture) {
+                            int64_t fileBytes, int64_t heldBytes, CDib& picture) {
     const uint8_t recordBits = bits == 2 ? 8 : static_cast<uint8_t>(bits);
     const uint32_t colors = 1u << bits;
     ReadOutcome outcome = checkClaimedSize(width, height, recordBits);
@@ -184,10 +199,11 @@ ReadOutcome readPalettePage(TIFF* tiff, TiffMessages& messages, uint32_t width, 
         if (tileWidth == 0 || libtiff().tileSize64(tiff) <= 0 || libtiff().tileRowSize64(tiff) == 0)
             return ReadOutcome::failed(ReadStatus::kDamaged);
     }
-    // The file's copy; a tiled page's rows gathered whole, and a tile decoded
-    // at a time (strips are read a row at a time, from libtiff's strip).
+    // What is held of the file; a tiled page's rows gathered whole, and a
+    // tile decoded at a time (strips are read a row at a time, from
+    // libtiff's strip).
     DecodeCost cost{width, height, recordBits};
-    cost.workingBytes = fileBytes + decodedPieceBytes(tiff) + (tiled ? int64_t(rowBytes) * height : 0);
+    cost.workingBytes = heldBytes + decodedPieceBytes(tiff) + (tiled ? int64_t(rowBytes) * height : 0);
     outcome = admitDecoding(cost, fileBytes);
     if (!outcome.ok()) return outcome;
     if (tiled) {
@@ -216,15 +232,15 @@ struct RgbaReading {
 };
 
 ReadOutcome readRgbaPage(TIFF* tiff, TiffMessages& messages, uint32_t width, uint32_t height, int64_t fileBytes,
-                         CDib& picture) {
+                         int64_t heldBytes, CDib& picture) {
     char why[1024] = "";
     if (!libtiff().rgbaImageOK(tiff, why)) return ReadOutcome::failed(ReadStatus::kUnsupported);
     ReadOutcome outcome = checkClaimedSize(width, height, 24);
     if (!outcome.ok()) return outcome;
-    // The file's copy, libtiff's raster of 4 bytes a pixel, and the strip or
-    // tile it decodes.
+    // What is held of the file, libtiff's raster of 4 bytes a pixel, and
+    // the strip or tile it decodes.
     DecodeCost cost{width, height, 24};
-    cost.workingBytes = fileBytes + decodedPieceBytes(tiff) + int64_t{4} * width * height;
+    cost.workingBytes = heldBytes + decodedPieceBytes(tiff) + int64_t{4} * width * height;
     outcome = admitDecoding(cost, fileBytes);
     if (!outcome.ok()) return outcome;
     RgbaReading reading;
@@ -266,19 +282,6 @@ ReadOutcome readRgbaPage(TIFF* tiff, TiffMessages& messages, uint32_t width, uin
     return ReadOutcome::done();
 }
 
-// Whether a value the page's directory points to lies past the end of the
-// file. Read from the mapping, libtiff drops such a tag with only a warning
-// (a colour map, a white point), and would then invent what it stood for;
-// read through our procedures, the directory's every value is fetched by a
-// read that notes one past the end.
-bool directoryCutShort(TiffBytes& file, const char* name, TIFFOpenOptions* options) {
-    TIFF* tiff = openTiffBytes(file, name, /*mapped=*/false, options);
-    if (tiff) libtiff().close(tiff);
-    const bool cut = file.readPastEnd;
-    file.readPastEnd = false;
-    return cut;
-}
-
 bool liesInside(uint64_t offset, uint64_t count, uint64_t fileSize) {
     return offset <= fileSize && count <= fileSize - offset;
 }
@@ -302,7 +305,7 @@ bool oldStyleJpegInside(TIFF* tiff, uint64_t fileSize) {
     return true;
 }
 
-ReadOutcome readPage(TIFF* tiff, const TiffBytes& file, TiffMessages& messages, CDib& picture) {
+ReadOutcome readPage(TIFF* tiff, const TiffBytes& file, int64_t heldBytes, TiffMessages& messages, CDib& picture) {
     uint32_t width = 0, height = 0;
     uint16_t bits = 1, samples = 1, photometric = 0;
     if (!libtiff().getField(tiff, TIFFTAG_IMAGEWIDTH, &width) ||
@@ -325,8 +328,8 @@ ReadOutcome readPage(TIFF* tiff, const TiffBytes& file, TiffMessages& messages, 
         if ((format != SAMPLEFORMAT_UINT && format != SAMPLEFORMAT_VOID) || !libtiff().rgbaImageOK(tiff, why))
             return ReadOutcome::failed(ReadStatus::kUnsupported);
         if (photometric == PHOTOMETRIC_MINISBLACK || photometric == PHOTOMETRIC_MINISWHITE) {
-            const ReadOutcome outcome =
-                readSixteenBitGreyPage(tiff, width, height, int64_t(file.size), messages.decodingPixels, picture);
+            const ReadOutcome outcome = readSixteenBitGreyPage(tiff, width, height, int64_t(file.size), heldBytes,
+                                                               messages.decodingPixels, picture);
             return outcome.ok() && messages.failed ? ReadOutcome::failed(ReadStatus::kDamaged) : outcome;
         }
         if (photometric != PHOTOMETRIC_RGB) return ReadOutcome::failed(ReadStatus::kUnsupported);
@@ -334,8 +337,8 @@ ReadOutcome readPage(TIFF* tiff, const TiffBytes& file, TiffMessages& messages, 
         return ReadOutcome::failed(ReadStatus::kUnsupported);
     }
     if (photometric == PHOTOMETRIC_PALETTE && samples == 1 && (bits == 1 || bits == 2 || bits == 4 || bits == 8))
-        return readPalettePage(tiff, messages, width, height, bits, int64_t(file.size), picture);
-    return readRgbaPage(tiff, messages, width, height, int64_t(file.size), picture);
+        return readPalettePage(tiff, messages, width, height, bits, int64_t(file.size), heldBytes, picture);
+    return readRgbaPage(tiff, messages, width, height, int64_t(file.size), heldBytes, picture);
 }
 
 // libtiff's options for one read: its messages to `messages`, no single
@@ -356,45 +359,110 @@ ReadOutcome checkTiffReadable(const ByteSource& source) {
     return outcome;
 }
 
-ReadOutcome readTiffBytes(CDib& picture, const ByteSource& source) {
-    TiffBytes file;
-    std::vector<uint8_t> copy;
-    {
-        ReadOutcome outcome = checkTiffReadable(source);
-        WholeBytes bytes;
-        if (outcome.ok()) outcome = wholeBytes(source, copy, bytes);
-        if (!outcome.ok()) return outcome;
-        file.data = bytes.data;
-        file.size = bytes.size;
-    }
-
-    TiffMessages messages;
-    std::unique_ptr<TIFFOpenOptions, OptionsFree> options = openOptions(messages);
-    if (!options) return ReadOutcome::failed(ReadStatus::kOutOfMemory);
-    if (directoryCutShort(file, kTiffName, options.get())) return ReadOutcome::failed(ReadStatus::kDamaged);
-    std::unique_ptr<TIFF, TiffClose> tiff(openTiffBytes(file, kTiffName, /*mapped=*/true, options.get()));
-    if (!tiff) return ReadOutcome::failed(ReadStatus::kDamaged);
-
-    if (!oldStyleJpegInside(tiff.get(), file.size)) return ReadOutcome::failed(ReadStatus::kDamaged);
-    ReadOutcome outcome = readPage(tiff.get(), file, messages, picture);
-    if (!outcome.ok()) return outcome;
-    uint16_t orientation = ORIENTATION_TOPLEFT;
-    libtiff().getFieldDefaulted(tiff.get(), TIFFTAG_ORIENTATION, &orientation);
-    picture.SetOrientation(orientation);
-    return outcome;
-}
-
-// A page in strips read a row at a time, from the same copy of the file a
-// whole read makes (so that libtiff judges the file alike): a palette page
-// by scanlines, any other by libtiff's RGBA reading one strip at a time, so
-// that no more than a strip's pixels are held beside the file. libtiff's
-// state points into this one.
-struct TiffRowsState {
+// The file as libtiff reads it (readers/TiffBytes.h), and the TIFF open on
+// it. Bytes in memory are read in place; a file is read where it lies, a
+// strip at a time, except a tiled page, which is read from a copy
+// (mapTiledPage): libtiff 4.5.0 reads uncompressed tiles reliably only from
+// a mapping. libtiff's state points into this one.
+struct TiffInput {
     std::vector<uint8_t> copy;
     TiffBytes file;
     TiffMessages messages;
     std::unique_ptr<TIFFOpenOptions, OptionsFree> options;
     std::unique_ptr<TIFF, TiffClose> tiff;
+
+    // What the read holds of the file beside the pixels: the bytes in
+    // memory (a copy, or the source's own, which the caller holds for the
+    // read); or libtiff's raw strip, read from the file, which for a sound
+    // file is no larger than the strip it decodes.
+    int64_t heldBytes() const { return file.data ? int64_t(file.size) : decodedPieceBytes(tiff.get()); }
+
+    // What became of the file while libtiff read it where it lies: a read
+    // the device failed is told as such, whatever libtiff made of it; a file
+    // whose size changed may have given zeros for a tail cut meanwhile, and
+    // is refused, as a copy made then would be.
+    ReadOutcome sourceOutcome() const {
+        if (file.deviceError != 0) return ReadOutcome::failed(ReadStatus::kCannotOpen, file.deviceError);
+        if (!file.data && file.source->changed()) return ReadOutcome::failed(ReadStatus::kDamaged);
+        return ReadOutcome::done();
+    }
+};
+
+// Opens the page's directory through the client procedures: that way each
+// value it points to is fetched by a read that notes one past the end of
+// the file, which refuses it (from a mapping libtiff drops such a tag with
+// only a warning, a colour map or a white point, and would then invent what
+// it stood for). Bytes in memory are then opened again in place.
+ReadOutcome openTiffInput(TiffInput& input) {
+    input.file.position = 0;
+    input.file.readPastEnd = false;
+    input.tiff.reset(openTiffBytes(input.file, kTiffName, /*mapped=*/false, input.options.get()));
+    const ReadOutcome source = input.sourceOutcome();
+    if (!source.ok()) return source;
+    if (input.file.readPastEnd || !input.tiff) return ReadOutcome::failed(ReadStatus::kDamaged);
+    if (!input.file.data) return ReadOutcome::done();
+    input.tiff.reset(openTiffBytes(input.file, kTiffName, /*mapped=*/true, input.options.get()));
+    return input.tiff ? ReadOutcome::done() : ReadOutcome::failed(ReadStatus::kDamaged);
+}
+
+ReadOutcome openTiffSource(const ByteSource& source, TiffInput& input) {
+    ReadOutcome outcome = checkTiffReadable(source);
+    if (!outcome.ok()) return outcome;
+    // As for a copy (readers/SourceBytes.h): no picture whose block fits
+    // could need more.
+    if (source.size() > kMaxPixelBlockBytes) return ReadOutcome::tooLarge(0, 0, source.size());
+    input.file.data = source.memory();
+    input.file.source = &source;
+    input.file.size = static_cast<uint64_t>(source.size());
+    input.options = openOptions(input.messages);
+    if (!input.options) return ReadOutcome::failed(ReadStatus::kOutOfMemory);
+    outcome = openTiffInput(input);
+    if (outcome.ok() && !oldStyleJpegInside(input.tiff.get(), input.file.size))
+        return ReadOutcome::failed(ReadStatus::kDamaged);
+    return outcome;
+}
+
+// A file's tiled page is read from a copy of the file, opened afresh.
+ReadOutcome mapTiledPage(const ByteSource& source, TiffInput& input) {
+    if (input.file.data || !libtiff().isTiled(input.tiff.get())) return ReadOutcome::done();
+    input.tiff.reset();
+    WholeBytes bytes;
+    const ReadOutcome outcome = wholeBytes(source, input.copy, bytes);
+    if (!outcome.ok()) return outcome;
+    input.file.data = bytes.data;
+    input.file.size = bytes.size;
+    return openTiffInput(input);
+}
+
+ReadOutcome readTiffWith(TiffInput& input, CDib& picture, const ByteSource& source) {
+    ReadOutcome outcome = openTiffSource(source, input);
+    if (outcome.ok()) outcome = mapTiledPage(source, input);
+    if (!outcome.ok()) return outcome;
+    TIFF* tiff = input.tiff.get();
+    outcome = readPage(tiff, input.file, input.heldBytes(), input.messages, picture);
+    const ReadOutcome sourceOutcome = input.sourceOutcome();
+    if (!sourceOutcome.ok()) return sourceOutcome;
+    if (!outcome.ok()) return outcome;
+    uint16_t orientation = ORIENTATION_TOPLEFT;
+    libtiff().getFieldDefaulted(tiff, TIFFTAG_ORIENTATION, &orientation);
+    picture.SetOrientation(orientation);
+    return outcome;
+}
+
+ReadOutcome readTiffBytes(CDib& picture, const ByteSource& source) {
+    TiffInput input;
+    errno = 0;  // none of another read's or step's
+    const ReadOutcome outcome = readTiffWith(input, picture, source);
+    return toldWithMemory(input.messages, outcome);
+}
+
+// A page in strips read a row at a time, from the file as a whole read
+// reads it (so that libtiff judges the file alike): a palette page by
+// scanlines, any other by libtiff's RGBA reading one strip at a time, so
+// that no more than a strip's pixels are held. libtiff's state points into
+// this one.
+struct TiffRowsState {
+    TiffInput input;
     RgbaReading reading;  // ended before the TIFF is closed
 };
 
@@ -406,24 +474,33 @@ public:
         : s_(std::move(state)), width_(width), height_(height), bits_(bits),
           rowsPerStrip_(rowsPerStrip), premultiplied_(premultiplied) {
         if (bits_ > 0) {
-            line_.resize(static_cast<size_t>(libtiff().scanlineSize64(s_->tiff.get())));
+            line_.resize(static_cast<size_t>(libtiff().scanlineSize64(s_->input.tiff.get())));
         } else {
             strip_.resize(size_t(width) * rowsPerStrip);
             rgba_.resize(size_t(width) * 4);
         }
-        s_->messages.decodingPixels = true;
+        s_->input.messages.decodingPixels = true;
     }
 
     bool readRow(uint8_t* row) override {
         if (failed_ || next_ >= height_) return fail();
+        errno = 0;
         const bool read = bits_ > 0 ? readIndices(row) : readColours(row);
         ++next_;
-        return read && !s_->messages.failed ? true : fail();
+        return read && !s_->input.messages.failed ? true : fail();
     }
 
-    bool finish() override { return !failed_ && next_ == height_ && !s_->messages.failed ? true : fail(); }
+    bool finish() override {
+        return !failed_ && next_ == height_ && !s_->input.messages.failed && s_->input.sourceOutcome().ok() ? true
+                                                                                                           : fail();
+    }
 
-    ReadOutcome failure() const override { return ReadOutcome::failed(ReadStatus::kDamaged); }
+    ReadOutcome failure() const override {
+        const ReadOutcome source = s_->input.sourceOutcome();
+        if (!source.ok()) return source;
+        return toldWithMemory(s_->input.messages, ReadOutcome::failed(ReadStatus::kDamaged))
+            .forPictureOf(width_, height_);
+    }
 
 private:
     bool fail() {
@@ -432,7 +509,7 @@ private:
     }
 
     bool readIndices(uint8_t* row) {
-        if (libtiff().readScanline(s_->tiff.get(), line_.data(), next_, 0) < 0) return false;
+        if (libtiff().readScanline(s_->input.tiff.get(), line_.data(), next_, 0) < 0) return false;
         if (row) storeIndexRow(line_.data(), static_cast<int32_t>(width_), bits_, row);
         return true;
     }
@@ -478,21 +555,12 @@ private:
 // Opens the page's rows where it is in strips of a kind read plainly;
 // leaves `rows` null for every other page, which is read whole (and there
 // refused, where it is refused).
-ReadOutcome openTiffRowsIn(CDib& picture, const ByteSource& source, std::unique_ptr<RowSource>& rows) {
-    auto state = std::make_unique<TiffRowsState>();
-    ReadOutcome outcome = checkTiffReadable(source);
-    WholeBytes bytes;
-    if (outcome.ok()) outcome = wholeBytes(source, state->copy, bytes);
+// The state goes to the rows once they are open.
+ReadOutcome openTiffRowsWith(std::unique_ptr<TiffRowsState>& state, CDib& picture, const ByteSource& source,
+                             std::unique_ptr<RowSource>& rows) {
+    ReadOutcome outcome = openTiffSource(source, state->input);
     if (!outcome.ok()) return outcome;
-    state->file.data = bytes.data;
-    state->file.size = bytes.size;
-    state->options = openOptions(state->messages);
-    if (!state->options) return ReadOutcome::failed(ReadStatus::kOutOfMemory);
-    if (directoryCutShort(state->file, kTiffName, state->options.get())) return ReadOutcome::failed(ReadStatus::kDamaged);
-    state->tiff.reset(openTiffBytes(state->file, kTiffName, /*mapped=*/true, state->options.get()));
-    if (!state->tiff) return ReadOutcome::failed(ReadStatus::kDamaged);
-    TIFF* tiff = state->tiff.get();
-    if (!oldStyleJpegInside(tiff, state->file.size)) return ReadOutcome::failed(ReadStatus::kDamaged);
+    TIFF* tiff = state->input.tiff.get();
 
     uint32_t width = 0, height = 0, rowsPerStrip = 0;
     uint16_t bits = 1, samples = 1, photometric = 0, orientation = ORIENTATION_TOPLEFT;
@@ -503,10 +571,12 @@ ReadOutcome openTiffRowsIn(CDib& picture, const ByteSource& source, std::unique_
     libtiff().getField(tiff, TIFFTAG_PHOTOMETRIC, &photometric);
     libtiff().getFieldDefaulted(tiff, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
     libtiff().getFieldDefaulted(tiff, TIFFTAG_ORIENTATION, &orientation);
-    const bool guessedGrey = state->file.claimedPhotometric == PHOTOMETRIC_PALETTE && photometric == PHOTOMETRIC_MINISBLACK;
+    const bool guessedGrey =
+        state->input.file.claimedPhotometric == PHOTOMETRIC_PALETTE && photometric == PHOTOMETRIC_MINISBLACK;
     if (!sized || guessedGrey || bits > 8 || libtiff().isTiled(tiff) || rowsPerStrip == 0) return ReadOutcome::done();
     rowsPerStrip = std::min(rowsPerStrip, height);
     const int64_t fileBytes = source.size();
+    const int64_t heldBytes = state->input.heldBytes();
     const bool palette =
         photometric == PHOTOMETRIC_PALETTE && samples == 1 && (bits == 1 || bits == 2 || bits == 4 || bits == 8);
 
@@ -517,9 +587,9 @@ ReadOutcome openTiffRowsIn(CDib& picture, const ByteSource& source, std::unique_
         outcome = checkClaimedSize(width, height, recordBits);
         if (!outcome.ok()) return outcome;
         DecodeCost cost{width, height, recordBits};
-        cost.workingBytes = fileBytes + decodedPieceBytes(tiff);
+        cost.workingBytes = heldBytes + decodedPieceBytes(tiff);
         cost.recordKept = false;
-        cost.rowsWorkingBytes = fileBytes + decodedPieceBytes(tiff) + libtiff().scanlineSize64(tiff);
+        cost.rowsWorkingBytes = heldBytes + decodedPieceBytes(tiff) + libtiff().scanlineSize64(tiff);
         outcome = admitDecoding(cost, fileBytes);
         if (!outcome.ok()) return outcome;
         outcome = describeRecord(picture, width, height, recordBits, colors);
@@ -531,9 +601,9 @@ ReadOutcome openTiffRowsIn(CDib& picture, const ByteSource& source, std::unique_
         outcome = checkClaimedSize(width, height, 24);
         if (!outcome.ok()) return outcome;
         DecodeCost cost{width, height, 24};
-        cost.workingBytes = fileBytes + decodedPieceBytes(tiff) + int64_t{4} * width * height;
+        cost.workingBytes = heldBytes + decodedPieceBytes(tiff) + int64_t{4} * width * height;
         cost.recordKept = false;
-        cost.rowsWorkingBytes = fileBytes + decodedPieceBytes(tiff) + int64_t{4} * width * rowsPerStrip;
+        cost.rowsWorkingBytes = heldBytes + decodedPieceBytes(tiff) + int64_t{4} * width * rowsPerStrip;
         outcome = admitDecoding(cost, fileBytes);
         if (!outcome.ok()) return outcome;
         RgbaReading& reading = state->reading;
@@ -553,6 +623,13 @@ ReadOutcome openTiffRowsIn(CDib& picture, const ByteSource& source, std::unique_
     rows = std::make_unique<TiffRows>(std::move(state), width, height, palette ? bits : 0, rowsPerStrip,
                                       premultiplied);
     return ReadOutcome::done();
+}
+
+ReadOutcome openTiffRowsIn(CDib& picture, const ByteSource& source, std::unique_ptr<RowSource>& rows) {
+    auto state = std::make_unique<TiffRowsState>();
+    errno = 0;
+    const ReadOutcome outcome = openTiffRowsWith(state, picture, source, rows);
+    return state ? toldWithMemory(state->input.messages, outcome) : outcome;
 }
 
 }  // namespace

@@ -103,7 +103,7 @@ bool readTiles(TIFF* tiff, uint16_t planes, uint32_t width, uint32_t height, uin
 }  // namespace
 
 ReadOutcome readSixteenBitGreyPage(TIFF* tiff, uint32_t width, uint32_t height, int64_t fileBytes,
-                                   bool& decodingPixels, CDib& picture) {
+                                   int64_t heldBytes, bool& decodingPixels, CDib& picture) {
     const GreyLayout layout = layoutOf(tiff);
     ReadOutcome outcome = checkClaimedSize(width, height, 24);
     if (!outcome.ok()) return outcome;
@@ -126,10 +126,10 @@ ReadOutcome readSixteenBitGreyPage(TIFF* tiff, uint32_t width, uint32_t height, 
         if (uint64_t(pieceBytes) < 2 * pieceSamples * width) return ReadOutcome::failed(ReadStatus::kDamaged);
     }
     const int64_t libraryPiece = std::max<int64_t>(tiled ? libtiff().tileSize64(tiff) : libtiff().stripSize64(tiff), 0);
-    // The file's copy, the strip or tile libtiff decodes, ours it decodes
-    // into, and the page's samples as bytes.
+    // What is held of the file, the strip or tile libtiff decodes, ours it
+    // decodes into, and the page's samples as bytes.
     DecodeCost cost{width, height, 24};
-    cost.workingBytes = fileBytes + libraryPiece + pieceBytes + int64_t{layout.samples} * width * height;
+    cost.workingBytes = heldBytes + libraryPiece + pieceBytes + int64_t{layout.samples} * width * height;
     outcome = admitDecoding(cost, fileBytes);
     if (!outcome.ok()) return outcome;
 

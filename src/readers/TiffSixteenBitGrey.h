@@ -20,7 +20,9 @@ namespace ombrel {
 // kDamaged when libtiff cannot decode a strip or tile. `decodingPixels` is
 // set as the decoding starts, for the caller's message handlers; a warning
 // they note from then on refuses the file, which the caller checks.
+// `heldBytes`: what the read holds of the file of `fileBytes` beside the
+// pixels, counted in the decoding's cost.
 ReadOutcome readSixteenBitGreyPage(TIFF* tiff, uint32_t width, uint32_t height, int64_t fileBytes,
-                                   bool& decodingPixels, CDib& picture);
+                                   int64_t heldBytes, bool& decodingPixels, CDib& picture);
 
 }  // namespace ombrel

@@ -8,6 +8,7 @@
 
 #include <webp/decode.h>
 
+#include <cerrno>
 #include <vector>
 
 #include "readers/FormatReaders.h"
@@ -89,7 +90,14 @@ ReadOutcome readWebpBytes(CDib& picture, const ByteSource& source) {
         config.output.u.RGBA.stride = static_cast<int>(CDib::RowBytes(width, 24));
         config.output.u.RGBA.size = static_cast<size_t>(picture.GetPixelBytes());
     }
-    const ReadOutcome decoded = outcomeOf(webp->decode(bytes.data, bytes.size, &config)).forPictureOf(width, height);
+    errno = 0;
+    const VP8StatusCode status = webp->decode(bytes.data, bytes.size, &config);
+    // libwebp reports the alpha plane it could not allocate as a bitstream
+    // error ("Could not decode alpha data"): malloc's ENOMEM, left by the
+    // allocation that failed, tells it apart from damage.
+    const ReadOutcome decoded = (status != VP8_STATUS_OK && errno == ENOMEM)
+                                    ? ReadOutcome::outOfMemory(width, height)
+                                    : outcomeOf(status).forPictureOf(width, height);
     if (!decoded.ok()) return decoded;
     if (alpha) {
         for (int y = 0; y < height; ++y)

@@ -21,6 +21,7 @@
 #include "cli/BatchRun.h"
 #include "cli/CliOptions.h"
 #include "support/BuiltKinds.h"
+#include "support/ExifBlock.h"
 #include "support/JpegFixtures.h"
 #include "support/KindFiles.h"
 #include "support/WindowsSpellings.h"
@@ -362,6 +363,51 @@ TEST_F(CliBatchTest, StandardInputIsReadByItsContent) {
     o = run({"-"});
     EXPECT_EQ(o.status, 1);
     EXPECT_EQ(test::filesIn(dir.path() / "tmp"), std::vector<std::string>{});
+}
+
+// A worker's kept pixel block serves photo after photo, of every
+// orientation, small and large, decoded into it densely or sparsely, and
+// after a photo that failed half decoded: each JPEG is the one a run on
+// that file alone writes, where no block is kept.
+TEST_F(CliBatchTest, AKeptBlockGivesEveryPhotoTheBytesOfItsOwnRun) {
+    struct Photo {
+        int width, height;
+        unsigned seed;
+    };
+    // At 295 x 413, turned a quarter: most rows of the 1600 x 1200 one and
+    // a few of the 3000 x 2200 one are decoded, each into a block large
+    // enough to be kept; the 90 x 70 one's comes from the heap.
+    const Photo photos[] = {{3000, 2200, 1}, {1600, 1200, 2}, {90, 70, 3}};
+    std::vector<std::string> names;
+    std::string refusals;
+    for (int orientation = 1; orientation <= 8; ++orientation) {
+        for (const Photo& photo : photos) {
+            test::JpegFixture fixture = test::busy(photo.width, photo.height, 3, photo.seed + 10 * orientation);
+            fixture.app1.push_back(test::exifOrientation(static_cast<uint16_t>(orientation)));
+            std::vector<uint8_t> bytes = fixture.encode();
+            ASSERT_FALSE(bytes.empty());
+            const std::string name = std::to_string(names.size() + 10) + "-o" + std::to_string(orientation) + "-" +
+                                     std::to_string(photo.width) + ".jpg";
+            names.push_back(name);
+            dir.write("in/" + name, bytes);
+            if (photo.width == 3000 && (orientation == 3 || orientation >= 6)) {
+                // Cut short: refused once most of its rows are in the block.
+                bytes.resize(bytes.size() * 3 / 4);
+                const std::string cut = "in/" + std::to_string(names.size() + 10) + "-cut.jpg";
+                dir.write(cut, bytes);
+                refusals += "ombrel-cli: " + test::nativeSeparators(cut) + ": damaged or incomplete data\n";
+                names.push_back("");
+            }
+        }
+    }
+    const Outcome o = run({"-q", "-j", "1", "--size", "295x413", "-d", "out", "in"});
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.err, refusals);
+    for (const std::string& name : names) {
+        if (name.empty()) continue;
+        EXPECT_EQ(test::readFileBytes(dir.file("out/" + name)), alone(dir.file("in/" + name), {"--size", "295x413"}))
+            << name;
+    }
 }
 
 // On one worker and on several: new names and names the run before wrote

@@ -9,17 +9,20 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "CliFixture.h"
 #include "support/JpegFixtures.h"
 #include "support/ReaderFixtures.h"
+#include "support/StoredPictures.h"
 
 // AddressSanitizer reserves terabytes of address space at start, so no
 // limit on it lets a sanitised program run.
@@ -47,6 +50,25 @@ Picture ofSize(int width, int height) {
     return picture;
 }
 
+// The status of a run that had not ended after the guard's time.
+constexpr int kHung = -1;
+
+// Waits for the child; a run that has not ended in two minutes (a hang,
+// which some of these cases would meet, where a run takes a second) is
+// killed, and false returned. A guard, not a measure.
+bool waitGuarded(pid_t child, int& status) {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (::waitpid(child, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > giveUp) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
 class CliLimitsTest : public CliTest {
 protected:
     void SetUp() override {
@@ -67,9 +89,9 @@ protected:
         ::close(streams.out);
         ::close(streams.err);
         int status = 0;
-        ::waitpid(child, &status, 0);
+        const bool ended = waitGuarded(child, status);
         Outcome limited;
-        limited.status = WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
+        limited.status = !ended ? kHung : WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
         limited.out = readText(outPath);
         limited.err = readText(errPath);
         return limited;
@@ -125,8 +147,7 @@ TEST_F(CliLimitsTest, UnderAnyMemoryLimitAFileFailsWithOneLine) {
 // A reader whose memory cannot be had says so with the size of the picture
 // it was for, as a BMP's does, whichever allocation failed: the reader's own
 // or its library's. Each file is small and claims a picture whose decoding
-// needs more than the memory left beside the program. (A HEIF file that
-// small cannot claim as large a picture: libheif limits a grid's tiles.)
+// needs more than the memory left beside the program.
 TEST_F(CliLimitsTest, AReadersMemoryFailureNamesThePicturesSize) {
     const rlim_t least = leastToStart();
     ASSERT_GT(least, 0u);
@@ -164,6 +185,11 @@ TEST_F(CliLimitsTest, AReadersMemoryFailureNamesThePicturesSize) {
              return test::encodeWebp(half, /*lossless=*/false, /*keepAlpha=*/true);
          }},
 #endif
+#if OMBREL_WITH_HEIF
+        // libde265's planes and libheif's conversion of them: libde265's
+        // allocations failed as damage, or threw through libheif.
+        {"black.heic", 4000, 4000, [](int, int) { return test::storedPicture("black-4000x4000.heic"); }},
+#endif
 #if OMBREL_WITH_TIFF
         // One strip of the whole page, decoded at once.
         {"one-strip.tif", 4000, 4000,
@@ -189,6 +215,106 @@ TEST_F(CliLimitsTest, AReadersMemoryFailureNamesThePicturesSize) {
         EXPECT_FALSE(holdsATemporaryFile(dir.path())) << kind.name;
     }
 }
+
+// From the least memory in which a small file of a kind converts (its
+// library loaded) to enough for a large one, step by step: every run of
+// the large one ends, converted or refused with the memory line for its
+// size (or the size it is converted to, where that failed), wherever
+// memory ran out: in the reader, or in its library, which said it as
+// damage (libpng, libwebp's alpha plane, libtiff, libde265), or threw
+// through libheif. The steps are finer than the library's allocation.
+TEST_F(CliLimitsTest, UnderAnyMemoryLimitALibrarysMemoryFailureIsToldAsOne) {
+    const struct {
+        const char* name;
+        int width, height;
+        rlim_t step;
+        std::vector<uint8_t> small, large;
+    } kinds[] = {
+#if OMBREL_WITH_PNG
+        // libpng's two rows of 2 MiB, had before the reader's.
+        {"wide.png", 1 << 18, 4, kMiB / 4, test::encodePng(test::samplePng(40, 30, 2, 8)),
+         [] {
+             auto black = ofSize<test::PngPicture>(1 << 18, 4);
+             black.colorType = 6;  // PNG_COLOR_TYPE_RGB_ALPHA
+             black.bitDepth = 16;
+             black.samples.assign(size_t{1 << 18} * 4 * 4, 0);
+             return test::encodePng(black);
+         }()},
+#endif
+#if OMBREL_WITH_WEBP
+        // libwebp's alpha plane, after the record and the rows of ours.
+        {"alpha.webp", 2500, 2500, 2 * kMiB, test::encodeWebp(test::gradientImage(40, 30, true), false, true),
+         [] {
+             test::RgbaImage half{2500, 2500, std::vector<uint8_t>(size_t{2500} * 2500 * 4, 0)};
+             for (size_t i = 3; i < half.rgba.size(); i += 4) half.rgba[i] = 128;
+             return test::encodeWebp(half, /*lossless=*/false, /*keepAlpha=*/true);
+         }()},
+#endif
+#if OMBREL_WITH_TIFF
+        // libtiff's strip of the whole page.
+        {"one-strip.tif", 4000, 4000, 2 * kMiB,
+         [] {
+             auto small = ofSize<test::TiffPage>(40, 30);
+             small.packedRows.assign(size_t{40} * 30 * 3, 0);
+             return test::encodeTiff(small);
+         }(),
+         [] {
+             auto black = ofSize<test::TiffPage>(4000, 4000);
+             black.rowsPerStrip = 4000;
+             black.compression = 8;  // COMPRESSION_ADOBE_DEFLATE
+             black.packedRows.assign(size_t{4000} * 4000 * 3, 0);
+             return test::encodeTiff(black);
+         }()},
+#endif
+#if OMBREL_WITH_HEIF
+        {"black.heic", 4000, 4000, 2 * kMiB, test::storedGradientHeic(48, 36), test::storedPicture("black-4000x4000.heic")},
+#endif
+    };
+    for (const auto& kind : kinds) {
+        const std::string small = std::string("small-") + kind.name;
+        dir.write(small, kind.small);
+        dir.write(kind.name, kind.large);
+        const std::vector<std::string> args = {"--size", "1x1", "-o", "out.jpg"};
+        auto run = [&](const std::string& name, rlim_t limit) {
+            std::vector<std::string> withName = args;
+            withName.push_back(name);
+            return runLimited(withName, {{RLIMIT_AS, limit}});
+        };
+        rlim_t least = 4 * kMiB;
+        while (least < 1024 * kMiB && run(small, least).status != 0) least += kMiB / 4;
+        ASSERT_LT(least, 1024 * kMiB) << kind.name;
+        const std::regex tooLargeForMemory(std::string("ombrel-cli: ") + kind.name +
+                                           ": too large for the memory available \\((" + std::to_string(kind.width) +
+                                           " \u00d7 " + std::to_string(kind.height) + "|1 \u00d7 1) pixels\\)\n");
+        int refused = 0;
+        bool converted = false;
+        for (rlim_t limit = least; !converted && limit < least + 400 * kMiB; limit += kind.step) {
+            const Outcome limited = run(kind.name, limit);
+            const std::string shown = std::string(kind.name) + " at " + std::to_string(limit / 1024) + " KiB";
+            converted = limited.status == 0;
+            if (converted) continue;
+            ++refused;
+            EXPECT_EQ(limited.status, 1) << shown;
+            EXPECT_TRUE(std::regex_match(limited.err, tooLargeForMemory)) << shown << ": " << limited.err;
+        }
+        EXPECT_GT(refused, 0) << kind.name;
+        EXPECT_TRUE(converted) << kind.name;
+    }
+}
+
+#if OMBREL_WITH_HEIF
+// libheif's own HEVC decoder starts a libde265 thread for every picture,
+// and waited for ever where it could not start: a HEIF read starts none.
+TEST_F(CliLimitsTest, AHeifReadNeedsNoThread) {
+    dir.write("photo.heic", test::storedGradientHeic(48, 36));
+    // Each thread's stack is 8 GiB of the 1.5 GiB the program may have.
+    const Outcome limited = runLimited({"--size", "30x40", "-o", "out.jpg", "photo.heic"},
+                                       {{RLIMIT_STACK, 8192 * kMiB}, {RLIMIT_AS, 1536 * kMiB}});
+    EXPECT_EQ(limited.status, 0) << limited.err;
+    EXPECT_EQ(limited.out, "1 kb\n");
+}
+#endif
+
 
 // Each thread takes its stack's size of address space: with a large stack
 // and a limit on the space, only some of the workers asked for can start,

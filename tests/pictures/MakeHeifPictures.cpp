@@ -1,6 +1,6 @@
 // Writes the HEIF pictures the tests read (the gradient-*.heic and *.avif
-// files beside this file) into the folder it is given: each a gradient
-// picture of the tests' own (gradientImage), encoded by libheif with x265
+// files beside this file, and one black picture) into the folder it is
+// given: each a gradient picture of the tests' own (gradientImage), encoded by libheif with x265
 // (HEVC) or aom (AV1). The tests read the stored bytes, so that they run the
 // same wherever libheif only decodes, as on Windows; scripts/make-heif-pictures
 // builds and runs this to make them again.
@@ -26,6 +26,7 @@ struct Picture {
     bool alpha;
     bool quarterTurn;  // stored with a transformation of a quarter turn
     bool av1;          // AVIF rather than HEIC
+    bool black = false;  // all black rather than the gradient: a large picture in a small file
 };
 
 // What each test asks of its file: the sizes and planes it checks.
@@ -43,6 +44,7 @@ const Picture kPictures[] = {
     {"gradient-48x36.heic", 48, 36, false, false, false},
     {"gradient-64x64.heic", 64, 64, false, false, false},
     {"gradient-128x64.heic", 128, 64, false, false, false},
+    {"black-4000x4000.heic", 4000, 4000, false, false, false, true},
 };
 
 void check(const heif_error& e, const char* what) {
@@ -106,8 +108,10 @@ int main(int argc, char** argv) {
     heif_init(nullptr);
     try {
         for (const Picture& made : kPictures) {
-            const std::vector<uint8_t> bytes =
-                encode(ombrel::test::gradientImage(made.width, made.height, made.alpha), made);
+            RgbaImage image = ombrel::test::gradientImage(made.width, made.height, made.alpha);
+            if (made.black)
+                for (size_t i = 0; i < image.rgba.size(); ++i) image.rgba[i] = i % 4 == 3 ? 255 : 0;
+            const std::vector<uint8_t> bytes = encode(image, made);
             const std::string path = std::string(argv[1]) + "/" + made.name;
             std::ofstream file(path, std::ios::binary);
             file.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
