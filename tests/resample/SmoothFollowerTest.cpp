@@ -44,22 +44,42 @@ struct RowWriter {
     }
 };
 
-TEST(SmoothFollower, GivesTheBytesOfOneReductionInEitherOrder) {
-    std::mt19937 rng(41);
-    std::uniform_int_distribution<int32_t> side(1, 160);
-    for (int trial = 0; trial < 30; ++trial) {
-        // Every byte below 255, so that a row read before it came shows.
-        CDib picture;
-        const int32_t ws = side(rng), hs = side(rng), wd = side(rng), hd = side(rng);
+// A random picture (every byte below 255, so that a row read before it
+// came shows), a target size, the area half the trials reduce, and the
+// bytes one reduction over the finished picture gives.
+struct Trial {
+    CDib picture;
+    int32_t ws = 0, hs = 0, wd = 0, hd = 0;
+    SmoothArea area{};
+    const SmoothArea* areaGiven = nullptr;
+    CDib expected;
+
+    Trial(const Trial&) = delete;  // areaGiven points into it
+    template <typename AreaOf>
+    Trial(std::mt19937& rng, int32_t smallestSide, int trial, AreaOf areaOf) {
+        std::uniform_int_distribution<int32_t> side(smallestSide, 160);
+        ws = side(rng), hs = side(rng), wd = side(rng), hd = side(rng);
         makeRandom(picture, ws, hs, 24, rng);
         for (int64_t i = 0; i < picture.GetPixelBytes(); ++i) picture.GetPixels()[i] &= 0xFE;
-        const SmoothArea area{ws / 6.0, hs / 4.0, ws * 0.7, hs * 0.6};
-        const SmoothArea* areaGiven = trial % 2 ? &area : nullptr;
+        area = areaOf(ws, hs);
+        areaGiven = trial % 2 ? &area : nullptr;
         const SourceRows whole{picture.GetPixels(), ws, hs, CDib::RowBytes(ws, 24)};
-        CDib expected;
-        ASSERT_TRUE(expected.CreateBlank(wd, hd, 24));
-        ASSERT_TRUE(resampleSmooth24(whole, {expected.GetPixels(), wd, hd, CDib::RowBytes(wd, 24)},
+        EXPECT_TRUE(expected.CreateBlank(wd, hd, 24));
+        EXPECT_TRUE(resampleSmooth24(whole, {expected.GetPixels(), wd, hd, CDib::RowBytes(wd, 24)},
                                      fastestSmoothColumnKernel(), areaGiven));
+    }
+};
+
+TEST(SmoothFollower, GivesTheBytesOfOneReductionInEitherOrder) {
+    std::mt19937 rng(41);
+    for (int trial = 0; trial < 30; ++trial) {
+        const Trial t(rng, 1, trial,
+                      [](int32_t w, int32_t h) { return SmoothArea{w / 6.0, h / 4.0, w * 0.7, h * 0.6}; });
+        ASSERT_FALSE(HasFailure());
+        const CDib& picture = t.picture;
+        const CDib& expected = t.expected;
+        const int32_t ws = t.ws, hs = t.hs, wd = t.wd, hd = t.hd;
+        const SmoothArea* areaGiven = t.areaGiven;
         for (const RowOrder order : {RowOrder::kTopFirst, RowOrder::kBottomFirst}) {
             SCOPED_TRACE(std::to_string(ws) + "x" + std::to_string(hs) + " -> " + std::to_string(wd) + "x" +
                          std::to_string(hd) + (areaGiven ? ", area" : "") +
@@ -83,19 +103,14 @@ TEST(SmoothFollower, GivesTheBytesOfOneReductionInEitherOrder) {
 // one reduction, a row read only once it has come, wherever the split.
 TEST(SmoothFollower, GivesTheBytesOfOneReductionWithTwoWriters) {
     std::mt19937 rng(47);
-    std::uniform_int_distribution<int32_t> side(2, 160);
     for (int trial = 0; trial < 30; ++trial) {
-        CDib picture;
-        const int32_t ws = side(rng), hs = side(rng), wd = side(rng), hd = side(rng);
-        makeRandom(picture, ws, hs, 24, rng);
-        for (int64_t i = 0; i < picture.GetPixelBytes(); ++i) picture.GetPixels()[i] &= 0xFE;
-        const SmoothArea area{ws / 5.0, hs / 7.0, ws * 0.6, hs * 0.7};
-        const SmoothArea* areaGiven = trial % 2 ? &area : nullptr;
-        const SourceRows whole{picture.GetPixels(), ws, hs, CDib::RowBytes(ws, 24)};
-        CDib expected;
-        ASSERT_TRUE(expected.CreateBlank(wd, hd, 24));
-        ASSERT_TRUE(resampleSmooth24(whole, {expected.GetPixels(), wd, hd, CDib::RowBytes(wd, 24)},
-                                     fastestSmoothColumnKernel(), areaGiven));
+        const Trial t(rng, 2, trial,
+                      [](int32_t w, int32_t h) { return SmoothArea{w / 5.0, h / 7.0, w * 0.6, h * 0.7}; });
+        ASSERT_FALSE(HasFailure());
+        const CDib& picture = t.picture;
+        const CDib& expected = t.expected;
+        const int32_t ws = t.ws, hs = t.hs, wd = t.wd, hd = t.hd;
+        const SmoothArea* areaGiven = t.areaGiven;
         const int32_t split = std::uniform_int_distribution<int32_t>(1, hs - 1)(rng);
         for (const RowOrder order : {RowOrder::kTopFirst, RowOrder::kBottomFirst}) {
             SCOPED_TRACE(std::to_string(ws) + "x" + std::to_string(hs) + " -> " + std::to_string(wd) + "x" +
