@@ -86,6 +86,10 @@ namespace {
 // What is told of a part's rows as they are placed, with the area of the
 // part to reduce (none: the whole part).
 using PlacedRows = std::function<void(const JpegPartRows& rows, const SmoothArea* area)>;
+// Where the part's rows go instead of a block (JpegDecodeChoice::rowBuffers),
+// asked with the same.
+using RowBuffersFor =
+    std::function<std::function<uint8_t*(int32_t row)>(const JpegPartRows& rows, const SmoothArea* area)>;
 
 // Below this many pixels in the box decoded, a second decoder's start
 // and the first's passing over its rows are no longer small beside what
@@ -102,7 +106,8 @@ constexpr double kSecondDecoderShare = 0.8;
 
 ReadOutcome readToShrink(CDib& picture, const std::string& path, const PictureReader& reader, int32_t width,
                          int32_t height, const PictureShape& shape, PictureShape& shapeToApply,
-                         std::optional<SmoothArea>& area, const PlacedRows& placed, bool twoDecoders) {
+                         std::optional<SmoothArea>& area, const PlacedRows& placed, const RowBuffersFor& buffers,
+                         bool twoDecoders) {
     shapeToApply = shape;
     area.reset();
     if (!reader.readPart) return readPicture(picture, path, reader);
@@ -138,6 +143,8 @@ ReadOutcome readToShrink(CDib& picture, const std::string& path, const PictureRe
     };
     if (placed) {
         scale.partRows = [&](const JpegPartRows& rows) { placed(rows, scaled ? &scaled->area : nullptr); };
+        if (buffers)
+            scale.rowBuffers = [&](const JpegPartRows& rows) { return buffers(rows, scaled ? &scaled->area : nullptr); };
         if (twoDecoders)
             scale.firstRowsApart = [](const JpegPartRows& rows) {
                 if (int64_t{rows.width} * rows.height < kTwoDecodersMinimumPixels) return 0;
@@ -157,7 +164,7 @@ ReadOutcome readToShrink(CDib& picture, const std::string& path, const PictureRe
 ReadOutcome readPictureToShrink(CDib& picture, const std::string& path, const PictureReader& reader,
                                 int32_t width, int32_t height, const PictureShape& shape,
                                 PictureShape& shapeToApply, std::optional<SmoothArea>& area) {
-    return readToShrink(picture, path, reader, width, height, shape, shapeToApply, area, nullptr, false);
+    return readToShrink(picture, path, reader, width, height, shape, shapeToApply, area, nullptr, nullptr, false);
 }
 
 ReadOutcome readPictureToShrinkAndReduce(CDib& picture, const std::string& path, const PictureReader& reader,
@@ -185,33 +192,47 @@ ReadOutcome readPictureToShrinkAndReduce(CDib& picture, const std::string& path,
     } stopped{follower, encoder};
     bool filled = false;
     bool begun = false;
-    // Told from both decoders' threads where there are two; the follower
-    // is made on the first call, before they start.
+    bool rowsHeld = false;
+    // The follower, and the encode that follows it, are made once, before
+    // the decoders start.
+    const auto begin = [&](const JpegPartRows& rows, const SmoothArea* part, FollowedRows kept) {
+        begun = true;
+        // A target the reduction would refuse, or memory it cannot
+        // have, is left to the reduction after the read to tell.
+        if (width < 1 || height < 1 || targetBytes > kMaxPixelBlockBytes) return;
+        target = CDib::AllocatePixels(targetBytes, /*zeroFill=*/false);
+        if (!target) return;
+        try {
+            follower = std::make_unique<SmoothFollower>(
+                SourceRows{rows.block, rows.width, rows.height, CDib::RowBytes(rows.width, 24)},
+                rows.topFirst ? RowOrder::kTopFirst : RowOrder::kBottomFirst,
+                TargetRows{target.get(), width, height, CDib::RowBytes(width, 24)}, fastestSmoothColumnKernel(),
+                part, rows.split, kept);
+        } catch (const std::bad_alloc&) {
+        }
+        if (!follower || !encodeAhead || !encoded) return;
+        try {
+            encoder = std::thread([&, pixels = target.get()] {
+                encodedAhead = encodeJpegFollowing(pixels, width, height, *encodeAhead,
+                                                   [&](int32_t rows) { return follower->awaitTopRows(rows); });
+            });
+        } catch (const std::system_error&) {
+            // The encode is made after the reduction, as without one.
+        }
+    };
+    // The follower holds the rows, so that no block of the whole box is
+    // made: only the rows some target row still weighs are kept.
+    const RowBuffersFor buffers = [&](const JpegPartRows& rows,
+                                      const SmoothArea* part) -> std::function<uint8_t*(int32_t)> {
+        begin(rows, part, FollowedRows::kHeld);
+        if (!follower) return {};
+        rowsHeld = true;
+        return [held = follower.get()](int32_t row) { return held->rowToWrite(row); };
+    };
+    // Told from both decoders' threads where there are two.
     const PlacedRows placed = [&](const JpegPartRows& rows, const SmoothArea* part) {
         if (!begun) {
-            begun = true;
-            // A target the reduction would refuse, or memory it cannot
-            // have, is left to the reduction after the read to tell.
-            if (width < 1 || height < 1 || targetBytes > kMaxPixelBlockBytes) return;
-            target = CDib::AllocatePixels(targetBytes, /*zeroFill=*/false);
-            if (!target) return;
-            try {
-                follower = std::make_unique<SmoothFollower>(
-                    SourceRows{rows.block, rows.width, rows.height, CDib::RowBytes(rows.width, 24)},
-                    rows.topFirst ? RowOrder::kTopFirst : RowOrder::kBottomFirst,
-                    TargetRows{target.get(), width, height, CDib::RowBytes(width, 24)}, fastestSmoothColumnKernel(),
-                    part, rows.split);
-            } catch (const std::bad_alloc&) {
-            }
-            if (!follower || !encodeAhead || !encoded) return;
-            try {
-                encoder = std::thread([&, pixels = target.get()] {
-                    encodedAhead = encodeJpegFollowing(pixels, width, height, *encodeAhead,
-                                                       [&](int32_t rows) { return follower->awaitTopRows(rows); });
-                });
-            } catch (const std::system_error&) {
-                // The encode is made after the reduction, as without one.
-            }
+            begin(rows, part, FollowedRows::kInBlock);
             return;
         }
         if (!follower) return;
@@ -227,8 +248,9 @@ ReadOutcome readPictureToShrinkAndReduce(CDib& picture, const std::string& path,
         if (rows.ended && encoder.joinable()) encoder.join();
     };
     const ReadOutcome read =
-        readToShrink(picture, path, reader, width, height, shape, shapeToApply, area, placed, twoDecoders);
-    if (read.ok() && filled && picture.IsValid() && picture.GetBitCount() == 24) {
+        readToShrink(picture, path, reader, width, height, shape, shapeToApply, area, placed, buffers, twoDecoders);
+    // With the rows held, the record read only describes the box.
+    if (read.ok() && filled && (picture.IsValid() || rowsHeld) && picture.GetBitCount() == 24) {
         picture.TakeResampledPixels(std::move(target), targetBytes, width, height, 24);
         reduced = true;
         if (encoded && encodedAhead.status == EncodeStatus::kDone) *encoded = std::move(encodedAhead);

@@ -2,11 +2,14 @@
 // byte what reading the whole file at the same scale and then turning and
 // cutting it (CDib::TurnAndCropTo) gives, for boxes at every edge and at odd
 // offsets, every orientation, every layout of the chroma, DCT-scaled and not,
-// with every row or only some; and a damaged file fails as a full read does.
+// with every row or only some, also when its rows go to buffers of the
+// caller's instead of a block; and a damaged file fails as a full read does.
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <random>
@@ -334,6 +337,143 @@ TEST(DibReadJpegPart, TwoDecodersGiveTheRowsOfOne) {
                         }
                     }
                 }
+            }
+        }
+    }
+}
+
+// The rows placed where JpegDecodeChoice::rowBuffers says instead of in a
+// block: each row's bytes those of the block route, for every layout, turn
+// that keeps rows rows, box and split; asked once, with the split, before
+// any row is told, and the rows told with no block; the record describes
+// the box and holds no pixels. A quarter turn, or a part of some rows
+// only, is read into a block as without.
+TEST(DibReadJpegPart, RowBuffersTakeTheRowsOfTheBlock) {
+    test::TempDir dir;
+    for (const test::NamedFixture& file : layouts()) {
+        const std::string path = dir.write("file.jpg", file.fixture.encode());
+        CDib whole;
+        ASSERT_TRUE(test::readJpegFile(whole, path).ok()) << file.name;
+        for (int32_t orientation = 1; orientation <= 8; ++orientation) {
+            const bool swap = orientationSwapsSides(orientation);
+            const int64_t uprightWidth = swap ? whole.GetHeight() : whole.GetWidth();
+            const int64_t uprightHeight = swap ? whole.GetWidth() : whole.GetHeight();
+            for (const CropBox& box : boxesOf(uprightWidth, uprightHeight)) {
+                for (const bool someRows : {false, true}) {
+                    JpegPart part;
+                    part.orientation = orientation;
+                    part.box = box;
+                    if (someRows)
+                        for (int64_t r = 0; r < box.height; ++r) part.rows.push_back(r % 3 != 1);
+                    CDib expected;
+                    expected.CopyFrom(&whole);
+                    ASSERT_EQ(expected.TurnAndCropTo(orientation, box, someRows ? &part.rows : nullptr),
+                              GeometryOutcome::kDone);
+                    const size_t stride = CDib::RowBytes(int32_t(box.width), 24);
+                    const size_t pixelBytes = 3 * size_t(box.width);
+                    for (const int32_t split : {int32_t{0}, int32_t(box.height / 2)}) {
+                        SCOPED_TRACE(file.name + ", orientation " + std::to_string(orientation) + ", box " +
+                                     describe(box) + (someRows ? ", some rows" : ", every row") + ", split " +
+                                     std::to_string(split));
+                        JpegDecodeChoice choice;
+                        choice.part = [&](int32_t, int32_t, int32_t) { return std::optional<JpegPart>(part); };
+                        choice.firstRowsApart = [&](const JpegPartRows&) { return split; };
+                        std::mutex toldMutex;
+                        int32_t asked = 0, splitAsked = -1, toldBeforeAsked = 0, toldWithBlock = 0;
+                        bool ended = false;
+                        // Each memory row's buffer, made as it is asked for
+                        // (the two decoders ask for rows of their own).
+                        std::vector<std::vector<uint8_t>> given(size_t(box.height));
+                        std::atomic<int32_t> askedTwice{0};
+                        choice.rowBuffers = [&](const JpegPartRows& rows) {
+                            ++asked;
+                            splitAsked = rows.split;
+                            return std::function<uint8_t*(int32_t)>([&](int32_t m) {
+                                std::vector<uint8_t>& row = given[size_t(m)];
+                                if (!row.empty()) ++askedTwice;
+                                row.assign(pixelBytes, 0xEE);
+                                return row.data();
+                            });
+                        };
+                        choice.partRows = [&](const JpegPartRows& rows) {
+                            const std::lock_guard<std::mutex> lock(toldMutex);
+                            if (asked == 0) ++toldBeforeAsked;
+                            if (rows.block) ++toldWithBlock;
+                            ended = ended || rows.ended;
+                        };
+                        CDib read;
+                        ASSERT_TRUE(test::readJpegFile(read, path, choice).ok());
+                        ASSERT_EQ(read.GetWidth(), expected.GetWidth());
+                        ASSERT_EQ(read.GetHeight(), expected.GetHeight());
+                        EXPECT_EQ(read.GetBitCount(), 24);
+                        if (swap || someRows) {
+                            EXPECT_EQ(asked, 0);
+                            EXPECT_TRUE(read.IsValid());
+                            EXPECT_TRUE(pixelsOf(read) == pixelsOf(expected));
+                            continue;
+                        }
+                        EXPECT_EQ(asked, 1);
+                        EXPECT_EQ(toldBeforeAsked, 0);
+                        EXPECT_EQ(toldWithBlock, 0);
+                        EXPECT_TRUE(ended);
+                        EXPECT_TRUE(splitAsked == 0 || splitAsked == split);
+                        EXPECT_EQ(askedTwice.load(), 0);
+                        EXPECT_FALSE(read.IsValid());
+                        EXPECT_EQ(read.GetPixels(), nullptr);
+                        for (int64_t m = 0; m < box.height; ++m)
+                            ASSERT_EQ(0, std::memcmp(given[size_t(m)].data(),
+                                                     expected.GetPixels() + stride * size_t(m), pixelBytes))
+                                << "memory row " << m;
+                    }
+                }
+            }
+        }
+    }
+}
+
+// A row for which no buffer can be had fails the read for want of memory,
+// with one decoder or two: no record is given, and the rows are told ended
+// with none from the one lost on placed.
+TEST(DibReadJpegPart, ARowWithoutABufferFailsTheRead) {
+    test::TempDir dir;
+    const std::string path = dir.write("file.jpg", test::busy(160, 96, 3, 14).encode());
+    for (const int32_t orientation : {1, 3}) {
+        for (const int32_t split : {0, 48}) {
+            for (const int32_t lost : {0, 20, 60, 95}) {  // as the rows come
+                SCOPED_TRACE("orientation " + std::to_string(orientation) + ", split " + std::to_string(split) +
+                             ", row " + std::to_string(lost) + " lost");
+                JpegDecodeChoice choice;
+                choice.part = [&](int32_t, int32_t, int32_t) {
+                    JpegPart part;
+                    part.orientation = orientation;
+                    part.box = CropBox{30, 0, 100, 96};
+                    return std::optional<JpegPart>(part);
+                };
+                choice.firstRowsApart = [&](const JpegPartRows&) { return split; };
+                std::vector<std::vector<uint8_t>> given(96, std::vector<uint8_t>(300));
+                bool topFirst = true;
+                choice.rowBuffers = [&](const JpegPartRows& rows) {
+                    topFirst = rows.topFirst;
+                    return std::function<uint8_t*(int32_t)>([&](int32_t m) -> uint8_t* {
+                        const int32_t coming = topFirst ? 95 - m : m;
+                        return coming == lost ? nullptr : given[size_t(m)].data();
+                    });
+                };
+                std::mutex toldMutex;
+                JpegPartRows last;
+                int32_t placedMost = 0;
+                choice.partRows = [&](const JpegPartRows& rows) {
+                    const std::lock_guard<std::mutex> lock(toldMutex);
+                    placedMost = std::max(placedMost, rows.placed);
+                    if (rows.ended) last = rows;
+                };
+                CDib read;
+                const ReadOutcome outcome = test::readJpegFile(read, path, choice);
+                EXPECT_EQ(outcome.status, ReadStatus::kOutOfMemory);
+                EXPECT_FALSE(read.IsValid());
+                EXPECT_TRUE(last.ended);
+                EXPECT_LE(placedMost, lost);
+                EXPECT_LT(last.placed, last.height);
             }
         }
     }
