@@ -75,7 +75,9 @@ public:
     // Returns once the target's top `count` rows (its last memory rows) are
     // filled, or false when the follower stopped first: for work that
     // follows the target down its rows on another thread, such as an
-    // encode (jpeg/JpegEncoder.h).
+    // encode (jpeg/JpegEncoder.h). One that must wait sleeps until a few
+    // rows more are filled, so that it is woken less often; the writer of
+    // the source rows must therefore not be the one who waits.
     bool awaitTopRows(int32_t count);
     // Every source row has come: returns once every target row is filled.
     void finish();
