@@ -46,8 +46,9 @@ KeptReduction reduceKeptBox(const CDib& kept, const PictureShape& shape, int32_t
     const CropBox box = boxToResample(shape, upright, width, height);
     const size_t stride = CDib::RowBytes(kept.GetWidth(), 24);
     const int64_t bottomRow = kept.GetHeight() - (box.top + box.height);
-    const SourceRows source{kept.GetPixels() + static_cast<size_t>(bottomRow) * stride + 3 * static_cast<size_t>(box.left),
-                            static_cast<int32_t>(box.width), static_cast<int32_t>(box.height), stride};
+    const uint8_t* boxStart =
+        kept.GetPixels() + static_cast<size_t>(bottomRow) * stride + 3 * static_cast<size_t>(box.left);
+    const SourceRows source{boxStart, static_cast<int32_t>(box.width), static_cast<int32_t>(box.height), stride};
     const TargetRows target{block.get(), width, height, CDib::RowBytes(width, 24)};
     if (!resampleSmooth24(source, target, fastestSmoothColumnKernel(), nullptr, threads)) {
         outcome.convert = ConvertOutcome::kOutOfMemory;

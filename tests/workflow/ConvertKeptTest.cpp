@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <string>
+#include <optional>
 #include <vector>
 
 #include "image/Dib.h"
@@ -40,14 +41,6 @@ ConvertRequest formJob(const PictureShape& shape, int32_t width, int32_t height,
     return request;
 }
 
-PictureShape shaped(bool upright, std::optional<CropBox> box, FitMode fit) {
-    PictureShape shape;
-    shape.upright = upright;
-    shape.box = box;
-    shape.fit = fit;
-    return shape;
-}
-
 class ConvertKeptTest : public ::testing::Test {
 protected:
     test::TempDir dir;
@@ -70,20 +63,20 @@ TEST_F(ConvertKeptTest, GivesTheBytesOfTheJobFromTheFileAndLeavesThePictureAsItW
         bool inPlace;
     };
     const Case cases[] = {
-        {"whole, stretched", noise, shaped(true, std::nullopt, FitMode::kStretch), 30, 20, kResampleSmooth, true},
-        {"centred box of the target's shape", noise, shaped(true, std::nullopt, FitMode::kCrop), 20, 28,
+        {"whole, stretched", noise, PictureShape{true, std::nullopt, FitMode::kStretch}, 30, 20, kResampleSmooth, true},
+        {"centred box of the target's shape", noise, PictureShape{true, std::nullopt, FitMode::kCrop}, 20, 28,
          kResampleSmooth, true},
-        {"box at the bottom right", noise, shaped(true, CropBox{40, 21, 57, 40}, FitMode::kStretch), 11, 9,
+        {"box at the bottom right", noise, PictureShape{true, CropBox{40, 21, 57, 40}, FitMode::kStretch}, 11, 9,
          kResampleSmooth, true},
-        {"box at the top left, cropped inside", pattern, shaped(true, CropBox{0, 0, 50, 61}, FitMode::kCrop), 13, 7,
+        {"box at the top left, cropped inside", pattern, PictureShape{true, CropBox{0, 0, 50, 61}, FitMode::kCrop},
+         13, 7, kResampleSmooth, true},
+        {"box one pixel wide", noise, PictureShape{true, CropBox{96, 0, 1, 61}, FitMode::kStretch}, 1, 5,
          kResampleSmooth, true},
-        {"box one pixel wide", noise, shaped(true, CropBox{96, 0, 1, 61}, FitMode::kStretch), 1, 5, kResampleSmooth,
+        {"enlarged", pattern, PictureShape{false, CropBox{10, 10, 20, 15}, FitMode::kStretch}, 60, 45, kResampleSmooth,
          true},
-        {"enlarged", pattern, shaped(false, CropBox{10, 10, 20, 15}, FitMode::kStretch), 60, 45, kResampleSmooth,
-         true},
-        {"a described method, from a copy", noise, shaped(true, std::nullopt, FitMode::kCrop), 20, 28,
+        {"a described method, from a copy", noise, PictureShape{true, std::nullopt, FitMode::kCrop}, 20, 28,
          kResampleBilinear, false},
-        {"a palette, from a copy", palette, shaped(true, CropBox{5, 3, 60, 50}, FitMode::kCrop), 20, 28,
+        {"a palette, from a copy", palette, PictureShape{true, CropBox{5, 3, 60, 50}, FitMode::kCrop}, 20, 28,
          kResampleSmooth, false},
     };
     for (const Case& c : cases) {
@@ -116,7 +109,7 @@ TEST_F(ConvertKeptTest, APictureStoredTurnedIsConvertedFromACopyAndStaysAsStored
     CDib kept;
     ASSERT_TRUE(readPicture(kept, test::writeNoiseBmp(dir, "turned.bmp", 61, 97), *readerForExtension("BMP")).ok());
     kept.SetOrientation(6);
-    const PictureShape shape = shaped(true, CropBox{3, 4, 90, 50}, FitMode::kCrop);
+    const PictureShape shape{true, CropBox{3, 4, 90, 50}, FitMode::kCrop};
     EXPECT_FALSE(reducesKeptInPlace(kept, shape, kResampleSmooth));
     const std::vector<uint8_t> before = pixelsOf(kept);
     CDib copy;
@@ -147,9 +140,9 @@ TEST_F(ConvertKeptTest, AJobRefusedEndsAsFromTheFileAndTheNextOneConverts) {
         std::string boxText;
     };
     const Case cases[] = {
-        {"box outside", shaped(true, CropBox{10, 0, 60, 5}, FitMode::kStretch), 30, "10,0,60,5"},
-        {"empty box", shaped(true, CropBox{0, 0, 0, 5}, FitMode::kStretch), 30, "0,0,0,5"},
-        {"no width", shaped(true, std::nullopt, FitMode::kStretch), 0, ""},
+        {"box outside", PictureShape{true, CropBox{10, 0, 60, 5}, FitMode::kStretch}, 30, "10,0,60,5"},
+        {"empty box", PictureShape{true, CropBox{0, 0, 0, 5}, FitMode::kStretch}, 30, "0,0,0,5"},
+        {"no width", PictureShape{true, std::nullopt, FitMode::kStretch}, 0, ""},
     };
     for (const Case& c : cases) {
         ConvertRequest fromFile = formJob(c.shape, c.width, 40, kResampleSmooth);
@@ -162,7 +155,8 @@ TEST_F(ConvertKeptTest, AJobRefusedEndsAsFromTheFileAndTheNextOneConverts) {
         const ConvertResult result = runConvertJob(fromKept);
         EXPECT_FALSE(result.ok()) << c.name;
         EXPECT_EQ(result.status, expected.status) << c.name;
-        EXPECT_EQ(renderMessage(result.message, Language::kEnglish), renderMessage(expected.message, Language::kEnglish))
+        EXPECT_EQ(renderMessage(result.message, Language::kEnglish),
+                  renderMessage(expected.message, Language::kEnglish))
             << c.name;
     }
     ConvertRequest next = formJob(PictureShape{}, 30, 40, kResampleSmooth);
