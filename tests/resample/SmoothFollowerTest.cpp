@@ -166,19 +166,54 @@ TEST(SmoothFollower, GivesTheBytesOfOneReductionWithTwoWriters) {
     }
 }
 
-// The follower holding the rows itself (FollowedRows::kHeld): each row
-// written where rowToWrite says, by the writer of its run, the writers
-// now and then waiting for the followers to catch up, so that buffers are
-// given out again. The bytes of one reduction, in either order, with one
-// writer or two, wherever the split; fewer buffers made than rows.
+// The rows of a picture written into the buffers a follower that holds
+// them gives (FollowedRows::kHeld), each by the writer of its run, the
+// writers pausing now and then so that the followers catch up and give
+// buffers out again; the follower is finished, and `made` says how many
+// row buffers it made.
+void writeHeldRows(const CDib& picture, RowOrder order, SmoothFollower& follower, int32_t split, int32_t pauseEvery,
+                   std::chrono::microseconds pause) {
+    const int32_t ws = picture.GetWidth(), hs = picture.GetHeight();
+    std::atomic<int32_t> early{0}, later{0};
+    const auto tell = [&] {
+        const int32_t e = early.load(), l = later.load();
+        follower.rowsCame(split == 0 || e < split ? e : split + l);
+        if (split > 0) follower.laterRowsCame(split + l);
+    };
+    const size_t stride = CDib::RowBytes(ws, 24);
+    std::atomic<int32_t> missing{0};
+    const auto writeRun = [&](int32_t first, int32_t end, std::atomic<int32_t>& count, uint32_t seed) {
+        std::mt19937 pauses(seed);
+        for (int32_t i = first; i < end; ++i) {
+            const int32_t m = order == RowOrder::kTopFirst ? hs - 1 - i : i;
+            uint8_t* row = follower.rowToWrite(m);
+            if (!row) {
+                ++missing;
+                return;
+            }
+            std::memcpy(row, picture.GetPixels() + m * stride, 3 * size_t(ws));
+            count.store(i + 1 - first);
+            tell();
+            if (pauses() % static_cast<uint32_t>(pauseEvery) == 0) std::this_thread::sleep_for(pause);
+        }
+    };
+    std::thread laterWriter;
+    if (split > 0) laterWriter = std::thread([&] { writeRun(split, hs, later, 7); });
+    writeRun(0, split == 0 ? hs : split, early, 5);
+    if (laterWriter.joinable()) laterWriter.join();
+    EXPECT_EQ(missing.load(), 0);
+    follower.finish();
+}
+
+// The follower holding the rows itself: the bytes of one reduction, in
+// either order, with one writer or two, wherever the split, a buffer given
+// out again only once no target row left reads its row.
 TEST(SmoothFollower, HoldsOnlyTheRowsStillReadAndGivesTheBytesOfOneReduction) {
     std::mt19937 rng(53);
-    int32_t reused = 0;
     for (int trial = 0; trial < 40; ++trial) {
         const Trial t(rng, 2, trial,
                       [](int32_t w, int32_t h) { return SmoothArea{w / 9.0, h / 5.0, w * 0.8, h * 0.7}; });
         ASSERT_FALSE(HasFailure());
-        const CDib& picture = t.picture;
         const CDib& expected = t.expected;
         const int32_t ws = t.ws, hs = t.hs, wd = t.wd, hd = t.hd;
         // Half the trials with one writer.
@@ -194,42 +229,31 @@ TEST(SmoothFollower, HoldsOnlyTheRowsStillReadAndGivesTheBytesOfOneReduction) {
             SmoothFollower follower(SourceRows{nullptr, ws, hs, CDib::RowBytes(ws, 24)}, order,
                                     {target.GetPixels(), wd, hd, CDib::RowBytes(wd, 24)}, fastestSmoothColumnKernel(),
                                     t.areaGiven, split, FollowedRows::kHeld);
-            std::atomic<int32_t> early{0}, later{0};
-            const auto tell = [&] {
-                const int32_t e = early.load(), l = later.load();
-                follower.rowsCame(split == 0 || e < split ? e : split + l);
-                if (split > 0) follower.laterRowsCame(split + l);
-            };
-            const size_t stride = CDib::RowBytes(ws, 24);
-            std::atomic<int32_t> missing{0};
-            const auto writeRun = [&](int32_t first, int32_t end, std::atomic<int32_t>& count, uint32_t seed) {
-                std::mt19937 pause(seed);
-                for (int32_t i = first; i < end; ++i) {
-                    const int32_t m = order == RowOrder::kTopFirst ? hs - 1 - i : i;
-                    uint8_t* row = follower.rowToWrite(m);
-                    if (!row) {
-                        ++missing;
-                        return;
-                    }
-                    std::memcpy(row, picture.GetPixels() + m * stride, 3 * size_t(ws));
-                    count.store(i + 1 - first);
-                    tell();
-                    if (pause() % 8 == 0) std::this_thread::sleep_for(std::chrono::microseconds(50));
-                }
-            };
-            const int32_t firstEnd = split == 0 ? hs : split;
-            std::thread laterWriter;
-            if (split > 0) laterWriter = std::thread([&] { writeRun(split, hs, later, 7); });
-            writeRun(0, firstEnd, early, 5);
-            if (laterWriter.joinable()) laterWriter.join();
-            ASSERT_EQ(missing.load(), 0);
-            follower.finish();
+            writeHeldRows(t.picture, order, follower, split, 8, std::chrono::microseconds(50));
             ASSERT_EQ(0, std::memcmp(target.GetPixels(), expected.GetPixels(), size_t(expected.GetPixelBytes())));
-            if (follower.rowBuffersMade() < hs) ++reused;
         }
     }
-    // Small pictures fit in a chunk of buffers; the larger ones reuse them.
-    EXPECT_GT(reused, 10);
+}
+
+// A tall picture reduced by 12, its writers pausing long enough for the
+// followers to catch up: far fewer row buffers are made than the picture
+// has rows, about what one target row weighs and the rows written ahead.
+TEST(SmoothFollower, HoldingTheRowsMakesFewBuffers) {
+    std::mt19937 rng(61);
+    CDib picture;
+    makeRandom(picture, 90, 1200, 24, rng);
+    for (const int32_t split : {0, 900}) {
+        for (const RowOrder order : {RowOrder::kTopFirst, RowOrder::kBottomFirst}) {
+            SCOPED_TRACE("split " + std::to_string(split) + (order == RowOrder::kTopFirst ? ", top first" : ", bottom first"));
+            CDib target;
+            ASSERT_TRUE(target.CreateBlank(30, 100, 24));
+            SmoothFollower follower(SourceRows{nullptr, 90, 1200, CDib::RowBytes(90, 24)}, order,
+                                    {target.GetPixels(), 30, 100, CDib::RowBytes(30, 24)},
+                                    fastestSmoothColumnKernel(), nullptr, split, FollowedRows::kHeld);
+            writeHeldRows(picture, order, follower, split, 32, std::chrono::milliseconds(2));
+            EXPECT_LT(follower.rowBuffersMade(), 600);
+        }
+    }
 }
 
 // A follower that holds the rows gives no buffer for a row outside the
