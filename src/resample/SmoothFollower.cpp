@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <new>
-#include <system_error>
 
 namespace ombrel {
 namespace {
@@ -46,12 +45,9 @@ SmoothFollower::SmoothFollower(const SourceRows& source, RowOrder order, const T
     later_.first = later_.end = split;
     if (split < target.height) later_.end = target.height;
     if (rows == FollowedRows::kHeld) holdRows(laterFrom);
-    try {
-        early_.thread = std::thread([this] { follow(early_, scratch_); });
-        if (later_.first < later_.end) later_.thread = std::thread([this] { follow(later_, laterScratch_); });
-    } catch (const std::system_error&) {
-        // finish() fills the rows of a run without a thread itself.
-    }
+    // finish() fills the rows of a run without a thread itself.
+    early_.thread.start([this] { follow(early_, scratch_); });
+    if (later_.first < later_.end) later_.thread.start([this] { follow(later_, laterScratch_); });
 }
 
 SmoothFollower::~SmoothFollower() {

@@ -23,10 +23,10 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <utility>
 #include <vector>
 
+#include "image/ParallelTasks.h"
 #include "resample/PixelRows.h"
 #include "resample/RowResampler.h"
 #include "resample/SmoothColumns.h"
@@ -101,7 +101,7 @@ private:
         alignas(64) std::atomic<int32_t> filled{0};  // its steps filled
         std::atomic<int32_t> released{0};  // the rows before it, as they come, read by no step left
         std::condition_variable cameOrStopped;
-        std::thread thread;
+        TaskThread thread;
     };
     // The buffers of the rows held that one writer writes, on its thread.
     struct RowPool {

@@ -5,11 +5,10 @@
 #include <functional>
 #include <memory>
 #include <new>
-#include <system_error>
-#include <thread>
 
 #include "image/Dib.h"
 #include "image/Orientation.h"
+#include "image/ParallelTasks.h"
 #include "jpeg/JpegCodec.h"
 #include "resample/SmoothFollower.h"
 #include "workflow/ReadPicture.h"
@@ -179,11 +178,11 @@ ReadOutcome readPictureToShrinkAndReduce(CDib& picture, const std::string& path,
     CDib::PixelBlock target;
     std::unique_ptr<SmoothFollower> follower;
     // The encode that follows the reduction, stopped with it on every path.
-    std::thread encoder;
+    TaskThread encoder;
     EncodedJpeg encodedAhead{EncodeStatus::kFailed, {}};
     struct StoppedAtExit {
         std::unique_ptr<SmoothFollower>& follower;
-        std::thread& encoder;
+        TaskThread& encoder;
         ~StoppedAtExit() {
             if (!encoder.joinable()) return;
             follower->abandon();
@@ -211,13 +210,14 @@ ReadOutcome readPictureToShrinkAndReduce(CDib& picture, const std::string& path,
         } catch (const std::bad_alloc&) {
         }
         if (!follower || !encodeAhead || !encoded) return;
+        // Without a thread, the encode is made after the reduction, as
+        // without one.
         try {
-            encoder = std::thread([&, pixels = target.get()] {
+            encoder.start([&, pixels = target.get()] {
                 encodedAhead = encodeJpegFollowing(pixels, width, height, *encodeAhead,
                                                    [&](int32_t rows) { return follower->awaitTopRows(rows); });
             });
-        } catch (const std::system_error&) {
-            // The encode is made after the reduction, as without one.
+        } catch (const std::bad_alloc&) {
         }
     };
     // The follower holds the rows, so that no block of the whole box is
