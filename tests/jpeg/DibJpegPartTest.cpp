@@ -83,6 +83,12 @@ std::vector<CropBox> boxesOf(int64_t width, int64_t height) {
     return boxes;
 }
 
+// The boxes of the picture turned by `orientation`.
+std::vector<CropBox> uprightBoxesOf(const CDib& whole, int32_t orientation) {
+    const bool swap = orientationSwapsSides(orientation);
+    return boxesOf(swap ? whole.GetHeight() : whole.GetWidth(), swap ? whole.GetWidth() : whole.GetHeight());
+}
+
 std::string describe(const CropBox& box) {
     return std::to_string(box.left) + "," + std::to_string(box.top) + "," + std::to_string(box.width) + "x" +
            std::to_string(box.height);
@@ -92,6 +98,24 @@ std::string describe(const CropBox& box) {
 std::vector<uint8_t> pixelsOf(const CDib& picture) {
     const size_t bytes = CDib::RowBytes(picture.GetWidth(), 24) * static_cast<size_t>(picture.GetHeight());
     return std::vector<uint8_t>(picture.GetPixels(), picture.GetPixels() + bytes);
+}
+
+// The part of `box` turned by `orientation`, of every row or of two rows
+// in three.
+JpegPart partOf(int32_t orientation, const CropBox& box, bool someRows) {
+    JpegPart part;
+    part.orientation = orientation;
+    part.box = box;
+    if (someRows)
+        for (int64_t r = 0; r < box.height; ++r) part.rows.push_back(r % 3 != 1);
+    return part;
+}
+
+// What turning and cutting the whole picture gives of the part.
+void turnAndCut(const CDib& whole, const JpegPart& part, CDib& expected) {
+    expected.CopyFrom(&whole);
+    ASSERT_EQ(expected.TurnAndCropTo(part.orientation, part.box, part.rows.empty() ? nullptr : &part.rows),
+              GeometryOutcome::kDone);
 }
 
 JpegDecodeChoice scaledBy(int32_t denominator) {
@@ -111,10 +135,7 @@ TEST(DibReadJpegPart, TheBoxIsThatOfTheWholeReadTurnedAndCut) {
             CDib whole;
             ASSERT_TRUE(test::readJpegFile(whole, path, scaledBy(denominator)).ok()) << file.name;
             for (int32_t orientation = 1; orientation <= 8; ++orientation) {
-                const bool swap = orientationSwapsSides(orientation);
-                const int64_t uprightWidth = swap ? whole.GetHeight() : whole.GetWidth();
-                const int64_t uprightHeight = swap ? whole.GetWidth() : whole.GetHeight();
-                for (const CropBox& box : boxesOf(uprightWidth, uprightHeight)) {
+                for (const CropBox& box : uprightBoxesOf(whole, orientation)) {
                     for (const bool someRows : {false, true}) {
                         SCOPED_TRACE(file.name + ", 1/" + std::to_string(denominator) + ", orientation " +
                                      std::to_string(orientation) + ", box " + describe(box) +
@@ -127,9 +148,7 @@ TEST(DibReadJpegPart, TheBoxIsThatOfTheWholeReadTurnedAndCut) {
                             for (int64_t r = 0; r < box.height; ++r) part.rows.push_back(pick(random));
                         }
                         CDib expected;
-                        expected.CopyFrom(&whole);
-                        ASSERT_EQ(expected.TurnAndCropTo(orientation, box, someRows ? &part.rows : nullptr),
-                                  GeometryOutcome::kDone);
+                        ASSERT_NO_FATAL_FAILURE(turnAndCut(whole, part, expected));
 
                         JpegDecodeChoice choice = scaledBy(denominator);
                         int32_t askedWidth = 0, askedHeight = 0;
@@ -274,19 +293,11 @@ TEST(DibReadJpegPart, TwoDecodersGiveTheRowsOfOne) {
             ASSERT_TRUE(test::readJpegFile(whole, path, scaledBy(denominator)).ok()) << file.name;
             for (int32_t orientation = 1; orientation <= 8; ++orientation) {
                 const bool swap = orientationSwapsSides(orientation);
-                const int64_t uprightWidth = swap ? whole.GetHeight() : whole.GetWidth();
-                const int64_t uprightHeight = swap ? whole.GetWidth() : whole.GetHeight();
-                for (const CropBox& box : boxesOf(uprightWidth, uprightHeight)) {
+                for (const CropBox& box : uprightBoxesOf(whole, orientation)) {
                     const bool someRows = std::bernoulli_distribution(0.3)(random);
-                    JpegPart part;
-                    part.orientation = orientation;
-                    part.box = box;
-                    if (someRows)
-                        for (int64_t r = 0; r < box.height; ++r) part.rows.push_back(r % 3 != 1);
+                    const JpegPart part = partOf(orientation, box, someRows);
                     CDib expected;
-                    expected.CopyFrom(&whole);
-                    ASSERT_EQ(expected.TurnAndCropTo(orientation, box, someRows ? &part.rows : nullptr),
-                              GeometryOutcome::kDone);
+                    ASSERT_NO_FATAL_FAILURE(turnAndCut(whole, part, expected));
                     const size_t stride = CDib::RowBytes(int32_t(box.width), 24);
                     for (const int32_t split : {int32_t{1}, int32_t(box.height / 2), int32_t(box.height - 1)}) {
                         SCOPED_TRACE(file.name + ", 1/" + std::to_string(denominator) + ", orientation " +
@@ -356,19 +367,11 @@ TEST(DibReadJpegPart, RowBuffersTakeTheRowsOfTheBlock) {
         ASSERT_TRUE(test::readJpegFile(whole, path).ok()) << file.name;
         for (int32_t orientation = 1; orientation <= 8; ++orientation) {
             const bool swap = orientationSwapsSides(orientation);
-            const int64_t uprightWidth = swap ? whole.GetHeight() : whole.GetWidth();
-            const int64_t uprightHeight = swap ? whole.GetWidth() : whole.GetHeight();
-            for (const CropBox& box : boxesOf(uprightWidth, uprightHeight)) {
+            for (const CropBox& box : uprightBoxesOf(whole, orientation)) {
                 for (const bool someRows : {false, true}) {
-                    JpegPart part;
-                    part.orientation = orientation;
-                    part.box = box;
-                    if (someRows)
-                        for (int64_t r = 0; r < box.height; ++r) part.rows.push_back(r % 3 != 1);
+                    const JpegPart part = partOf(orientation, box, someRows);
                     CDib expected;
-                    expected.CopyFrom(&whole);
-                    ASSERT_EQ(expected.TurnAndCropTo(orientation, box, someRows ? &part.rows : nullptr),
-                              GeometryOutcome::kDone);
+                    ASSERT_NO_FATAL_FAILURE(turnAndCut(whole, part, expected));
                     const size_t stride = CDib::RowBytes(int32_t(box.width), 24);
                     const size_t pixelBytes = 3 * size_t(box.width);
                     for (const int32_t split : {int32_t{0}, int32_t(box.height / 2)}) {
@@ -444,10 +447,7 @@ TEST(DibReadJpegPart, ARowWithoutABufferFailsTheRead) {
                              ", row " + std::to_string(lost) + " lost");
                 JpegDecodeChoice choice;
                 choice.part = [&](int32_t, int32_t, int32_t) {
-                    JpegPart part;
-                    part.orientation = orientation;
-                    part.box = CropBox{30, 0, 100, 96};
-                    return std::optional<JpegPart>(part);
+                    return std::optional<JpegPart>(partOf(orientation, CropBox{30, 0, 100, 96}, false));
                 };
                 choice.firstRowsApart = [&](const JpegPartRows&) { return split; };
                 std::vector<std::vector<uint8_t>> given(96, std::vector<uint8_t>(300));
@@ -534,10 +534,7 @@ TEST(DibReadJpegPart, TwoDecodersFailOnDamageAsOneDoes) {
                 ASSERT_EQ(whole.IsValid(), c.valid);
                 JpegDecodeChoice choice;
                 choice.part = [&](int32_t, int32_t, int32_t) {
-                    JpegPart part;
-                    part.orientation = orientation;
-                    part.box = CropBox{30, 0, 100, 96};
-                    return std::optional<JpegPart>(part);
+                    return std::optional<JpegPart>(partOf(orientation, CropBox{30, 0, 100, 96}, false));
                 };
                 choice.firstRowsApart = [&](const JpegPartRows&) { return split; };
                 std::mutex toldMutex;
