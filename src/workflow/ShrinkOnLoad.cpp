@@ -100,8 +100,11 @@ constexpr int64_t kTwoDecodersMinimumPixels = int64_t{1} << 20;
 // parts take as long when the share s, decoded, costs what the rest does,
 // s passed over and 1 - s decoded: s = 1 / (2 - e). Only the box's columns
 // are decoded, so e is larger than for whole rows (workflow/RowFeed.cpp):
-// about three quarters for the shared photos' boxes of 1142 x 1600 rows.
-constexpr double kSecondDecoderShare = 0.8;
+// about two thirds for the shared photos' boxes of 1142 x 1600 rows: their
+// two decoders end together at 3 / 4 (timed: at 4 / 5 the second one ends
+// 1 to 3 ms after the first, at 3 / 4 within 0.5 ms, at 7 / 10 the first
+// one last).
+constexpr double kSecondDecoderShare = 0.75;
 
 ReadOutcome readToShrink(CDib& picture, const std::string& path, const PictureReader& reader, int32_t width,
                          int32_t height, const PictureShape& shape, PictureShape& shapeToApply,
