@@ -84,6 +84,9 @@ public:
     // Whether the steps to fill are all filled: no row that comes after
     // is wanted.
     bool stepsFilled() const { return filled_ == endStep_; }
+    // The step after the last filled: the steps from the first to fill up
+    // to it are.
+    int32_t filledEnd() const { return filled_; }
 
 private:
     struct Span {

@@ -1,8 +1,10 @@
 #include "workflow/ConvertAsRead.h"
 
+#include <algorithm>
 #include <memory>
 #include <new>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include "image/Dib.h"
@@ -11,6 +13,7 @@
 #include "resample/ResamplePlan.h"
 #include "resample/RowResampler.h"
 #include "resample/SmoothResize.h"
+#include "workflow/FollowingEncode.h"
 #include "workflow/ReadFile.h"
 #include "workflow/ReadPicture.h"
 #include "workflow/RowFeed.h"
@@ -72,13 +75,23 @@ struct StoredRows {
     const StoredBox& box;
 };
 
-// Feeds the rows to the conversion's resampler: with `twoThreads`, where it
-// pays, the top part from a second decoder of the same bytes on a thread of
-// its own (workflow/RowFeed.h); in one pass where that cannot be opened as
-// the first was. Why the rows could not be read, or nothing. Throws
+// The most parts the rows are fed in: one a core, and no more than three.
+// A fourth would save a few percent more of the decoding in theory
+// (workflow/RowFeed.cpp), but took longer than three at 6400 x 4000
+// (hyperfine, 40 runs, load 14): its thread competes with the others.
+int32_t mostParts() {
+    const unsigned cores = std::thread::hardware_concurrency();
+    return cores == 0 ? 2 : static_cast<int32_t>(std::min(cores, 3u));
+}
+
+// Feeds the rows to the conversion's resampler: with `onThreads`, where it
+// pays, in parts, each part's but the last from a decoder of its own on a
+// thread of its own (workflow/RowFeed.h), as many as can be opened as the
+// first was; and, given `encode`, the JPEG made on a thread of its own as
+// the rows are filled. Why the rows could not be read, or nothing. Throws
 // std::bad_alloc.
 std::optional<ReadOutcome> feedRows(const StoredRows& stored, const Conversion& conversion, const CropBox& box,
-                                    const TargetRows& target, bool twoThreads) {
+                                    const TargetRows& target, bool onThreads, EncodeAhead* encode) {
     const auto resamplerFor = [&](const RowFeed& feed) {
         return conversion.smooth
                    ? std::make_unique<RowResampler>(static_cast<int32_t>(box.width), static_cast<int32_t>(box.height),
@@ -87,22 +100,53 @@ std::optional<ReadOutcome> feedRows(const StoredRows& stored, const Conversion& 
                    : std::make_unique<RowResampler>(*conversion.plan, stored.box.order, target, feed.slotBytes(),
                                                     feed.rowOffset());
     };
+    const int32_t storedHeight = stored.header.GetHeight();
     RowFeed feed(stored.rows, stored.header, stored.box, conversion.depth);
     const std::unique_ptr<RowResampler> resampler = resamplerFor(feed);
-    CDib topHeader;
-    std::unique_ptr<RowSource> topRows;
-    if (!twoThreads || !twoPartsPay(stored.rows, stored.header, *resampler) ||
-        !stored.reader.openRows(topHeader, stored.bytes, topRows).ok() || !topRows ||
-        topHeader.GetWidth() != stored.header.GetWidth() || topHeader.GetHeight() != stored.header.GetHeight())
-        return feed.run(*resampler) ? std::nullopt : std::optional(stored.rows.failure());
-    RowFeed topFeed(*topRows, stored.header, stored.box, conversion.depth);
-    const std::unique_ptr<RowResampler> topResampler = resamplerFor(topFeed);
-    switch (feedInTwoParts(topFeed, *topResampler, feed, *resampler, stored.box, stored.header.GetHeight())) {
-        case PartsRead::kDone: return std::nullopt;
-        case PartsRead::kTopFailed: return topRows->failure();
-        case PartsRead::kRestFailed: break;
+    const int32_t parts = onThreads ? partsThatPay(stored.rows, stored.header, *resampler, mostParts()) : 1;
+    std::vector<int32_t> boundaries = partBoundaries(*resampler, stored.box, storedHeight, parts);
+    // The first parts' sources, of which the last part's is the first.
+    std::vector<std::unique_ptr<RowSource>> sources;
+    while (sources.size() < boundaries.size()) {
+        CDib header;
+        std::unique_ptr<RowSource> rows;
+        if (!stored.reader.openRows(header, stored.bytes, rows).ok() || !rows ||
+            header.GetWidth() != stored.header.GetWidth() || header.GetHeight() != storedHeight)
+            break;
+        sources.push_back(std::move(rows));
     }
-    return stored.rows.failure();
+    if (sources.size() < boundaries.size()) {
+        boundaries = partBoundaries(*resampler, stored.box, storedHeight, static_cast<int32_t>(sources.size()) + 1);
+        sources.resize(boundaries.size());
+    }
+    std::vector<std::unique_ptr<RowFeed>> feeds;
+    std::vector<std::unique_ptr<RowResampler>> resamplers;
+    std::vector<FeedPart> feedParts;
+    for (const std::unique_ptr<RowSource>& rows : sources) {
+        feeds.push_back(std::make_unique<RowFeed>(*rows, stored.header, stored.box, conversion.depth));
+        resamplers.push_back(resamplerFor(*feeds.back()));
+        feedParts.push_back({feeds.back().get(), resamplers.back().get()});
+    }
+    feedParts.push_back({&feed, resampler.get()});
+
+    // The encode follows the steps where they fill the target top row first.
+    std::optional<FollowingEncode> following;
+    if (encode && stored.box.order == RowOrder::kTopFirst && conversion.depth == 24) {
+        std::vector<int32_t> ends = boundaries;
+        ends.push_back(resampler->stepCount());
+        following.emplace(target, encode->settings, std::move(ends));
+        for (size_t i = 0; i < feedParts.size(); ++i)
+            feedParts[i].feed->tellFilled([&following, i](int32_t filledEnd) { following->filled(i, filledEnd); });
+    }
+    PartsRead read;
+    if (boundaries.empty()) {
+        read.done = feed.run(*resampler);
+    } else {
+        read = feedInParts(feedParts, boundaries);
+    }
+    if (following) encode->encoded = following->finish(read.done);
+    if (read.done) return std::nullopt;
+    return read.failed < sources.size() ? sources[read.failed]->failure() : stored.rows.failure();
 }
 
 AsReadOutcome notRead(const ReadOutcome& read) {
@@ -115,8 +159,8 @@ AsReadOutcome notRead(const ReadOutcome& read) {
 }  // namespace
 
 AsReadOutcome convertAsRead(CDib& picture, const std::string& path, const PictureReader& reader,
-                            const PictureShape& shape, int32_t width, int32_t height, int method,
-                            bool twoThreads) {
+                            const PictureShape& shape, int32_t width, int32_t height, int method, bool onThreads,
+                            EncodeAhead* encode) {
     AsReadOutcome outcome;
     if (!reader.openRows) return outcome;
     FileBytes file;
@@ -169,7 +213,7 @@ AsReadOutcome convertAsRead(CDib& picture, const std::string& path, const Pictur
     const TargetRows targetRows{target.get(), width, height, CDib::RowBytes(width, conversion.depth)};
     try {
         const std::optional<ReadOutcome> failed =
-            feedRows({*rows, bytes, reader, picture, stored}, conversion, box, targetRows, twoThreads);
+            feedRows({*rows, bytes, reader, picture, stored}, conversion, box, targetRows, onThreads, encode);
         if (failed) {
             picture.Clear();
             return notRead(judgeRefusal(*failed, file, reader));
