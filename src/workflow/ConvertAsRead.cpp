@@ -85,10 +85,11 @@ int32_t mostParts() {
 }
 
 // Feeds the rows to the conversion's resampler: with `onThreads`, where it
-// pays, in parts, each part's but the last from a decoder of its own on a
-// thread of its own (workflow/RowFeed.h), as many as can be opened as the
-// first was; and, given `encode`, the JPEG made on a thread of its own as
-// the rows are filled. Why the rows could not be read, or nothing. Throws
+// pays, in parts, each part's but the last from a decoder of its own,
+// opened on a thread of its own (workflow/RowFeed.h); and, given `encode`,
+// the JPEG made on a thread of its own as the rows are filled. Why the
+// rows could not be read (a part's decoder that could not be opened as the
+// first was fails the read with its reason), or nothing. Throws
 // std::bad_alloc.
 std::optional<ReadOutcome> feedRows(const StoredRows& stored, const Conversion& conversion, const CropBox& box,
                                     const TargetRows& target, bool onThreads, EncodeAhead* encode) {
@@ -104,39 +105,49 @@ std::optional<ReadOutcome> feedRows(const StoredRows& stored, const Conversion& 
     RowFeed feed(stored.rows, stored.header, stored.box, conversion.depth);
     const std::unique_ptr<RowResampler> resampler = resamplerFor(feed);
     const int32_t parts = onThreads ? partsThatPay(stored.rows, stored.header, *resampler, mostParts()) : 1;
-    std::vector<int32_t> boundaries = partBoundaries(*resampler, stored.box, storedHeight, parts);
-    // The first parts' sources, of which the last part's is the first.
-    std::vector<std::unique_ptr<RowSource>> sources;
-    while (sources.size() < boundaries.size()) {
-        CDib header;
+    const std::vector<int32_t> boundaries = partBoundaries(*resampler, stored.box, storedHeight, parts);
+
+    // The first parts, each from a decoder of its own, opened as the first
+    // was on the part's thread; the last part is the first decoder's.
+    struct OtherPart {
+        ReadOutcome opened;
         std::unique_ptr<RowSource> rows;
-        if (!stored.reader.openRows(header, stored.bytes, rows).ok() || !rows ||
-            header.GetWidth() != stored.header.GetWidth() || header.GetHeight() != storedHeight)
-            break;
-        sources.push_back(std::move(rows));
-    }
-    if (sources.size() < boundaries.size()) {
-        boundaries = partBoundaries(*resampler, stored.box, storedHeight, static_cast<int32_t>(sources.size()) + 1);
-        sources.resize(boundaries.size());
-    }
-    std::vector<std::unique_ptr<RowFeed>> feeds;
-    std::vector<std::unique_ptr<RowResampler>> resamplers;
-    std::vector<FeedPart> feedParts;
-    for (const std::unique_ptr<RowSource>& rows : sources) {
-        feeds.push_back(std::make_unique<RowFeed>(*rows, stored.header, stored.box, conversion.depth));
-        resamplers.push_back(resamplerFor(*feeds.back()));
-        feedParts.push_back({feeds.back().get(), resamplers.back().get()});
-    }
-    feedParts.push_back({&feed, resampler.get()});
+        std::unique_ptr<RowFeed> feed;
+        std::unique_ptr<RowResampler> resampler;
+    };
+    std::vector<OtherPart> others(boundaries.size());
+    std::vector<FeedPart> feedParts(boundaries.size() + 1);
+    std::optional<FollowingEncode> following;
+    const auto tellFilled = [&following](RowFeed& partFeed, size_t part) {
+        if (following)
+            partFeed.tellFilled([&following, part](int32_t filledEnd) { following->filled(part, filledEnd); });
+    };
+    for (size_t i = 0; i < others.size(); ++i)
+        feedParts[i].make = [&, i](FeedPart& part) {
+            OtherPart& other = others[i];
+            CDib header;
+            other.opened = stored.reader.openRows(header, stored.bytes, other.rows);
+            // The same bytes: rows read otherwise are the file's change.
+            if (other.opened.ok() && (!other.rows || header.GetWidth() != stored.header.GetWidth() ||
+                                      header.GetHeight() != storedHeight))
+                other.opened = ReadOutcome::failed(ReadStatus::kDamaged);
+            if (!other.opened.ok()) return false;
+            other.feed = std::make_unique<RowFeed>(*other.rows, stored.header, stored.box, conversion.depth);
+            other.resampler = resamplerFor(*other.feed);
+            tellFilled(*other.feed, i);
+            part.feed = other.feed.get();
+            part.resampler = other.resampler.get();
+            return true;
+        };
+    feedParts.back().feed = &feed;
+    feedParts.back().resampler = resampler.get();
 
     // The encode follows the steps where they fill the target top row first.
-    std::optional<FollowingEncode> following;
     if (encode && stored.box.order == RowOrder::kTopFirst && conversion.depth == 24) {
         std::vector<int32_t> ends = boundaries;
         ends.push_back(resampler->stepCount());
         following.emplace(target, encode->settings, std::move(ends));
-        for (size_t i = 0; i < feedParts.size(); ++i)
-            feedParts[i].feed->tellFilled([&following, i](int32_t filledEnd) { following->filled(i, filledEnd); });
+        tellFilled(feed, boundaries.size());
     }
     PartsRead read;
     if (boundaries.empty()) {
@@ -146,7 +157,9 @@ std::optional<ReadOutcome> feedRows(const StoredRows& stored, const Conversion& 
     }
     if (following) encode->encoded = following->finish(read.done);
     if (read.done) return std::nullopt;
-    return read.failed < sources.size() ? sources[read.failed]->failure() : stored.rows.failure();
+    if (read.failed == others.size()) return stored.rows.failure();
+    const OtherPart& failed = others[read.failed];
+    return failed.feed ? failed.rows->failure() : failed.opened;
 }
 
 AsReadOutcome notRead(const ReadOutcome& read) {

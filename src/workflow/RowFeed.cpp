@@ -114,20 +114,20 @@ std::vector<int32_t> partBoundaries(const RowResampler& resampler, const StoredB
     return boundaries;
 }
 
-PartsRead feedInParts(const std::vector<FeedPart>& parts, const std::vector<int32_t>& boundaries) {
+PartsRead feedInParts(std::vector<FeedPart>& parts, const std::vector<int32_t>& boundaries) {
     const size_t count = parts.size();
-    for (size_t i = 0; i < count; ++i) {
-        const RowResampler& resampler = *parts[i].resampler;
-        parts[i].resampler->fillOnlySteps(i == 0 ? 0 : boundaries[i - 1],
-                                          i + 1 == count ? resampler.stepCount() : boundaries[i]);
-    }
-    // Each part's outcome and what it threw, the last one's on this thread.
+    // Each part's outcome and what it threw, the last one's on this thread;
+    // each thread touches its own part only.
     std::vector<char> read(count, 0);
     std::vector<std::exception_ptr> threw(count);
     const auto readPart = [&](size_t i) {
         try {
-            const FeedPart& part = parts[i];
-            read[i] = i + 1 == count ? part.feed->run(*part.resampler) : part.feed->runUntilFilled(*part.resampler);
+            FeedPart& part = parts[i];
+            if (part.make && !part.make(part)) return;
+            RowResampler& resampler = *part.resampler;
+            const bool last = i + 1 == count;
+            resampler.fillOnlySteps(i == 0 ? 0 : boundaries[i - 1], last ? resampler.stepCount() : boundaries[i]);
+            read[i] = last ? part.feed->run(resampler) : part.feed->runUntilFilled(resampler);
         } catch (...) {
             threw[i] = std::current_exception();
         }

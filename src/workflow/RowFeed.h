@@ -93,10 +93,13 @@ std::vector<int32_t> partBoundaries(const RowResampler& resampler, const StoredB
                                     int32_t parts);
 
 // One part of the rows: a feed over a source of its own, and the
-// resampler its steps are filled in.
+// resampler its steps are filled in; or what makes them on the part's own
+// thread, where opening a source takes long enough to be worth doing there
+// (false: they could not be made, and the part fails).
 struct FeedPart {
-    RowFeed* feed;
-    RowResampler* resampler;
+    RowFeed* feed = nullptr;
+    RowResampler* resampler = nullptr;
+    std::function<bool(FeedPart& part)> make;
 };
 
 struct PartsRead {
@@ -112,6 +115,6 @@ struct PartsRead {
 // plan and one target, and no row was fed to them yet. Each part but the
 // last runs on a thread of its own (on this one after the last, where the
 // system starts no thread). Rethrows what any part threw (std::bad_alloc).
-PartsRead feedInParts(const std::vector<FeedPart>& parts, const std::vector<int32_t>& boundaries);
+PartsRead feedInParts(std::vector<FeedPart>& parts, const std::vector<int32_t>& boundaries);
 
 }  // namespace ombrel

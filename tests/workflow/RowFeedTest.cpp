@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "image/ByteSource.h"
@@ -93,7 +94,7 @@ Fed feedBox(const std::vector<uint8_t>& file, const Box& boxOf, Target target, i
         feeds.push_back(std::make_unique<RowFeed>(*part->rows, part->header, box, 24));
         resamplers.push_back(
             std::make_unique<RowResampler>(plan, box.order, rows, feeds.back()->slotBytes(), feeds.back()->rowOffset()));
-        parts.push_back({feeds.back().get(), resamplers.back().get()});
+        parts.push_back({feeds.back().get(), resamplers.back().get(), {}});
     }
     if (boundaries.empty()) {
         fed.done = parts[0].feed->run(*parts[0].resampler);
@@ -217,6 +218,47 @@ TEST(RowFeedTest, DamageAnywhereIsFoundByTheLastPartAsByOnePass) {
                 EXPECT_EQ(parts.failure.status, one.failure.status);
             }
         }
+}
+
+// A part made on its own thread (its decoder opened there) gives the rows
+// of one made before; one that cannot be made fails the read, once the
+// last part has read the data to its end.
+TEST(RowFeedTest, APartMadeOnItsThreadFillsItsStepsOrFailsTheRead) {
+    const std::vector<uint8_t> file = test::busy(64, 96, 3, 67).encode();
+    const MemoryBytes bytes(file.data(), file.size());
+    const Target target{9, 13};
+    const Fed one = feedBox(file, kBoxes[0], target, kResampleBilinear, {});
+    ASSERT_TRUE(one.done);
+    for (const bool made : {true, false}) {
+        SCOPED_TRACE(made ? "made" : "not made");
+        std::unique_ptr<OpenedRows> first = openRows(bytes), last = openRows(bytes);
+        ASSERT_TRUE(first && last);
+        const StoredBox box = kBoxes[0].of(64, 96);
+        const ResamplePlan plan = planResample(64, 96, 24, target.width, target.height, kResampleBilinear);
+        const size_t stride = CDib::RowBytes(target.width, 24);
+        std::vector<uint8_t> block(stride * static_cast<size_t>(target.height), 0xA5);
+        const TargetRows rows{block.data(), target.width, target.height, stride};
+        RowFeed firstFeed(*first->rows, first->header, box, 24), lastFeed(*last->rows, last->header, box, 24);
+        RowResampler firstResampler(plan, box.order, rows, firstFeed.slotBytes(), firstFeed.rowOffset());
+        RowResampler lastResampler(plan, box.order, rows, lastFeed.slotBytes(), lastFeed.rowOffset());
+        std::vector<FeedPart> parts(2);
+        bool madeOnAThread = false;
+        const std::thread::id here = std::this_thread::get_id();
+        parts[0].make = [&](FeedPart& part) {
+            madeOnAThread = std::this_thread::get_id() != here;
+            part.feed = &firstFeed;
+            part.resampler = &firstResampler;
+            return made;
+        };
+        parts[1] = {&lastFeed, &lastResampler, {}};
+        const PartsRead read = feedInParts(parts, {7});
+        EXPECT_TRUE(madeOnAThread);
+        EXPECT_EQ(read.done, made);
+        if (made)
+            EXPECT_EQ(block, one.target);
+        else
+            EXPECT_EQ(read.failed, 0u);
+    }
 }
 
 TEST(RowFeedTest, PartsPayOnlyForLargePicturesWhoseRowsPassCheaply) {
