@@ -105,7 +105,7 @@ std::optional<ReadOutcome> feedRows(const StoredRows& stored, const Conversion& 
     RowFeed feed(stored.rows, stored.header, stored.box, conversion.depth);
     const std::unique_ptr<RowResampler> resampler = resamplerFor(feed);
     const int32_t parts = onThreads ? partsThatPay(stored.rows, stored.header, *resampler, mostParts()) : 1;
-    const std::vector<int32_t> boundaries = partBoundaries(*resampler, stored.box, storedHeight, parts);
+    const std::vector<int32_t> boundaries = partBoundaries(*resampler, stored.box, stored.header.GetWidth(), storedHeight, parts);
 
     // The first parts, each from a decoder of its own, opened as the first
     // was on the part's thread; the last part is the first decoder's.

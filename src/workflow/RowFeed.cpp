@@ -18,14 +18,21 @@ namespace {
 constexpr int64_t kPartMinimumPixels[] = {int64_t{1} << 20, int64_t{3} << 20};
 
 // A row skipped costs its entropy decoding, a share e of a decoded row's
-// time: about two thirds for a JPEG of one scan, 4:2:0, where only the
-// rows sampled are colour converted (each part's processor time, perf
-// record per thread, 6400 x 4000 to 300 x 400). Part i, from share b(i)
-// of the rows to b(i + 1), takes e b(i) + b(i + 1) - b(i); the parts take
-// as long, T, when b(i + 1) = T + (1 - e) b(i): b(i) = T (1 + r + ... +
-// r^(i - 1)) with r = 1 - e, and T = 1 / (1 + r + ... + r^(k - 1)) for
-// k parts. Two parts split at three quarters, three at 0.69 and 0.92.
-constexpr double kSkippedRowShare = 2.0 / 3.0;
+// time. Part i, from share b(i) of the rows to b(i + 1), takes
+// e b(i) + b(i + 1) - b(i), and d more where it runs on a thread of its
+// own, which starts and opens its decoder first (the last part runs on the
+// opening thread). The parts take as long, T, when b(i + 1) = T - d +
+// r b(i) with r = 1 - e: b(i) = (T - d) S(i), S(i) = 1 + r + ... + r^(i - 1),
+// and for k parts 1 = T + r b(k - 1): T = (1 + r d S(k - 1)) / (1 + r S(k - 1)).
+// e was 0.53 for both shared photos at 2560 x 1600 and about 0.67 for the
+// first made 4000 x 3000 and 6400 x 4000 at quality 92 (each part's time
+// from its start to its end, 30 runs); 0.6 costs the larger ones a percent
+// or two and gains the smaller ones about seven.
+constexpr double kSkippedRowShare = 0.6;
+// d, as the pixels a part decodes meanwhile: a thread's start and a
+// decoder's opening take about 0.35 ms, in which a part decodes about
+// 100000 pixels (13.8 ms for 4 megapixels).
+constexpr double kPartStartPixels = 100000.0;
 
 }  // namespace
 
@@ -93,17 +100,21 @@ int32_t partsThatPay(const RowSource& rows, const CDib& header, const RowResampl
     return parts;
 }
 
-std::vector<int32_t> partBoundaries(const RowResampler& resampler, const StoredBox& box, int32_t storedHeight,
-                                    int32_t parts) {
-    const double r = 1.0 - kSkippedRowShare;
-    double sum = 0.0, power = 1.0;
-    for (int32_t i = 0; i < parts; ++i, power *= r) sum += power;
+std::vector<int32_t> partBoundaries(const RowResampler& resampler, const StoredBox& box, int32_t storedWidth,
+                                    int32_t storedHeight, int32_t parts) {
     std::vector<int32_t> boundaries;
+    if (parts < 2) return boundaries;
+    const double r = 1.0 - kSkippedRowShare;
+    const double d = kPartStartPixels / (double{1} * storedWidth * storedHeight);
+    // S(k - 1), then T.
+    double sum = 0.0, power = 1.0;
+    for (int32_t i = 0; i + 1 < parts; ++i, power *= r) sum += power;
+    const double time = (1.0 + r * d * sum) / (1.0 + r * sum);
     double share = 0.0;
     power = 1.0;
     int32_t step = 1;
     for (int32_t i = 1; i < parts; ++i, power *= r) {
-        share += power / sum;
+        share += (time - d) * power;
         const int64_t splitRow = static_cast<int64_t>(share * storedHeight);
         // The first step whose rows start at or below the row.
         while (step < resampler.stepCount() && box.firstRow + int64_t{resampler.firstArrivalOf(step)} < splitRow)

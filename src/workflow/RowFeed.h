@@ -85,12 +85,13 @@ private:
 // read rows in one direction.
 int32_t partsThatPay(const RowSource& rows, const CDib& header, const RowResampler& resampler, int32_t most);
 
-// Where `parts` parts begin: the first step of each part after the first,
-// ascending, each one's rows starting at or below the stored row that
-// starts its share of the picture. Fewer where a part would have no step;
-// none for one part.
-std::vector<int32_t> partBoundaries(const RowResampler& resampler, const StoredBox& box, int32_t storedHeight,
-                                    int32_t parts);
+// Where `parts` parts of a picture stored width x height begin: the first
+// step of each part after the first, ascending, each one's rows starting at
+// or below the stored row that starts its share of the picture, the shares
+// such that the parts take about as long. Fewer where a part would have no
+// step; none for one part.
+std::vector<int32_t> partBoundaries(const RowResampler& resampler, const StoredBox& box, int32_t storedWidth,
+                                    int32_t storedHeight, int32_t parts);
 
 // One part of the rows: a feed over a source of its own, and the
 // resampler its steps are filled in; or what makes them on the part's own

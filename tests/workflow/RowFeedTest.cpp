@@ -135,7 +135,7 @@ std::vector<std::vector<int32_t>> chosenSplits(const std::vector<uint8_t>& file,
                                  {block.data(), target.width, target.height, CDib::RowBytes(target.width, 24)});
     std::vector<std::vector<int32_t>> chosen;
     for (int32_t parts = 2; parts <= 4; ++parts) {
-        const std::vector<int32_t> boundaries = partBoundaries(resampler, box, opened->header.GetHeight(), parts);
+        const std::vector<int32_t> boundaries = partBoundaries(resampler, box, opened->header.GetWidth(), opened->header.GetHeight(), parts);
         EXPECT_LE(boundaries.size(), static_cast<size_t>(parts - 1));
         for (size_t i = 0; i < boundaries.size(); ++i) {
             EXPECT_GT(boundaries[i], i == 0 ? 0 : boundaries[i - 1]);
