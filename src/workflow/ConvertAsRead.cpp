@@ -141,6 +141,12 @@ std::optional<ReadOutcome> feedRows(const StoredRows& stored, const Conversion& 
         };
     feedParts.back().feed = &feed;
     feedParts.back().resampler = resampler.get();
+    // The encode's thread starts after the parts' threads, on the last
+    // part's.
+    feedParts.back().make = [&following](FeedPart&) {
+        if (following) following->start();
+        return true;
+    };
 
     // The encode follows the steps where they fill the target top row first.
     if (encode && stored.box.order == RowOrder::kTopFirst && conversion.depth == 24) {
@@ -151,6 +157,7 @@ std::optional<ReadOutcome> feedRows(const StoredRows& stored, const Conversion& 
     }
     PartsRead read;
     if (boundaries.empty()) {
+        if (following) following->start();
         read.done = feed.run(*resampler);
     } else {
         read = feedInParts(feedParts, boundaries);

@@ -8,12 +8,16 @@ namespace ombrel {
 
 FollowingEncode::FollowingEncode(const TargetRows& target, const JpegSettings& settings,
                                  std::vector<int32_t> partEnds)
-    : ends_(std::move(partEnds)), filled_(ends_.size(), 0) {
+    : target_(target), settings_(settings), ends_(std::move(partEnds)), filled_(ends_.size(), 0) {
     for (size_t i = 1; i < ends_.size(); ++i) filled_[i] = ends_[i - 1];
+}
+
+void FollowingEncode::start() {
+    if (encoder_.joinable()) return;
     try {
-        encoder_ = std::thread([this, target, settings] {
+        encoder_ = std::thread([this] {
             try {
-                EncodedJpeg encoded = encodeJpegFollowing(target.data, target.width, target.height, settings,
+                EncodedJpeg encoded = encodeJpegFollowing(target_.data, target_.width, target_.height, settings_,
                                                           [this](int32_t rows) { return awaitTopRows(rows); });
                 const std::lock_guard<std::mutex> lock(mutex_);
                 encoded_ = std::move(encoded);

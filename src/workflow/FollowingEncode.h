@@ -24,9 +24,12 @@ class FollowingEncode {
 public:
     // `target`: the 24-bit block in the record's layout that the steps fill;
     // `partEnds`: the step after each part's last, ascending, the last one
-    // the target's height. The encode starts at once; none where the system
-    // starts no thread.
+    // the target's height.
     FollowingEncode(const TargetRows& target, const JpegSettings& settings, std::vector<int32_t> partEnds);
+    // Starts the encode (once, before the parts' first rows; after their
+    // threads, which wait for it otherwise); none where the system starts
+    // no thread.
+    void start();
     // Stops the encode where it was not finished, and waits for it.
     ~FollowingEncode();
     FollowingEncode(const FollowingEncode&) = delete;
@@ -44,6 +47,8 @@ private:
     int32_t topRowsFilled() const;  // under the lock
     void stop();
 
+    TargetRows target_;
+    JpegSettings settings_;
     std::vector<int32_t> ends_;
     std::vector<int32_t> filled_;  // per part, the step after the last filled
     std::mutex mutex_;

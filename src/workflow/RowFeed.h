@@ -94,9 +94,10 @@ std::vector<int32_t> partBoundaries(const RowResampler& resampler, const StoredB
                                     int32_t storedHeight, int32_t parts);
 
 // One part of the rows: a feed over a source of its own, and the
-// resampler its steps are filled in; or what makes them on the part's own
-// thread, where opening a source takes long enough to be worth doing there
-// (false: they could not be made, and the part fails).
+// resampler its steps are filled in. `make`, where given, runs on the
+// part's own thread before its first row: it may make them there, where
+// opening a source takes long enough to be worth doing so (false: they
+// could not be made, and the part fails).
 struct FeedPart {
     RowFeed* feed = nullptr;
     RowResampler* resampler = nullptr;

@@ -69,6 +69,7 @@ TEST(FollowingEncodeTest, GivesTheFinishedPicturesBytesWhateverOrderThePartsFill
         const EncodedJpeg whole = encodeJpeg(pictures.finished, settings);
         ASSERT_EQ(whole.status, EncodeStatus::kDone);
         FollowingEncode encode(pictures.target(), settings, c.ends);
+        encode.start();
         fillParts(pictures, encode, c.ends, c.order);
         const std::optional<EncodedJpeg> encoded = encode.finish(true);
         ASSERT_TRUE(encoded.has_value());
@@ -82,12 +83,14 @@ TEST(FollowingEncodeTest, APartThatStopsShortLeavesNoEncode) {
         SCOPED_TRACE(stopAt);
         Pictures pictures;
         FollowingEncode encode(pictures.target(), {}, ends);
+        encode.start();
         fillParts(pictures, encode, ends, {2, 0, 1}, stopAt);
         EXPECT_FALSE(encode.finish(false).has_value());
     }
     // Left without a finish, it is stopped as it goes.
     Pictures pictures;
     FollowingEncode encode(pictures.target(), {}, ends);
+    encode.start();
     fillParts(pictures, encode, ends, {0}, 10);
 }
 
