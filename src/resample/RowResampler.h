@@ -26,6 +26,7 @@
 
 namespace ombrel {
 
+class BilinearRowSampler;
 class SmoothRowSampler;
 
 enum class RowOrder {
@@ -101,6 +102,7 @@ private:
 
     ResamplePlan plan_;
     std::unique_ptr<SmoothRowSampler> smooth_;
+    std::unique_ptr<BilinearRowSampler> bilinear_;
     RowOrder order_ = RowOrder::kTopFirst;
     TargetRows target_{nullptr, 0, 0, 0};
     int32_t sourceWidth_ = 0;
