@@ -68,8 +68,8 @@ JobStatus statusOf(ConvertOutcome outcome) {
 }
 
 // What converting the picture as its rows are read came to; nullopt when
-// the picture is to be read whole.
-// With threads to spare, the picture's first encode follows its rows.
+// the picture is to be read whole. With threads to spare, the picture's
+// first encode follows its rows, and is `encodedAhead` once it is made.
 std::optional<ConvertResult> convertedAsRead(const ConvertRequest& request, const PictureReader& reader,
                                              ConvertResult& result, std::optional<EncodedJpeg>& encodedAhead) {
     std::optional<EncodeAhead> encode;
