@@ -6,9 +6,12 @@
 // programs, whatever they then read: on Linux (OMBREL_CODECS_LOADED) the
 // table is filled on the first file of its kind, by dlopen of the library
 // under its fixed soname, found through the system loader's paths only.
-// Where it is not installed there is no table, and the file is refused with
-// a message that says what to install. Elsewhere (the static Windows build,
-// the wasm module) the table holds the linked functions themselves.
+// Where it cannot be had there is no table, and the file is refused for
+// the cause the loader gave: with what to install where the library is not
+// installed, as a memory failure where memory was short, and otherwise
+// with the loader's own words (a damaged or incompatible file, a missing
+// dependency, a function the library lacks). Elsewhere (the static Windows
+// build, the wasm module) the table holds the linked functions themselves.
 //
 // A library's file lists its functions once, as entry(field, name), fills
 // its table with them and makes it once for the process:
@@ -16,13 +19,43 @@
 //     void fill([[maybe_unused]] CodecLibrary& library, TiffFunctions& table) {
 //         OMBREL_TIFF_FUNCTIONS(OMBREL_CODEC_FUNCTION)
 //     }
-//     const TiffFunctions* tiffFunctions() {
-//         static const TiffFunctions* const table =
-//             loadedTable<TiffFunctions>("libtiff.so.6", "OMBREL_TIFF_ABSENT", fill);
-//         return table;
+//     const LoadedCodec<TiffFunctions>& tiffLibrary() {
+//         static const LoadedCodec<TiffFunctions> loaded =
+//             loadedCodec<TiffFunctions>("libtiff.so.6", "OMBREL_TIFF_ABSENT", fill);
+//         return loaded;
 //     }
 
+#include <string>
+
+#include "image/ReadOutcome.h"
+
 namespace ombrel {
+
+// Why a library could not be had.
+struct CodecLoadFailure {
+    enum class Cause {
+        kNone,         // it was loaded
+        kAbsent,       // not installed: the loader found no file of its name
+        kOutOfMemory,  // memory could not be had for it
+        kNotLoadable,  // anything else; `words` says what
+    };
+    Cause cause = Cause::kNone;
+    // For kNotLoadable: the loader's words, which name the library (or the
+    // dependency of it that failed, after the library's own name).
+    std::string words;
+
+    // What a file that needs the library comes to: `whenAbsent` where it is
+    // not installed. The outcome points into `words`, which must outlive it
+    // (the failure of a table is kept for the process).
+    ReadOutcome refusal(UnsupportedVariant whenAbsent) const;
+};
+
+// The cause of a failed dlopen of `soname`, from the loader's words
+// (dlerror) and whether memory is short now. The loader says why only
+// for some failures: a file not found or an allocation of its own that
+// failed name their error, a mapping refused for want of address space
+// does not, which `memoryShort` then tells.
+CodecLoadFailure::Cause causeOfLoadFailure(const char* soname, const std::string& words, bool memoryShort);
 
 class CodecLibrary {
 public:
@@ -39,13 +72,15 @@ public:
     CodecLibrary& operator=(const CodecLibrary&) = delete;
 
     bool available() const { return available_; }
+    // Why the library is not available, or lacks a function.
+    const CodecLoadFailure& failure() const { return failure_; }
 
     // The library's function of that name into `function`; a missing one
     // makes the library incomplete.
     template <class Function>
     void find(Function& function, const char* name) {
         function = reinterpret_cast<Function>(address(name));
-        complete_ = complete_ && function != nullptr;
+        if (!function) noteMissing();
     }
 
     // Whether every function was found; the library then stays loaded for
@@ -55,24 +90,34 @@ public:
 
 private:
     void* address(const char* name) const;
+    // A function not found: the library is incomplete, in the loader's
+    // words for the first one.
+    void noteMissing();
 
     void* handle_ = nullptr;
     bool available_ = false;
     bool complete_ = true;
+    CodecLoadFailure failure_;
 };
 
-// The table `fill` makes from the library, which then stays loaded; null
-// when the library is taken as absent, cannot be loaded or lacks a
+// A library's table, or why there is none.
+template <class Table>
+struct LoadedCodec {
+    const Table* functions = nullptr;  // null when the library could not be had
+    CodecLoadFailure failure;
+};
+
+// The table `fill` makes from the library, which then stays loaded; no
+// table when the library is taken as absent, cannot be loaded or lacks a
 // function. Called once for each kind of table (its table is this
 // function's own).
 template <class Table>
-const Table* loadedTable(const char* soname, const char* absentSwitch, void (*fill)(CodecLibrary&, Table&)) {
+LoadedCodec<Table> loadedCodec(const char* soname, const char* absentSwitch, void (*fill)(CodecLibrary&, Table&)) {
     static Table table{};
     CodecLibrary library(soname, absentSwitch);
-    if (!library.available()) return nullptr;
-    fill(library, table);
-    if (!library.keepIfComplete()) return nullptr;
-    return &table;
+    if (library.available()) fill(library, table);
+    if (!library.available() || !library.keepIfComplete()) return {nullptr, library.failure()};
+    return {&table, {}};
 }
 
 }  // namespace ombrel

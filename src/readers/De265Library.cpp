@@ -31,7 +31,7 @@ const De265Functions* de265Functions() {
     // Debian's libde265-0, which libheif1 depends on; taken as absent with
     // libheif.
     static const De265Functions* const table =
-        loadedTable<De265Functions>("libde265.so.0", "OMBREL_HEIF_ABSENT", fill);
+        loadedCodec<De265Functions>("libde265.so.0", "OMBREL_HEIF_ABSENT", fill).functions;
     return table;
 }
 

@@ -43,15 +43,15 @@ void fill([[maybe_unused]] CodecLibrary& library, HeifFunctions& table) {
 
 }  // namespace
 
-const HeifFunctions* heifFunctions() {
+const LoadedCodec<HeifFunctions>& heifLibrary() {
     // Debian's libheif1.
-    static const HeifFunctions* const table = [] {
-        const HeifFunctions* loaded = loadedTable<HeifFunctions>("libheif.so.1", "OMBREL_HEIF_ABSENT", fill);
+    static const LoadedCodec<HeifFunctions> loaded = [] {
+        LoadedCodec<HeifFunctions> library = loadedCodec<HeifFunctions>("libheif.so.1", "OMBREL_HEIF_ABSENT", fill);
         // heif_init is counted and must be balanced: one use for the process.
-        if (loaded) loaded->init(nullptr);
-        return loaded;
+        if (library.functions) library.functions->init(nullptr);
+        return library;
     }();
-    return table;
+    return loaded;
 }
 
 }  // namespace ombrel

@@ -35,10 +35,11 @@ void fill([[maybe_unused]] CodecLibrary& library, PngFunctions& table) {
 
 }  // namespace
 
-const PngFunctions* pngFunctions() {
+const LoadedCodec<PngFunctions>& pngLibrary() {
     // Debian's libpng16-16.
-    static const PngFunctions* const table = loadedTable<PngFunctions>("libpng16.so.16", "OMBREL_PNG_ABSENT", fill);
-    return table;
+    static const LoadedCodec<PngFunctions> loaded =
+        loadedCodec<PngFunctions>("libpng16.so.16", "OMBREL_PNG_ABSENT", fill);
+    return loaded;
 }
 
 }  // namespace ombrel

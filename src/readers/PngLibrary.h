@@ -7,6 +7,8 @@
 
 #include <png.h>
 
+#include "readers/CodecLibrary.h"
+
 namespace ombrel {
 
 struct PngFunctions {
@@ -45,11 +47,12 @@ struct PngFunctions {
 };
 
 // The table, made on the first call (thread-safe; the library stays loaded
-// for the rest of the process); null when the library cannot be loaded, or
-// lacks a function. With OMBREL_PNG_ABSENT set to 1 in the environment it
+// for the rest of the process); none when the library cannot be loaded, or
+// lacks a function, and then why (CodecLibrary.h). With OMBREL_PNG_ABSENT set to 1 in the environment it
 // is taken as not installed, so that what the user then reads can be
 // tested.
-const PngFunctions* pngFunctions();
+const LoadedCodec<PngFunctions>& pngLibrary();
+inline const PngFunctions* pngFunctions() { return pngLibrary().functions; }
 
 // The table, for the reader's steps after its entry found pngFunctions()
 // there.

@@ -30,10 +30,11 @@ void fill([[maybe_unused]] CodecLibrary& library, TiffFunctions& table) {
 
 }  // namespace
 
-const TiffFunctions* tiffFunctions() {
+const LoadedCodec<TiffFunctions>& tiffLibrary() {
     // Debian's libtiff6.
-    static const TiffFunctions* const table = loadedTable<TiffFunctions>("libtiff.so.6", "OMBREL_TIFF_ABSENT", fill);
-    return table;
+    static const LoadedCodec<TiffFunctions> loaded =
+        loadedCodec<TiffFunctions>("libtiff.so.6", "OMBREL_TIFF_ABSENT", fill);
+    return loaded;
 }
 
 }  // namespace ombrel

@@ -9,6 +9,8 @@
 
 #include <tiffio.h>
 
+#include "readers/CodecLibrary.h"
+
 namespace ombrel {
 
 struct TiffFunctions {
@@ -42,11 +44,12 @@ struct TiffFunctions {
 };
 
 // The table, made on the first call (thread-safe; the library stays loaded
-// for the rest of the process); null when the library cannot be loaded, or
-// lacks a function. With OMBREL_TIFF_ABSENT set to 1 in the environment it
+// for the rest of the process); none when the library cannot be loaded, or
+// lacks a function, and then why (CodecLibrary.h). With OMBREL_TIFF_ABSENT set to 1 in the environment it
 // is taken as not installed, so that what the user then reads can be
 // tested.
-const TiffFunctions* tiffFunctions();
+const LoadedCodec<TiffFunctions>& tiffLibrary();
+inline const TiffFunctions* tiffFunctions() { return tiffLibrary().functions; }
 
 // The table, for the reader's steps after its entry found tiffFunctions()
 // there.

@@ -17,10 +17,11 @@ void fill([[maybe_unused]] CodecLibrary& library, WebpFunctions& table) {
 
 }  // namespace
 
-const WebpFunctions* webpFunctions() {
+const LoadedCodec<WebpFunctions>& webpLibrary() {
     // Debian's libwebp7.
-    static const WebpFunctions* const table = loadedTable<WebpFunctions>("libwebp.so.7", "OMBREL_WEBP_ABSENT", fill);
-    return table;
+    static const LoadedCodec<WebpFunctions> loaded =
+        loadedCodec<WebpFunctions>("libwebp.so.7", "OMBREL_WEBP_ABSENT", fill);
+    return loaded;
 }
 
 }  // namespace ombrel

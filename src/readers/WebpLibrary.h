@@ -7,6 +7,8 @@
 
 #include <webp/decode.h>
 
+#include "readers/CodecLibrary.h"
+
 namespace ombrel {
 
 // The header's inline WebPInitDecoderConfig and WebPGetFeatures call the
@@ -19,10 +21,11 @@ struct WebpFunctions {
 };
 
 // The table, made on the first call (thread-safe; the library stays loaded
-// for the rest of the process); null when the library cannot be loaded, or
-// lacks a function. With OMBREL_WEBP_ABSENT set to 1 in the environment it
+// for the rest of the process); none when the library cannot be loaded, or
+// lacks a function, and then why (CodecLibrary.h). With OMBREL_WEBP_ABSENT set to 1 in the environment it
 // is taken as not installed, so that what the user then reads can be
 // tested.
-const WebpFunctions* webpFunctions();
+const LoadedCodec<WebpFunctions>& webpLibrary();
+inline const WebpFunctions* webpFunctions() { return webpLibrary().functions; }
 
 }  // namespace ombrel

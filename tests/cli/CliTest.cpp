@@ -229,6 +229,58 @@ TEST_F(CliTest, KindWithoutItsLibrarySaysWhatToInstall) {
     }
 }
 
+#ifdef OMBREL_CODECS_LOADED
+// A library that is installed but does not load (here a file of its name
+// that is no library, or a library without its functions, found first
+// through LD_LIBRARY_PATH) is told with the loader's words, which name it,
+// in either language: never as not installed.
+TEST_F(CliTest, KindWhoseLibraryFailsToLoadSaysTheLoadersWords) {
+    const struct {
+        std::string kindName;
+        const char* soname;
+    } loaded[] = {
+        {"HEIF", "libheif.so.1"},
+        {"TIFF", "libtiff.so.6"},
+        {"WebP", "libwebp.so.7"},
+        {"PNG", "libpng16.so.16"},
+    };
+    const std::string libraries = dir.file("libraries");
+    std::filesystem::create_directory(libraries);
+    for (const test::KindFile& file : test::newKindFiles(40, 30)) {
+        for (const auto& codec : loaded) {
+            if (codec.kindName != file.kindName) continue;
+            const std::string photo = std::string("photo.") + file.extension;
+            dir.write(photo, file.bytes);
+            const std::string stand = libraries + "/" + codec.soname;
+            const struct {
+                const char* locale;
+                std::string standIn;  // copied to the library's name
+                std::string said;
+            } cases[] = {
+                {"LANG=en_US.UTF-8", "", codec.kindName + " support could not be loaded: " + stand + ": "},
+                {"LANG=zh_CN.UTF-8", "", "无法加载 " + codec.kindName + " 支持：" + stand + ": "},
+                {"LANG=en_US.UTF-8", OMBREL_STAND_IN_LIBRARY,
+                 codec.kindName + " support could not be loaded: " + stand + ": undefined symbol: "},
+            };
+            for (const auto& c : cases) {
+                std::filesystem::remove(stand);
+                if (c.standIn.empty())
+                    dir.write("libraries/" + std::string(codec.soname), std::vector<uint8_t>(100, 'Z'));
+                else
+                    std::filesystem::copy_file(c.standIn, stand);
+                locale = std::string(c.locale) + " LD_LIBRARY_PATH=" + libraries;
+                const Outcome o = run({"--size", "20x15", "-o", "out.jpg", photo});
+                const std::string shown = std::string(c.locale) + " " + photo + " " + c.standIn;
+                EXPECT_EQ(o.status, 1) << shown;
+                EXPECT_EQ(o.err.rfind("ombrel-cli: " + photo + ": " + c.said, 0), 0u) << shown << ": " << o.err;
+                EXPECT_FALSE(std::filesystem::exists(dir.file("out.jpg"))) << shown;
+            }
+            std::filesystem::remove(stand);
+        }
+    }
+}
+#endif
+
 // A JPEG's pixels copied losslessly into a file of another kind convert to
 // the same bytes as the JPEG itself, by every method.
 TEST_F(CliTest, LosslessCopyOfAJpegConvertsToTheJpegsBytes) {
