@@ -40,7 +40,8 @@ enum class UnsupportedVariant {
     kTiffLibraryMissing,  // a TIFF file, where libtiff, loaded when one is met, is not installed
     kWebpLibraryMissing,  // a WebP file, where libwebp, loaded when one is met, is not installed
     kPngLibraryMissing,   // a PNG file, where libpng, loaded when one is met, is not installed
-    kLibraryNotLoaded,    // a file whose library, loaded when one is met, is installed but failed to load
+    kExifLibraryMissing,  // a JPEG file's EXIF block, where libexif, loaded when one is met, is not installed
+    kLibraryNotLoaded,    // a library loaded when a file needs it is installed but failed to load
 };
 
 struct ReadOutcome {

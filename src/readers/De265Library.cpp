@@ -1,11 +1,11 @@
 #include "readers/De265Library.h"
 
-#include "readers/CodecLibrary.h"
+#include "libraries/CodecLibrary.h"
 
 namespace ombrel {
 namespace {
 
-// Every entry, in the table's order (readers/CodecLibrary.h).
+// Every entry, in the table's order (libraries/CodecLibrary.h).
 #define OMBREL_DE265_FUNCTIONS(entry)                                                     \
     entry(init, de265_init) entry(free, de265_free) entry(newDecoder, de265_new_decoder)  \
     entry(freeDecoder, de265_free_decoder) entry(pushNal, de265_push_NAL)                 \

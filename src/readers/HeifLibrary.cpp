@@ -1,11 +1,11 @@
 #include "readers/HeifLibrary.h"
 
-#include "readers/CodecLibrary.h"
+#include "libraries/CodecLibrary.h"
 
 namespace ombrel {
 namespace {
 
-// Every entry, in the table's order (readers/CodecLibrary.h).
+// Every entry, in the table's order (libraries/CodecLibrary.h).
 #define OMBREL_HEIF_FUNCTIONS(entry)                                                   \
     entry(init, heif_init) entry(contextAlloc, heif_context_alloc)                     \
     entry(contextFree, heif_context_free)                                              \

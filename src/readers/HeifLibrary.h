@@ -3,12 +3,12 @@
 //
 // libheif brings the HEVC and AV1 decoders and their own dependencies (some
 // twenty libraries): on Linux it is loaded on the first HEIF file
-// (readers/CodecLibrary.h), and where it is not installed such a file is
+// (libraries/CodecLibrary.h), and where it is not installed such a file is
 // refused with what to install. The static Windows build links it.
 
 #include <libheif/heif.h>
 
-#include "readers/CodecLibrary.h"
+#include "libraries/CodecLibrary.h"
 
 namespace ombrel {
 

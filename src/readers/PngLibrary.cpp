@@ -1,11 +1,11 @@
 #include "readers/PngLibrary.h"
 
-#include "readers/CodecLibrary.h"
+#include "libraries/CodecLibrary.h"
 
 namespace ombrel {
 namespace {
 
-// Every entry, in the table's order (readers/CodecLibrary.h).
+// Every entry, in the table's order (libraries/CodecLibrary.h).
 #define OMBREL_PNG_FUNCTIONS(entry)                                                   \
     entry(createReadStruct2, png_create_read_struct_2)                                \
     entry(createInfoStruct, png_create_info_struct)                                   \

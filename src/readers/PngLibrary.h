@@ -1,13 +1,13 @@
 #pragma once
 // The libpng functions the PNG reader calls, through one table: on Linux
 // libpng (and zlib with it) is loaded on the first PNG file
-// (readers/CodecLibrary.h), and where it is not installed such a file is
+// (libraries/CodecLibrary.h), and where it is not installed such a file is
 // refused with what to install. The static Windows build and the wasm
 // module link it. Internal to readers/.
 
 #include <png.h>
 
-#include "readers/CodecLibrary.h"
+#include "libraries/CodecLibrary.h"
 
 namespace ombrel {
 

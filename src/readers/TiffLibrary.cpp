@@ -1,11 +1,11 @@
 #include "readers/TiffLibrary.h"
 
-#include "readers/CodecLibrary.h"
+#include "libraries/CodecLibrary.h"
 
 namespace ombrel {
 namespace {
 
-// Every entry, in the table's order (readers/CodecLibrary.h).
+// Every entry, in the table's order (libraries/CodecLibrary.h).
 #define OMBREL_TIFF_FUNCTIONS(entry)                                                          \
     entry(setTagExtender, TIFFSetTagExtender) entry(clientOpenExt, TIFFClientOpenExt)         \
     entry(close, TIFFClose) entry(clientdata, TIFFClientdata)                                 \

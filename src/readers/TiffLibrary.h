@@ -3,13 +3,13 @@
 //
 // libtiff brings its compressors (zstd, lzma, jbig, deflate, Lerc and with
 // it libstdc++): on Linux it is loaded on the first TIFF file
-// (readers/CodecLibrary.h), and where it is not installed such a file is
+// (libraries/CodecLibrary.h), and where it is not installed such a file is
 // refused with what to install. The static Windows build links it.
 // Internal to readers/.
 
 #include <tiffio.h>
 
-#include "readers/CodecLibrary.h"
+#include "libraries/CodecLibrary.h"
 
 namespace ombrel {
 

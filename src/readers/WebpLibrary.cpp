@@ -1,11 +1,11 @@
 #include "readers/WebpLibrary.h"
 
-#include "readers/CodecLibrary.h"
+#include "libraries/CodecLibrary.h"
 
 namespace ombrel {
 namespace {
 
-// Every entry, in the table's order (readers/CodecLibrary.h).
+// Every entry, in the table's order (libraries/CodecLibrary.h).
 #define OMBREL_WEBP_FUNCTIONS(entry)                                        \
     entry(initDecoderConfigInternal, WebPInitDecoderConfigInternal)         \
     entry(getFeaturesInternal, WebPGetFeaturesInternal)                     \

@@ -1,13 +1,13 @@
 #pragma once
 // The libwebp functions the WebP reader calls, through one table: on Linux
-// libwebp is loaded on the first WebP file (readers/CodecLibrary.h), and
+// libwebp is loaded on the first WebP file (libraries/CodecLibrary.h), and
 // where it is not installed such a file is refused with what to install.
 // The static Windows build and the wasm module link it. Internal to
 // readers/.
 
 #include <webp/decode.h>
 
-#include "readers/CodecLibrary.h"
+#include "libraries/CodecLibrary.h"
 
 namespace ombrel {
 

@@ -34,6 +34,7 @@ MessageId unsupportedMessage(UnsupportedVariant variant) {
         case UnsupportedVariant::kTiffLibraryMissing: return MessageId::kTiffNotInstalled;
         case UnsupportedVariant::kWebpLibraryMissing: return MessageId::kWebpNotInstalled;
         case UnsupportedVariant::kPngLibraryMissing: return MessageId::kPngNotInstalled;
+        case UnsupportedVariant::kExifLibraryMissing: return MessageId::kExifNotInstalled;
         case UnsupportedVariant::kLibraryNotLoaded: return MessageId::kLibraryNotLoaded;
         case UnsupportedVariant::kUnknown: break;
     }
@@ -103,7 +104,7 @@ Message describeRead(const ReadOutcome& outcome, const PictureReader& reader) {
             return describeOutOfMemory(outcome.width, outcome.height);
         case ReadStatus::kUnsupported:
             if (outcome.variant == UnsupportedVariant::kLibraryNotLoaded) {
-                Message message = withText(MessageId::kLibraryNotLoaded, reader.kindName);
+                Message message{MessageId::kLibraryNotLoaded};
                 if (outcome.libraryWords) message.detail = outcome.libraryWords;
                 return message;
             }

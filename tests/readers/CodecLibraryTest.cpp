@@ -1,4 +1,4 @@
-// A codec library loaded on use (readers/CodecLibrary.h) that cannot be
+// A codec library loaded on use (libraries/CodecLibrary.h) that cannot be
 // had is told for the cause the loader gives.
 
 #include <gtest/gtest.h>
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "readers/CodecLibrary.h"
+#include "libraries/CodecLibrary.h"
 #include "support/TempDir.h"
 
 namespace ombrel {

@@ -55,8 +55,8 @@ TEST(OutcomeMessages, ReadOutcomesSayWhy) {
         {ReadOutcome::unsupported(UnsupportedVariant::kPngLibraryMissing), readerForExtension("PNG"),
          "PNG support is not installed: install libpng16-16", "未安装 PNG 支持：请安装 libpng16-16"},
         {libraryNotLoaded("/opt/lib/libheif.so.1: invalid ELF header"), readerForExtension("HEIC"),
-         "HEIF support could not be loaded: /opt/lib/libheif.so.1: invalid ELF header",
-         "无法加载 HEIF 支持：/opt/lib/libheif.so.1: invalid ELF header"},
+         "the library that reads it could not be loaded: /opt/lib/libheif.so.1: invalid ELF header",
+         "无法加载读取该文件所需的库：/opt/lib/libheif.so.1: invalid ELF header"},
         // 16 800 000 000 bytes are 15.65 GiB, shown rounded up.
         {ReadOutcome::tooLarge(70000, 80000, 16800000000), &bmp,
          "too large: 70000 \u00d7 80000 needs 15.7 GiB; the limit is 1 GiB",

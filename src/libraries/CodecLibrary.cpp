@@ -1,4 +1,4 @@
-#include "readers/CodecLibrary.h"
+#include "libraries/CodecLibrary.h"
 
 #include <cerrno>
 #include <cstdlib>

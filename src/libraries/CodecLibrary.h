@@ -1,10 +1,10 @@
 #pragma once
-// A codec library that only some files need (libpng, libwebp, libheif,
-// libtiff), reached through a table of its functions.
+// A codec library that only some files need (libexif, libpng, libwebp,
+// libheif, libtiff), reached through a table of its functions.
 //
 // Mapping such a library and binding its symbols costs every start of the
 // programs, whatever they then read: on Linux (OMBREL_CODECS_LOADED) the
-// table is filled on the first file of its kind, by dlopen of the library
+// table is filled on the first file that needs it, by dlopen of the library
 // under its fixed soname, found through the system loader's paths only.
 // Where it cannot be had there is no table, and the file is refused for
 // the cause the loader gave: with what to install where the library is not
