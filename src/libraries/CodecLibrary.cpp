@@ -58,9 +58,9 @@ namespace {
 
 // Whether memory is short now, for a mapping the loader was refused: a
 // block larger than any of these libraries spans with its dependencies
-// (libheif's, with its encoders and decoders, 28 MB) is asked for, untouched, and
-// given back. Under a limit on the address space or strict overcommit it
-// is refused as the library's writable mappings were.
+// (libheif's, with its encoders and decoders, 28 MB) is asked for,
+// untouched, and given back. Under a limit on the address space or strict
+// overcommit it is refused as the library's writable mappings were.
 bool memoryShortNow() {
     constexpr size_t kProbeBytes = size_t{64} << 20;
     void* block = ::mmap(nullptr, kProbeBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);

@@ -50,10 +50,11 @@ struct HeifFunctions {
 };
 
 // The table, made and heif_init'ed on the first call (thread-safe; the
-// library stays loaded for the rest of the process); none when the library
-// cannot be loaded, or lacks a function, and then why (CodecLibrary.h). With OMBREL_HEIF_ABSENT set to 1
-// in the environment it is taken as not installed, so that what the user
-// then reads can be tested.
+// library stays loaded for the rest of the process); none when the
+// library cannot be loaded, or lacks a function, and then why
+// (libraries/CodecLibrary.h). With OMBREL_HEIF_ABSENT set to 1 in the
+// environment it is taken as not installed, so that what the user then
+// reads can be tested.
 const LoadedCodec<HeifFunctions>& heifLibrary();
 inline const HeifFunctions* heifFunctions() { return heifLibrary().functions; }
 

@@ -46,11 +46,11 @@ struct PngFunctions {
     decltype(&png_read_end) readEnd;
 };
 
-// The table, made on the first call (thread-safe; the library stays loaded
-// for the rest of the process); none when the library cannot be loaded, or
-// lacks a function, and then why (CodecLibrary.h). With OMBREL_PNG_ABSENT set to 1 in the environment it
-// is taken as not installed, so that what the user then reads can be
-// tested.
+// The table, made on the first call (thread-safe; the library stays
+// loaded for the rest of the process); none when the library cannot be
+// loaded, or lacks a function, and then why (libraries/CodecLibrary.h).
+// With OMBREL_PNG_ABSENT set to 1 in the environment it is taken as not
+// installed, so that what the user then reads can be tested.
 const LoadedCodec<PngFunctions>& pngLibrary();
 inline const PngFunctions* pngFunctions() { return pngLibrary().functions; }
 

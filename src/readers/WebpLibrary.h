@@ -20,11 +20,11 @@ struct WebpFunctions {
     decltype(&WebPFreeDecBuffer) freeDecBuffer;
 };
 
-// The table, made on the first call (thread-safe; the library stays loaded
-// for the rest of the process); none when the library cannot be loaded, or
-// lacks a function, and then why (CodecLibrary.h). With OMBREL_WEBP_ABSENT set to 1 in the environment it
-// is taken as not installed, so that what the user then reads can be
-// tested.
+// The table, made on the first call (thread-safe; the library stays
+// loaded for the rest of the process); none when the library cannot be
+// loaded, or lacks a function, and then why (libraries/CodecLibrary.h).
+// With OMBREL_WEBP_ABSENT set to 1 in the environment it is taken as not
+// installed, so that what the user then reads can be tested.
 const LoadedCodec<WebpFunctions>& webpLibrary();
 inline const WebpFunctions* webpFunctions() { return webpLibrary().functions; }
 
