@@ -12,7 +12,13 @@
 // (goal: at most 2.5). Then a 12 MP HEIC photo (4032 × 3024, as a phone
 // saves it, encoded here by ImageMagick) the same way: ombrel-cli, the
 // page's first HEIC photo (the HEIF module fetched from the local server and
-// compiled; the median of a fresh page each run) and the next ones. Then the site's size, each file and all of them
+// compiled; the median of a fresh page each run) and the next ones; then a
+// 12 MP PNG (8 bits a channel) and a 12 MP lossy WebP (4000 × 3000, also by ImageMagick) in
+// the page beside ombrel-cli. Then each module's heap (wasm memory only
+// grows, so its size is the module's peak) after a photo of each kind is
+// loaded, converted, and converted again with other settings, in a worker of
+// the bench's own that calls the module directly; with the module kept
+// fresh for each kind. Then the site's size, each file and all of them
 // gzip-compressed: what a first visit loads (goal: at most 1.5 MB) and the
 // HEIF module, fetched only with a HEIF photo.
 import {spawnSync} from "node:child_process";
@@ -33,11 +39,11 @@ const ms = (value) => `${value.toFixed(0)} ms`;
 // Detail and a little noise, so that it decodes and compresses as a
 // phone's photo does rather than as a smooth drawing; written in the kind
 // `name`'s extension says.
-function noisyPhoto(name, width, height, seed, quality) {
+function noisyPhoto(name, width, height, seed, quality, extra = []) {
   const file = join(work, name);
   const run = spawnSync("convert", ["-size", `${width / 4}x${height / 4}`, "plasma:fractal", "-seed", String(seed),
                                     "-resize", `${width}x${height}!`, "-attenuate", "0.4", "+noise", "Gaussian",
-                                    "-quality", String(quality), file],
+                                    "-quality", String(quality), ...extra, file],
                         {encoding: "utf8"});
   if (run.status !== 0) throw new Error(`convert: ${run.stderr}`);
   return file;
@@ -45,6 +51,9 @@ function noisyPhoto(name, width, height, seed, quality) {
 
 const phonePhoto = () => jpegTurned("phone-12mp.jpg", noisyPhoto("phone-plain.jpg", 4000, 3000, 3, 92));
 const phoneHeic = () => noisyPhoto("phone-12mp.heic", 4032, 3024, 5, 80);
+// 8 bits a channel, as a phone's screenshot or an edited photo is saved.
+const phonePng = () => noisyPhoto("phone-12mp.png", 4000, 3000, 7, 90, ["-depth", "8"]);
+const phoneWebp = () => noisyPhoto("phone-12mp.webp", 4000, 3000, 9, 85);
 
 function nativeTime(input) {
   const start = process.hrtime.bigint();
@@ -115,6 +124,64 @@ async function measure(browser, origin, input) {
   return times;
 }
 
+// Another kind in the page beside ombrel-cli, run after run, in one page.
+async function measureKind(browser, origin, input) {
+  const copy = join(work, `copy-${input.split("/").pop()}`);
+  copyFileSync(input, copy);
+  const {context, page} = await openPage(browser, origin, {viewport: {width: 1280, height: 900}, locale: "en-US"});
+  await page.fill("#kbMin", "20");
+  await page.fill("#kbMax", "50");
+  const times = {native: [], page: []};
+  for (let run = 0; run <= RUNS; ++run) {
+    const native = nativeTime(input);
+    const shown = await pageTime(page, run % 2 ? input : copy);
+    if (run === 0) continue;
+    times.native.push(native);
+    times.page.push(shown);
+  }
+  await context.close();
+  return times;
+}
+
+// The module's heap in MB after each of its calls for one photo: load,
+// convert (1inch in 20-50 KB), convert again (2inch), in a fresh module.
+// The worker is the bench's own, and it fetches the photo, both served in
+// place of files of the site.
+const heapWorker = `importScripts("ombrel_web.js");
+  self.onmessage = async ({data: {heif, requests}}) => {
+    const bytes = new Uint8Array(await (await fetch("bench-photo")).arrayBuffer());
+    if (heif) importScripts("ombrel_web_heif.js");
+    const module = await (heif ? OmbrelHeifModule() : OmbrelModule());
+    const heap = () => module.HEAPU8.length / 1048576;
+    const after = {start: heap()};
+    const loaded = module.load(bytes, "en");
+    if (!loaded.ok) return self.postMessage({failed: loaded.message});
+    after.load = heap();
+    for (const [at, request] of requests.entries()) {
+      const outcome = module.convert(request);
+      if (!outcome.ok) return self.postMessage({failed: outcome.message});
+      after["convert" + (at + 1)] = heap();
+    }
+    self.postMessage({after});
+  };`;
+
+async function heapOf(browser, origin, input, heif) {
+  const {context, page} = await openPage(browser, origin, {serviceWorkers: "block"});
+  await context.route("**/bench-heap-worker.js", (route) => route.fulfill({contentType: "text/javascript", body: heapWorker}));
+  await context.route("**/bench-photo", (route) => route.fulfill({contentType: "application/octet-stream",
+                                                                  body: readFileSync(input)}));
+  const answer = await page.evaluate((heif) => new Promise((resolve) => {
+    const worker = new Worker("bench-heap-worker.js");
+    worker.onmessage = ({data}) => resolve(data);
+    const request = {width: 295, height: 413, minKb: 20, maxKb: 50, dpi: 300, fit: "crop", method: 4,
+                     language: "en", box: null};
+    worker.postMessage({heif, requests: [request, {...request, width: 413, height: 579}]});
+  }), heif);
+  await context.close();
+  if (answer.failed) throw new Error(answer.failed);
+  return answer.after;
+}
+
 const onDemand = (name) => name.startsWith("ombrel_web_heif.");
 
 function siteSize() {
@@ -157,12 +224,18 @@ async function measureHeic(browser, origin, input) {
 
 const input = phonePhoto();
 const heic = phoneHeic();
+const others = [["PNG", phonePng()], ["WebP (lossy)", phoneWebp()]];
 const site = await serve();
 const browser = await launch();
 let times, heicTimes;
+const otherTimes = [];
+const heaps = [];
 try {
   times = await measure(browser, site.origin, input);
   heicTimes = await measureHeic(browser, site.origin, heic);
+  for (const [kind, file] of others) otherTimes.push([kind, await measureKind(browser, site.origin, file)]);
+  for (const [kind, file, heif] of [["JPEG", input, false], ["HEIC", heic, true], ...others.map(([k, f]) => [k, f, false])])
+    heaps.push([kind, await heapOf(browser, site.origin, file, heif)]);
 } finally {
   await browser.close();
   site.server.close();
@@ -182,6 +255,16 @@ console.log(`  ombrel-cli            ${ms(heicNative)}`);
 console.log(`  page, first HEIC      ${ms(median(heicTimes.first))}   (the HEIF module fetched and compiled)`);
 console.log(`  page, the next ones   ${ms(median(heicTimes.next))}   ` +
             `(${(median(heicTimes.next) / heicNative).toFixed(2)} x ombrel-cli)`);
+for (const [kind, kindTimes] of otherTimes) {
+  const kindNative = median(kindTimes.native);
+  console.log(`12 MP ${kind} (4000 × 3000) to 1inch in 20-50 KB, medians of ${RUNS}:`);
+  console.log(`  ombrel-cli            ${ms(kindNative)}`);
+  console.log(`  page (Chromium)       ${ms(median(kindTimes.page))}   ` +
+              `(${(median(kindTimes.page) / kindNative).toFixed(2)} x ombrel-cli)`);
+}
+console.log("module heap (MB) after:  start   load  convert  2nd convert");
+for (const [kind, after] of heaps)
+  console.log(`  ${kind.padEnd(20)} ${[after.start, after.load, after.convert1, after.convert2].map((mb) => mb.toFixed(0).padStart(7)).join("  ")}`);
 const size = siteSize();
 console.log(`site ${siteDir}:                bytes      gzip`);
 for (const row of size.rows) console.log(row);

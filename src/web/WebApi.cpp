@@ -8,12 +8,19 @@
 // as large again; a HEIF photo it meets it leaves to the second module, built
 // with it, which the page's worker fetches then (OMBREL_WEB_HEIF_ON_DEMAND
 // in the first, convert-worker.js).
+//
+// A photo that the load reads whole (any kind but JPEG) stays read, in the
+// module that read it, for the conversions its settings ask for
+// (keptPhoto, below).
 
 #include <emscripten/bind.h>
+#include <emscripten/heap.h>
 #include <emscripten/val.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,6 +32,7 @@
 #include "resample/SmoothResize.h"
 #include "text/MessageText.h"
 #include "workflow/ConvertJob.h"
+#include "workflow/ConvertKept.h"
 #include "workflow/FormSize.h"
 #include "workflow/JpegOutput.h"
 #include "workflow/OutcomeMessages.h"
@@ -42,6 +50,21 @@ using emscripten::val;
 
 // The one photo of the page, in the module's memory only.
 constexpr const char* kPhotoPath = "/photo";
+
+// The photo as the load read it, for its conversions. Every kind but JPEG is
+// read whole to be judged and sized, and reading it again at each
+// conversion would cost that again (a 12 MP HEIC, two seconds). Only a
+// picture that the job reduces where it lies is kept (workflow/
+// ConvertKept.h): no copy of it is made then, and a conversion needs beside
+// it only its target's block, where reading the file again would need the
+// decoder's memory, another whole picture and a copy of its box. Others (a
+// palette, a grey PNG) are read from the file again as before. Released
+// when another photo is loaded, when the worker says the photo is now the
+// other module's (forget), and when a conversion from it finds memory
+// short. A JPEG is not kept: the load reads its header only, and its
+// conversion decodes only the box, scaled, which is quicker than reading
+// it whole.
+std::unique_ptr<CDib> keptPhoto;
 
 Language languageNamed(const std::string& name) { return name == "en" ? Language::kEnglish : Language::kChinese; }
 
@@ -140,10 +163,11 @@ val failure(const Message& message, const std::string& language) {
 // The upright picture as a JPEG of at most kPreviewSide a side, for the
 // page to show in place of a photo of a kind browsers do not all show;
 // empty when it cannot be made (the page then shows none).
-std::vector<uint8_t> previewOf(CDib& picture, PictureSize upright) {
+std::vector<uint8_t> previewOf(const CDib& picture, PictureSize upright) {
     const int32_t longer = std::max(upright.width, upright.height);
     ConvertRequest job;
-    job.picture = &picture;
+    // Left as it is, for the conversions.
+    job.kept = &picture;
     job.width = upright.width;
     job.height = upright.height;
     if (longer > kPreviewSide) {
@@ -177,12 +201,21 @@ std::optional<PictureSize> jpegUprightSize(const std::string& bytes) {
     return uprightSize(props.jpegWidth, props.jpegHeight, props.jpegOrientation, {});
 }
 
+// The photo is no longer this module's: its bytes and what was kept of it
+// go.
+void forget() {
+    keptPhoto.reset();
+    std::remove(kPhotoPath);
+}
+
 // Takes the photo's bytes in place of the one before and gives its upright
 // size, and for a HEIF photo a preview to show. A file of no kind read, or
 // one whose header or (but for a JPEG's) data is refused, is told at once,
 // before any setting is made; a HEIF photo in the first module is answered
 // {ok: false, otherModule: "heif"}, for the module that reads it.
 val load(const std::string& bytes, const std::string& language) {
+    // The photo before goes first: its memory is the new one's to use.
+    forget();
     std::FILE* file = std::fopen(kPhotoPath, "wb");
     const bool written = file && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     if (file && std::fclose(file) != 0) file = nullptr;
@@ -209,13 +242,14 @@ val load(const std::string& bytes, const std::string& language) {
     std::vector<uint8_t> preview;
     if (!refused && kind.reader->kind == PictureKind::kJpeg) upright = jpegUprightSize(bytes);
     if (!refused && !upright) {
-        CDib picture;
-        const ReadOutcome read = readPicture(picture, kPhotoPath, *kind.reader);
+        auto picture = std::make_unique<CDib>();
+        const ReadOutcome read = readPicture(*picture, kPhotoPath, *kind.reader);
         if (!read.ok()) {
             refused = describeRead(read, *kind.reader);
         } else {
-            upright = uprightSize(picture.GetWidth(), picture.GetHeight(), picture.GetOrientation(), {});
-            if (kind.reader->kind == PictureKind::kHeif) preview = previewOf(picture, *upright);
+            upright = uprightSize(picture->GetWidth(), picture->GetHeight(), picture->GetOrientation(), {});
+            if (kind.reader->kind == PictureKind::kHeif) preview = previewOf(*picture, *upright);
+            if (reducesKeptInPlace(*picture, PictureShape{}, kResampleSmooth)) keptPhoto = std::move(picture);
         }
     }
     if (refused) {
@@ -233,6 +267,11 @@ val load(const std::string& bytes, const std::string& language) {
 std::optional<int64_t> wholeOrNone(const val& value) {
     if (value.isUndefined() || value.isNull()) return std::nullopt;
     return static_cast<int64_t>(value.as<double>());
+}
+
+bool memoryShort(const ConvertResult& result) {
+    return result.status == JobStatus::kOutOfMemory || result.status == JobStatus::kPictureLost ||
+           (result.status == JobStatus::kNotEncoded && result.jpeg.encodeStatus == EncodeStatus::kOutOfMemory);
 }
 
 // Converts the loaded photo by the request's settings, the command line's
@@ -264,7 +303,16 @@ val convert(val request) {
     job.jpeg.dotsPerInch = request["dpi"].as<int>();
     job.language = languageNamed(language);
 
-    const ConvertResult result = runConvertJob(job);
+    // From the photo kept where the job reduces it where it lies; a request
+    // that would need a copy of it reads the file.
+    if (keptPhoto && reducesKeptInPlace(*keptPhoto, job.shape, job.method)) job.kept = keptPhoto.get();
+    ConvertResult result = runConvertJob(job);
+    if (job.kept && memoryShort(result)) {
+        // The kept photo's memory is given back and the photo read again.
+        keptPhoto.reset();
+        job.kept = nullptr;
+        result = runConvertJob(job);
+    }
     if (!result.ok()) {
         val outcome = failure(result.message, language);
         // The photo's own data is refused (a JPEG's is first read here):
@@ -291,6 +339,17 @@ val convert(val request) {
     return outcome;
 }
 
+// The module's memory, for the tests and the bench: its heap (which only
+// grows: what the page holds at its peak), the bytes malloc has given out,
+// and those of the kept photo.
+val memoryUse() {
+    val use = val::object();
+    use.set("heapBytes", static_cast<double>(emscripten_get_heap_size()));
+    use.set("inUseBytes", static_cast<double>(mallinfo().uordblks));
+    use.set("keptBytes", keptPhoto ? static_cast<double>(keptPhoto->GetPixelBytes()) : 0.0);
+    return use;
+}
+
 }  // namespace
 }  // namespace ombrel
 
@@ -299,4 +358,6 @@ EMSCRIPTEN_BINDINGS(ombrel_web) {
     emscripten::function("presets", &ombrel::presets);
     emscripten::function("load", &ombrel::load);
     emscripten::function("convert", &ombrel::convert);
+    emscripten::function("forget", &ombrel::forget);
+    emscripten::function("memoryUse", &ombrel::memoryUse);
 }

@@ -5,6 +5,7 @@
 
 #include "resample/SmoothResize.h"
 #include "workflow/ConvertAsRead.h"
+#include "workflow/ConvertKept.h"
 #include "workflow/ConvertPicture.h"
 #include "workflow/JpegBytes.h"
 #include "workflow/OutcomeMessages.h"
@@ -135,6 +136,28 @@ ConvertResult readSource(const ConvertRequest& request, PictureShape& shape, std
     return result;
 }
 
+// The kept picture's box reduced where it lies, or a copy of the picture
+// for the steps below to shape and convert as one the job read itself.
+// `converted`: the first.
+ConvertResult convertKept(const ConvertRequest& request, bool& converted) {
+    ConvertResult result;
+    result.picture = std::make_unique<CDib>();
+    const CDib& kept = *request.kept;
+    if (!reducesKeptInPlace(kept, request.shape, request.method)) {
+        result.picture->CopyFrom(&kept);
+        if (!result.picture->IsValid())
+            return failed(JobStatus::kOutOfMemory, describeOutOfMemory(kept.GetWidth(), kept.GetHeight()));
+        return result;
+    }
+    const KeptReduction reduced =
+        reduceKeptBox(kept, request.shape, request.width, request.height, request.threads, *result.picture);
+    if (reduced.shape != ShapeOutcome::kDone) return shapeFailure(reduced.shape, kept, request);
+    if (reduced.convert != ConvertOutcome::kDone)
+        return failed(statusOf(reduced.convert), describeConvert(reduced.convert, kept, request.width, request.height));
+    converted = true;
+    return result;
+}
+
 }  // namespace
 
 ConvertResult runConvertJob(const ConvertRequest& request) {
@@ -143,7 +166,10 @@ ConvertResult runConvertJob(const ConvertRequest& request) {
     std::optional<SmoothArea> area;
     bool convertedAsRead = false;
     std::optional<EncodedJpeg> encodedAhead;
-    if (!request.picture) {
+    if (request.kept) {
+        result = convertKept(request, convertedAsRead);
+        if (!result.ok()) return result;
+    } else if (!request.picture) {
         result = readSource(request, shape, area, convertedAsRead, encodedAhead);
         if (!result.ok()) return result;
     }

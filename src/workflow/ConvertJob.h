@@ -41,9 +41,13 @@ enum class JpegStep {
 struct ConvertRequest {
     // The source: the file at `file`, read by the reader its first bytes
     // call for, into result.picture; or, when `picture` is set, that
-    // picture, already read, turned and cut in place.
+    // picture, already read, turned and cut in place; or, when `kept` is
+    // set, that picture, already read, left as it is: the converted one is
+    // result.picture, the same bytes as from its file, and no copy of it is
+    // made where reducesKeptInPlace says (workflow/ConvertKept.h).
     std::string file;
     CDib* picture = nullptr;
+    const CDib* kept = nullptr;
     ReadChoice read;
     // The file's name in messages (the input as given: "-" for standard input).
     std::string shownName;
@@ -100,7 +104,8 @@ struct ConvertResult {
     bool usageProblem() const { return status == JobStatus::kBoxEmpty || status == JobStatus::kBoxOutside; }
     bool ok() const { return status == JobStatus::kDone; }
 
-    // The converted picture, when the job read it from a file.
+    // The converted picture, when the job read it from a file or was given
+    // one kept.
     std::unique_ptr<CDib> picture;
     // The JPEG: its bytes and the quality chosen (jpeg/JpegSizeFit.h).
     JpegBytes jpeg;

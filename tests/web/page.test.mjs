@@ -353,6 +353,63 @@ describe("flows", () => {
     });
   }
 
+  // The photo read whole on its load stays read in the module that read it,
+  // for its conversions; another photo's load, in either module, lets it go.
+  // Each result is ombrel-cli's for the photo chosen last and the settings
+  // set last: nothing kept of a photo before shows in it.
+  test("the photo kept between its load and its conversions: another photo, other settings, memory given back",
+       async () => {
+    const {context, page} = await desktop({serviceWorkers: "block"});
+    const memory = () => page.evaluate(() => window.ombrelMemory());
+    const same = async (input, args) => {
+      assert.equal(await page.isVisible("#error"), false, await page.textContent("#error"));
+      assert.deepEqual((await downloaded(page)).bytes, cliBytes(input, args));
+    };
+    // Two PNG photos of one size: a kept first one would give its bytes.
+    const first = photo("kept-first.png", 600, 800);
+    const second = photo("kept-second.png", 600, 800, ["-negate"]);
+    await choose(page, first);
+    await same(first, ["--preset", "1inch"]);
+    // 600 × 800 at 24 bits, rows of 1800 bytes.
+    assert.equal((await memory()).first.keptBytes, 1800 * 800);
+    await choose(page, second);
+    await same(second, ["--preset", "1inch"]);
+    await setField(page, "#kbMax", 40);
+    await same(second, ["--preset", "1inch", "--kb", "0-40"]);
+    // A HEIC photo: the HEIF module keeps it, the first module lets the PNG go.
+    const heic = storedPicture("portrait.heic");
+    await choose(page, heic);
+    await same(heic, ["--preset", "1inch", "--kb", "0-40"]);
+    let held = await memory();
+    assert.equal(held.first.keptBytes, 0);
+    assert.equal(held.heif.keptBytes, 144 * 64);
+    const turned = storedPicture("gradient-40x24-quarter-turn.heic");
+    await choose(page, turned);
+    await same(turned, ["--preset", "1inch", "--kb", "0-40"]);
+    await page.fill("#kbMax", "");
+    await page.selectOption("#preset", "2inch");
+    await page.waitForFunction(() => window.ombrelLastRequest.width === 413 && window.ombrelLastRequest.maxKb === null);
+    await same(turned, ["--preset", "2inch"]);
+    held = await memory();
+    assert.equal(held.heif.keptBytes, 72 * 40);
+    // A JPEG, read by the first module: the HEIF module's photo goes, and
+    // its memory with it; a JPEG is never kept.
+    const jpeg = photo("kept-after.jpg", 600, 800);
+    await choose(page, jpeg);
+    await same(jpeg, ["--preset", "2inch"]);
+    const after = await memory();
+    assert.deepEqual([after.first.keptBytes, after.heif.keptBytes], [0, 0]);
+    assert.ok(after.heif.inUseBytes <= held.heif.inUseBytes - held.heif.keptBytes,
+              `${after.heif.inUseBytes} bytes in use, ${held.heif.inUseBytes} before`);
+    // A PNG refused on its load leaves nothing kept of the one before.
+    await choose(page, first);
+    assert.equal((await memory()).first.keptBytes, 1800 * 800);
+    await choose(page, cutShort("kept-cut.png", second));
+    assert.match(await page.textContent("#error"), /damaged|incomplete/);
+    assert.equal((await memory()).first.keptBytes, 0);
+    await context.close();
+  });
+
   test("Chinese or English by the browser's language, and the switch", async () => {
     const chinese = await desktop({locale: "zh-CN"});
     assert.equal(await chinese.page.textContent("h1"), "Ombrel：报名表用的照片");

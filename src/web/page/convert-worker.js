@@ -11,15 +11,19 @@
 // "heif"}). Meanwhile the page is told ({id, progress: "heifLoading"}); a
 // module that cannot be fetched is answered {ok: false, heifUnavailable:
 // true}, and the next HEIF photo tries again. Conversions go to the module
-// that loaded the photo.
+// that loaded the photo, which keeps what it read of it; the other one is
+// told to forget its photo before. `memory` tells each module's heap, for
+// the tests and the bench.
 "use strict";
 
 importScripts("ombrel_web.js");
 
 const first = OmbrelModule();
 let heif = null;
+// The HEIF module once it has been had.
+let heifReady = null;
 let holder = first;
-const calls = new Set(["catalogue", "presets", "load", "convert"]);
+const calls = new Set(["catalogue", "presets", "load", "convert", "memory"]);
 
 function heifModule() {
   if (!heif) {
@@ -38,6 +42,8 @@ async function load(id, args) {
   const answer = (await first).load(...args);
   if (answer.otherModule !== "heif") {
     holder = first;
+    // The HEIF module's photo, if it held one, is not the page's any more.
+    if (heifReady) heifReady.forget();
     return answer;
   }
   self.postMessage({id, progress: "heifLoading"});
@@ -47,15 +53,20 @@ async function load(id, args) {
   } catch {
     return {ok: false, heifUnavailable: true};
   }
+  heifReady = module;
   holder = module;
   return module.load(...args);
+}
+
+async function memory() {
+  return {first: (await first).memoryUse(), heif: heifReady ? heifReady.memoryUse() : null};
 }
 
 async function answer({id, call, args}) {
   try {
     if (!calls.has(call)) throw new Error(`no call ${call}`);
     const module = await (call === "convert" ? holder : first);
-    const outcome = call === "load" ? await load(id, args) : module[call](...args);
+    const outcome = call === "load" ? await load(id, args) : call === "memory" ? await memory() : module[call](...args);
     // The JPEG's and the preview's bytes move to the page rather than
     // being copied.
     const moved = outcome ? [outcome.jpeg, outcome.preview].filter(Boolean).map((bytes) => bytes.buffer) : [];

@@ -370,6 +370,9 @@
   }
 
   startWorker();
+  // Each module's heap and what it keeps of the photo, for the tests and
+  // the bench.
+  window.ombrelMemory = () => ask("memory", []);
   Promise.all(languages.map((name) => Promise.all([ask("catalogue", [name]), ask("presets", [name])])))
     .then((tables) => {
       languages.forEach((name, at) => {
