@@ -1,5 +1,6 @@
 #include "files/GroupCommit.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <system_error>
 #include <utility>
@@ -7,6 +8,14 @@
 #include "files/FolderSyncsDeferred.h"
 
 namespace ombrel {
+namespace {
+
+// How many files of a group are synced at once. On ext4 under other
+// programs' builds, 40 files took a median 40 ms one after another, 9 ms
+// four at once, 6 ms eight at once and no less sixteen at once.
+constexpr size_t kSyncsAtOnce = 8;
+
+}  // namespace
 
 GroupCommit::GroupCommit(size_t capacity, std::atomic<int64_t>* settledCount)
     : capacity_(capacity > 0 ? capacity : 1), settledCount_(settledCount) {
@@ -26,7 +35,7 @@ void GroupCommit::hand(std::unique_ptr<WrittenReplacement> written, int64_t byte
     if (!committer_.joinable()) {
         std::vector<Handed> group;
         group.push_back(std::move(file));
-        commit(group);
+        commit(group, nullptr);
         return;
     }
     std::unique_lock<std::mutex> lock(mutex_);
@@ -47,6 +56,9 @@ void GroupCommit::finish() {
 }
 
 void GroupCommit::run() {
+    // Started here, not by the thread that made the commit: a batch's
+    // workers start meanwhile. A group never holds more than the capacity.
+    SyncCrew crew(static_cast<int>(std::min(kSyncsAtOnce, capacity_)) - 1);
     for (;;) {
         std::vector<Handed> group;
         {
@@ -55,7 +67,7 @@ void GroupCommit::run() {
             if (pending_.empty()) return;  // finishing, and every file settled
             group.swap(pending_);
         }
-        commit(group);
+        commit(group, &crew);
         {
             const std::lock_guard<std::mutex> lock(mutex_);
             unsettled_ -= group.size();
@@ -64,10 +76,15 @@ void GroupCommit::run() {
     }
 }
 
-void GroupCommit::commit(std::vector<Handed>& group) {
+void GroupCommit::commit(std::vector<Handed>& group, SyncCrew* crew) {
     std::vector<int> syncError(group.size(), 0);
-    for (size_t i = 0; i < group.size(); ++i)
+    const auto sync = [&group, &syncError](size_t i) {
         if (!group[i].written->sync()) syncError[i] = errno != 0 ? errno : EIO;
+    };
+    if (crew != nullptr)
+        crew->run(group.size(), sync);
+    else
+        for (size_t i = 0; i < group.size(); ++i) sync(i);
     if (beforePlacing) beforePlacing();
     for (size_t i = 0; i < group.size(); ++i) {
         Handed& file = group[i];

@@ -9,11 +9,11 @@
 // of the one before returns, so a file takes its name at most one sync
 // after it is written, and a name never holds a half-written file.
 //
-// The group is made durable by an fsync of each file, one after another
-// from the committer. Measured on ext4 with 15 workers writing, that kept
-// the committer busy and no worker waiting; one syncfs of the file system a
-// group, which also waits for every other program's writes there, took
-// longer and varied more on a machine building other things meanwhile.
+// The group is made durable by an fsync of each file, several at once: the
+// committer and a few threads of its own (files/SyncCrew.h), so that the
+// file system commits them together. One syncfs of the file system a group,
+// which also waits for every other program's writes there, took longer and
+// varied more on a machine building other things meanwhile.
 
 #include <atomic>
 #include <condition_variable>
@@ -27,6 +27,7 @@
 
 #include "files/ReplaceOutcome.h"
 #include "files/SafeFileReplace.h"
+#include "files/SyncCrew.h"
 
 namespace ombrel {
 
@@ -67,7 +68,8 @@ private:
     };
 
     void run();
-    void commit(std::vector<Handed>& group);
+    // `crew`: the threads that sync with the caller, or none.
+    void commit(std::vector<Handed>& group, SyncCrew* crew);
 
     const size_t capacity_;
     std::atomic<int64_t>* settledCount_;

@@ -12,8 +12,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
+#include <condition_variable>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -35,6 +38,11 @@ struct SyncCall {
 
 std::vector<SyncCall> syncCalls;
 int failNextFileSync = 0;  // an errno to fail the next sync of a file with
+// With several syncs at once, which comes next is not known: the sync of the
+// file of this many bytes fails (with EIO), once.
+off_t failSyncOfSize = -1;
+// Called with each sync of a file, before it, outside the lock.
+std::function<void()> beforeFileSync;
 // Other tests of this program save on several threads at once.
 std::mutex syncCallsLock;
 
@@ -51,7 +59,13 @@ extern "C" int fsync(int fd) {
             failNextFileSync = 0;
             return -1;
         }
+        if (!S_ISDIR(st.st_mode) && st.st_size == failSyncOfSize) {
+            errno = EIO;
+            failSyncOfSize = -1;
+            return -1;
+        }
     }
+    if (!S_ISDIR(st.st_mode) && beforeFileSync) beforeFileSync();
     using Fsync = int (*)(int);
     static const Fsync real = reinterpret_cast<Fsync>(::dlsym(RTLD_NEXT, "fsync"));
     return real(fd);
@@ -136,20 +150,23 @@ TEST(SafeFileReplaceSync, AGroupCommitSyncsEachFileAndAFailedSyncFailsThatFileAl
     test::TempDir dir;
     const std::string names[] = {dir.file("a.jpg"), dir.file("b.jpg"), dir.file("c.jpg")};
     syncCalls.clear();
-    failNextFileSync = EIO;  // the first file's
+    failSyncOfSize = 7;  // the first file's
     std::vector<std::pair<std::string, ReplaceOutcome>> told;
     FolderSyncsDeferred deferred;
     {
         GroupCommit commit(8);
         for (const std::string& name : names) {
             ReplaceOutcome outcome;
-            std::unique_ptr<WrittenReplacement> written = writeReplacement(name.c_str(), writeNew, outcome);
+            const char* contents = name == names[0] ? "failing" : "new";
+            std::unique_ptr<WrittenReplacement> written = writeReplacement(
+                name.c_str(), [contents](std::FILE* out) { return std::fputs(contents, out) >= 0; }, outcome);
             ASSERT_NE(written, nullptr);
             commit.hand(std::move(written), outcome.bytesWritten, PlaceMode::kKeepExisting,
                         [&told, name](const ReplaceOutcome& settled) { told.emplace_back(name, settled); });
         }
         commit.finish();
     }
+    EXPECT_EQ(failSyncOfSize, -1);  // the failure came
     ASSERT_EQ(told.size(), 3u);
     EXPECT_EQ(told[0].first, names[0]);
     EXPECT_EQ(told[0].second.status, ReplaceStatus::kFailed);
@@ -157,14 +174,72 @@ TEST(SafeFileReplaceSync, AGroupCommitSyncsEachFileAndAFailedSyncFailsThatFileAl
     EXPECT_TRUE(told[1].second.ok());
     EXPECT_TRUE(told[2].second.ok());
     EXPECT_EQ(test::filesIn(dir.path()), (std::vector<std::string>{"b.jpg", "c.jpg"}));
+    // Synced at once, the files come in any order (and the first file's
+    // inode, freed, may be the third's).
     ASSERT_EQ(syncCalls.size(), 3u);
-    for (const SyncCall& call : syncCalls) EXPECT_FALSE(call.folder);
-    EXPECT_EQ(syncCalls[1].inode, inodeOf(names[1]));
-    EXPECT_EQ(syncCalls[2].inode, inodeOf(names[2]));
+    std::vector<ino_t> synced;
+    for (const SyncCall& call : syncCalls) {
+        EXPECT_FALSE(call.folder);
+        synced.push_back(call.inode);
+    }
+    EXPECT_NE(std::find(synced.begin(), synced.end(), inodeOf(names[1])), synced.end());
+    EXPECT_NE(std::find(synced.begin(), synced.end(), inodeOf(names[2])), synced.end());
     deferred.syncAll();
     ASSERT_EQ(syncCalls.size(), 4u);
     EXPECT_TRUE(syncCalls[3].folder);
     EXPECT_EQ(syncCalls[3].inode, inodeOf(dir.path().string()));
+}
+
+// The files of one group are synced at once, so that the file system
+// commits them together: the four handed while the first file's sync is
+// held all get into their syncs before any of them returns.
+TEST(SafeFileReplaceSync, AGroupCommitSyncsTheFilesOfAGroupAtOnce) {
+    test::TempDir dir;
+    constexpr int kGroup = 4;
+    std::mutex lock;
+    std::condition_variable changed;
+    int syncsBegun = 0;
+    bool restHanded = false;
+    int gaveUp = 0;  // syncs of the group that waited for the others in vain
+    beforeFileSync = [&] {
+        std::unique_lock<std::mutex> held(lock);
+        const int index = syncsBegun++;
+        changed.notify_all();
+        // The first file's group holds it alone; the others come meanwhile.
+        if (index == 0) {
+            changed.wait(held, [&] { return restHanded; });
+            return;
+        }
+        // One after another, the first would wait in vain: the time is a
+        // bound against a hang, not a measure.
+        if (!changed.wait_for(held, std::chrono::seconds(10), [&] { return syncsBegun == 1 + kGroup; })) ++gaveUp;
+    };
+    {
+        GroupCommit commit(8);
+        const auto handOne = [&](const std::string& name) {
+            ReplaceOutcome outcome;
+            std::unique_ptr<WrittenReplacement> written = writeReplacement(name.c_str(), writeNew, outcome);
+            ASSERT_NE(written, nullptr);
+            commit.hand(std::move(written), outcome.bytesWritten, PlaceMode::kKeepExisting,
+                        [](const ReplaceOutcome& settled) { EXPECT_TRUE(settled.ok()); });
+        };
+        handOne(dir.file("first.jpg"));
+        {
+            std::unique_lock<std::mutex> held(lock);
+            changed.wait(held, [&] { return syncsBegun == 1; });
+        }
+        for (int i = 0; i < kGroup; ++i) handOne(dir.file("f" + std::to_string(i) + ".jpg"));
+        {
+            const std::lock_guard<std::mutex> held(lock);
+            restHanded = true;
+        }
+        changed.notify_all();
+        commit.finish();
+    }
+    beforeFileSync = nullptr;
+    EXPECT_EQ(syncsBegun, 1 + kGroup);
+    EXPECT_EQ(gaveUp, 0);
+    EXPECT_EQ(test::filesIn(dir.path()).size(), 1u + kGroup);
 }
 
 }  // namespace
