@@ -303,24 +303,23 @@ TEST_F(CliLimitsTest, UnderAnyMemoryLimitALibrarysMemoryFailureIsToldAsOne) {
     }
 }
 
-#if OMBREL_WITH_HEIF
-// libheif's own HEVC decoder starts a libde265 thread for every picture,
-// and waited for ever where it could not start: a HEIF read starts none.
 #ifdef OMBREL_CODECS_LOADED
 // Below the memory in which a kind's library can be loaded (on its first
 // file), a file of the kind is refused with the memory line, never as a
 // kind whose library is not installed: from the least memory the program
 // starts in, step by step, until a small file of the kind converts. The
 // loader's refused mapping names no cause: a mapping larger than the
-// library needs, refused too, tells memory (readers/CodecLibrary.cpp).
+// library needs, refused too, tells memory (libraries/CodecLibrary.cpp).
+// Past the library the line names the size read, or the size converted
+// to, where that is what memory failed for.
 TEST_F(CliLimitsTest, ALibraryWithoutTheMemoryToLoadIsToldAsAMemoryFailure) {
     rlim_t least = leastToStart() - 4 * kMiB;
     while (runLimited({"--version"}, {{RLIMIT_AS, least}}).status != 0) least += kMiB / 4;
     for (const test::KindFile& file : test::newKindFiles(40, 30)) {
         const std::string name = std::string("small.") + file.extension;
         dir.write(name, file.bytes);
-        const std::regex tooLargeForMemory("ombrel-cli: " + name +
-                                           ": too large for the memory available( \\(40 \u00d7 30 pixels\\))?\n");
+        const std::regex tooLargeForMemory(
+            "ombrel-cli: " + name + ": too large for the memory available( \\((40 \u00d7 30|20 \u00d7 15) pixels\\))?\n");
         int refused = 0;
         bool converted = false;
         for (rlim_t limit = least; !converted && limit < least + 200 * kMiB; limit += kMiB / 2) {
@@ -342,6 +341,9 @@ TEST_F(CliLimitsTest, ALibraryWithoutTheMemoryToLoadIsToldAsAMemoryFailure) {
 }
 #endif
 
+#if OMBREL_WITH_HEIF
+// libheif's own HEVC decoder starts a libde265 thread for every picture,
+// and waited for ever where it could not start: a HEIF read starts none.
 TEST_F(CliLimitsTest, AHeifReadNeedsNoThread) {
     dir.write("photo.heic", test::storedGradientHeic(48, 36));
     // Each thread's stack is 8 GiB of the 1.5 GiB the program may have.
