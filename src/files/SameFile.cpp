@@ -25,8 +25,11 @@ std::string sameFileKey(const std::string& path) {
     // folder on the way, 20 calls for a batch's JPEG name, and its plan
     // asks for two keys a file): an existing file is known by its identity,
     // and a name not made yet in a folder that exists by the folder's and
-    // the name, as the walk below would find them.
+    // the name, as the walk below would find them. Not on Windows, whose
+    // full path also drops a name's trailing dots and spaces ("a.jpg." is
+    // "a.jpg"): there only the full path spells a new name as it will be.
     if (const std::optional<FileIdentity> identity = identityOfFile(target)) return keyOf(*identity, "");
+#ifndef _WIN32
     const fs::path given = fs::u8path(target);
     const fs::path leaf = given.filename();
     if (!leaf.empty() && leaf != "." && leaf != "..") {
@@ -34,6 +37,7 @@ std::string sameFileKey(const std::string& path) {
         if (const std::optional<FileIdentity> identity = identityOfFile(folder.u8string()))
             return keyOf(*identity, "/" + foldedFileName(leaf.u8string()));
     }
+#endif
     const fs::path full = fs::u8path(fullPathOf(target));
     // From the name up to the first folder that exists, gathering the names
     // still to be made.
