@@ -26,7 +26,6 @@
 #include <vector>
 
 #include "image/Dib.h"
-#include "image/ByteSource.h"
 #include "jpeg/JpegCodec.h"
 #include "res/SizePresets.h"
 #include "resample/SmoothResize.h"
@@ -36,6 +35,7 @@
 #include "workflow/FormSize.h"
 #include "workflow/JpegOutput.h"
 #include "workflow/OutcomeMessages.h"
+#include "workflow/ReadFile.h"
 #include "workflow/ReadPicture.h"
 #include "workflow/ReaderTable.h"
 
@@ -191,14 +191,35 @@ val bytesForPage(const std::vector<uint8_t>& bytes) {
 // here as well as in the conversion that follows at once would cost a
 // second pass over all of it; that conversion refuses damaged data as the
 // command line does.
-std::optional<PictureSize> jpegUprightSize(const std::string& bytes) {
-    MemoryBytes source(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+std::optional<PictureSize> jpegUprightSize() {
+    FileBytes source;
+    if (!source.open(kPhotoPath).ok()) return std::nullopt;
     JpegProperties props{};
     JpegSession session(props);
     if (jpegInitialise(props) != kJpegOk) return std::nullopt;
     props.jpegSource = &source;
     if (jpegRead(props, JpegRead::Params) != kJpegOk) return std::nullopt;
     return uprightSize(props.jpegWidth, props.jpegHeight, props.jpegOrientation, {});
+}
+
+// The page's bytes of the photo (a Uint8Array) into its file, a part at a
+// time: a copy of the whole in the module's memory would raise its heap,
+// which never shrinks, by the file's size (a 12 MP photo's PNG, 24 MB).
+constexpr size_t kPhotoPartBytes = size_t{1} << 20;
+
+bool writePhoto(const val& bytes) {
+    const size_t size = bytes["length"].as<size_t>();
+    std::vector<uint8_t> part(std::min(size, kPhotoPartBytes));
+    std::FILE* file = std::fopen(kPhotoPath, "wb");
+    if (!file) return false;
+    bool written = true;
+    for (size_t at = 0; written && at < size; at += part.size()) {
+        const size_t count = std::min(part.size(), size - at);
+        val(emscripten::typed_memory_view(count, part.data()))
+            .call<void>("set", bytes.call<val>("subarray", static_cast<double>(at), static_cast<double>(at + count)));
+        written = std::fwrite(part.data(), 1, count, file) == count;
+    }
+    return std::fclose(file) == 0 && written;
 }
 
 // The photo is no longer this module's: its bytes and what was kept of it
@@ -208,18 +229,15 @@ void forget() {
     std::remove(kPhotoPath);
 }
 
-// Takes the photo's bytes in place of the one before and gives its upright
-// size, and for a HEIF photo a preview to show. A file of no kind read, or
+// Takes the photo's bytes (a Uint8Array) in place of the one before and
+// gives its upright size, and for a HEIF photo a preview to show. A file of no kind read, or
 // one whose header or (but for a JPEG's) data is refused, is told at once,
 // before any setting is made; a HEIF photo in the first module is answered
 // {ok: false, otherModule: "heif"}, for the module that reads it.
-val load(const std::string& bytes, const std::string& language) {
+val load(const val& bytes, const std::string& language) {
     // The photo before goes first: its memory is the new one's to use.
     forget();
-    std::FILE* file = std::fopen(kPhotoPath, "wb");
-    const bool written = file && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    if (file && std::fclose(file) != 0) file = nullptr;
-    if (!written || !file) {
+    if (!writePhoto(bytes)) {
         std::remove(kPhotoPath);
         return failure({MessageId::kMemoryFailure}, language);
     }
@@ -240,7 +258,7 @@ val load(const std::string& bytes, const std::string& language) {
     }
     std::optional<PictureSize> upright;
     std::vector<uint8_t> preview;
-    if (!refused && kind.reader->kind == PictureKind::kJpeg) upright = jpegUprightSize(bytes);
+    if (!refused && kind.reader->kind == PictureKind::kJpeg) upright = jpegUprightSize();
     if (!refused && !upright) {
         auto picture = std::make_unique<CDib>();
         const ReadOutcome read = readPicture(*picture, kPhotoPath, *kind.reader);
