@@ -2,13 +2,11 @@
 // A byte source that two decoders on two threads read at once
 // (workflow/RowFeed.h): the reads of the source it wraps one at a time
 // where the system reads a file at an offset only by moving a position
-// they share (Windows has no pread). Elsewhere each read is the system's
-// own at its offset, and a lock would only make one decoder sleep while
-// the other reads.
+// they share (Windows has no pread). Elsewhere they go on at once: a
+// mutex there only made the decoders wait for each other's reads (a part
+// of every context switch of a conversion in three parts, perf stat).
 
-#ifdef _WIN32
 #include <mutex>
-#endif
 
 #include "image/ByteSource.h"
 
