@@ -67,27 +67,58 @@ void bilinearRowPlain(const uint8_t* anchorRow, const uint8_t* previousRow, doub
     interpolateColumnsPlain(anchorRow, previousRow, fy, columns, columns.copyCount, columns.count, out);
 }
 
+namespace {
+
+// The rows of the range, the run of columns from `first` on.
+void fillColumnRun(const SourceRows& source, const TargetRows& target, const SamplingGrid& grid, RowRange rows,
+                   const BilinearColumns& columns, int32_t first, BilinearRowKernel kernel) {
+    for (int32_t r = rows.first; r < rows.end; ++r) {
+        uint8_t* out = target.row(r) + 3 * static_cast<size_t>(first);
+        const BilinearRowTaps taps = bilinearRowTaps(grid.rows.at(r));
+        const uint8_t* anchorRow = source.row(taps.anchor);
+        if (!taps.hasRowBefore())
+            copyAnchorColumns(anchorRow, columns, 0, columns.count, out);
+        else
+            kernel(anchorRow, source.row(taps.anchor - 1), taps.fy, columns, out);
+    }
+}
+
+void sizeColumns(BilinearColumns& columns, int32_t count) {
+    columns.offset.resize(static_cast<size_t>(count));
+    columns.fraction.resize(static_cast<size_t>(count));
+    columns.oneMinusFraction.resize(static_cast<size_t>(count));
+}
+
+}  // namespace
+
 void resampleBilinear24(const SourceRows& source, const TargetRows& target, const SamplingGrid& grid,
                         RowRange rows, BilinearRowKernel kernel) {
     clearRowPadding(target, 3 * static_cast<size_t>(target.width), rows);
 
     BilinearColumns columns;
-    const size_t tile = static_cast<size_t>(columnTileSize(target.width));
-    columns.offset.resize(tile);
-    columns.fraction.resize(tile);
-    columns.oneMinusFraction.resize(tile);
+    sizeColumns(columns, columnTileSize(target.width));
     forEachColumnTile(target.width, [&](int32_t first, int32_t count) {
         prepareColumns(columns, first, count, grid.columns);
-        for (int32_t r = rows.first; r < rows.end; ++r) {
-            uint8_t* out = target.row(r) + 3 * static_cast<size_t>(first);
-            const BilinearRowTaps taps = bilinearRowTaps(grid.rows.at(r));
-            const uint8_t* anchorRow = source.row(taps.anchor);
-            if (!taps.hasRowBefore())
-                copyAnchorColumns(anchorRow, columns, 0, count, out);
-            else
-                kernel(anchorRow, source.row(taps.anchor - 1), taps.fy, columns, out);
-        }
+        fillColumnRun(source, target, grid, rows, columns, first, kernel);
     });
+}
+
+BilinearRowSampler::BilinearRowSampler(const SamplingGrid& grid, int32_t targetWidth)
+    : kernel_(fastestBilinearRowKernel()) {
+    if (targetWidth > kColumnTile) return;
+    columns_.emplace();
+    sizeColumns(*columns_, targetWidth);
+    prepareColumns(*columns_, 0, targetWidth, grid.columns);
+}
+
+void BilinearRowSampler::fill(const SourceRows& source, const TargetRows& target, const SamplingGrid& grid,
+                              RowRange rows) const {
+    if (!columns_) {
+        resampleBilinear24(source, target, grid, rows, kernel_);
+        return;
+    }
+    clearRowPadding(target, 3 * static_cast<size_t>(target.width), rows);
+    fillColumnRun(source, target, grid, rows, *columns_, 0, kernel_);
 }
 
 void resampleBilinear24(const SourceRows& source, const TargetRows& target, const SamplingGrid& grid,

@@ -14,6 +14,7 @@ namespace ombrel {
 RowResampler::RowResampler(const ResamplePlan& plan, RowOrder order, const TargetRows& target, size_t slotBytes,
                            size_t rowOffset)
     : plan_(plan), sourceWidth_(plan.sourceWidth), sourceHeight_(plan.sourceHeight) {
+    if (plan.sampler == Sampler::kBilinear24) bilinear_ = std::make_unique<BilinearRowSampler>(plan_.grid, target.width);
     prepare(order, target, CDib::RowBytes(plan.sourceWidth, plan.depth), slotBytes, rowOffset);
 }
 
@@ -139,6 +140,8 @@ void RowResampler::fill(RowRange rows) {
     const SourceRows source{nullptr, sourceWidth_, sourceHeight_, slotBytes_, rowTable_.data()};
     if (smooth_)
         smooth_->fillRows(source, target_, rows);
+    else if (bilinear_)
+        bilinear_->fill(source, target_, plan_.grid, rows);
     else
         runSampler(plan_, source, target_, rows);
 }

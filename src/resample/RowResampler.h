@@ -26,6 +26,7 @@
 
 namespace ombrel {
 
+class BilinearRowSampler;
 class SmoothRowSampler;
 
 enum class RowOrder {
@@ -84,6 +85,9 @@ public:
     // Whether the steps to fill are all filled: no row that comes after
     // is wanted.
     bool stepsFilled() const { return filled_ == endStep_; }
+    // The step after the last filled: the steps from the first to fill up
+    // to it are.
+    int32_t filledEnd() const { return filled_; }
 
 private:
     struct Span {
@@ -98,6 +102,7 @@ private:
 
     ResamplePlan plan_;
     std::unique_ptr<SmoothRowSampler> smooth_;
+    std::unique_ptr<BilinearRowSampler> bilinear_;
     RowOrder order_ = RowOrder::kTopFirst;
     TargetRows target_{nullptr, 0, 0, 0};
     int32_t sourceWidth_ = 0;

@@ -7,6 +7,8 @@
 // matter. A target row's bytes depend only on its own source rows, so a
 // target filled range by range is the one filled at once.
 
+#include <optional>
+
 #include "resample/BilinearRow.h"
 #include "resample/PixelRows.h"
 #include "resample/ResamplePlan.h"
@@ -27,6 +29,20 @@ void resampleBilinear24(const SourceRows& source, const TargetRows& target, cons
                         BilinearRowKernel kernel);
 void resampleBicubic24(const SourceRows& source, const TargetRows& target, const SamplingGrid& grid,
                        RowRange rows);
+
+// resampleBilinear24 called many times over a row or two, as a picture's
+// rows arrive (resample/RowResampler.h): what each target column needs is
+// worked out once instead of at every call, for a target no wider than one
+// run of columns (resample/ColumnTiles.h). The same bytes.
+class BilinearRowSampler {
+public:
+    BilinearRowSampler(const SamplingGrid& grid, int32_t targetWidth);
+    void fill(const SourceRows& source, const TargetRows& target, const SamplingGrid& grid, RowRange rows) const;
+
+private:
+    BilinearRowKernel kernel_;
+    std::optional<BilinearColumns> columns_;
+};
 
 // Colour indices by nearest neighbour: 8 bits with the grid anchored at the
 // far end, 4 and 1 bits with the grid anchored at the start.

@@ -1,8 +1,10 @@
 #include "workflow/ConvertAsRead.h"
 
+#include <algorithm>
 #include <memory>
 #include <new>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include "image/Dib.h"
@@ -11,6 +13,7 @@
 #include "resample/ResamplePlan.h"
 #include "resample/RowResampler.h"
 #include "resample/SmoothResize.h"
+#include "workflow/FollowingEncode.h"
 #include "workflow/ReadFile.h"
 #include "workflow/ReadPicture.h"
 #include "workflow/RowFeed.h"
@@ -72,13 +75,24 @@ struct StoredRows {
     const StoredBox& box;
 };
 
-// Feeds the rows to the conversion's resampler: with `twoThreads`, where it
-// pays, the top part from a second decoder of the same bytes on a thread of
-// its own (workflow/RowFeed.h); in one pass where that cannot be opened as
-// the first was. Why the rows could not be read, or nothing. Throws
+// The most parts the rows are fed in: one a core, and no more than three.
+// A fourth would save a few percent more of the decoding in theory
+// (workflow/RowFeed.cpp), but took longer than three at 6400 x 4000
+// (hyperfine, 40 runs, load 14): its thread competes with the others.
+int32_t mostParts() {
+    const unsigned cores = std::thread::hardware_concurrency();
+    return cores == 0 ? 2 : static_cast<int32_t>(std::min(cores, 3u));
+}
+
+// Feeds the rows to the conversion's resampler: with `onThreads`, where it
+// pays, in parts, each part's but the last from a decoder of its own,
+// opened on a thread of its own (workflow/RowFeed.h); and, given `encode`,
+// the JPEG made on a thread of its own as the rows are filled. Why the
+// rows could not be read (a part's decoder that could not be opened as the
+// first was fails the read with its reason), or nothing. Throws
 // std::bad_alloc.
 std::optional<ReadOutcome> feedRows(const StoredRows& stored, const Conversion& conversion, const CropBox& box,
-                                    const TargetRows& target, bool twoThreads) {
+                                    const TargetRows& target, bool onThreads, EncodeAhead* encode) {
     const auto resamplerFor = [&](const RowFeed& feed) {
         return conversion.smooth
                    ? std::make_unique<RowResampler>(static_cast<int32_t>(box.width), static_cast<int32_t>(box.height),
@@ -87,22 +101,72 @@ std::optional<ReadOutcome> feedRows(const StoredRows& stored, const Conversion& 
                    : std::make_unique<RowResampler>(*conversion.plan, stored.box.order, target, feed.slotBytes(),
                                                     feed.rowOffset());
     };
+    const int32_t storedHeight = stored.header.GetHeight();
     RowFeed feed(stored.rows, stored.header, stored.box, conversion.depth);
     const std::unique_ptr<RowResampler> resampler = resamplerFor(feed);
-    CDib topHeader;
-    std::unique_ptr<RowSource> topRows;
-    if (!twoThreads || !twoPartsPay(stored.rows, stored.header, *resampler) ||
-        !stored.reader.openRows(topHeader, stored.bytes, topRows).ok() || !topRows ||
-        topHeader.GetWidth() != stored.header.GetWidth() || topHeader.GetHeight() != stored.header.GetHeight())
-        return feed.run(*resampler) ? std::nullopt : std::optional(stored.rows.failure());
-    RowFeed topFeed(*topRows, stored.header, stored.box, conversion.depth);
-    const std::unique_ptr<RowResampler> topResampler = resamplerFor(topFeed);
-    switch (feedInTwoParts(topFeed, *topResampler, feed, *resampler, stored.box, stored.header.GetHeight())) {
-        case PartsRead::kDone: return std::nullopt;
-        case PartsRead::kTopFailed: return topRows->failure();
-        case PartsRead::kRestFailed: break;
+    const int32_t parts = onThreads ? partsThatPay(stored.rows, stored.header, *resampler, mostParts()) : 1;
+    const std::vector<int32_t> boundaries = partBoundaries(*resampler, stored.box, stored.header.GetWidth(), storedHeight, parts);
+
+    // The first parts, each from a decoder of its own, opened as the first
+    // was on the part's thread; the last part is the first decoder's.
+    struct OtherPart {
+        ReadOutcome opened;
+        std::unique_ptr<RowSource> rows;
+        std::unique_ptr<RowFeed> feed;
+        std::unique_ptr<RowResampler> resampler;
+    };
+    std::vector<OtherPart> others(boundaries.size());
+    std::vector<FeedPart> feedParts(boundaries.size() + 1);
+    std::optional<FollowingEncode> following;
+    const auto tellFilled = [&following](RowFeed& partFeed, size_t part) {
+        if (following)
+            partFeed.tellFilled([&following, part](int32_t filledEnd) { following->filled(part, filledEnd); });
+    };
+    for (size_t i = 0; i < others.size(); ++i)
+        feedParts[i].make = [&, i](FeedPart& part) {
+            OtherPart& other = others[i];
+            CDib header;
+            other.opened = stored.reader.openRows(header, stored.bytes, other.rows);
+            // The same bytes: rows read otherwise are the file's change.
+            if (other.opened.ok() && (!other.rows || header.GetWidth() != stored.header.GetWidth() ||
+                                      header.GetHeight() != storedHeight))
+                other.opened = ReadOutcome::failed(ReadStatus::kDamaged);
+            if (!other.opened.ok()) return false;
+            other.feed = std::make_unique<RowFeed>(*other.rows, stored.header, stored.box, conversion.depth);
+            other.resampler = resamplerFor(*other.feed);
+            tellFilled(*other.feed, i);
+            part.feed = other.feed.get();
+            part.resampler = other.resampler.get();
+            return true;
+        };
+    feedParts.back().feed = &feed;
+    feedParts.back().resampler = resampler.get();
+    // The encode's thread starts after the parts' threads, on the last
+    // part's.
+    feedParts.back().make = [&following](FeedPart&) {
+        if (following) following->start();
+        return true;
+    };
+
+    // The encode follows the steps where they fill the target top row first.
+    if (encode && stored.box.order == RowOrder::kTopFirst && conversion.depth == 24) {
+        std::vector<int32_t> ends = boundaries;
+        ends.push_back(resampler->stepCount());
+        following.emplace(target, encode->settings, std::move(ends));
+        tellFilled(feed, boundaries.size());
     }
-    return stored.rows.failure();
+    PartsRead read;
+    if (boundaries.empty()) {
+        if (following) following->start();
+        read.done = feed.run(*resampler);
+    } else {
+        read = feedInParts(feedParts, boundaries);
+    }
+    if (following) encode->encoded = following->finish(read.done);
+    if (read.done) return std::nullopt;
+    if (read.failed == others.size()) return stored.rows.failure();
+    const OtherPart& failed = others[read.failed];
+    return failed.feed ? failed.rows->failure() : failed.opened;
 }
 
 AsReadOutcome notRead(const ReadOutcome& read) {
@@ -115,8 +179,8 @@ AsReadOutcome notRead(const ReadOutcome& read) {
 }  // namespace
 
 AsReadOutcome convertAsRead(CDib& picture, const std::string& path, const PictureReader& reader,
-                            const PictureShape& shape, int32_t width, int32_t height, int method,
-                            bool twoThreads) {
+                            const PictureShape& shape, int32_t width, int32_t height, int method, bool onThreads,
+                            EncodeAhead* encode) {
     AsReadOutcome outcome;
     if (!reader.openRows) return outcome;
     FileBytes file;
@@ -169,7 +233,7 @@ AsReadOutcome convertAsRead(CDib& picture, const std::string& path, const Pictur
     const TargetRows targetRows{target.get(), width, height, CDib::RowBytes(width, conversion.depth)};
     try {
         const std::optional<ReadOutcome> failed =
-            feedRows({*rows, bytes, reader, picture, stored}, conversion, box, targetRows, twoThreads);
+            feedRows({*rows, bytes, reader, picture, stored}, conversion, box, targetRows, onThreads, encode);
         if (failed) {
             picture.Clear();
             return notRead(judgeRefusal(*failed, file, reader));

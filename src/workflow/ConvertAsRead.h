@@ -12,9 +12,11 @@
 // before anything made of them is given out.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "image/ReadOutcome.h"
+#include "jpeg/JpegEncoder.h"
 #include "workflow/ConvertPicture.h"
 #include "workflow/ReaderTable.h"
 #include "workflow/ShapePicture.h"
@@ -41,12 +43,21 @@ struct AsReadOutcome {
     ConvertOutcome convert = ConvertOutcome::kDone;
 };
 
+// The JPEG to make as the rows are filled, and, once the picture is the
+// converted one, the encode made (none where it was not made).
+struct EncodeAhead {
+    JpegSettings settings;
+    std::optional<EncodedJpeg> encoded;
+};
+
 // Reads the file with `reader`'s rows, shaped and converted to width x
 // height by `method` as the convert job does a picture it reads itself.
-// With `twoThreads`, where it pays, a second decoder of the file decodes
-// the top part of its rows on a thread of its own (workflow/RowFeed.h).
+// With `onThreads`, where it pays, further decoders of the file decode
+// parts of its rows on threads of their own (workflow/RowFeed.h); given
+// `encode` as well, the picture is encoded with its settings on a thread
+// of its own as its rows are filled (workflow/FollowingEncode.h).
 AsReadOutcome convertAsRead(CDib& picture, const std::string& path, const PictureReader& reader,
                             const PictureShape& shape, int32_t width, int32_t height, int method,
-                            bool twoThreads = false);
+                            bool onThreads = false, EncodeAhead* encode = nullptr);
 
 }  // namespace ombrel

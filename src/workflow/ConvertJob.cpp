@@ -68,14 +68,20 @@ JobStatus statusOf(ConvertOutcome outcome) {
 }
 
 // What converting the picture as its rows are read came to; nullopt when
-// the picture is to be read whole.
+// the picture is to be read whole. With threads to spare, the picture's
+// first encode follows its rows, and is `encodedAhead` once it is made.
 std::optional<ConvertResult> convertedAsRead(const ConvertRequest& request, const PictureReader& reader,
-                                             ConvertResult& result) {
+                                             ConvertResult& result, std::optional<EncodedJpeg>& encodedAhead) {
+    std::optional<EncodeAhead> encode;
+    if (request.read.twoThreads && request.jpegStep != JpegStep::kNone)
+        encode = EncodeAhead{firstEncodeSettings(request.jpeg), std::nullopt};
     const AsReadOutcome asRead = convertAsRead(*result.picture, request.file, reader, request.shape,
                                                request.width, request.height, request.method,
-                                               request.read.twoThreads);
+                                               request.read.twoThreads, encode ? &*encode : nullptr);
     switch (asRead.step) {
-        case AsReadStep::kDone: return std::move(result);
+        case AsReadStep::kDone:
+            if (encode) encodedAhead = std::move(encode->encoded);
+            return std::move(result);
         case AsReadStep::kWhole: return std::nullopt;
         case AsReadStep::kNotRead: return failed(JobStatus::kNotRead, describeRead(asRead.read, reader));
         case AsReadStep::kNotShaped: return shapeFailure(asRead.shape, *result.picture, request);
@@ -107,7 +113,7 @@ ConvertResult readSource(const ConvertRequest& request, PictureShape& shape, std
     // box: not a row at a time.
     const bool decodesScaled = request.method == kResampleSmooth && kind.reader->readPart;
     if (request.read.sampledRowsOnly && kind.reader->openRows && !decodesScaled) {
-        std::optional<ConvertResult> asRead = convertedAsRead(request, *kind.reader, result);
+        std::optional<ConvertResult> asRead = convertedAsRead(request, *kind.reader, result, encodedAhead);
         if (asRead) {
             converted = asRead->ok();
             return std::move(*asRead);

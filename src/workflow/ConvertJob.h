@@ -23,10 +23,11 @@ struct ReadChoice {
     // Decode only the rows the shape and the resample read, where the reader
     // can (a JPEG): the result is byte for byte that of a full read.
     bool sampledRowsOnly = true;
-    // With sampledRowsOnly: where it pays, decode the top part of the rows
-    // with a second decoder on a thread of its own (workflow/RowFeed.h).
-    // For a job that has the machine to itself, such as one file on the
-    // command line; the workers of a batch keep a core each.
+    // With sampledRowsOnly: where it pays, decode parts of the rows with
+    // further decoders on threads of their own (workflow/RowFeed.h), and
+    // make the first encode on one as the rows are filled. For a job that
+    // has the machine to itself, such as one file on the command line; the
+    // workers of a batch keep a core each.
     bool twoThreads = false;
     // For smooth reduction: decode a JPEG at 1/2, 1/4 or 1/8 of its size
     // where the box stays at least twice the target (workflow/ShrinkOnLoad.h).

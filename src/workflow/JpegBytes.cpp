@@ -10,6 +10,13 @@ std::optional<JpegSettings> firstEncodeOf(const JpegChoice& choice) {
     return std::nullopt;
 }
 
+JpegSettings firstEncodeSettings(const JpegChoice& choice) {
+    if (const std::optional<JpegSettings> first = firstEncodeOf(choice)) return *first;
+    JpegSettings lasting;
+    lasting.dotsPerInch = choice.dotsPerInch;
+    return lasting;
+}
+
 JpegBytes makeJpegBytes(CDib& picture, const JpegChoice& choice, int threads, std::optional<EncodedJpeg> first) {
     JpegBytes made;
     if (choice.range) {
@@ -33,13 +40,8 @@ JpegBytes makeJpegBytes(CDib& picture, const JpegChoice& choice, int threads, st
         }
         return made;
     }
-    JpegSettings settings;
-    if (choice.quality) {
-        settings = fittingSettings(*choice.quality, choice.dotsPerInch);
-        made.quality = *choice.quality;
-    }
-    settings.dotsPerInch = choice.dotsPerInch;
-    EncodedJpeg encoded = first && choice.quality ? std::move(*first) : encodeJpeg(picture, settings);
+    if (choice.quality) made.quality = *choice.quality;
+    EncodedJpeg encoded = first ? std::move(*first) : encodeJpeg(picture, firstEncodeSettings(choice));
     made.encodes = 1;
     made.encodeStatus = encoded.status;
     if (encoded.status != EncodeStatus::kDone) return made;

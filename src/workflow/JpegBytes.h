@@ -42,13 +42,16 @@ struct JpegBytes {
 
 // `threads`: how many encodes a fit may run at once (jpeg/JpegSizeFit.h);
 // the bytes are the same. `first`, when given, is the picture's encode
-// with firstEncodeOf(choice), made beforehand (as the picture's rows were
-// filled): it is taken instead of that encode.
+// with firstEncodeSettings(choice), made beforehand (as the picture's rows
+// were filled): it is taken instead of that encode.
 JpegBytes makeJpegBytes(CDib& picture, const JpegChoice& choice, int threads = 1,
                         std::optional<EncodedJpeg> first = std::nullopt);
 
 // The settings of the first encode makeJpegBytes makes for a fit or a fixed
 // quality; none for the writer's lasting settings.
 std::optional<JpegSettings> firstEncodeOf(const JpegChoice& choice);
+// The settings of the first encode makeJpegBytes makes, whatever the
+// choice: for neither a fit nor a fixed quality, the writer's lasting ones.
+JpegSettings firstEncodeSettings(const JpegChoice& choice);
 
 }  // namespace ombrel

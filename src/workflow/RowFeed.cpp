@@ -12,27 +12,27 @@
 namespace ombrel {
 namespace {
 
-// Below this many stored pixels a thread's start (some tens of
-// microseconds) is no longer small beside what the second part saves.
-constexpr int64_t kTwoPartsMinimumPixels = int64_t{1} << 20;
+// The stored pixels from which each further part pays: a thread's start
+// and a decoder's opening (some tens of microseconds each) must be small
+// beside what the part saves, a few percent of the decoding at each step.
+constexpr int64_t kPartMinimumPixels[] = {int64_t{1} << 20, int64_t{3} << 20};
 
-// The share of the stored rows the top part decodes. A row skipped costs
-// its entropy decoding, a share e of a decoded row's time: about two
-// thirds for a JPEG of one scan, 4:2:0, where only the rows sampled are
-// colour converted (each part's processor time, perf record per thread,
-// 6400 x 4000 to 300 x 400). The parts take as long when the top share s,
-// decoded, costs what the rest does, s skipped and 1 - s decoded:
-// s = 1 / (2 - e).
-constexpr double kTopShare = 0.75;
-
-// The first step of the rest: the first whose rows start at or below the
-// row that splits the stored rows; 0 where no step does, or all do.
-int32_t firstStepOfRest(const RowResampler& resampler, const StoredBox& box, int32_t storedHeight) {
-    const int64_t splitRow = static_cast<int64_t>(kTopShare * storedHeight);
-    for (int32_t step = 1; step < resampler.stepCount(); ++step)
-        if (box.firstRow + int64_t{resampler.firstArrivalOf(step)} >= splitRow) return step;
-    return 0;
-}
+// A row skipped costs its entropy decoding, a share e of a decoded row's
+// time. Part i, from share b(i) of the rows to b(i + 1), takes
+// e b(i) + b(i + 1) - b(i), and d more where it runs on a thread of its
+// own, which starts and opens its decoder first (the last part runs on the
+// opening thread). The parts take as long, T, when b(i + 1) = T - d +
+// r b(i) with r = 1 - e: b(i) = (T - d) S(i), S(i) = 1 + r + ... + r^(i - 1),
+// and for k parts 1 = T + r b(k - 1): T = (1 + r d S(k - 1)) / (1 + r S(k - 1)).
+// e was 0.53 for both shared photos at 2560 x 1600 and about 0.67 for the
+// first made 4000 x 3000 and 6400 x 4000 at quality 92 (each part's time
+// from its start to its end, 30 runs); 0.6 costs the larger ones a percent
+// or two and gains the smaller ones about seven.
+constexpr double kSkippedRowShare = 0.6;
+// d, as the pixels a part decodes meanwhile: a thread's start and a
+// decoder's opening take about 0.35 ms, in which a part decodes about
+// 100000 pixels (13.8 ms for 4 megapixels).
+constexpr double kPartStartPixels = 100000.0;
 
 }  // namespace
 
@@ -63,13 +63,19 @@ bool RowFeed::feed(RowResampler& resampler, bool toTheEnd) {
         const bool inBox = y >= box_.firstRow && y < box_.firstRow + box_.rowCount;
         if (!inBox || !resampler.wantsNextRow()) {
             if (!rows_.readRow(nullptr)) return false;
-            if (inBox) resampler.rowDone();
+            if (inBox) rowDone(resampler);
             continue;
         }
         if (!readInto(resampler.nextRow())) return false;
-        resampler.rowDone();
+        rowDone(resampler);
     }
     return true;
+}
+
+void RowFeed::rowDone(RowResampler& resampler) {
+    const int32_t before = resampler.filledEnd();
+    resampler.rowDone();
+    if (told_ && resampler.filledEnd() != before) told_(resampler.filledEnd());
 }
 
 bool RowFeed::readInto(uint8_t* slot) {
@@ -85,49 +91,86 @@ bool RowFeed::readInto(uint8_t* slot) {
     return true;
 }
 
-bool twoPartsPay(const RowSource& rows, const CDib& header, const RowResampler& resampler) {
-    return rows.passesRowsCheaply() && resampler.movesOneWay() &&
-           int64_t{header.GetWidth()} * header.GetHeight() >= kTwoPartsMinimumPixels;
+int32_t partsThatPay(const RowSource& rows, const CDib& header, const RowResampler& resampler, int32_t most) {
+    if (!rows.passesRowsCheaply() || !resampler.movesOneWay()) return 1;
+    const int64_t pixels = int64_t{header.GetWidth()} * header.GetHeight();
+    int32_t parts = 1;
+    for (int64_t minimum : kPartMinimumPixels)
+        if (parts < most && pixels >= minimum) ++parts;
+    return parts;
 }
 
-PartsRead feedInTwoParts(RowFeed& top, RowResampler& topResampler, RowFeed& rest, RowResampler& restResampler,
-                         const StoredBox& box, int32_t storedHeight) {
-    const int32_t split = firstStepOfRest(restResampler, box, storedHeight);
-    if (split == 0) return rest.run(restResampler) ? PartsRead::kDone : PartsRead::kRestFailed;
-    topResampler.fillOnlySteps(0, split);
-    restResampler.fillOnlySteps(split, restResampler.stepCount());
+std::vector<int32_t> partBoundaries(const RowResampler& resampler, const StoredBox& box, int32_t storedWidth,
+                                    int32_t storedHeight, int32_t parts) {
+    std::vector<int32_t> boundaries;
+    if (parts < 2) return boundaries;
+    const double r = 1.0 - kSkippedRowShare;
+    const double d = kPartStartPixels / (double{1} * storedWidth * storedHeight);
+    // S(k - 1), then T.
+    double sum = 0.0, power = 1.0;
+    for (int32_t i = 0; i + 1 < parts; ++i, power *= r) sum += power;
+    const double time = (1.0 + r * d * sum) / (1.0 + r * sum);
+    double share = 0.0;
+    power = 1.0;
+    int32_t step = 1;
+    for (int32_t i = 1; i < parts; ++i, power *= r) {
+        share += (time - d) * power;
+        const int64_t splitRow = static_cast<int64_t>(share * storedHeight);
+        // The first step whose rows start at or below the row.
+        while (step < resampler.stepCount() && box.firstRow + int64_t{resampler.firstArrivalOf(step)} < splitRow)
+            ++step;
+        if (step == resampler.stepCount()) break;
+        if (boundaries.empty() || boundaries.back() < step) boundaries.push_back(step);
+    }
+    return boundaries;
+}
 
-    bool topRead = false;
-    std::exception_ptr topThrew;
-    const auto readTop = [&] {
+PartsRead feedInParts(std::vector<FeedPart>& parts, const std::vector<int32_t>& boundaries) {
+    const size_t count = parts.size();
+    // Each part's outcome and what it threw, the last one's on this thread;
+    // each thread touches its own part only.
+    std::vector<char> read(count, 0);
+    std::vector<std::exception_ptr> threw(count);
+    const auto readPart = [&](size_t i) {
         try {
-            topRead = top.runUntilFilled(topResampler);
+            FeedPart& part = parts[i];
+            if (part.make && !part.make(part)) return;
+            RowResampler& resampler = *part.resampler;
+            const bool last = i + 1 == count;
+            resampler.fillOnlySteps(i == 0 ? 0 : boundaries[i - 1], last ? resampler.stepCount() : boundaries[i]);
+            read[i] = last ? part.feed->run(resampler) : part.feed->runUntilFilled(resampler);
         } catch (...) {
-            topThrew = std::current_exception();
+            threw[i] = std::current_exception();
         }
     };
-    std::thread topThread;
+    std::vector<std::thread> threads;
+    threads.reserve(count - 1);
     try {
-        topThread = std::thread(readTop);
+        for (size_t i = 0; i + 1 < count; ++i) threads.emplace_back(readPart, i);
     } catch (const std::system_error&) {
-        // No thread to be had: the top part is read here, after the rest.
+        // No more threads to be had: the parts without one are read here,
+        // after the last.
     }
-    bool restRead = false;
-    std::exception_ptr restThrew;
-    try {
-        restRead = rest.run(restResampler);
-    } catch (...) {
-        restThrew = std::current_exception();
+    readPart(count - 1);
+    for (std::thread& thread : threads) thread.join();
+    // The last part read the data to its end: damage anywhere is found
+    // there, and the others are not needed after it failed.
+    const bool lastRead = read[count - 1] != 0;
+    for (size_t i = threads.size(); lastRead && i + 1 < count; ++i) readPart(i);
+    for (size_t i = count; i-- > 0;)
+        if (threw[i]) std::rethrow_exception(threw[i]);
+    PartsRead outcome;
+    if (!lastRead) {
+        outcome.failed = count - 1;
+        return outcome;
     }
-    if (topThread.joinable())
-        topThread.join();
-    else if (restRead)
-        readTop();
-    if (restThrew) std::rethrow_exception(restThrew);
-    if (topThrew) std::rethrow_exception(topThrew);
-    // The rest read the data to its end: damage anywhere is found there.
-    if (!restRead) return PartsRead::kRestFailed;
-    return topRead ? PartsRead::kDone : PartsRead::kTopFailed;
+    for (size_t i = 0; i + 1 < count; ++i)
+        if (!read[i]) {
+            outcome.failed = i;
+            return outcome;
+        }
+    outcome.done = true;
+    return outcome;
 }
 
 }  // namespace ombrel

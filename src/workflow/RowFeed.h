@@ -8,14 +8,16 @@
 //
 // Where the source passes rows over cheaply (a JPEG of one scan: whole
 // blocks of rows skipped cost only their entropy decoding), the rows may
-// be fed in two parts on two threads (feedInTwoParts): a second decoder of
-// the same bytes decodes the top part while the first one skips it and
-// decodes the rest. The entropy decoding cannot be shared out, but the
-// work after it can, which brings the time down to about that of the top
-// part. The target rows are those of one pass, byte for byte.
+// be fed in parts on threads of their own (feedInParts): each part a
+// decoder of the same bytes that skips the rows above its own and decodes
+// its own, the last one reading the data to its end. The entropy decoding
+// cannot be shared out, but the work after it can, which brings the time
+// down toward that of the entropy decoding alone. The target rows are
+// those of one pass, byte for byte.
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace ombrel {
@@ -54,9 +56,14 @@ public:
     // source is left unfinished.
     bool runUntilFilled(RowResampler& resampler);
 
+    // Told, on the feed's thread, the step after the last the resampler
+    // filled each time it fills more (RowResampler::filledEnd).
+    void tellFilled(std::function<void(int32_t filledEnd)> told) { told_ = std::move(told); }
+
 private:
     bool feed(RowResampler& resampler, bool toTheEnd);
     bool readInto(uint8_t* slot);
+    void rowDone(RowResampler& resampler);
 
     RowSource& rows_;
     const CDib& header_;
@@ -69,27 +76,47 @@ private:
     size_t boxRowBytes_ = 0;
     std::vector<uint8_t> staged_;  // a stored row
     std::vector<uint8_t> boxRow_;  // the box's columns of it, before a new depth
+    std::function<void(int32_t)> told_;
 };
 
-// Where two parts pay: a source that passes rows over cheaply, a picture
-// large enough that a thread's start is small beside it, and a resampler
-// whose steps read rows in one direction.
-bool twoPartsPay(const RowSource& rows, const CDib& header, const RowResampler& resampler);
+// How many parts pay, at most `most`: more than one only for a source
+// that passes rows over cheaply, a picture large enough that a thread's
+// start is small beside what a part saves, and a resampler whose steps
+// read rows in one direction.
+int32_t partsThatPay(const RowSource& rows, const CDib& header, const RowResampler& resampler, int32_t most);
 
-enum class PartsRead {
-    kDone,
-    kTopFailed,   // `top`'s source failed
-    kRestFailed,  // `rest`'s source failed
+// Where `parts` parts of a picture stored width x height begin: the first
+// step of each part after the first, ascending, each one's rows starting at
+// or below the stored row that starts its share of the picture, the shares
+// such that the parts take about as long. Fewer where a part would have no
+// step; none for one part.
+std::vector<int32_t> partBoundaries(const RowResampler& resampler, const StoredBox& box, int32_t storedWidth,
+                                    int32_t storedHeight, int32_t parts);
+
+// One part of the rows: a feed over a source of its own, and the
+// resampler its steps are filled in. `make`, where given, runs on the
+// part's own thread before its first row: it may make them there, where
+// opening a source takes long enough to be worth doing so (false: they
+// could not be made, and the part fails).
+struct FeedPart {
+    RowFeed* feed = nullptr;
+    RowResampler* resampler = nullptr;
+    std::function<bool(FeedPart& part)> make;
 };
 
-// Feeds the rows in two parts: `top`, over a second source of the same
-// bytes, fills the first steps of `topResampler`; `rest` skips the rows
-// those read, fills the other steps of `restResampler` and reads the data
-// to its end. The resamplers are of one plan and one target, and no row
-// was fed to them yet. The top part runs on a thread of its own (on this
-// one after the rest, where the system starts no thread). Rethrows what
-// either part threw (std::bad_alloc).
-PartsRead feedInTwoParts(RowFeed& top, RowResampler& topResampler, RowFeed& rest, RowResampler& restResampler,
-                         const StoredBox& box, int32_t storedHeight);
+struct PartsRead {
+    bool done = false;
+    size_t failed = 0;  // when not done: the part whose source failed
+};
+
+// Feeds the rows in parts.size() parts, boundaries.size() + 1 of them:
+// part i fills steps boundaries[i - 1] .. boundaries[i] - 1 of its
+// resampler (from step 0, to the last step), skipping the rows before
+// them; all but the last stop there, and the last reads the data to its
+// end, so that damage anywhere is found by it. The resamplers are of one
+// plan and one target, and no row was fed to them yet. Each part but the
+// last runs on a thread of its own (on this one after the last, where the
+// system starts no thread). Rethrows what any part threw (std::bad_alloc).
+PartsRead feedInParts(std::vector<FeedPart>& parts, const std::vector<int32_t>& boundaries);
 
 }  // namespace ombrel

@@ -29,6 +29,8 @@ struct Size {
 const Size kSizes[] = {
     {40, 60, 7, 9},  {37, 53, 36, 52}, {30, 40, 15, 10}, {9, 13, 31, 47}, {1, 30, 1, 7}, {30, 1, 7, 1},
     {1, 1, 5, 4},    {17, 19, 17, 19}, {64, 300, 3, 25}, {5, 7, 9, 7},    {45, 8, 6, 29},
+    // A target wider than one run of columns (resample/ColumnTiles.h).
+    {31, 9, 4100, 5},
 };
 
 // Feeds the picture's rows in the order given, a source row's buffer

@@ -64,7 +64,8 @@ struct Target {
 const Target kTargets[] = {{11, 9}, {50, 61}, {37, 29}, {1, 1}};
 
 ConvertResult convert(const std::string& path, const PictureShape& shape, Target target, int method,
-                      bool asRead, bool twoThreads = false) {
+                      bool asRead, bool twoThreads = false, JpegStep jpeg = JpegStep::kNone,
+                      const JpegChoice& choice = {}) {
     ConvertRequest request;
     request.file = path;
     request.shownName = "shown";
@@ -72,7 +73,8 @@ ConvertResult convert(const std::string& path, const PictureShape& shape, Target
     request.width = target.width;
     request.height = target.height;
     request.method = method;
-    request.jpegStep = JpegStep::kNone;
+    request.jpegStep = jpeg;
+    request.jpeg = choice;
     request.read.sampledRowsOnly = asRead;
     request.read.twoThreads = twoThreads;
     request.language = Language::kEnglish;
@@ -413,6 +415,41 @@ TEST_F(ConvertAsReadTest, TwoDecodersGiveThePictureOfOne) {
                     expectSameResult(convert(path, shape.shape, target, method, true, true),
                                      convert(path, shape.shape, target, method, true, false));
                 }
+    }
+}
+
+// The JPEG encoded as the parts fill the picture's rows is the one encoded
+// after, with each choice of settings; where the rows come bottom row
+// first (a half turn) it is encoded after.
+TEST_F(ConvertAsReadTest, TheJpegMadeAsTheRowsComeIsTheOneMadeAfter) {
+    std::vector<NamedFile> files = largeJpegFiles();
+    for (uint16_t orientation : {4, 6}) {
+        test::JpegFixture turned = test::busy(1280, 960, 3, 50 + orientation);
+        turned.app1 = {test::exifOrientation(orientation)};
+        files.push_back({"orientation " + std::to_string(orientation), turned.encode()});
+    }
+    files.push_back({"small", test::busy(300, 200, 3, 57).encode()});
+    JpegChoice quality;
+    quality.quality = 88;
+    JpegChoice range;
+    range.range = ByteRange{20000, 60000};
+    range.dotsPerInch = 300;
+    for (const NamedFile& file : files) {
+        SCOPED_TRACE(file.name);
+        const std::string path = write(file);
+        for (const Shape& shape : largeShapes())
+            for (const JpegChoice& choice : {JpegChoice{}, quality, range}) {
+                SCOPED_TRACE(testing::Message() << shape.name << ", quality " << choice.quality.value_or(0)
+                                                << (choice.range ? ", a range" : ""));
+                const ConvertResult ahead =
+                    convert(path, shape.shape, {300, 400}, kResampleBilinear, true, true, JpegStep::kBytes, choice);
+                const ConvertResult after =
+                    convert(path, shape.shape, {300, 400}, kResampleBilinear, true, false, JpegStep::kBytes, choice);
+                expectSameResult(ahead, after);
+                ASSERT_EQ(ahead.jpeg.status, after.jpeg.status);
+                EXPECT_EQ(ahead.jpeg.quality, after.jpeg.quality);
+                EXPECT_TRUE(ahead.jpeg.bytes == after.jpeg.bytes);
+            }
     }
 }
 
