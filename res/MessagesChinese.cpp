@@ -120,6 +120,8 @@ const MessageEntry kEntries[] = {
     {MessageId::kTiffNotInstalled, "未安装 TIFF 支持：请安装 libtiff6"},
     {MessageId::kWebpNotInstalled, "未安装 WebP 支持：请安装 libwebp7"},
     {MessageId::kPngNotInstalled, "未安装 PNG 支持：请安装 libpng16-16"},
+    {MessageId::kExifNotInstalled, "未安装 EXIF 支持：请安装 libexif12"},
+    {MessageId::kLibraryNotLoaded, "无法加载读取该文件所需的库：{detail}"},
     {MessageId::kPictureBlockTooLarge, "图片太大：{text} 需要 {bytes}，上限为 {bytes2}"},
     {MessageId::kFileTooLarge, "文件太大：{bytes}，上限为 {bytes2}"},
     {MessageId::kTooLargeUnsized, "图片太大"},

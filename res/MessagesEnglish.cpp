@@ -125,6 +125,8 @@ const MessageEntry kEntries[] = {
     {MessageId::kTiffNotInstalled, "TIFF support is not installed: install libtiff6"},
     {MessageId::kWebpNotInstalled, "support for WebP is not installed: install libwebp7"},
     {MessageId::kPngNotInstalled, "PNG support is not installed: install libpng16-16"},
+    {MessageId::kExifNotInstalled, "EXIF support is not installed: install libexif12"},
+    {MessageId::kLibraryNotLoaded, "the library that reads it could not be loaded: {detail}"},
     {MessageId::kPictureBlockTooLarge, "too large: {text} needs {bytes}; the limit is {bytes2}"},
     {MessageId::kFileTooLarge, "too large: the file has {bytes}; the limit is {bytes2}"},
     {MessageId::kTooLargeUnsized, "the picture is too large"},

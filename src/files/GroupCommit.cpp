@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <optional>
 #include <system_error>
 #include <utility>
 
@@ -56,9 +57,12 @@ void GroupCommit::finish() {
 }
 
 void GroupCommit::run() {
-    // Started here, not by the thread that made the commit: a batch's
-    // workers start meanwhile. A group never holds more than the capacity.
-    SyncCrew crew(static_cast<int>(std::min(kSyncsAtOnce, capacity_)) - 1);
+    // Started with the first group of more than one file, by the committer:
+    // started with it, the crew's threads took the address space's lock
+    // against the main thread starting a batch's workers, and the last
+    // worker started no sooner for a plan made 4 ms faster. A group never
+    // holds more than the capacity.
+    std::optional<SyncCrew> crew;
     for (;;) {
         std::vector<Handed> group;
         {
@@ -67,7 +71,8 @@ void GroupCommit::run() {
             if (pending_.empty()) return;  // finishing, and every file settled
             group.swap(pending_);
         }
-        commit(group, &crew);
+        if (group.size() > 1 && !crew) crew.emplace(static_cast<int>(std::min(kSyncsAtOnce, capacity_)) - 1);
+        commit(group, crew ? &*crew : nullptr);
         {
             const std::lock_guard<std::mutex> lock(mutex_);
             unsettled_ -= group.size();

@@ -40,6 +40,8 @@ enum class UnsupportedVariant {
     kTiffLibraryMissing,  // a TIFF file, where libtiff, loaded when one is met, is not installed
     kWebpLibraryMissing,  // a WebP file, where libwebp, loaded when one is met, is not installed
     kPngLibraryMissing,   // a PNG file, where libpng, loaded when one is met, is not installed
+    kExifLibraryMissing,  // a JPEG file's EXIF block, where libexif, loaded when one is met, is not installed
+    kLibraryNotLoaded,    // a library loaded when a file needs it is installed but failed to load
 };
 
 struct ReadOutcome {
@@ -54,6 +56,9 @@ struct ReadOutcome {
     int64_t fileBytes = 0;
     UnsupportedVariant variant = UnsupportedVariant::kUnknown;  // for kUnsupported
     RefusedAt refusedAt = RefusedAt::kOther;
+    // For kLibraryNotLoaded: the loader's words, which name the library;
+    // kept for the process by the library's table.
+    const char* libraryWords = nullptr;
 
     bool ok() const { return status == ReadStatus::kDone; }
 

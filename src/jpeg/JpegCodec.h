@@ -19,7 +19,8 @@
 //   never read whole) and fills jpegWidth, jpegHeight, jpegChannels and
 //   jpegOrientation, the EXIF Orientation from the first APP1 segment that
 //   holds EXIF data (jpeg/ExifOrientation.h); the pixels are decoded as
-//   stored, whatever it says.
+//   stored, whatever it says. Where libexif could not be had to read that
+//   block it fails with kJpegExifNotRead.
 // - WholeImage decodes at the file's own size into the buffer, which must be
 //   jpegWidth x jpegHeight with dibChannels 3; or, with jpegScaleDenom 2, 4
 //   or 8, at that fraction of it by libjpeg's DCT scaling, into a buffer of
@@ -106,6 +107,7 @@ enum JpegResult : int32_t {
     kJpegCorrupt = -6,       // the image data is damaged or cut short
     kJpegOutOfMemory = -7,
     kJpegEncodeFailed = -8,  // the encoder failed (a picture too large for a JPEG file, for one)
+    kJpegExifNotRead = -9,   // libexif, loaded on use, could not be had for the EXIF block (ExifLibrary.h says why)
 };
 
 // The side of a picture decoded at 1 / denominator of its size: the side

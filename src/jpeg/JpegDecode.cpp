@@ -61,6 +61,9 @@ int32_t readParams(JpegProperties& props) {
     props.jpegHeight = static_cast<int32_t>(s.decoder.image_height);
     props.jpegChannels = s.decoder.num_components;
     props.jpegOrientation = orientationOf(s.decoder);
+    // Never a picture turned the wrong way: without libexif its
+    // orientation is not known.
+    if (props.jpegOrientation == kExifNotRead) return kJpegExifNotRead;
     return kJpegOk;
 }
 

@@ -1,11 +1,11 @@
 #include "readers/De265Library.h"
 
-#include "readers/CodecLibrary.h"
+#include "libraries/CodecLibrary.h"
 
 namespace ombrel {
 namespace {
 
-// Every entry, in the table's order (readers/CodecLibrary.h).
+// Every entry, in the table's order (libraries/CodecLibrary.h).
 #define OMBREL_DE265_FUNCTIONS(entry)                                                     \
     entry(init, de265_init) entry(free, de265_free) entry(newDecoder, de265_new_decoder)  \
     entry(freeDecoder, de265_free_decoder) entry(pushNal, de265_push_NAL)                 \
@@ -31,7 +31,7 @@ const De265Functions* de265Functions() {
     // Debian's libde265-0, which libheif1 depends on; taken as absent with
     // libheif.
     static const De265Functions* const table =
-        loadedTable<De265Functions>("libde265.so.0", "OMBREL_HEIF_ABSENT", fill);
+        loadedCodec<De265Functions>("libde265.so.0", "OMBREL_HEIF_ABSENT", fill).functions;
     return table;
 }
 

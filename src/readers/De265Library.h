@@ -1,7 +1,7 @@
 #pragma once
 // The libde265 functions the HEVC decoder given to libheif calls
 // (readers/HevcDecoder.h), through one table: on Linux it is loaded with
-// libheif, which depends on it (readers/CodecLibrary.h); the static
+// libheif, which depends on it (libraries/CodecLibrary.h); the static
 // Windows build links it. Internal to readers/.
 
 #include <libde265/de265.h>

@@ -1,11 +1,11 @@
 #include "readers/HeifLibrary.h"
 
-#include "readers/CodecLibrary.h"
+#include "libraries/CodecLibrary.h"
 
 namespace ombrel {
 namespace {
 
-// Every entry, in the table's order (readers/CodecLibrary.h).
+// Every entry, in the table's order (libraries/CodecLibrary.h).
 #define OMBREL_HEIF_FUNCTIONS(entry)                                                   \
     entry(init, heif_init) entry(contextAlloc, heif_context_alloc)                     \
     entry(contextFree, heif_context_free)                                              \
@@ -43,15 +43,15 @@ void fill([[maybe_unused]] CodecLibrary& library, HeifFunctions& table) {
 
 }  // namespace
 
-const HeifFunctions* heifFunctions() {
+const LoadedCodec<HeifFunctions>& heifLibrary() {
     // Debian's libheif1.
-    static const HeifFunctions* const table = [] {
-        const HeifFunctions* loaded = loadedTable<HeifFunctions>("libheif.so.1", "OMBREL_HEIF_ABSENT", fill);
+    static const LoadedCodec<HeifFunctions> loaded = [] {
+        LoadedCodec<HeifFunctions> library = loadedCodec<HeifFunctions>("libheif.so.1", "OMBREL_HEIF_ABSENT", fill);
         // heif_init is counted and must be balanced: one use for the process.
-        if (loaded) loaded->init(nullptr);
-        return loaded;
+        if (library.functions) library.functions->init(nullptr);
+        return library;
     }();
-    return table;
+    return loaded;
 }
 
 }  // namespace ombrel

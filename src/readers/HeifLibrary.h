@@ -3,10 +3,12 @@
 //
 // libheif brings the HEVC and AV1 decoders and their own dependencies (some
 // twenty libraries): on Linux it is loaded on the first HEIF file
-// (readers/CodecLibrary.h), and where it is not installed such a file is
+// (libraries/CodecLibrary.h), and where it is not installed such a file is
 // refused with what to install. The static Windows build links it.
 
 #include <libheif/heif.h>
+
+#include "libraries/CodecLibrary.h"
 
 namespace ombrel {
 
@@ -48,10 +50,12 @@ struct HeifFunctions {
 };
 
 // The table, made and heif_init'ed on the first call (thread-safe; the
-// library stays loaded for the rest of the process); null when the library
-// cannot be loaded, or lacks a function. With OMBREL_HEIF_ABSENT set to 1
-// in the environment it is taken as not installed, so that what the user
-// then reads can be tested.
-const HeifFunctions* heifFunctions();
+// library stays loaded for the rest of the process); none when the
+// library cannot be loaded, or lacks a function, and then why
+// (libraries/CodecLibrary.h). With OMBREL_HEIF_ABSENT set to 1 in the
+// environment it is taken as not installed, so that what the user then
+// reads can be tested.
+const LoadedCodec<HeifFunctions>& heifLibrary();
+inline const HeifFunctions* heifFunctions() { return heifLibrary().functions; }
 
 }  // namespace ombrel

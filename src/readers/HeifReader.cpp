@@ -111,7 +111,7 @@ ReadOutcome readHeifBytes(CDib& picture, const ByteSource& file) {
     ReadOutcome outcome = checkKind(file, PictureKind::kHeif);
     if (!outcome.ok()) return outcome;
     const HeifFunctions* const heif = heifFunctions();
-    if (!heif) return ReadOutcome::unsupported(UnsupportedVariant::kHeifLibraryMissing);
+    if (!heif) return heifLibrary().failure.refusal(UnsupportedVariant::kHeifLibraryMissing);
 #if OMBREL_HEVC_DECODER
     offerHevcDecoder();
 #endif

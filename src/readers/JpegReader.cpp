@@ -21,12 +21,21 @@
 #include "image/Orientation.h"
 #include "image/ParallelTasks.h"
 #include "image/RowSource.h"
+#include "jpeg/ExifLibrary.h"
 #include "jpeg/JpegCodec.h"
 #include "readers/FormatReaders.h"
 #include "readers/PictureRecord.h"
 
 namespace ombrel {
 namespace {
+
+// Why the header could not be had: no header read (a JPEG file cut short
+// there, or no JPEG file at all, which the codec does not tell apart), or
+// an EXIF block that libexif could not be had to read.
+ReadOutcome outcomeOfHeader(int32_t result) {
+    if (result == kJpegExifNotRead) return exifLibrary().failure.refusal(UnsupportedVariant::kExifLibraryMissing);
+    return ReadOutcome::refused(ReadStatus::kDamaged, RefusedAt::kHeader);
+}
 
 // Why a decode of a picture of width x height (as stored, whatever part or
 // scale of it was asked for) failed past the header.
@@ -210,9 +219,7 @@ CDib::DecodedPicture decodeBytes(const ByteSource& bytes, const JpegDecodeChoice
     props.jpegSource = &bytes;
     decoded.result = jpegRead(props, JpegRead::Params);
     if (decoded.result != kJpegOk) {
-        // A header that cannot be read: a JPEG file cut short there, or no
-        // JPEG file at all, which the codec does not tell apart.
-        outcome = ReadOutcome::refused(ReadStatus::kDamaged, RefusedAt::kHeader);
+        outcome = outcomeOfHeader(decoded.result);
         return decoded;
     }
 
@@ -356,7 +363,8 @@ ReadOutcome openJpegRowsIn(CDib& picture, const ByteSource& bytes, std::unique_p
     auto props = std::make_unique<JpegProperties>();
     if (jpegInitialise(*props) != kJpegOk) return ReadOutcome::refused(ReadStatus::kOutOfMemory, RefusedAt::kDecoderSetup);
     props->jpegSource = &bytes;
-    if (jpegRead(*props, JpegRead::Params) != kJpegOk) return ReadOutcome::refused(ReadStatus::kDamaged, RefusedAt::kHeader);
+    const int32_t header = jpegRead(*props, JpegRead::Params);
+    if (header != kJpegOk) return outcomeOfHeader(header);
     const int32_t width = props->jpegWidth, height = props->jpegHeight;
     // Judged as the whole read judges the block it would make.
     const int64_t blockBytes = (3 * int64_t{width} + 4) * height;

@@ -1,11 +1,11 @@
 #include "readers/PngLibrary.h"
 
-#include "readers/CodecLibrary.h"
+#include "libraries/CodecLibrary.h"
 
 namespace ombrel {
 namespace {
 
-// Every entry, in the table's order (readers/CodecLibrary.h).
+// Every entry, in the table's order (libraries/CodecLibrary.h).
 #define OMBREL_PNG_FUNCTIONS(entry)                                                   \
     entry(createReadStruct2, png_create_read_struct_2)                                \
     entry(createInfoStruct, png_create_info_struct)                                   \
@@ -35,10 +35,11 @@ void fill([[maybe_unused]] CodecLibrary& library, PngFunctions& table) {
 
 }  // namespace
 
-const PngFunctions* pngFunctions() {
+const LoadedCodec<PngFunctions>& pngLibrary() {
     // Debian's libpng16-16.
-    static const PngFunctions* const table = loadedTable<PngFunctions>("libpng16.so.16", "OMBREL_PNG_ABSENT", fill);
-    return table;
+    static const LoadedCodec<PngFunctions> loaded =
+        loadedCodec<PngFunctions>("libpng16.so.16", "OMBREL_PNG_ABSENT", fill);
+    return loaded;
 }
 
 }  // namespace ombrel

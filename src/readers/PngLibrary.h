@@ -1,11 +1,13 @@
 #pragma once
 // The libpng functions the PNG reader calls, through one table: on Linux
 // libpng (and zlib with it) is loaded on the first PNG file
-// (readers/CodecLibrary.h), and where it is not installed such a file is
+// (libraries/CodecLibrary.h), and where it is not installed such a file is
 // refused with what to install. The static Windows build and the wasm
 // module link it. Internal to readers/.
 
 #include <png.h>
+
+#include "libraries/CodecLibrary.h"
 
 namespace ombrel {
 
@@ -44,12 +46,13 @@ struct PngFunctions {
     decltype(&png_read_end) readEnd;
 };
 
-// The table, made on the first call (thread-safe; the library stays loaded
-// for the rest of the process); null when the library cannot be loaded, or
-// lacks a function. With OMBREL_PNG_ABSENT set to 1 in the environment it
-// is taken as not installed, so that what the user then reads can be
-// tested.
-const PngFunctions* pngFunctions();
+// The table, made on the first call (thread-safe; the library stays
+// loaded for the rest of the process); none when the library cannot be
+// loaded, or lacks a function, and then why (libraries/CodecLibrary.h).
+// With OMBREL_PNG_ABSENT set to 1 in the environment it is taken as not
+// installed, so that what the user then reads can be tested.
+const LoadedCodec<PngFunctions>& pngLibrary();
+inline const PngFunctions* pngFunctions() { return pngLibrary().functions; }
 
 // The table, for the reader's steps after its entry found pngFunctions()
 // there.

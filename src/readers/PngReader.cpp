@@ -246,7 +246,7 @@ void decodeRows(PngSession& s, CDib& picture) {
 ReadOutcome openPng(PngSession& s, CDib& picture, const ByteSource& source, bool rowsOnly) {
     const ReadOutcome outcome = checkKind(source, PictureKind::kPng);
     if (!outcome.ok()) return outcome;
-    if (!pngFunctions()) return ReadOutcome::unsupported(UnsupportedVariant::kPngLibraryMissing);
+    if (!pngFunctions()) return pngLibrary().failure.refusal(UnsupportedVariant::kPngLibraryMissing);
 
     const int64_t fileBytes = source.size();
     s.source = &source;

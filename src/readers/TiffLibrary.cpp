@@ -1,11 +1,11 @@
 #include "readers/TiffLibrary.h"
 
-#include "readers/CodecLibrary.h"
+#include "libraries/CodecLibrary.h"
 
 namespace ombrel {
 namespace {
 
-// Every entry, in the table's order (readers/CodecLibrary.h).
+// Every entry, in the table's order (libraries/CodecLibrary.h).
 #define OMBREL_TIFF_FUNCTIONS(entry)                                                          \
     entry(setTagExtender, TIFFSetTagExtender) entry(clientOpenExt, TIFFClientOpenExt)         \
     entry(close, TIFFClose) entry(clientdata, TIFFClientdata)                                 \
@@ -30,10 +30,11 @@ void fill([[maybe_unused]] CodecLibrary& library, TiffFunctions& table) {
 
 }  // namespace
 
-const TiffFunctions* tiffFunctions() {
+const LoadedCodec<TiffFunctions>& tiffLibrary() {
     // Debian's libtiff6.
-    static const TiffFunctions* const table = loadedTable<TiffFunctions>("libtiff.so.6", "OMBREL_TIFF_ABSENT", fill);
-    return table;
+    static const LoadedCodec<TiffFunctions> loaded =
+        loadedCodec<TiffFunctions>("libtiff.so.6", "OMBREL_TIFF_ABSENT", fill);
+    return loaded;
 }
 
 }  // namespace ombrel

@@ -3,11 +3,13 @@
 //
 // libtiff brings its compressors (zstd, lzma, jbig, deflate, Lerc and with
 // it libstdc++): on Linux it is loaded on the first TIFF file
-// (readers/CodecLibrary.h), and where it is not installed such a file is
+// (libraries/CodecLibrary.h), and where it is not installed such a file is
 // refused with what to install. The static Windows build links it.
 // Internal to readers/.
 
 #include <tiffio.h>
+
+#include "libraries/CodecLibrary.h"
 
 namespace ombrel {
 
@@ -41,12 +43,13 @@ struct TiffFunctions {
     decltype(&TIFFRGBAImageEnd) rgbaImageEnd;
 };
 
-// The table, made on the first call (thread-safe; the library stays loaded
-// for the rest of the process); null when the library cannot be loaded, or
-// lacks a function. With OMBREL_TIFF_ABSENT set to 1 in the environment it
-// is taken as not installed, so that what the user then reads can be
-// tested.
-const TiffFunctions* tiffFunctions();
+// The table, made on the first call (thread-safe; the library stays
+// loaded for the rest of the process); none when the library cannot be
+// loaded, or lacks a function, and then why (libraries/CodecLibrary.h).
+// With OMBREL_TIFF_ABSENT set to 1 in the environment it is taken as not
+// installed, so that what the user then reads can be tested.
+const LoadedCodec<TiffFunctions>& tiffLibrary();
+inline const TiffFunctions* tiffFunctions() { return tiffLibrary().functions; }
 
 // The table, for the reader's steps after its entry found tiffFunctions()
 // there.

@@ -355,7 +355,7 @@ std::unique_ptr<TIFFOpenOptions, OptionsFree> openOptions(TiffMessages& messages
 // Whether the bytes are a TIFF file, and libtiff is there to read it.
 ReadOutcome checkTiffReadable(const ByteSource& source) {
     const ReadOutcome outcome = checkKind(source, PictureKind::kTiff);
-    if (outcome.ok() && !tiffFunctions()) return ReadOutcome::unsupported(UnsupportedVariant::kTiffLibraryMissing);
+    if (outcome.ok() && !tiffFunctions()) return tiffLibrary().failure.refusal(UnsupportedVariant::kTiffLibraryMissing);
     return outcome;
 }
 

@@ -1,11 +1,11 @@
 #include "readers/WebpLibrary.h"
 
-#include "readers/CodecLibrary.h"
+#include "libraries/CodecLibrary.h"
 
 namespace ombrel {
 namespace {
 
-// Every entry, in the table's order (readers/CodecLibrary.h).
+// Every entry, in the table's order (libraries/CodecLibrary.h).
 #define OMBREL_WEBP_FUNCTIONS(entry)                                        \
     entry(initDecoderConfigInternal, WebPInitDecoderConfigInternal)         \
     entry(getFeaturesInternal, WebPGetFeaturesInternal)                     \
@@ -17,10 +17,11 @@ void fill([[maybe_unused]] CodecLibrary& library, WebpFunctions& table) {
 
 }  // namespace
 
-const WebpFunctions* webpFunctions() {
+const LoadedCodec<WebpFunctions>& webpLibrary() {
     // Debian's libwebp7.
-    static const WebpFunctions* const table = loadedTable<WebpFunctions>("libwebp.so.7", "OMBREL_WEBP_ABSENT", fill);
-    return table;
+    static const LoadedCodec<WebpFunctions> loaded =
+        loadedCodec<WebpFunctions>("libwebp.so.7", "OMBREL_WEBP_ABSENT", fill);
+    return loaded;
 }
 
 }  // namespace ombrel

@@ -38,7 +38,8 @@ struct OutputBuffer {
 
 ReadOutcome readWebpBytes(CDib& picture, const ByteSource& source) {
     ReadOutcome outcome = checkKind(source, PictureKind::kWebp);
-    if (outcome.ok() && !webpFunctions()) outcome = ReadOutcome::unsupported(UnsupportedVariant::kWebpLibraryMissing);
+    if (outcome.ok() && !webpFunctions())
+        outcome = webpLibrary().failure.refusal(UnsupportedVariant::kWebpLibraryMissing);
     std::vector<uint8_t> copy;
     WholeBytes bytes;
     if (outcome.ok()) outcome = wholeBytes(source, copy, bytes);

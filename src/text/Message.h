@@ -115,6 +115,8 @@ enum class MessageId {
     kTiffNotInstalled,      // a TIFF file, where libtiff is not installed
     kWebpNotInstalled,      // a WebP file, where libwebp is not installed
     kPngNotInstalled,       // a PNG file, where libpng is not installed
+    kExifNotInstalled,      // a JPEG file's EXIF block, where libexif is not installed
+    kLibraryNotLoaded,      // {detail}: the loader's words on why a library a file needs did not load
     kPictureBlockTooLarge,  // {text}: W × H; {bytes} its block, {bytes2} the cap
     kFileTooLarge,          // {bytes}: the file's size, {bytes2} the cap
     kTooLargeUnsized,       // a picture too large, of a size not known

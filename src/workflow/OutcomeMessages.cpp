@@ -34,6 +34,8 @@ MessageId unsupportedMessage(UnsupportedVariant variant) {
         case UnsupportedVariant::kTiffLibraryMissing: return MessageId::kTiffNotInstalled;
         case UnsupportedVariant::kWebpLibraryMissing: return MessageId::kWebpNotInstalled;
         case UnsupportedVariant::kPngLibraryMissing: return MessageId::kPngNotInstalled;
+        case UnsupportedVariant::kExifLibraryMissing: return MessageId::kExifNotInstalled;
+        case UnsupportedVariant::kLibraryNotLoaded: return MessageId::kLibraryNotLoaded;
         case UnsupportedVariant::kUnknown: break;
     }
     return MessageId::kUnsupportedVariant;
@@ -101,6 +103,11 @@ Message describeRead(const ReadOutcome& outcome, const PictureReader& reader) {
         case ReadStatus::kOutOfMemory:
             return describeOutOfMemory(outcome.width, outcome.height);
         case ReadStatus::kUnsupported:
+            if (outcome.variant == UnsupportedVariant::kLibraryNotLoaded) {
+                Message message{MessageId::kLibraryNotLoaded};
+                if (outcome.libraryWords) message.detail = outcome.libraryWords;
+                return message;
+            }
             return withText(unsupportedMessage(outcome.variant), reader.kindName);
         case ReadStatus::kDamaged:
             return {MessageId::kDamagedData};

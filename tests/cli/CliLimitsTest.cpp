@@ -21,6 +21,7 @@
 
 #include "CliFixture.h"
 #include "support/JpegFixtures.h"
+#include "support/KindFiles.h"
 #include "support/ReaderFixtures.h"
 #include "support/StoredPictures.h"
 
@@ -301,6 +302,44 @@ TEST_F(CliLimitsTest, UnderAnyMemoryLimitALibrarysMemoryFailureIsToldAsOne) {
         EXPECT_TRUE(converted) << kind.name;
     }
 }
+
+#ifdef OMBREL_CODECS_LOADED
+// Below the memory in which a kind's library can be loaded (on its first
+// file), a file of the kind is refused with the memory line, never as a
+// kind whose library is not installed: from the least memory the program
+// starts in, step by step, until a small file of the kind converts. The
+// loader's refused mapping names no cause: a mapping larger than the
+// library needs, refused too, tells memory (libraries/CodecLibrary.cpp).
+// Past the library the line names the size read, or the size converted
+// to, where that is what memory failed for.
+TEST_F(CliLimitsTest, ALibraryWithoutTheMemoryToLoadIsToldAsAMemoryFailure) {
+    rlim_t least = leastToStart() - 4 * kMiB;
+    while (runLimited({"--version"}, {{RLIMIT_AS, least}}).status != 0) least += kMiB / 4;
+    for (const test::KindFile& file : test::newKindFiles(40, 30)) {
+        const std::string name = std::string("small.") + file.extension;
+        dir.write(name, file.bytes);
+        const std::regex tooLargeForMemory(
+            "ombrel-cli: " + name + ": too large for the memory available( \\((40 \u00d7 30|20 \u00d7 15) pixels\\))?\n");
+        int refused = 0;
+        bool converted = false;
+        for (rlim_t limit = least; !converted && limit < least + 200 * kMiB; limit += kMiB / 2) {
+            const Outcome limited = runLimited({"--size", "20x15", "-o", "out.jpg", name}, {{RLIMIT_AS, limit}});
+            const std::string shown = name + " at " + std::to_string(limit / 1024) + " KiB";
+            converted = limited.status == 0;
+            if (converted) continue;
+            ++refused;
+            EXPECT_EQ(limited.status, 1) << shown;
+            EXPECT_TRUE(std::regex_match(limited.err, tooLargeForMemory)) << shown << ": " << limited.err;
+        }
+        EXPECT_TRUE(converted) << name;
+        // libheif with its decoders and encoders spans 28 MB; the other
+        // libraries may fit in what the start leaves unused.
+        if (file.kindName == std::string("HEIF")) {
+            EXPECT_GT(refused, 0) << name;
+        }
+    }
+}
+#endif
 
 #if OMBREL_WITH_HEIF
 // libheif's own HEVC decoder starts a libde265 thread for every picture,

@@ -21,6 +21,7 @@
 #include "platform/ScriptedPlatform.h"
 #include "resample/ImageResizer.h"
 #include "support/BuiltKinds.h"
+#include "support/ExifBlock.h"
 #include "support/Fifo.h"
 #include "support/FileReads.h"
 #include "support/JpegFixtures.h"
@@ -228,6 +229,100 @@ TEST_F(CliTest, KindWithoutItsLibrarySaysWhatToInstall) {
         }
     }
 }
+
+// A JPEG file's EXIF block is read with libexif, loaded on the first one:
+// where it is not installed (OMBREL_EXIF_ABSENT=1 takes it so) such a file
+// is refused with what to install, in either language, never converted
+// the wrong way up; a JPEG without one still converts.
+TEST_F(CliTest, AJpegsExifBlockWithoutLibexifSaysWhatToInstall) {
+    test::JpegFixture turned = test::quadrants(40, 30);
+    turned.app1 = {test::exifOrientation(6)};
+    dir.write("turned.jpg", turned.encode());
+    jpeg("plain.jpg", 40, 30);
+    const struct {
+        const char* locale;
+        const char* input;
+        int status;
+        std::string err;
+    } cases[] = {
+        {"LANG=en_US.UTF-8", "turned.jpg", 1,
+         "ombrel-cli: turned.jpg: EXIF support is not installed: install libexif12\n"},
+        {"LANG=zh_CN.UTF-8", "turned.jpg", 1, "ombrel-cli: turned.jpg: 未安装 EXIF 支持：请安装 libexif12\n"},
+        {"LANG=en_US.UTF-8", "plain.jpg", 0, ""},
+    };
+    for (const auto& c : cases) {
+        locale = std::string(c.locale) + " OMBREL_EXIF_ABSENT=1";
+        const Outcome o = run({"-q", "-o", "out.jpg", c.input});
+        EXPECT_EQ(o.status, c.status) << c.locale << " " << c.input;
+        EXPECT_EQ(o.err, c.err) << c.locale << " " << c.input;
+        EXPECT_EQ(std::filesystem::exists(dir.file("out.jpg")), c.status == 0) << c.locale << " " << c.input;
+        std::filesystem::remove(dir.file("out.jpg"));
+    }
+    // With libexif the turned file is read upright: 30 x 40.
+    locale = "LANG=en_US.UTF-8";
+    const Outcome o = run({"--size", "300x400", "-q", "--bmp-out", "upright.bmp", "-o", "out.jpg", "turned.jpg"});
+    ASSERT_EQ(o.status, 0) << o.err;
+    CDib upright;
+    test::readBmpFile(upright, dir.file("upright.bmp"));
+    EXPECT_EQ(upright.GetWidth(), 300);
+    EXPECT_EQ(upright.GetHeight(), 400);
+}
+
+#ifdef OMBREL_CODECS_LOADED
+// A library that is installed but does not load (here a file of its name
+// that is no library, or a library without its functions, found first
+// through LD_LIBRARY_PATH) is told with the loader's words, which name it,
+// in either language: never as not installed.
+TEST_F(CliTest, AFileWhoseLibraryFailsToLoadSaysTheLoadersWords) {
+    struct Needing {
+        std::string name;
+        std::vector<uint8_t> bytes;
+        const char* soname;
+    };
+    std::vector<Needing> files;
+    test::JpegFixture turned = test::quadrants(40, 30);
+    turned.app1 = {test::exifOrientation(6)};
+    files.push_back({"turned.jpg", turned.encode(), "libexif.so.12"});
+    const struct {
+        std::string kindName;
+        const char* soname;
+    } loaded[] = {{"HEIF", "libheif.so.1"}, {"TIFF", "libtiff.so.6"}, {"WebP", "libwebp.so.7"}, {"PNG", "libpng16.so.16"}};
+    for (test::KindFile& file : test::newKindFiles(40, 30))
+        for (const auto& codec : loaded)
+            if (codec.kindName == file.kindName)
+                files.push_back({std::string("photo.") + file.extension, std::move(file.bytes), codec.soname});
+    const std::string libraries = dir.file("libraries");
+    std::filesystem::create_directory(libraries);
+    for (const Needing& file : files) {
+        dir.write(file.name, file.bytes);
+        const std::string stand = libraries + "/" + file.soname;
+        const struct {
+            const char* locale;
+            std::string standIn;  // copied to the library's name; none: a file that is no library
+            std::string said;
+        } cases[] = {
+            {"LANG=en_US.UTF-8", "", "the library that reads it could not be loaded: " + stand + ": "},
+            {"LANG=zh_CN.UTF-8", "", "无法加载读取该文件所需的库：" + stand + ": "},
+            {"LANG=en_US.UTF-8", OMBREL_STAND_IN_LIBRARY,
+             "the library that reads it could not be loaded: " + stand + ": undefined symbol: "},
+        };
+        for (const auto& c : cases) {
+            std::filesystem::remove(stand);
+            if (c.standIn.empty())
+                dir.write("libraries/" + std::string(file.soname), std::vector<uint8_t>(100, 'Z'));
+            else
+                std::filesystem::copy_file(c.standIn, stand);
+            locale = std::string(c.locale) + " LD_LIBRARY_PATH=" + libraries;
+            const Outcome o = run({"--size", "20x15", "-o", "out.jpg", file.name});
+            const std::string shown = std::string(c.locale) + " " + file.name + " " + c.standIn;
+            EXPECT_EQ(o.status, 1) << shown;
+            EXPECT_EQ(o.err.rfind("ombrel-cli: " + file.name + ": " + c.said, 0), 0u) << shown << ": " << o.err;
+            EXPECT_FALSE(std::filesystem::exists(dir.file("out.jpg"))) << shown;
+        }
+        std::filesystem::remove(stand);
+    }
+}
+#endif
 
 // A JPEG's pixels copied losslessly into a file of another kind convert to
 // the same bytes as the JPEG itself, by every method.

@@ -14,6 +14,13 @@ namespace {
 std::string english(const Message& message) { return renderMessage(message, Language::kEnglish); }
 std::string chinese(const Message& message) { return renderMessage(message, Language::kChinese); }
 
+// A library that is installed but did not load, in the loader's words.
+ReadOutcome libraryNotLoaded(const char* words) {
+    ReadOutcome outcome = ReadOutcome::unsupported(UnsupportedVariant::kLibraryNotLoaded);
+    outcome.libraryWords = words;
+    return outcome;
+}
+
 TEST(OutcomeMessages, ReadOutcomesSayWhy) {
     const PictureReader& bmp = *readerForExtension("BMP");
     const PictureReader& jpeg = *readerForExtension("JPG");
@@ -47,6 +54,9 @@ TEST(OutcomeMessages, ReadOutcomesSayWhy) {
          "support for WebP is not installed: install libwebp7", "未安装 WebP 支持：请安装 libwebp7"},
         {ReadOutcome::unsupported(UnsupportedVariant::kPngLibraryMissing), readerForExtension("PNG"),
          "PNG support is not installed: install libpng16-16", "未安装 PNG 支持：请安装 libpng16-16"},
+        {libraryNotLoaded("/opt/lib/libheif.so.1: invalid ELF header"), readerForExtension("HEIC"),
+         "the library that reads it could not be loaded: /opt/lib/libheif.so.1: invalid ELF header",
+         "无法加载读取该文件所需的库：/opt/lib/libheif.so.1: invalid ELF header"},
         // 16 800 000 000 bytes are 15.65 GiB, shown rounded up.
         {ReadOutcome::tooLarge(70000, 80000, 16800000000), &bmp,
          "too large: 70000 \u00d7 80000 needs 15.7 GiB; the limit is 1 GiB",
