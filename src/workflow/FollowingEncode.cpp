@@ -1,10 +1,18 @@
 #include "workflow/FollowingEncode.h"
 
+#include <algorithm>
 #include <exception>
 #include <system_error>
 #include <utility>
 
 namespace ombrel {
+namespace {
+
+// The rows past those asked for that a waiting encode waits for: the encoder
+// asks for 16 at a time.
+constexpr int32_t kRowsAheadAwaited = 48;
+
+}  // namespace
 
 FollowingEncode::FollowingEncode(const TargetRows& target, const JpegSettings& settings,
                                  std::vector<int32_t> partEnds)
@@ -51,8 +59,13 @@ void FollowingEncode::filled(size_t part, int32_t filledEnd) {
 
 bool FollowingEncode::awaitTopRows(int32_t rows) {
     std::unique_lock<std::mutex> lock(mutex_);
-    awaited_ = rows;
-    filledOrStopped_.wait(lock, [&] { return topRowsFilled() >= rows || stopped_; });
+    if (topRowsFilled() >= rows) return true;
+    // Woken for a few runs of rows at a time, not for each (on a busy
+    // machine each wake may take a core from a part), but not past the end
+    // of the part that fills the rows asked for: the next part's come later.
+    const auto partEnd = std::lower_bound(ends_.begin(), ends_.end(), rows);
+    awaited_ = partEnd == ends_.end() ? rows : std::min(rows + kRowsAheadAwaited, *partEnd);
+    filledOrStopped_.wait(lock, [&] { return topRowsFilled() >= awaited_ || stopped_; });
     awaited_ = 0;
     return topRowsFilled() >= rows;
 }

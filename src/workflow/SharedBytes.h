@@ -1,8 +1,10 @@
 #pragma once
 // A byte source that two decoders on two threads read at once
-// (workflow/RowFeed.h): the reads of the source it wraps one at a time,
-// since not every system reads a file at an offset without moving a
-// position they share (Windows has no pread).
+// (workflow/RowFeed.h): the reads of the source it wraps one at a time
+// where the system reads a file at an offset only by moving a position
+// they share (Windows has no pread). Elsewhere they go on at once: a
+// mutex there only made the decoders wait for each other's reads (a part
+// of every context switch of a conversion in three parts, perf stat).
 
 #include <mutex>
 
@@ -16,7 +18,9 @@ public:
 
     int64_t size() const override { return bytes_.size(); }
     bool readAt(int64_t offset, void* buffer, size_t count) const override {
+#ifdef _WIN32
         const std::lock_guard<std::mutex> lock(mutex_);
+#endif
         return bytes_.readAt(offset, buffer, count);
     }
     bool changed() const override { return bytes_.changed(); }
@@ -24,7 +28,9 @@ public:
 
 private:
     const ByteSource& bytes_;
+#ifdef _WIN32
     mutable std::mutex mutex_;
+#endif
 };
 
 }  // namespace ombrel
