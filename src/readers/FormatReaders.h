@@ -83,7 +83,8 @@ struct JpegPart {
 // A part's rows as they are placed (JpegDecodeChoice::partRows).
 struct JpegPartRows {
     // The part's block: `height` rows of `width` pixels in the record's
-    // layout (image/Dib.h: bottom-up, CDib::RowBytes(width, 24) apart).
+    // layout (image/Dib.h: bottom-up, CDib::RowBytes(width, 24) apart);
+    // null when the rows go where JpegDecodeChoice::rowBuffers says.
     const uint8_t* block = nullptr;
     int32_t width = 0;
     int32_t height = 0;
@@ -145,6 +146,18 @@ struct JpegDecodeChoice {
     // rows are then told from both threads, and the bytes read by two
     // decoders at once (workflow/SharedBytes.h).
     std::function<int32_t(const JpegPartRows& rows)> firstRowsApart;
+    // When given, with partRows told and a part whose rows are all wanted:
+    // asked once, after firstRowsApart and before a block is made, with
+    // what partRows is first told, where the part's rows go. A function
+    // that gives the buffer for each memory row's 3 x width bytes, asked
+    // once a row on the thread that places it, before partRows is told of
+    // it (null: no memory is left for it, and the read fails for want of
+    // memory); or an empty one for a block of the whole part, as without.
+    // With buffers, no block of the part is made: partRows is told with
+    // none, and on success the record describes the part but holds no
+    // pixels (not valid), for the work that followed its rows to give it
+    // them (CDib::TakeResampledPixels).
+    std::function<std::function<uint8_t*(int32_t row)>(const JpegPartRows& rows)> rowBuffers;
 };
 
 // JPEG: every row at the file's size, or as the choice says. A refused file

@@ -47,12 +47,17 @@ ReadOutcome outcomeOfDecode(int32_t result, int64_t width, int64_t height) {
     }
 }
 
+// Where each row of a part goes when no block holds them all
+// (JpegDecodeChoice::rowBuffers).
+using RowBuffers = std::function<uint8_t*(int32_t row)>;
+
 // Where a part's pixels go: the stored region that holds the upright box,
-// and each stored pixel's place in the box's block.
+// and each stored pixel's place in the box's block, or with row buffers
+// (for a turn that keeps rows rows) in its row's buffer.
 class PartPlacement {
 public:
-    PartPlacement(const JpegPart& part, int32_t storedWidth, int32_t storedHeight, uint8_t* block)
-        : part_(part), storedWidth_(storedWidth), storedHeight_(storedHeight), block_(block),
+    PartPlacement(const JpegPart& part, int32_t storedWidth, int32_t storedHeight)
+        : part_(part), storedWidth_(storedWidth), storedHeight_(storedHeight),
           stride_(static_cast<size_t>(CDib::RowBytes64(static_cast<int32_t>(part.box.width), 24))) {
         const CropBox& box = part.box;
         const PixelPosition a = storedPixelOf(part.orientation, storedWidth, storedHeight, box.left, box.top);
@@ -60,6 +65,12 @@ public:
                                               box.top + box.height - 1);
         region_ = {std::min(a.x, b.x), std::min(a.y, b.y), std::abs(a.x - b.x) + 1, std::abs(a.y - b.y) + 1};
     }
+
+    // Where the pixels go: the block, or the row buffers.
+    void placeIn(uint8_t* block) { block_ = block; }
+    void placeIn(const RowBuffers* buffers) { buffers_ = buffers; }
+    // Some row had no buffer, and was not placed.
+    bool rowLost() const { return rowLost_.load(); }
 
     // The region of the picture as stored, top-down.
     const CropBox& region() const { return region_; }
@@ -79,22 +90,27 @@ public:
     // the box's top row (its last memory row), the rows then coming down.
     bool rowsComeTopFirst() const { return memoryRowOf(region_.left, region_.top) == part_.box.height - 1; }
 
-    // Puts region row `row` (its pixels as the codec gives them) in place.
-    void place(int32_t row, const uint8_t* pixels) const {
+    // Puts region row `row` (its pixels as the codec gives them) in place;
+    // false when it, or a row before it on any thread, had no buffer: the
+    // rows from it on are then not in place.
+    bool place(int32_t row, const uint8_t* pixels) const {
         const int64_t y = region_.top + row;
         const PixelPosition first = upright(region_.left, y);
         const int64_t count = region_.width;
         if (!orientationSwapsSides(part_.orientation)) {
             // One upright row, forwards or mirrored.
             const int64_t m = memoryRowOf(region_.left, y);
-            if (!part_.rows.empty() && !part_.rows[static_cast<size_t>(m)]) return;
-            uint8_t* out = block_ + static_cast<size_t>(m) * stride_ + 3 * static_cast<size_t>(first.x - part_.box.left);
+            if (!part_.rows.empty() && !part_.rows[static_cast<size_t>(m)]) return !rowLost();
+            uint8_t* to = buffers_ ? (*buffers_)(static_cast<int32_t>(m)) : block_ + static_cast<size_t>(m) * stride_;
+            if (!to) rowLost_.store(true);
+            if (rowLost()) return false;
+            uint8_t* out = to + 3 * static_cast<size_t>(first.x - part_.box.left);
             if (count == 1 || upright(region_.left + 1, y).x > first.x) {
                 std::memcpy(out, pixels, 3 * static_cast<size_t>(count));
             } else {
                 for (int64_t i = 0; i < count; ++i) std::memcpy(out - 3 * i, pixels + 3 * i, 3);
             }
-            return;
+            return true;
         }
         // One upright column, downwards or upwards.
         const int64_t step = count == 1 ? 1 : upright(region_.left + 1, y).y - first.y;
@@ -104,6 +120,7 @@ public:
             if (!part_.rows.empty() && !part_.rows[static_cast<size_t>(m)]) continue;
             std::memcpy(block_ + static_cast<size_t>(m) * stride_ + column, pixels + 3 * i, 3);
         }
+        return true;
     }
 
 private:
@@ -120,7 +137,9 @@ private:
     const JpegPart& part_;
     int32_t storedWidth_;
     int32_t storedHeight_;
-    uint8_t* block_;
+    uint8_t* block_ = nullptr;
+    const RowBuffers* buffers_ = nullptr;
+    mutable std::atomic<bool> rowLost_{false};  // set from either decoder's thread
     size_t stride_;
     CropBox region_;
 };
@@ -159,7 +178,7 @@ int32_t decodeInTwoParts(const ByteSource& bytes, JpegProperties& props, const P
     };
     props.jpegRegionRowsWanted = &restWanted;
     props.jpegRegionRow = [&](int32_t row, const uint8_t* pixels) {
-        placement.place(row, pixels);
+        if (!placement.place(row, pixels)) return;
         restPlaced.store(row + 1 - split);
         tell();
     };
@@ -184,12 +203,12 @@ int32_t decodeInTwoParts(const ByteSource& bytes, JpegProperties& props, const P
         top.jpegRegionRowsWanted = &topWanted;
         top.jpegRegionStopsEarly = true;
         top.jpegRegionRow = [&](int32_t row, const uint8_t* pixels) {
-            placement.place(row, pixels);
+            if (!placement.place(row, pixels)) return;
             topPlaced.store(row + 1);
             tell();
         };
         topResult = jpegRead(top, JpegRead::WholeImage);
-        if (topResult != kJpegOk) return;
+        if (topResult != kJpegOk || placement.rowLost()) return;
         // Its rows not wanted count as in place.
         topPlaced.store(split);
         tell();
@@ -205,8 +224,12 @@ int32_t decodeInTwoParts(const ByteSource& bytes, JpegProperties& props, const P
     return topResult == kJpegNotJpeg ? kJpegCorrupt : topResult;
 }
 
-// Decodes the bytes; `outcome` is set to what the read came to.
-CDib::DecodedPicture decodeBytes(const ByteSource& bytes, const JpegDecodeChoice& choice, ReadOutcome& outcome) {
+// Decodes the bytes; `outcome` is set to what the read came to, and
+// `rowsHeld` to whether the rows went to the choice's row buffers (the
+// picture decoded then has no block).
+CDib::DecodedPicture decodeBytes(const ByteSource& bytes, const JpegDecodeChoice& choice, ReadOutcome& outcome,
+                                 bool& rowsHeld) {
+    rowsHeld = false;
     CDib::DecodedPicture decoded;
     JpegProperties props;
     JpegSession session(props);
@@ -254,10 +277,33 @@ CDib::DecodedPicture decodeBytes(const ByteSource& bytes, const JpegDecodeChoice
         return decoded;  // the result stays the header's success
     }
     reserveForDecoding(blockBytes);
-    CDib::PixelBlock block = CDib::AllocatePixels(blockBytes, /*zeroFill=*/true, sparse);
-    if (!block) {
-        outcome = ReadOutcome::outOfMemory(props.jpegWidth, props.jpegHeight);
-        return decoded;
+
+    std::optional<PartPlacement> placement;
+    if (part) placement.emplace(*part, scaledWidth, scaledHeight);
+    // Rows kept rows come one a region row, in the region's order: the
+    // part's top row first unless the turn flips them.
+    std::optional<JpegPartRows> told;
+    bool twoParts = false;
+    RowBuffers buffers;
+    if (part && choice.partRows && !orientationSwapsSides(part->orientation)) {
+        told = JpegPartRows{nullptr, width, height, placement->rowsComeTopFirst(), 0, false};
+        const int32_t apart = choice.firstRowsApart ? choice.firstRowsApart(*told) : 0;
+        twoParts = apart > 0 && apart < height && jpegRegionPassesRowsCheaply(props);
+        if (twoParts) told->split = apart;
+        if (choice.rowBuffers && part->rows.empty()) buffers = choice.rowBuffers(*told);
+    }
+    CDib::PixelBlock block;
+    if (buffers) {
+        placement->placeIn(&buffers);
+        rowsHeld = true;
+    } else {
+        block = CDib::AllocatePixels(blockBytes, /*zeroFill=*/true, sparse);
+        if (!block) {
+            outcome = ReadOutcome::outOfMemory(props.jpegWidth, props.jpegHeight);
+            return decoded;
+        }
+        if (placement) placement->placeIn(block.get());
+        if (told) told->block = block.get();
     }
 
     describeDibBuffer(props, block.get(), width, height);
@@ -269,10 +315,8 @@ CDib::DecodedPicture decodeBytes(const ByteSource& bytes, const JpegDecodeChoice
             props.dibColor = kColorOther;
             break;
     }
-    std::optional<PartPlacement> placement;
     std::vector<bool> regionRows;
     if (part) {
-        placement.emplace(*part, scaledWidth, scaledHeight, block.get());
         const CropBox& region = placement->region();
         props.jpegRegionLeft = static_cast<int32_t>(region.left);
         props.jpegRegionTop = static_cast<int32_t>(region.top);
@@ -284,28 +328,23 @@ CDib::DecodedPicture decodeBytes(const ByteSource& bytes, const JpegDecodeChoice
     } else if (choice.rowsWanted) {
         props.dibRowsWanted = &wanted;
     }
-    // Rows kept rows come one a region row, in the region's order: the
-    // part's top row first unless the turn flips them.
-    std::optional<JpegPartRows> told;
-    if (part && choice.partRows && !orientationSwapsSides(part->orientation)) {
-        told = JpegPartRows{block.get(), width, height, placement->rowsComeTopFirst(), 0, false};
-        const int32_t apart = choice.firstRowsApart ? choice.firstRowsApart(*told) : 0;
-        const bool twoParts = apart > 0 && apart < height && jpegRegionPassesRowsCheaply(props);
-        if (twoParts) told->split = apart;
+    if (told) {
         choice.partRows(*told);
         if (twoParts) {
             decoded.result = decodeInTwoParts(bytes, props, *placement, *told, choice.partRows);
-            if (decoded.result == kJpegOk) {
-                told->placed = height;
-                told->restPlaced = height - apart;
-            }
         } else {
             props.jpegRegionRow = [&](int32_t row, const uint8_t* pixels) {
-                placement->place(row, pixels);
+                if (!placement->place(row, pixels)) return;
                 told->placed = told->restPlaced = row + 1;
                 choice.partRows(*told);
             };
             decoded.result = jpegRead(props, JpegRead::WholeImage);
+        }
+        // A row without a buffer fails the read as a block not had does.
+        if (decoded.result == kJpegOk && placement->rowLost()) decoded.result = kJpegOutOfMemory;
+        if (decoded.result == kJpegOk) {
+            told->placed = height;
+            told->restPlaced = height - told->split;
         }
         told->ended = true;
         choice.partRows(*told);
@@ -389,7 +428,15 @@ ReadOutcome openJpegRows(CDib& picture, const ByteSource& bytes, std::unique_ptr
 
 ReadOutcome readJpeg(CDib& picture, const ByteSource& bytes, const JpegDecodeChoice& choice) {
     ReadOutcome outcome;
-    CDib::DecodedPicture decoded = decodeBytes(bytes, choice, outcome);  // the codec is freed here
+    bool rowsHeld = false;
+    CDib::DecodedPicture decoded = decodeBytes(bytes, choice, outcome, rowsHeld);  // the codec is freed here
+    if (rowsHeld && decoded.result == kJpegOk && outcome.ok()) {
+        // The rows were for the work that followed them: the part is only
+        // described.
+        picture.Clear();
+        picture.DescribeDecodedPicture(decoded.width, decoded.height, decoded.orientation);
+        return outcome;
+    }
     picture.TakeDecodedPicture(std::move(decoded));
     return outcome;
 }

@@ -5,11 +5,10 @@
 #include <functional>
 #include <memory>
 #include <new>
-#include <system_error>
-#include <thread>
 
 #include "image/Dib.h"
 #include "image/Orientation.h"
+#include "image/ParallelTasks.h"
 #include "jpeg/JpegCodec.h"
 #include "resample/SmoothFollower.h"
 #include "workflow/ReadPicture.h"
@@ -86,6 +85,10 @@ namespace {
 // What is told of a part's rows as they are placed, with the area of the
 // part to reduce (none: the whole part).
 using PlacedRows = std::function<void(const JpegPartRows& rows, const SmoothArea* area)>;
+// Where the part's rows go instead of a block (JpegDecodeChoice::rowBuffers),
+// asked with the same.
+using RowBuffersFor =
+    std::function<std::function<uint8_t*(int32_t row)>(const JpegPartRows& rows, const SmoothArea* area)>;
 
 // Below this many pixels in the box decoded, a second decoder's start
 // and the first's passing over its rows are no longer small beside what
@@ -97,12 +100,16 @@ constexpr int64_t kTwoDecodersMinimumPixels = int64_t{1} << 20;
 // parts take as long when the share s, decoded, costs what the rest does,
 // s passed over and 1 - s decoded: s = 1 / (2 - e). Only the box's columns
 // are decoded, so e is larger than for whole rows (workflow/RowFeed.cpp):
-// about three quarters for the shared photos' boxes of 1142 x 1600 rows.
-constexpr double kSecondDecoderShare = 0.8;
+// about two thirds for the shared photos' boxes of 1142 x 1600 rows: their
+// two decoders end together at 3 / 4 (timed: at 4 / 5 the second one ends
+// 1 to 3 ms after the first, at 3 / 4 within 0.5 ms, at 7 / 10 the first
+// one last).
+constexpr double kSecondDecoderShare = 0.75;
 
 ReadOutcome readToShrink(CDib& picture, const std::string& path, const PictureReader& reader, int32_t width,
                          int32_t height, const PictureShape& shape, PictureShape& shapeToApply,
-                         std::optional<SmoothArea>& area, const PlacedRows& placed, bool twoDecoders) {
+                         std::optional<SmoothArea>& area, const PlacedRows& placed, const RowBuffersFor& buffers,
+                         bool twoDecoders) {
     shapeToApply = shape;
     area.reset();
     if (!reader.readPart) return readPicture(picture, path, reader);
@@ -138,6 +145,8 @@ ReadOutcome readToShrink(CDib& picture, const std::string& path, const PictureRe
     };
     if (placed) {
         scale.partRows = [&](const JpegPartRows& rows) { placed(rows, scaled ? &scaled->area : nullptr); };
+        if (buffers)
+            scale.rowBuffers = [&](const JpegPartRows& rows) { return buffers(rows, scaled ? &scaled->area : nullptr); };
         if (twoDecoders)
             scale.firstRowsApart = [](const JpegPartRows& rows) {
                 if (int64_t{rows.width} * rows.height < kTwoDecodersMinimumPixels) return 0;
@@ -157,7 +166,7 @@ ReadOutcome readToShrink(CDib& picture, const std::string& path, const PictureRe
 ReadOutcome readPictureToShrink(CDib& picture, const std::string& path, const PictureReader& reader,
                                 int32_t width, int32_t height, const PictureShape& shape,
                                 PictureShape& shapeToApply, std::optional<SmoothArea>& area) {
-    return readToShrink(picture, path, reader, width, height, shape, shapeToApply, area, nullptr, false);
+    return readToShrink(picture, path, reader, width, height, shape, shapeToApply, area, nullptr, nullptr, false);
 }
 
 ReadOutcome readPictureToShrinkAndReduce(CDib& picture, const std::string& path, const PictureReader& reader,
@@ -172,11 +181,11 @@ ReadOutcome readPictureToShrinkAndReduce(CDib& picture, const std::string& path,
     CDib::PixelBlock target;
     std::unique_ptr<SmoothFollower> follower;
     // The encode that follows the reduction, stopped with it on every path.
-    std::thread encoder;
+    TaskThread encoder;
     EncodedJpeg encodedAhead{EncodeStatus::kFailed, {}};
     struct StoppedAtExit {
         std::unique_ptr<SmoothFollower>& follower;
-        std::thread& encoder;
+        TaskThread& encoder;
         ~StoppedAtExit() {
             if (!encoder.joinable()) return;
             follower->abandon();
@@ -185,33 +194,48 @@ ReadOutcome readPictureToShrinkAndReduce(CDib& picture, const std::string& path,
     } stopped{follower, encoder};
     bool filled = false;
     bool begun = false;
-    // Told from both decoders' threads where there are two; the follower
-    // is made on the first call, before they start.
+    bool rowsHeld = false;
+    // The follower, and the encode that follows it, are made once, before
+    // the decoders start.
+    const auto begin = [&](const JpegPartRows& rows, const SmoothArea* part, FollowedRows kept) {
+        begun = true;
+        // A target the reduction would refuse, or memory it cannot
+        // have, is left to the reduction after the read to tell.
+        if (width < 1 || height < 1 || targetBytes > kMaxPixelBlockBytes) return;
+        target = CDib::AllocatePixels(targetBytes, /*zeroFill=*/false);
+        if (!target) return;
+        try {
+            follower = std::make_unique<SmoothFollower>(
+                SourceRows{rows.block, rows.width, rows.height, CDib::RowBytes(rows.width, 24)},
+                rows.topFirst ? RowOrder::kTopFirst : RowOrder::kBottomFirst,
+                TargetRows{target.get(), width, height, CDib::RowBytes(width, 24)}, fastestSmoothColumnKernel(),
+                part, rows.split, kept);
+        } catch (const std::bad_alloc&) {
+        }
+        if (!follower || !encodeAhead || !encoded) return;
+        // Without a thread, the encode is made after the reduction, as
+        // without one.
+        try {
+            encoder.start([&, pixels = target.get()] {
+                encodedAhead = encodeJpegFollowing(pixels, width, height, *encodeAhead,
+                                                   [&](int32_t rows) { return follower->awaitTopRows(rows); });
+            });
+        } catch (const std::bad_alloc&) {
+        }
+    };
+    // The follower holds the rows, so that no block of the whole box is
+    // made: only the rows some target row still weighs are kept.
+    const RowBuffersFor buffers = [&](const JpegPartRows& rows,
+                                      const SmoothArea* part) -> std::function<uint8_t*(int32_t)> {
+        begin(rows, part, FollowedRows::kHeld);
+        if (!follower) return {};
+        rowsHeld = true;
+        return [held = follower.get()](int32_t row) { return held->rowToWrite(row); };
+    };
+    // Told from both decoders' threads where there are two.
     const PlacedRows placed = [&](const JpegPartRows& rows, const SmoothArea* part) {
         if (!begun) {
-            begun = true;
-            // A target the reduction would refuse, or memory it cannot
-            // have, is left to the reduction after the read to tell.
-            if (width < 1 || height < 1 || targetBytes > kMaxPixelBlockBytes) return;
-            target = CDib::AllocatePixels(targetBytes, /*zeroFill=*/false);
-            if (!target) return;
-            try {
-                follower = std::make_unique<SmoothFollower>(
-                    SourceRows{rows.block, rows.width, rows.height, CDib::RowBytes(rows.width, 24)},
-                    rows.topFirst ? RowOrder::kTopFirst : RowOrder::kBottomFirst,
-                    TargetRows{target.get(), width, height, CDib::RowBytes(width, 24)}, fastestSmoothColumnKernel(),
-                    part, rows.split);
-            } catch (const std::bad_alloc&) {
-            }
-            if (!follower || !encodeAhead || !encoded) return;
-            try {
-                encoder = std::thread([&, pixels = target.get()] {
-                    encodedAhead = encodeJpegFollowing(pixels, width, height, *encodeAhead,
-                                                       [&](int32_t rows) { return follower->awaitTopRows(rows); });
-                });
-            } catch (const std::system_error&) {
-                // The encode is made after the reduction, as without one.
-            }
+            begin(rows, part, FollowedRows::kInBlock);
             return;
         }
         if (!follower) return;
@@ -227,8 +251,9 @@ ReadOutcome readPictureToShrinkAndReduce(CDib& picture, const std::string& path,
         if (rows.ended && encoder.joinable()) encoder.join();
     };
     const ReadOutcome read =
-        readToShrink(picture, path, reader, width, height, shape, shapeToApply, area, placed, twoDecoders);
-    if (read.ok() && filled && picture.IsValid() && picture.GetBitCount() == 24) {
+        readToShrink(picture, path, reader, width, height, shape, shapeToApply, area, placed, buffers, twoDecoders);
+    // With the rows held, the record read only describes the box.
+    if (read.ok() && filled && (picture.IsValid() || rowsHeld) && picture.GetBitCount() == 24) {
         picture.TakeResampledPixels(std::move(target), targetBytes, width, height, 24);
         reduced = true;
         if (encoded && encodedAhead.status == EncodeStatus::kDone) *encoded = std::move(encodedAhead);

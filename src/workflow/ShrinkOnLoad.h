@@ -59,7 +59,9 @@ ReadOutcome readPictureToShrink(CDib& picture, const std::string& path, const Pi
 // JPEG's box not turned a quarter): then `reduced` is set and the picture
 // is what convertToTargetSize(picture, width, height, kResampleSmooth,
 // area) makes of the picture read, byte for byte, the reduction all but
-// done when the last row is decoded. Otherwise the picture and the rest are
+// done when the last row is decoded. The follower then holds the box's
+// rows itself, only those some target row still weighs: no block of the
+// whole box is made. Otherwise the picture and the rest are
 // as readPictureToShrink leaves them, for the caller to reduce. With
 // `twoDecoders`, a large box whose rows a JPEG passes over cheaply is
 // decoded in two parts, its top rows by a second decoder of the same bytes

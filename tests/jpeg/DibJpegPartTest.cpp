@@ -2,11 +2,14 @@
 // byte what reading the whole file at the same scale and then turning and
 // cutting it (CDib::TurnAndCropTo) gives, for boxes at every edge and at odd
 // offsets, every orientation, every layout of the chroma, DCT-scaled and not,
-// with every row or only some; and a damaged file fails as a full read does.
+// with every row or only some, also when its rows go to buffers of the
+// caller's instead of a block; and a damaged file fails as a full read does.
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <random>
@@ -80,6 +83,12 @@ std::vector<CropBox> boxesOf(int64_t width, int64_t height) {
     return boxes;
 }
 
+// The boxes of the picture turned by `orientation`.
+std::vector<CropBox> uprightBoxesOf(const CDib& whole, int32_t orientation) {
+    const bool swap = orientationSwapsSides(orientation);
+    return boxesOf(swap ? whole.GetHeight() : whole.GetWidth(), swap ? whole.GetWidth() : whole.GetHeight());
+}
+
 std::string describe(const CropBox& box) {
     return std::to_string(box.left) + "," + std::to_string(box.top) + "," + std::to_string(box.width) + "x" +
            std::to_string(box.height);
@@ -89,6 +98,24 @@ std::string describe(const CropBox& box) {
 std::vector<uint8_t> pixelsOf(const CDib& picture) {
     const size_t bytes = CDib::RowBytes(picture.GetWidth(), 24) * static_cast<size_t>(picture.GetHeight());
     return std::vector<uint8_t>(picture.GetPixels(), picture.GetPixels() + bytes);
+}
+
+// The part of `box` turned by `orientation`, of every row or of two rows
+// in three.
+JpegPart partOf(int32_t orientation, const CropBox& box, bool someRows) {
+    JpegPart part;
+    part.orientation = orientation;
+    part.box = box;
+    if (someRows)
+        for (int64_t r = 0; r < box.height; ++r) part.rows.push_back(r % 3 != 1);
+    return part;
+}
+
+// What turning and cutting the whole picture gives of the part.
+void turnAndCut(const CDib& whole, const JpegPart& part, CDib& expected) {
+    expected.CopyFrom(&whole);
+    ASSERT_EQ(expected.TurnAndCropTo(part.orientation, part.box, part.rows.empty() ? nullptr : &part.rows),
+              GeometryOutcome::kDone);
 }
 
 JpegDecodeChoice scaledBy(int32_t denominator) {
@@ -108,10 +135,7 @@ TEST(DibReadJpegPart, TheBoxIsThatOfTheWholeReadTurnedAndCut) {
             CDib whole;
             ASSERT_TRUE(test::readJpegFile(whole, path, scaledBy(denominator)).ok()) << file.name;
             for (int32_t orientation = 1; orientation <= 8; ++orientation) {
-                const bool swap = orientationSwapsSides(orientation);
-                const int64_t uprightWidth = swap ? whole.GetHeight() : whole.GetWidth();
-                const int64_t uprightHeight = swap ? whole.GetWidth() : whole.GetHeight();
-                for (const CropBox& box : boxesOf(uprightWidth, uprightHeight)) {
+                for (const CropBox& box : uprightBoxesOf(whole, orientation)) {
                     for (const bool someRows : {false, true}) {
                         SCOPED_TRACE(file.name + ", 1/" + std::to_string(denominator) + ", orientation " +
                                      std::to_string(orientation) + ", box " + describe(box) +
@@ -124,9 +148,7 @@ TEST(DibReadJpegPart, TheBoxIsThatOfTheWholeReadTurnedAndCut) {
                             for (int64_t r = 0; r < box.height; ++r) part.rows.push_back(pick(random));
                         }
                         CDib expected;
-                        expected.CopyFrom(&whole);
-                        ASSERT_EQ(expected.TurnAndCropTo(orientation, box, someRows ? &part.rows : nullptr),
-                                  GeometryOutcome::kDone);
+                        ASSERT_NO_FATAL_FAILURE(turnAndCut(whole, part, expected));
 
                         JpegDecodeChoice choice = scaledBy(denominator);
                         int32_t askedWidth = 0, askedHeight = 0;
@@ -271,19 +293,11 @@ TEST(DibReadJpegPart, TwoDecodersGiveTheRowsOfOne) {
             ASSERT_TRUE(test::readJpegFile(whole, path, scaledBy(denominator)).ok()) << file.name;
             for (int32_t orientation = 1; orientation <= 8; ++orientation) {
                 const bool swap = orientationSwapsSides(orientation);
-                const int64_t uprightWidth = swap ? whole.GetHeight() : whole.GetWidth();
-                const int64_t uprightHeight = swap ? whole.GetWidth() : whole.GetHeight();
-                for (const CropBox& box : boxesOf(uprightWidth, uprightHeight)) {
+                for (const CropBox& box : uprightBoxesOf(whole, orientation)) {
                     const bool someRows = std::bernoulli_distribution(0.3)(random);
-                    JpegPart part;
-                    part.orientation = orientation;
-                    part.box = box;
-                    if (someRows)
-                        for (int64_t r = 0; r < box.height; ++r) part.rows.push_back(r % 3 != 1);
+                    const JpegPart part = partOf(orientation, box, someRows);
                     CDib expected;
-                    expected.CopyFrom(&whole);
-                    ASSERT_EQ(expected.TurnAndCropTo(orientation, box, someRows ? &part.rows : nullptr),
-                              GeometryOutcome::kDone);
+                    ASSERT_NO_FATAL_FAILURE(turnAndCut(whole, part, expected));
                     const size_t stride = CDib::RowBytes(int32_t(box.width), 24);
                     for (const int32_t split : {int32_t{1}, int32_t(box.height / 2), int32_t(box.height - 1)}) {
                         SCOPED_TRACE(file.name + ", 1/" + std::to_string(denominator) + ", orientation " +
@@ -334,6 +348,132 @@ TEST(DibReadJpegPart, TwoDecodersGiveTheRowsOfOne) {
                         }
                     }
                 }
+            }
+        }
+    }
+}
+
+// The rows placed where JpegDecodeChoice::rowBuffers says instead of in a
+// block: each row's bytes those of the block route, for every layout, turn
+// that keeps rows rows, box and split; asked once, with the split, before
+// any row is told, and the rows told with no block; the record describes
+// the box and holds no pixels. A quarter turn, or a part of some rows
+// only, is read into a block as without.
+TEST(DibReadJpegPart, RowBuffersTakeTheRowsOfTheBlock) {
+    test::TempDir dir;
+    for (const test::NamedFixture& file : layouts()) {
+        const std::string path = dir.write("file.jpg", file.fixture.encode());
+        CDib whole;
+        ASSERT_TRUE(test::readJpegFile(whole, path).ok()) << file.name;
+        for (int32_t orientation = 1; orientation <= 8; ++orientation) {
+            const bool swap = orientationSwapsSides(orientation);
+            for (const CropBox& box : uprightBoxesOf(whole, orientation)) {
+                for (const bool someRows : {false, true}) {
+                    const JpegPart part = partOf(orientation, box, someRows);
+                    CDib expected;
+                    ASSERT_NO_FATAL_FAILURE(turnAndCut(whole, part, expected));
+                    const size_t stride = CDib::RowBytes(int32_t(box.width), 24);
+                    const size_t pixelBytes = 3 * size_t(box.width);
+                    for (const int32_t split : {int32_t{0}, int32_t(box.height / 2)}) {
+                        SCOPED_TRACE(file.name + ", orientation " + std::to_string(orientation) + ", box " +
+                                     describe(box) + (someRows ? ", some rows" : ", every row") + ", split " +
+                                     std::to_string(split));
+                        JpegDecodeChoice choice;
+                        choice.part = [&](int32_t, int32_t, int32_t) { return std::optional<JpegPart>(part); };
+                        choice.firstRowsApart = [&](const JpegPartRows&) { return split; };
+                        std::mutex toldMutex;
+                        int32_t asked = 0, splitAsked = -1, toldBeforeAsked = 0, toldWithBlock = 0;
+                        bool ended = false;
+                        // Each memory row's buffer, made as it is asked for
+                        // (the two decoders ask for rows of their own).
+                        std::vector<std::vector<uint8_t>> given(size_t(box.height));
+                        std::atomic<int32_t> askedTwice{0};
+                        choice.rowBuffers = [&](const JpegPartRows& rows) {
+                            ++asked;
+                            splitAsked = rows.split;
+                            return std::function<uint8_t*(int32_t)>([&](int32_t m) {
+                                std::vector<uint8_t>& row = given[size_t(m)];
+                                if (!row.empty()) ++askedTwice;
+                                row.assign(pixelBytes, 0xEE);
+                                return row.data();
+                            });
+                        };
+                        choice.partRows = [&](const JpegPartRows& rows) {
+                            const std::lock_guard<std::mutex> lock(toldMutex);
+                            if (asked == 0) ++toldBeforeAsked;
+                            if (rows.block) ++toldWithBlock;
+                            ended = ended || rows.ended;
+                        };
+                        CDib read;
+                        ASSERT_TRUE(test::readJpegFile(read, path, choice).ok());
+                        ASSERT_EQ(read.GetWidth(), expected.GetWidth());
+                        ASSERT_EQ(read.GetHeight(), expected.GetHeight());
+                        EXPECT_EQ(read.GetBitCount(), 24);
+                        if (swap || someRows) {
+                            EXPECT_EQ(asked, 0);
+                            EXPECT_TRUE(read.IsValid());
+                            EXPECT_TRUE(pixelsOf(read) == pixelsOf(expected));
+                            continue;
+                        }
+                        EXPECT_EQ(asked, 1);
+                        EXPECT_EQ(toldBeforeAsked, 0);
+                        EXPECT_EQ(toldWithBlock, 0);
+                        EXPECT_TRUE(ended);
+                        EXPECT_TRUE(splitAsked == 0 || splitAsked == split);
+                        EXPECT_EQ(askedTwice.load(), 0);
+                        EXPECT_FALSE(read.IsValid());
+                        EXPECT_EQ(read.GetPixels(), nullptr);
+                        for (int64_t m = 0; m < box.height; ++m)
+                            ASSERT_EQ(0, std::memcmp(given[size_t(m)].data(),
+                                                     expected.GetPixels() + stride * size_t(m), pixelBytes))
+                                << "memory row " << m;
+                    }
+                }
+            }
+        }
+    }
+}
+
+// A row for which no buffer can be had fails the read for want of memory,
+// with one decoder or two: no record is given, and the rows are told ended
+// with none from the one lost on placed.
+TEST(DibReadJpegPart, ARowWithoutABufferFailsTheRead) {
+    test::TempDir dir;
+    const std::string path = dir.write("file.jpg", test::busy(160, 96, 3, 14).encode());
+    for (const int32_t orientation : {1, 3}) {
+        for (const int32_t split : {0, 48}) {
+            for (const int32_t lost : {0, 20, 60, 95}) {  // as the rows come
+                SCOPED_TRACE("orientation " + std::to_string(orientation) + ", split " + std::to_string(split) +
+                             ", row " + std::to_string(lost) + " lost");
+                JpegDecodeChoice choice;
+                choice.part = [&](int32_t, int32_t, int32_t) {
+                    return std::optional<JpegPart>(partOf(orientation, CropBox{30, 0, 100, 96}, false));
+                };
+                choice.firstRowsApart = [&](const JpegPartRows&) { return split; };
+                std::vector<std::vector<uint8_t>> given(96, std::vector<uint8_t>(300));
+                bool topFirst = true;
+                choice.rowBuffers = [&](const JpegPartRows& rows) {
+                    topFirst = rows.topFirst;
+                    return std::function<uint8_t*(int32_t)>([&](int32_t m) -> uint8_t* {
+                        const int32_t coming = topFirst ? 95 - m : m;
+                        return coming == lost ? nullptr : given[size_t(m)].data();
+                    });
+                };
+                std::mutex toldMutex;
+                JpegPartRows last;
+                int32_t placedMost = 0;
+                choice.partRows = [&](const JpegPartRows& rows) {
+                    const std::lock_guard<std::mutex> lock(toldMutex);
+                    placedMost = std::max(placedMost, rows.placed);
+                    if (rows.ended) last = rows;
+                };
+                CDib read;
+                const ReadOutcome outcome = test::readJpegFile(read, path, choice);
+                EXPECT_EQ(outcome.status, ReadStatus::kOutOfMemory);
+                EXPECT_FALSE(read.IsValid());
+                EXPECT_TRUE(last.ended);
+                EXPECT_LE(placedMost, lost);
+                EXPECT_LT(last.placed, last.height);
             }
         }
     }
@@ -394,10 +534,7 @@ TEST(DibReadJpegPart, TwoDecodersFailOnDamageAsOneDoes) {
                 ASSERT_EQ(whole.IsValid(), c.valid);
                 JpegDecodeChoice choice;
                 choice.part = [&](int32_t, int32_t, int32_t) {
-                    JpegPart part;
-                    part.orientation = orientation;
-                    part.box = CropBox{30, 0, 100, 96};
-                    return std::optional<JpegPart>(part);
+                    return std::optional<JpegPart>(partOf(orientation, CropBox{30, 0, 100, 96}, false));
                 };
                 choice.firstRowsApart = [&](const JpegPartRows&) { return split; };
                 std::mutex toldMutex;

@@ -1,11 +1,14 @@
 // Smooth reduction that follows rows written by another thread: the bytes
 // of one reduction over the finished block, in either order the rows come,
 // a source row read only once it has come, also when two writers write two
-// runs of them; and a follower told the rows will not all come stops.
+// runs of them, and when the follower holds the rows itself, giving each
+// row's buffer out again once no target row left reads it; and a follower
+// told the rows will not all come stops.
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <random>
 #include <thread>
@@ -161,6 +164,117 @@ TEST(SmoothFollower, GivesTheBytesOfOneReductionWithTwoWriters) {
             ASSERT_EQ(0, std::memcmp(target.GetPixels(), expected.GetPixels(), size_t(expected.GetPixelBytes())));
         }
     }
+}
+
+// The rows of a picture written into the buffers a follower that holds
+// them gives (FollowedRows::kHeld), each by the writer of its run, the
+// writers pausing now and then so that the followers catch up and give
+// buffers out again; the follower is finished, and `made` says how many
+// row buffers it made.
+void writeHeldRows(const CDib& picture, RowOrder order, SmoothFollower& follower, int32_t split, int32_t pauseEvery,
+                   std::chrono::microseconds pause) {
+    const int32_t ws = picture.GetWidth(), hs = picture.GetHeight();
+    std::atomic<int32_t> early{0}, later{0};
+    const auto tell = [&] {
+        const int32_t e = early.load(), l = later.load();
+        follower.rowsCame(split == 0 || e < split ? e : split + l);
+        if (split > 0) follower.laterRowsCame(split + l);
+    };
+    const size_t stride = CDib::RowBytes(ws, 24);
+    std::atomic<int32_t> missing{0};
+    const auto writeRun = [&](int32_t first, int32_t end, std::atomic<int32_t>& count, uint32_t seed) {
+        std::mt19937 pauses(seed);
+        for (int32_t i = first; i < end; ++i) {
+            const int32_t m = order == RowOrder::kTopFirst ? hs - 1 - i : i;
+            uint8_t* row = follower.rowToWrite(m);
+            if (!row) {
+                ++missing;
+                return;
+            }
+            std::memcpy(row, picture.GetPixels() + m * stride, 3 * size_t(ws));
+            count.store(i + 1 - first);
+            tell();
+            if (pauses() % static_cast<uint32_t>(pauseEvery) == 0) std::this_thread::sleep_for(pause);
+        }
+    };
+    std::thread laterWriter;
+    if (split > 0) laterWriter = std::thread([&] { writeRun(split, hs, later, 7); });
+    writeRun(0, split == 0 ? hs : split, early, 5);
+    if (laterWriter.joinable()) laterWriter.join();
+    EXPECT_EQ(missing.load(), 0);
+    follower.finish();
+}
+
+// The follower holding the rows itself: the bytes of one reduction, in
+// either order, with one writer or two, wherever the split, a buffer given
+// out again only once no target row left reads its row.
+TEST(SmoothFollower, HoldsOnlyTheRowsStillReadAndGivesTheBytesOfOneReduction) {
+    std::mt19937 rng(53);
+    for (int trial = 0; trial < 40; ++trial) {
+        const Trial t(rng, 2, trial,
+                      [](int32_t w, int32_t h) { return SmoothArea{w / 9.0, h / 5.0, w * 0.8, h * 0.7}; });
+        ASSERT_FALSE(HasFailure());
+        const CDib& expected = t.expected;
+        const int32_t ws = t.ws, hs = t.hs, wd = t.wd, hd = t.hd;
+        // Half the trials with one writer.
+        const int32_t split = trial % 4 < 2 ? 0 : std::uniform_int_distribution<int32_t>(1, hs - 1)(rng);
+        for (const RowOrder order : {RowOrder::kTopFirst, RowOrder::kBottomFirst}) {
+            SCOPED_TRACE(std::to_string(ws) + "x" + std::to_string(hs) + " -> " + std::to_string(wd) + "x" +
+                         std::to_string(hd) + ", split " + std::to_string(split) + (t.areaGiven ? ", area" : "") +
+                         (order == RowOrder::kTopFirst ? ", top first" : ", bottom first"));
+            CDib target;
+            ASSERT_TRUE(target.CreateBlank(wd, hd, 24));
+            std::memset(target.GetPixels(), 0xCD, static_cast<size_t>(target.GetPixelBytes()));
+            // The view names no rows: the follower holds them.
+            SmoothFollower follower(SourceRows{nullptr, ws, hs, CDib::RowBytes(ws, 24)}, order,
+                                    {target.GetPixels(), wd, hd, CDib::RowBytes(wd, 24)}, fastestSmoothColumnKernel(),
+                                    t.areaGiven, split, FollowedRows::kHeld);
+            writeHeldRows(t.picture, order, follower, split, 8, std::chrono::microseconds(50));
+            ASSERT_EQ(0, std::memcmp(target.GetPixels(), expected.GetPixels(), size_t(expected.GetPixelBytes())));
+        }
+    }
+}
+
+// A tall picture reduced by 12, its writers pausing long enough for the
+// followers to catch up: far fewer row buffers are made than the picture
+// has rows, about what one target row weighs and the rows written ahead.
+TEST(SmoothFollower, HoldingTheRowsMakesFewBuffers) {
+    std::mt19937 rng(61);
+    CDib picture;
+    makeRandom(picture, 90, 1200, 24, rng);
+    for (const int32_t split : {0, 900}) {
+        for (const RowOrder order : {RowOrder::kTopFirst, RowOrder::kBottomFirst}) {
+            SCOPED_TRACE("split " + std::to_string(split) + (order == RowOrder::kTopFirst ? ", top first" : ", bottom first"));
+            CDib target;
+            ASSERT_TRUE(target.CreateBlank(30, 100, 24));
+            SmoothFollower follower(SourceRows{nullptr, 90, 1200, CDib::RowBytes(90, 24)}, order,
+                                    {target.GetPixels(), 30, 100, CDib::RowBytes(30, 24)},
+                                    fastestSmoothColumnKernel(), nullptr, split, FollowedRows::kHeld);
+            writeHeldRows(picture, order, follower, split, 32, std::chrono::milliseconds(2));
+            EXPECT_LT(follower.rowBuffersMade(), 600);
+        }
+    }
+}
+
+// A follower that holds the rows gives no buffer for a row outside the
+// source, nor any when it does not hold them.
+TEST(SmoothFollower, GivesNoBufferForARowItDoesNotHold) {
+    std::mt19937 rng(59);
+    CDib picture;
+    makeRandom(picture, 40, 30, 24, rng);
+    CDib target;
+    ASSERT_TRUE(target.CreateBlank(10, 8, 24));
+    const TargetRows to{target.GetPixels(), 10, 8, CDib::RowBytes(10, 24)};
+    SmoothFollower held(SourceRows{nullptr, 40, 30, CDib::RowBytes(40, 24)}, RowOrder::kTopFirst, to,
+                        fastestSmoothColumnKernel(), nullptr, 0, FollowedRows::kHeld);
+    EXPECT_EQ(held.rowToWrite(-1), nullptr);
+    EXPECT_EQ(held.rowToWrite(30), nullptr);
+    EXPECT_NE(held.rowToWrite(29), nullptr);
+    held.abandon();
+    SmoothFollower inBlock(SourceRows{picture.GetPixels(), 40, 30, CDib::RowBytes(40, 24)}, RowOrder::kTopFirst, to,
+                           fastestSmoothColumnKernel());
+    EXPECT_EQ(inBlock.rowToWrite(29), nullptr);
+    inBlock.abandon();
 }
 
 TEST(SmoothFollower, StopsWhenTheRowsWillNotAllCome) {

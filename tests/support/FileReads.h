@@ -7,6 +7,7 @@
 #include "image/Dib.h"
 #include "readers/FormatReaders.h"
 #include "workflow/ReadFile.h"
+#include "workflow/SharedBytes.h"
 
 namespace ombrel::test {
 
@@ -30,10 +31,15 @@ inline ReadOutcome readTiffFile(CDib& picture, const std::string& path) {
 }
 
 // A JPEG decoded as the choice says (readers/FormatReaders.h).
+// Two decoders (JpegDecodeChoice::firstRowsApart) read the file at once,
+// through the wrapper that lets them, as workflow/ReadPicture.h does:
+// where a read moves the file's one position (Windows), theirs would
+// otherwise mix.
 inline ReadOutcome readJpegFile(CDib& picture, const std::string& path, const JpegDecodeChoice& choice) {
     FileBytes file;
     const ReadOutcome opened = file.open(path);
-    return opened.ok() ? readJpeg(picture, file, choice) : opened;
+    if (!opened.ok()) return opened;
+    return choice.firstRowsApart ? readJpeg(picture, SharedBytes(file), choice) : readJpeg(picture, file, choice);
 }
 
 }  // namespace ombrel::test
