@@ -167,7 +167,8 @@ const heapWorker = `importScripts("ombrel_web.js");
 
 async function heapOf(browser, origin, input, heif) {
   const {context, page} = await openPage(browser, origin, {serviceWorkers: "block"});
-  await context.route("**/bench-heap-worker.js", (route) => route.fulfill({contentType: "text/javascript", body: heapWorker}));
+  await context.route("**/bench-heap-worker.js",
+                      (route) => route.fulfill({contentType: "text/javascript", body: heapWorker}));
   await context.route("**/bench-photo", (route) => route.fulfill({contentType: "application/octet-stream",
                                                                   body: readFileSync(input)}));
   const answer = await page.evaluate((heif) => new Promise((resolve) => {
@@ -234,8 +235,8 @@ try {
   times = await measure(browser, site.origin, input);
   heicTimes = await measureHeic(browser, site.origin, heic);
   for (const [kind, file] of others) otherTimes.push([kind, await measureKind(browser, site.origin, file)]);
-  for (const [kind, file, heif] of [["JPEG", input, false], ["HEIC", heic, true], ...others.map(([k, f]) => [k, f, false])])
-    heaps.push([kind, await heapOf(browser, site.origin, file, heif)]);
+  const kinds = [["JPEG", input, false], ["HEIC", heic, true], ...others.map(([kind, file]) => [kind, file, false])];
+  for (const [kind, file, heif] of kinds) heaps.push([kind, await heapOf(browser, site.origin, file, heif)]);
 } finally {
   await browser.close();
   site.server.close();
@@ -263,8 +264,10 @@ for (const [kind, kindTimes] of otherTimes) {
               `(${(median(kindTimes.page) / kindNative).toFixed(2)} x ombrel-cli)`);
 }
 console.log("module heap (MB) after:  start   load  convert  2nd convert");
-for (const [kind, after] of heaps)
-  console.log(`  ${kind.padEnd(20)} ${[after.start, after.load, after.convert1, after.convert2].map((mb) => mb.toFixed(0).padStart(7)).join("  ")}`);
+for (const [kind, after] of heaps) {
+  const sizes = [after.start, after.load, after.convert1, after.convert2].map((mb) => mb.toFixed(0).padStart(7));
+  console.log(`  ${kind.padEnd(20)} ${sizes.join("  ")}`);
+}
 const size = siteSize();
 console.log(`site ${siteDir}:                bytes      gzip`);
 for (const row of size.rows) console.log(row);

@@ -376,6 +376,15 @@ describe("flows", () => {
     await same(second, ["--preset", "1inch"]);
     await setField(page, "#kbMax", 40);
     await same(second, ["--preset", "1inch", "--kb", "0-40"]);
+    // The crop box moved: the kept photo's box is another part of it.
+    await page.focus("#box");
+    const moved = await page.evaluate(() => Number(document.body.dataset.converted));
+    await page.keyboard.press("ArrowRight");
+    await page.waitForFunction((count) => Number(document.body.dataset.converted) > count, moved);
+    const box = await page.evaluate(() => window.ombrelLastRequest.box);
+    assert.ok(box && box.left > 0, JSON.stringify(box));
+    const crop = `${box.left},${box.top},${box.width},${box.height}`;
+    await same(second, ["--preset", "1inch", "--kb", "0-40", "--crop", crop]);
     // A HEIC photo: the HEIF module keeps it, the first module lets the PNG go.
     const heic = storedPicture("portrait.heic");
     await choose(page, heic);
