@@ -5,7 +5,6 @@
 
 #include "cli/BatchRun.h"
 #include "cli/ConsoleOutput.h"
-#include "cli/OneJobMemory.h"
 #include "cli/StandardInput.h"
 #include "text/Locale.h"
 #include "text/MessageText.h"
@@ -46,7 +45,6 @@ ExitStatus run(const CliOptions& options) {
         }
     }
     if (!options.outputFolder.empty()) return runBatch(options);
-    keepFreedMemoryForOneJob();
     if (options.input != kStandardInputName) return finish(options, convertFile(options, options.input));
     // '-' is how it is asked for, not a name: the lines call it by what it is.
     const std::string named = renderMessage({MessageId::kStandardInputName}, languageOfEnvironment());
