@@ -112,6 +112,14 @@ uint8_t* SmoothFollower::rowToWrite(int32_t row) {
 
 int32_t SmoothFollower::rowBuffersMade() const { return pools_[0].made + pools_[1].made; }
 
+bool SmoothFollower::waitsForRows() const {
+    // The runs' ends stay as made; the early run starts at step 0.
+    const auto waits = [](const Run& run, int32_t steps) {
+        return run.awaited.load() != 0 || run.filled.load() == steps;
+    };
+    return waits(early_, early_.end) && waits(later_, later_.end - early_.end);
+}
+
 int32_t SmoothFollower::memoryRowOf(int32_t step) const {
     return order_ == RowOrder::kTopFirst ? target_.height - 1 - step : step;
 }

@@ -62,8 +62,11 @@ public:
     // on that writer's thread, once for each row. Null when no memory is
     // left for it: the reduction is then lost.
     uint8_t* rowToWrite(int32_t row);
-    // For tests: how many row buffers were made for rows held.
+    // For tests: how many row buffers were made for rows held, and whether
+    // each follower thread sleeps until more rows come or has filled its
+    // target rows (so it reads no row now).
     int32_t rowBuffersMade() const;
+    bool waitsForRows() const;
 
     // The first `count` source rows, in the order they come, are written.
     // A writer may tell from any thread; a count below one told before

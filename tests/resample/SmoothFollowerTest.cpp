@@ -166,13 +166,19 @@ TEST(SmoothFollower, GivesTheBytesOfOneReductionWithTwoWriters) {
     }
 }
 
+// How the writers of writeHeldRows let the followers run: a short sleep
+// now and then, at random (the interleavings vary), or, every so many rows,
+// a wait until every follower is asleep for rows or done (what the
+// followers hold then depends on the rows written, not on how soon a
+// loaded machine gives their threads a core).
+enum class WriterPauses { kRandomSleeps, kUntilCaughtUp };
+
 // The rows of a picture written into the buffers a follower that holds
 // them gives (FollowedRows::kHeld), each by the writer of its run, the
 // writers pausing now and then so that the followers catch up and give
-// buffers out again; the follower is finished, and `made` says how many
-// row buffers it made.
+// buffers out again; the follower is finished.
 void writeHeldRows(const CDib& picture, RowOrder order, SmoothFollower& follower, int32_t split, int32_t pauseEvery,
-                   std::chrono::microseconds pause) {
+                   std::chrono::microseconds pause, WriterPauses pauses = WriterPauses::kRandomSleeps) {
     const int32_t ws = picture.GetWidth(), hs = picture.GetHeight();
     std::atomic<int32_t> early{0}, later{0};
     const auto tell = [&] {
@@ -183,7 +189,14 @@ void writeHeldRows(const CDib& picture, RowOrder order, SmoothFollower& follower
     const size_t stride = CDib::RowBytes(ws, 24);
     std::atomic<int32_t> missing{0};
     const auto writeRun = [&](int32_t first, int32_t end, std::atomic<int32_t>& count, uint32_t seed) {
-        std::mt19937 pauses(seed);
+        std::mt19937 sleeps(seed);
+        const auto waitForFollowers = [&] {
+            // Bounded, so that a follower that never sleeps fails the test's
+            // checks instead of hanging it.
+            const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (!follower.waitsForRows() && std::chrono::steady_clock::now() < giveUp)
+                std::this_thread::sleep_for(pause);
+        };
         for (int32_t i = first; i < end; ++i) {
             const int32_t m = order == RowOrder::kTopFirst ? hs - 1 - i : i;
             uint8_t* row = follower.rowToWrite(m);
@@ -194,7 +207,11 @@ void writeHeldRows(const CDib& picture, RowOrder order, SmoothFollower& follower
             std::memcpy(row, picture.GetPixels() + m * stride, 3 * size_t(ws));
             count.store(i + 1 - first);
             tell();
-            if (pauses() % static_cast<uint32_t>(pauseEvery) == 0) std::this_thread::sleep_for(pause);
+            if (pauses == WriterPauses::kUntilCaughtUp) {
+                if ((i + 1 - first) % pauseEvery == 0) waitForFollowers();
+            } else if (sleeps() % static_cast<uint32_t>(pauseEvery) == 0) {
+                std::this_thread::sleep_for(pause);
+            }
         }
     };
     std::thread laterWriter;
@@ -235,9 +252,9 @@ TEST(SmoothFollower, HoldsOnlyTheRowsStillReadAndGivesTheBytesOfOneReduction) {
     }
 }
 
-// A tall picture reduced by 12, its writers pausing long enough for the
-// followers to catch up: far fewer row buffers are made than the picture
-// has rows, about what one target row weighs and the rows written ahead.
+// A tall picture reduced by 12, its writers letting the followers catch up
+// every 32 rows: far fewer row buffers are made than the picture has rows,
+// about what one target row weighs and the rows written ahead.
 TEST(SmoothFollower, HoldingTheRowsMakesFewBuffers) {
     std::mt19937 rng(61);
     CDib picture;
@@ -250,7 +267,7 @@ TEST(SmoothFollower, HoldingTheRowsMakesFewBuffers) {
             SmoothFollower follower(SourceRows{nullptr, 90, 1200, CDib::RowBytes(90, 24)}, order,
                                     {target.GetPixels(), 30, 100, CDib::RowBytes(30, 24)},
                                     fastestSmoothColumnKernel(), nullptr, split, FollowedRows::kHeld);
-            writeHeldRows(picture, order, follower, split, 32, std::chrono::milliseconds(2));
+            writeHeldRows(picture, order, follower, split, 32, std::chrono::microseconds(100), WriterPauses::kUntilCaughtUp);
             EXPECT_LT(follower.rowBuffersMade(), 600);
         }
     }
